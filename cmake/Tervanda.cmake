@@ -1,0 +1,53 @@
+# Every library is the sources of its folder: a new unit needs no edit here.
+set(TERVANDA_WARNINGS -Wall -Wextra)
+
+function(tervanda_library name)
+  cmake_parse_arguments(TL "" "" "DIRS;LINK" ${ARGN})
+  set(srcs)
+  foreach(d IN LISTS TL_DIRS)
+    file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
+    list(APPEND srcs ${s})
+  endforeach()
+  list(FILTER srcs INCLUDE REGEX ".*")
+  set(cpps ${srcs})
+  list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+  if(NOT cpps)
+    # A subsystem whose units have not landed yet.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${TL_LINK})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${TERVANDA_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${TL_LINK})
+endfunction()
+
+# One test executable per folder keeps link time low on small CI machines.
+function(tervanda_tests name)
+  cmake_parse_arguments(TT "WIDGETS" "" "DIRS;LINK" ${ARGN})
+  set(srcs)
+  foreach(d IN LISTS TT_DIRS)
+    file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
+    list(APPEND srcs ${s})
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${TERVANDA_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${TT_LINK} testsupport GTest::gtest GTest::gmock)
+  if(TT_WIDGETS)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/mains/widgets_main.cpp)
+  else()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/mains/gui_main.cpp)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    TERVANDA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TERVANDA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()

@@ -1,0 +1,27 @@
+#!/bin/bash
+# Installs what is missing, builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs the whole test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES="cmake ninja-build g++ ccache pkg-config qt6-base-dev pxlib-dev libshp-dev \
+libfreeimage-dev libjpeg-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
+python3 proj-bin gdal-bin fonts-liberation2 hershey-fonts-data xvfb xauth"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends $missing
+fi
+
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_BASEDIR="$PWD"
+export QT_QPA_PLATFORM=offscreen
+BUILD=${BUILD_DIR:-build-test}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTERVANDA_SANITIZE=ON -DCMAKE_CXX_FLAGS="-O1"
+cmake --build "$BUILD"
+cd "$BUILD"
+ctest --output-on-failure -j"$(nproc)"

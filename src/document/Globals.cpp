@@ -1,0 +1,131 @@
+#include "document/Globals.h"
+
+T_CFG Cfg;
+
+T_Object_List* MapObjects = nullptr;
+T_Block_List* MapBlocks = nullptr;
+T_Symbol_Type_List* SymbolTypes = nullptr;
+T_Line_Type_List* LineTypes = nullptr;
+T_Layer_List* MapLayers = nullptr;
+T_Viewport* MapViewport = nullptr;
+T_Undo_List* UndoList = nullptr;
+T_Layer* DefaultLayer = nullptr;
+T_Object_List* ClipboardObjects = nullptr;
+TVectFont* VectFont = nullptr;
+
+unsigned char ToolMode = 0;
+unsigned ActiveLayer = 0;
+TColor ActiveColor = 0;
+int ActiveLineCode = 0;
+double ActiveWidth = 0;
+bool MapModified = false;
+QString MapFileName;
+int GroupOffset = 1000;
+int MapReadVersion = 50;
+int MapWriteVersion = 50;
+double DxfTextWidthFactor = 0.75;
+
+const std::array<TColor, PaletteCount> PaletteColors = {
+    RGBColor(0, 0, 0),       RGBColor(255, 0, 0),     RGBColor(0, 0, 255),
+    RGBColor(0, 128, 0),     RGBColor(255, 255, 0),   RGBColor(247, 211, 13),
+    RGBColor(128, 0, 0),     RGBColor(191, 191, 0),   RGBColor(0, 0, 128),
+    RGBColor(128, 128, 128), RGBColor(210, 0, 210),   RGBColor(89, 217, 255),
+    RGBColor(255, 255, 255), RGBColor(255, 145, 0),   RGBColor(191, 28, 232),
+    RGBColor(128, 51, 0),    RGBColor(191, 136, 74),  RGBColor(128, 51, 0),
+    RGBColor(65, 65, 65),    RGBColor(0, 0, 0),
+};
+
+const std::array<const char*, PaletteCount> PaletteNames = {
+    "Czarny", "Czerwony", "Niebieski (w", "Zielony", "Żółty",
+    "Ciemnożółty", "Kasztanowy", "Oliwkowy (g)", "Granatowy", "Szary",
+    "Różowy (c)", "Błękitny", "Biały", "Pomarańcz (t", "Fiolet",
+    "Sepia (k)", "Jasny brąz", "Ciemny brąz ", "Ciemno szary", "wybierz...",
+};
+
+const std::array<double, LineWidthCount> LineWidths = {1.3, 1.8, 2.5, 3.5, 5, 7, 10, 20, 30, 40, 0};
+
+QString ProgramTitle()
+{
+    return QStringLiteral("Tervanda 5.72");
+}
+
+void ConfigDefaults()
+{
+    Cfg = T_CFG{};
+    TFont arial8;
+    arial8.Name = QStringLiteral("Arial");
+    arial8.Size = 8;
+    TFont arial8i = arial8;
+    arial8i.Italic = true;
+
+    Cfg.FreeNumber = true;
+    Cfg.FreeNumberDX = 4;
+    Cfg.FreeNumberDY = 2;
+    Cfg.FreeNumberFont = arial8;
+    Cfg.FreeCode = false;
+    Cfg.FreeCodeDX = 0;
+    Cfg.FreeCodeDY = 2;
+    Cfg.FreeCodeFont = arial8;
+    Cfg.FreeH = true;
+    Cfg.FreeHDX = -1;
+    Cfg.FreeHDY = -1;
+    Cfg.FreeHFont = arial8i;
+    Cfg.FreePoint = true;
+    Cfg.FreeCircle = false;
+    Cfg.FreeRadius = 1.5;
+    Cfg.SymbolNumberDX = 5;
+    Cfg.SymbolNumberDY = 2;
+    Cfg.SymbolNumberFont = arial8;
+    Cfg.SymbolNumberFontHide = 182;
+    Cfg.SymbolHeightDX = 1;
+    Cfg.SymbolHeightDY = 2;
+    Cfg.SymbolHeightFont = arial8i;
+    Cfg.GridStep = 10;
+    Cfg.GridDim = 0.5;
+    Cfg.SnapGridStep = 1;
+    Cfg.SymbolicLine = false;
+    Cfg.UsePrinterCalib = true;
+    Cfg.PrinterCalibX = 1;
+    Cfg.PrinterCalibY = 1;
+    Cfg.Path = QStringLiteral("C:\\ZENTRIX");
+    Cfg.ndigXY = 2;
+    Cfg.ndigH = 1;
+    Cfg.jedn_pol = 0;
+    Cfg.MinTextHeight = 1;
+    // A font with the toolkit's defaults.
+    Cfg.TabelFont = TFont{};
+    Cfg.TabelFont.Name = QStringLiteral("Arial");
+    Cfg.TabelFont.Size = 10;
+    Cfg.Strefa65 = 0;
+    Cfg.BackgroundColor = clWhite;
+    Cfg.jk = 1;
+    Cfg.TabelaSymboli = 0;
+    Cfg.DXF3D = true;
+    Cfg.DXFTrueColor = false;
+    Cfg.DXFNormalLine = false;
+    Cfg.autosavename = QStringLiteral("autosave.tvd");
+    Cfg.DecimalSeparator = QLatin1Char('-');
+    MapModified = false;
+}
+
+// The singletons of the object model are created and freed by the units
+// that define them; this file only orders the calls.
+void InitGlobalState()
+{
+    FreeGlobalObjects();
+    ToolMode = 0;
+    ActiveLayer = 0;
+    ActiveColor = 0;
+    ActiveLineCode = 0;
+    ActiveWidth = 0;
+    MapReadVersion = 50;
+    MapWriteVersion = 50;
+    DxfTextWidthFactor = 0.75;
+    ConfigDefaults();
+    MapFileName = QStringLiteral("beznazwy.tvd");
+    GroupOffset = 1000;
+}
+
+void FreeGlobalObjects()
+{
+}

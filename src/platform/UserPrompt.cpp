@@ -1,0 +1,158 @@
+#include "platform/UserPrompt.h"
+
+#include <cstdio>
+
+namespace {
+HeadlessPrompt g_headless;
+UserPrompt* g_prompt = nullptr;
+
+void toStderr(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+} // namespace
+
+UserPrompt& Prompt()
+{
+    return g_prompt ? *g_prompt : g_headless;
+}
+
+void SetPrompt(UserPrompt* p)
+{
+    g_prompt = p;
+}
+
+ScopedPrompt::ScopedPrompt(UserPrompt& p) : previous_(g_prompt)
+{
+    g_prompt = &p;
+}
+
+ScopedPrompt::~ScopedPrompt()
+{
+    g_prompt = previous_;
+}
+
+void HeadlessPrompt::Message(const QString& text, Kind)
+{
+    toStderr(text);
+}
+
+bool HeadlessPrompt::AskYesNo(const QString& text)
+{
+    toStderr(text + QStringLiteral(" [Nie]"));
+    return false;
+}
+
+UserPrompt::Answer HeadlessPrompt::AskYesNoCancel(const QString& text)
+{
+    toStderr(text + QStringLiteral(" [Anuluj]"));
+    return Answer::Cancel;
+}
+
+bool HeadlessPrompt::InputQuery(const QString&, const QString& prompt, QString&)
+{
+    toStderr(prompt + QStringLiteral(" [Anuluj]"));
+    return false;
+}
+
+QString HeadlessPrompt::OpenFileName(const QString&, const QString&, const QString&)
+{
+    return QString();
+}
+
+QString HeadlessPrompt::SaveFileName(const QString&, const QString&, const QString&)
+{
+    return QString();
+}
+
+ScriptedPrompt& ScriptedPrompt::ExpectMessage(const QString& fragment)
+{
+    steps_.push_back(Expected{Step::Message, fragment, Answer::No, QString(), true});
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::ExpectYesNo(const QString& fragment, bool yes)
+{
+    steps_.push_back(Expected{Step::YesNo, fragment, yes ? Answer::Yes : Answer::No, QString(), true});
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::ExpectYesNoCancel(const QString& fragment, Answer answer)
+{
+    steps_.push_back(Expected{Step::YesNoCancel, fragment, answer, QString(), true});
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::ExpectInput(const QString& fragment, const QString& value, bool ok)
+{
+    steps_.push_back(Expected{Step::Input, fragment, Answer::No, value, ok});
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::ExpectOpenFile(const QString& fileName)
+{
+    steps_.push_back(Expected{Step::OpenFile, QString(), Answer::No, fileName, true});
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::ExpectSaveFile(const QString& fileName)
+{
+    steps_.push_back(Expected{Step::SaveFile, QString(), Answer::No, fileName, true});
+    return *this;
+}
+
+bool ScriptedPrompt::take(Step step, const QString& text, Expected& out)
+{
+    shown_ << text;
+    if (steps_.empty()) {
+        failures_ << QStringLiteral("unexpected: ") + text;
+        return false;
+    }
+    Expected e = steps_.front();
+    if (e.step != step || !text.contains(e.fragment)) {
+        failures_ << QStringLiteral("expected '%1', got: %2").arg(e.fragment, text);
+        return false;
+    }
+    steps_.pop_front();
+    out = e;
+    return true;
+}
+
+void ScriptedPrompt::Message(const QString& text, Kind)
+{
+    Expected e;
+    take(Step::Message, text, e);
+}
+
+bool ScriptedPrompt::AskYesNo(const QString& text)
+{
+    Expected e;
+    return take(Step::YesNo, text, e) && e.answer == Answer::Yes;
+}
+
+UserPrompt::Answer ScriptedPrompt::AskYesNoCancel(const QString& text)
+{
+    Expected e;
+    return take(Step::YesNoCancel, text, e) ? e.answer : Answer::Cancel;
+}
+
+bool ScriptedPrompt::InputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    Expected e;
+    if (!take(Step::Input, caption + QLatin1Char('\n') + prompt, e) || !e.ok)
+        return false;
+    value = e.value;
+    return true;
+}
+
+QString ScriptedPrompt::OpenFileName(const QString& caption, const QString&, const QString&)
+{
+    Expected e;
+    return take(Step::OpenFile, caption, e) ? e.value : QString();
+}
+
+QString ScriptedPrompt::SaveFileName(const QString& caption, const QString&, const QString&)
+{
+    Expected e;
+    return take(Step::SaveFile, caption, e) ? e.value : QString();
+}

@@ -1,0 +1,72 @@
+#include "ui/QtUserPrompt.h"
+
+#include "document/Globals.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QString title()
+{
+    return QApplication::applicationDisplayName().isEmpty() ? ProgramTitle()
+                                                            : QApplication::applicationDisplayName();
+}
+
+} // namespace
+
+void QtUserPrompt::Message(const QString& text, Kind kind)
+{
+    QMessageBox box(kind == Kind::Error     ? QMessageBox::Critical
+                    : kind == Kind::Warning ? QMessageBox::Warning
+                                            : QMessageBox::Information,
+                    title(), text, QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+bool QtUserPrompt::AskYesNo(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No, parent_);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Tak"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nie"));
+    return box.exec() == QMessageBox::Yes;
+}
+
+UserPrompt::Answer QtUserPrompt::AskYesNoCancel(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Tak"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nie"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Anuluj"));
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+bool QtUserPrompt::InputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    bool ok = false;
+    const QString v = QInputDialog::getText(parent_, caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+QString QtUserPrompt::OpenFileName(const QString& caption, const QString& filter, const QString& dir)
+{
+    return QFileDialog::getOpenFileName(parent_, caption, dir, filter);
+}
+
+QString QtUserPrompt::SaveFileName(const QString& caption, const QString& filter, const QString& dir)
+{
+    return QFileDialog::getSaveFileName(parent_, caption, dir, filter);
+}

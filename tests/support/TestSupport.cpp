@@ -1,0 +1,89 @@
+#include "support/TestSupport.h"
+
+#include "document/Globals.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+TempHome::TempHome()
+{
+    hadPrevious_ = qEnvironmentVariableIsSet("TERVANDA_HOME");
+    previous_ = qgetenv("TERVANDA_HOME");
+    qputenv("TERVANDA_HOME", dir_.path().toLocal8Bit());
+}
+
+TempHome::~TempHome()
+{
+    if (hadPrevious_)
+        qputenv("TERVANDA_HOME", previous_);
+    else
+        qunsetenv("TERVANDA_HOME");
+}
+
+void TempHome::CopyShippedData() const
+{
+    // The build stages generated data (tables, font) beside the program;
+    // prefer it, fall back to the sources.
+    QString from = BinaryPath(QStringLiteral("bin"));
+    if (!QFileInfo::exists(from + QStringLiteral("/Polish.ini")))
+        from = SourcePath(QStringLiteral("data"));
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString rel = QDir(from).relativeFilePath(src);
+        if (rel.endsWith(QLatin1String(".txt")) || !QFileInfo(src).isFile())
+            continue;
+        const QString dst = dir_.filePath(rel);
+        QDir().mkpath(QFileInfo(dst).path());
+        QFile::copy(src, dst);
+    }
+}
+
+void GlobalStateTest::SetUp()
+{
+    home = std::make_unique<TempHome>();
+    InitGlobalState();
+}
+
+void GlobalStateTest::TearDown()
+{
+    FreeGlobalObjects();
+    home.reset();
+}
+
+QByteArray RunCommand(const QString& program, const QStringList& args,
+                      const QByteArray& input, int* exitCode)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(10000)) {
+        if (exitCode)
+            *exitCode = -1;
+        return QByteArray();
+    }
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput();
+}
+
+bool HaveProgram(const QString& program)
+{
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+QString SourcePath(const QString& rel)
+{
+    return QStringLiteral(TERVANDA_SOURCE_DIR "/") + rel;
+}
+
+QString BinaryPath(const QString& rel)
+{
+    return QStringLiteral(TERVANDA_BINARY_DIR "/") + rel;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Shared test helpers: a fresh global state per test and a private
+// TERVANDA_HOME so no test reads or writes the developer's files.
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Sets TERVANDA_HOME to a new empty folder for its lifetime.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    QString Path() const { return dir_.path(); }
+    QString File(const QString& name) const { return dir_.filePath(name); }
+    // Copies the shipped data folder (data/) into the home.
+    void CopyShippedData() const;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previous_;
+    bool hadPrevious_;
+};
+
+// Fixture: private home and a fresh global state, freed afterwards.
+class GlobalStateTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<TempHome> home;
+};
+
+// Runs a command line and returns its standard output; the exit code goes
+// to *exitCode when given. Used to ask independent oracles (python3, iconv).
+QByteArray RunCommand(const QString& program, const QStringList& args,
+                      const QByteArray& input = QByteArray(), int* exitCode = nullptr);
+// True when the program is on PATH (oracle tests skip without it).
+bool HaveProgram(const QString& program);
+
+QString SourcePath(const QString& rel); // path inside the source tree
+QString BinaryPath(const QString& rel); // path inside the build tree
