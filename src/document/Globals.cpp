@@ -1,5 +1,7 @@
 #include "document/Globals.h"
 
+#include "formats/core/AciColors.h"
+
 T_CFG Cfg;
 
 T_Object_List* MapObjects = nullptr;
@@ -122,6 +124,7 @@ void InitGlobalState()
     MapWriteVersion = 50;
     DxfTextWidthFactor = 0.75;
     ConfigDefaults();
+    InitAciColors();
     MapFileName = QStringLiteral("beznazwy.tvd");
     GroupOffset = 1000;
 }
