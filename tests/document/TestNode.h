@@ -90,6 +90,8 @@ public:
         auto* o = dynamic_cast<T_Test_Node*>(other);
         return o && T_Node::Equals(other) && o->Value == Value;
     }
+    void AttachTo(T_Node& master) override { MasterID = master.NodeID; }
+    int MasterID = -1;
     TColor* FilledBrushColor() override { return Filled ? &Brush : nullptr; }
     bool Serialize(TTextFile& F, bool Write) override
     {
