@@ -69,12 +69,22 @@ int RandomNodeID()
 
 double CurrentNodeTime()
 {
-    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-    const QDateTime now = QDateTime::currentDateTime();
-    // Local wall-clock time, as the stamp has always been written.
-    const qint64 days = epoch.date().daysTo(now.date());
-    const double dayFraction = now.time().msecsSinceStartOfDay() / 86400000.0;
-    return double(days) + dayFraction;
+    // Local wall-clock time, as the stamp has always been written. Asking
+    // for the local time zone costs microseconds, and every new object (a
+    // million on an import) takes a stamp, so the offset is looked up again
+    // only after a minute.
+    using namespace std::chrono;
+    static qint64 offsetMs = 0;
+    static qint64 offsetCheckedMs = 0;
+    static bool offsetKnown = false;
+    const qint64 utcMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    if (!offsetKnown || utcMs - offsetCheckedMs > 60000 || utcMs < offsetCheckedMs) {
+        offsetKnown = true;
+        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc()) * 1000;
+        offsetCheckedMs = utcMs;
+    }
+    constexpr double DaysFrom1899To1970 = 25569.0;
+    return DaysFrom1899To1970 + double(utcMs + offsetMs) / 86400000.0;
 }
 
 void RegisterNodeMaker(int TypeTag, T_Node_Maker Maker)
