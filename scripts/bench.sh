@@ -6,5 +6,7 @@ export CCACHE_BASEDIR="$PWD"
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTERVANDA_TESTS=OFF -DTERVANDA_BENCH=ON
 cmake --build build-bench
 for b in build-bench/bench/bench_*; do
-  [ -x "$b" ] && "$b" "$@"
+  if [ -f "$b" ] && [ -x "$b" ]; then
+    "$b" "$@"
+  fi
 done

@@ -1,6 +1,14 @@
 #include "document/Globals.h"
 
+#include "document/Tlayer.h"
+#include "document/Tobjlist.h"
+#include "document/Tundo.h"
+#include "document/render/View.h"
+
+#include <QGuiApplication>
 #include "formats/core/AciColors.h"
+
+#include <QScreen>
 
 T_CFG Cfg;
 
@@ -110,25 +118,78 @@ void ConfigDefaults()
     MapModified = false;
 }
 
-// The singletons of the object model are created and freed by the units
-// that define them; this file only orders the calls.
+namespace {
+
+// The screen's pixels per inch; 96 when there is no screen (tools,
+// benchmarks).
+void ScreenPixelsPerInch(double& x, double& y)
+{
+    x = y = 96;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            x = screen->logicalDotsPerInchX();
+            y = screen->logicalDotsPerInchY();
+        }
+    }
+}
+
+} // namespace
+
+// Each block below is one module's own initialisation, in the start-up
+// order; the global-state part runs last.
 void InitGlobalState()
 {
     FreeGlobalObjects();
+
+    // Line tool.
+    EditedLine = nullptr;
+    // Colour index palette of the exchange formats.
+    InitAciColors();
+    // Layers.
+    DefaultLayer = new T_Layer(0, QStringLiteral("0"), clBlack, 0, 1.3, 0, false, nullptr);
+    // Undo.
+    UndoList = new T_Undo_List;
+    // Object list.
+    ClipboardObjects = new T_Object_List;
+    // Map file.
+    MapReadVersion = 50;
+    MapWriteVersion = 50;
+    DxfTextWidthFactor = 0.75;
+
+    // Global state.
     ToolMode = 0;
     ActiveLayer = 0;
     ActiveColor = 0;
     ActiveLineCode = 0;
     ActiveWidth = 0;
-    MapReadVersion = 50;
-    MapWriteVersion = 50;
-    DxfTextWidthFactor = 0.75;
     ConfigDefaults();
-    InitAciColors();
+    MapObjects = new T_Object_List;
+    MapLayers = new T_Layer_List;
+    double ppiX = 96, ppiY = 96;
+    ScreenPixelsPerInch(ppiX, ppiY);
+    MapViewport = new T_Viewport(ppiX, ppiY, Cfg.BackgroundColor);
+    MapViewport->Scale = 500;
+    MapViewport->SetTerrain(0, 0, 1000, 1000);
     MapFileName = QStringLiteral("beznazwy.tvd");
     GroupOffset = 1000;
 }
 
 void FreeGlobalObjects()
 {
+    delete MapObjects;
+    MapObjects = nullptr;
+    ClearLayerList();
+    delete MapLayers;
+    MapLayers = nullptr;
+    delete MapViewport;
+    MapViewport = nullptr;
+    delete UndoList;
+    UndoList = nullptr;
+    delete DefaultLayer;
+    DefaultLayer = nullptr;
+    // The program keeps the clipboard list to the end; a reset of the
+    // state must not leak it.
+    delete ClipboardObjects;
+    ClipboardObjects = nullptr;
+    EditedLine = nullptr;
 }

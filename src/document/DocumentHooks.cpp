@@ -1,0 +1,38 @@
+#include "document/DocumentHooks.h"
+
+TDocumentHooks& DocumentHooks()
+{
+    static TDocumentHooks hooks;
+    return hooks;
+}
+
+bool HookOtherVisible(unsigned LayerNumber)
+{
+    const auto& h = DocumentHooks().OtherVisible;
+    return h ? h(LayerNumber) : true;
+}
+
+bool HookHideRasterBtnDown()
+{
+    const auto& h = DocumentHooks().HideRasterBtnDown;
+    return h ? h() : false;
+}
+
+bool HookShowNodesBtnDown()
+{
+    const auto& h = DocumentHooks().ShowNodesBtnDown;
+    return h ? h() : false;
+}
+
+bool HookPrinterPrinting()
+{
+    const auto& h = DocumentHooks().PrinterPrinting;
+    return h ? h() : false;
+}
+
+void HookHintPanelText(const QString& Text)
+{
+    const auto& h = DocumentHooks().HintPanelText;
+    if (h)
+        h(Text);
+}

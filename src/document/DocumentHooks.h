@@ -1,0 +1,45 @@
+#pragma once
+// Services that the document calls but that belong to libraries above it
+// (main window, exchange formats, geodesy, rasters and printing). The
+// document never links upward: those libraries fill these slots when they
+// start. An empty slot behaves as a program without that library: nothing
+// is shown, buttons count as up, the printer is idle.
+#include <QString>
+#include <functional>
+
+class T_Node;
+
+struct TDocumentHooks {
+    // Main window: the extra per-layer visibility test asked by
+    // T_Node::Showed and T_Node::Editable (empty: every layer passes).
+    std::function<bool(unsigned LayerNumber)> OtherVisible;
+    // Main window: state of the hide-rasters and show-nodes buttons.
+    std::function<bool()> HideRasterBtnDown;
+    std::function<bool()> ShowNodesBtnDown;
+    // Printing: the printer is printing a job now.
+    std::function<bool()> PrinterPrinting;
+    // Main window: the Undo menu item with its button, and the redo button.
+    std::function<void(bool)> EnableUndo;
+    std::function<void(bool)> EnableRedo;
+    // Main window: something is (or nothing is) selected.
+    std::function<void(bool)> SthSelected;
+    // Main window: a selected line came back; the line tools apply to it.
+    std::function<void(T_Node&)> EnableLineTools;
+    // Main window: the hourglass cursor on (true) and off (false).
+    std::function<void(bool)> BusyCursor;
+    // Main window: the non-modal hint panel (empty text hides it).
+    std::function<void(const QString&)> HintPanelText;
+    // Exchange formats: the bracketed value of an attribute text attached
+    // to a node, or Default.
+    std::function<QString(T_Node& Node, const QString& AttrName, const QString& Default)> AttrBracketValue;
+};
+
+// The single table of the process.
+TDocumentHooks& DocumentHooks();
+
+// Convenience callers with the empty-slot behaviour.
+bool HookOtherVisible(unsigned LayerNumber);
+bool HookHideRasterBtnDown();
+bool HookShowNodesBtnDown();
+bool HookPrinterPrinting();
+void HookHintPanelText(const QString& Text);

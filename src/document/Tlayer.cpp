@@ -1,0 +1,152 @@
+#include "document/Tlayer.h"
+
+#include "document/Globals.h"
+
+#include <climits>
+
+namespace {
+const QString SubLayerSuffix = QStringLiteral(" podw.");
+}
+
+T_Layer::T_Layer(unsigned Number0, const QString& Name0, TColor Color0, int LineCode0, double Width0,
+                 unsigned Sublayer0, bool Freezed0, const TFont* LFont)
+    : Freezed(Freezed0)
+    , Number(Number0)
+    , SubLayer(Sublayer0)
+    , Name(Name0)
+    , Color(Color0)
+    , LineCode(LineCode0)
+    , Width(Width0)
+{
+    if (LFont) {
+        LayerFont = *LFont;
+    } else {
+        LayerFont = TFont{};
+        LayerFont.Name = QStringLiteral("Arial");
+        LayerFont.Size = 8;
+        LayerFont.Charset = DefaultCharsetValue;
+    }
+}
+
+T_Layer_List::~T_Layer_List()
+{
+    Clear();
+}
+
+T_Layer* T_Layer_List::Items(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        return nullptr;
+    return layers_[std::size_t(Index)];
+}
+
+int T_Layer_List::Add(T_Layer* Layer)
+{
+    layers_.push_back(Layer);
+    return Count() - 1;
+}
+
+void T_Layer_List::Insert(int Index, T_Layer* Layer)
+{
+    if (Index < 0)
+        Index = 0;
+    if (Index > Count())
+        Index = Count();
+    layers_.insert(layers_.begin() + Index, Layer);
+}
+
+T_Layer* T_Layer_List::Extract(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        return nullptr;
+    T_Layer* layer = layers_[std::size_t(Index)];
+    layers_.erase(layers_.begin() + Index);
+    return layer;
+}
+
+void T_Layer_List::Delete(int Index)
+{
+    delete Extract(Index);
+}
+
+void T_Layer_List::Clear()
+{
+    while (!layers_.empty()) {
+        delete layers_.back();
+        layers_.pop_back();
+    }
+}
+
+T_Layer* T_Layer_List::FindNumber(unsigned Number) const
+{
+    for (T_Layer* layer : layers_) {
+        if (layer->Number == Number)
+            return layer;
+    }
+    return nullptr;
+}
+
+T_Layer* LayerByNumber(unsigned Number)
+{
+    if (Number == 0)
+        return DefaultLayer;
+    return MapLayers ? MapLayers->FindNumber(Number) : nullptr;
+}
+
+QString LayerNameByNumber(unsigned Number)
+{
+    if (Number == 0)
+        return QStringLiteral("0");
+    const T_Layer* layer = MapLayers ? MapLayers->FindNumber(Number) : nullptr;
+    return layer ? layer->Name : QString();
+}
+
+QString LayerBaseName(const QString& Name)
+{
+    const qsizetype at = Name.indexOf(SubLayerSuffix);
+    return at < 0 ? Name : Name.left(at);
+}
+
+unsigned SubLayerOfName(const QString& Name)
+{
+    const qsizetype at = Name.indexOf(SubLayerSuffix);
+    if (at < 0)
+        return 0;
+    const QString rest = Name.mid(at + SubLayerSuffix.size(), 100);
+    bool ok = false;
+    const qlonglong n = rest.trimmed().toLongLong(&ok);
+    if (!ok || n < 0 || n > qlonglong(UINT_MAX))
+        return 0;
+    return unsigned(n);
+}
+
+int FindOrAddLayer(const QString& Name, bool Create, TColor Color)
+{
+    if (Name == QLatin1String("0"))
+        return 0;
+    const QString base = LayerBaseName(Name);
+    const QString upper = base.toUpper();
+    const unsigned sub = SubLayerOfName(Name);
+    unsigned highest = 0;
+    if (MapLayers) {
+        for (const T_Layer* layer : *MapLayers) {
+            if (layer->Name.toUpper() == upper && layer->SubLayer == sub)
+                return int(layer->Number);
+            if (layer->Number > highest)
+                highest = layer->Number;
+        }
+    }
+    // The result is an int: a list already holding the highest number that
+    // fits has no number left for a new layer.
+    if (!Create || !MapLayers || highest >= unsigned(INT_MAX))
+        return -1;
+    const unsigned number = highest + 1;
+    MapLayers->Add(new T_Layer(number, base, Color, 0, 1.3, sub, false, nullptr));
+    return int(number);
+}
+
+void ClearLayerList()
+{
+    if (MapLayers)
+        MapLayers->Clear();
+}

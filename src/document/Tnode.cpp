@@ -1,0 +1,346 @@
+#include "document/Tnode.h"
+
+#include "document/DocumentHooks.h"
+#include "document/Globals.h"
+#include "document/TextFile.h"
+#include "platform/DecimalSeparator.h"
+#include "document/Tlayer.h"
+#include "document/Tobjlist.h"
+#include "document/Tundo.h"
+#include "document/render/View.h"
+
+#include <QDateTime>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <random>
+#include <vector>
+#include <algorithm>
+
+namespace {
+
+std::mt19937& Generator()
+{
+    static std::mt19937 gen(static_cast<std::mt19937::result_type>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
+    return gen;
+}
+
+std::map<int, T_Node_Maker>& Makers()
+{
+    static std::map<int, T_Node_Maker> makers;
+    return makers;
+}
+
+// Lenient real: blanks ignored, ',' or '.' as the decimal point, 0 when the
+// text is no number.
+double LenientReal(QString s)
+{
+    s.remove(QLatin1Char(' '));
+    s.remove(QLatin1Char('\t'));
+    const qsizetype comma = s.indexOf(QLatin1Char(','));
+    if (comma >= 0)
+        s[comma] = QLatin1Char('.');
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+bool ReadIntLine(TTextFile& F, long long& v)
+{
+    QString line;
+    return F.ReadLine(line) && TTextFile::ToInt(line, v);
+}
+
+bool ReadRealLine(TTextFile& F, double& v)
+{
+    QString line;
+    return F.ReadNumberLine(line) && TTextFile::ToReal(line, v);
+}
+
+bool g_drawingSelection = false;
+
+} // namespace
+
+int RandomNodeID()
+{
+    return std::uniform_int_distribution<int>(0, 2147483646)(Generator());
+}
+
+double CurrentNodeTime()
+{
+    // Local wall-clock time, as the stamp has always been written. Asking
+    // for the local time zone costs microseconds, and every new object (a
+    // million on an import) takes a stamp, so the offset is looked up again
+    // only after a minute.
+    using namespace std::chrono;
+    static qint64 offsetMs = 0;
+    static qint64 offsetCheckedMs = 0;
+    static bool offsetKnown = false;
+    const qint64 utcMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    if (!offsetKnown || utcMs - offsetCheckedMs > 60000 || utcMs < offsetCheckedMs) {
+        offsetKnown = true;
+        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc()) * 1000;
+        offsetCheckedMs = utcMs;
+    }
+    constexpr double DaysFrom1899To1970 = 25569.0;
+    return DaysFrom1899To1970 + double(utcMs + offsetMs) / 86400000.0;
+}
+
+void RegisterNodeMaker(int TypeTag, T_Node_Maker Maker)
+{
+    Makers()[TypeTag] = std::move(Maker);
+}
+
+T_Node* CreateNodeByTag(int TypeTag)
+{
+    const auto it = Makers().find(TypeTag);
+    if (it == Makers().end() || !it->second)
+        return nullptr;
+    return it->second();
+}
+
+T_Node::T_Node(double X0, double Y0, unsigned LayerNumber0, TColor Color0)
+    : PColor(Color0)
+    , X(X0)
+    , Y(Y0)
+    , LayerNumber(LayerNumber0)
+    , NodeTime(CurrentNodeTime())
+    , NodeID(RandomNodeID())
+{
+}
+
+T_Node::~T_Node() = default;
+
+void T_Node::DrawNodes(T_Viewport& Viewport)
+{
+    if (!Showed() || !Viewport.Canvas)
+        return;
+    const int col = Viewport.t2vy(Y);
+    const int row = Viewport.t2vx(X);
+    Viewport.Canvas->Rectangle(col - 2, row - 2, col + 2, row + 2);
+}
+
+bool T_Node::Selection(T_Viewport&, int, int)
+{
+    return false;
+}
+
+bool T_Node::Serialize(TTextFile& F, bool Write)
+{
+    if (Write) {
+        const int v = MapWriteVersion;
+        if (v >= 40)
+            F.WriteLine(QStringLiteral("`"));
+        F.WriteRealLine(X);
+        F.WriteRealLine(Y);
+        F.WriteInt(LayerNumber);
+        F.WriteInt(static_cast<std::int32_t>(PColor));
+        if (v >= 40)
+            F.WriteInt(GroupIndex);
+        if (v >= 45) {
+            F.WriteInt(NodeID);
+            QString t = QString::asprintf("%.15f", NodeTime);
+            t.replace(QLatin1Char('.'), GetDecimalSeparator());
+            F.WriteLine(t);
+        }
+        if (v >= 40)
+            F.WriteLine(QStringLiteral("~"));
+        return !F.Failed();
+    }
+
+    const int v = MapReadVersion;
+    QString line;
+    if (v >= 40) {
+        do {
+            if (!F.ReadLine(line))
+                return false;
+        } while (line != QLatin1String("`"));
+    }
+    double x = 0, y = 0;
+    long long layer = 0, color = 0, group = 0;
+    if (!ReadRealLine(F, x) || !ReadRealLine(F, y) || !ReadIntLine(F, layer) || !ReadIntLine(F, color))
+        return false;
+    if (v >= 40 && !ReadIntLine(F, group))
+        return false;
+    X = x;
+    Y = y;
+    LayerNumber = static_cast<unsigned>(layer);
+    PColor = static_cast<TColor>(color);
+    if (v >= 40)
+        GroupIndex = static_cast<std::uint16_t>(group);
+    if (v < 45) {
+        NodeID = RandomNodeID();
+        NodeTime = CurrentNodeTime();
+    } else {
+        long long id = 0;
+        if (!ReadIntLine(F, id))
+            return false;
+        NodeID = id == 0 ? RandomNodeID() : static_cast<int>(id);
+        if (!F.ReadLine(line))
+            return false;
+        NodeTime = LenientReal(line);
+    }
+    return true;
+}
+
+void T_Node::PasteScale(double, double, double)
+{
+}
+
+void T_Node::MoveBy(double dx, double dy)
+{
+    X += dx;
+    Y += dy;
+}
+
+void T_Node::ExportDxf(TTextFile&)
+{
+}
+
+bool T_Node::Equals(T_Node* Node)
+{
+    if (!Node)
+        return false;
+    return std::fabs(X - Node->X) <= 0.0001 && std::fabs(Y - Node->Y) <= 0.0001
+        && LayerNumber == Node->LayerNumber && PColor == Node->PColor;
+}
+
+void T_Node::SerializeCut(TTextFile& F, double minxc, double minyc, double maxxc, double maxyc)
+{
+    if (!VisibleCut(minxc, minyc, maxxc, maxyc))
+        return;
+    if (!Serialize(F, true))
+        throw EAbort{};
+}
+
+void T_Node::DrawSelection(T_Viewport& Viewport, QPoint P1, QPoint P2, bool Erase)
+{
+    if (g_drawingSelection || HookPrinterPrinting() || !Viewport.Canvas)
+        return;
+    struct Guard {
+        Guard() { g_drawingSelection = true; }
+        ~Guard() { g_drawingSelection = false; }
+    } guard;
+
+    TCanvas& c = *Viewport.Canvas;
+    Viewport.PushPen();
+    Viewport.PushBrush();
+    c.Pen.Mode = pmCopy;
+    if (Erase) {
+        c.Brush.Color = Viewport.BackgroundColor;
+        c.Pen.Color = Viewport.BackgroundColor;
+    } else {
+        c.Brush.Color = RGBColor(255, 0, 255);
+        c.Pen.Color = clBlack;
+    }
+    c.Brush.Style = bsSolid;
+    c.Rectangle(P1.x() - 5, P1.y() - 5, P1.x(), P1.y());
+    c.Rectangle(P2.x() + 6, P1.y() - 5, P2.x() + 1, P1.y());
+    c.Rectangle(P1.x() - 5, P2.y() + 6, P1.x(), P2.y() + 1);
+    c.Rectangle(P2.x() + 6, P2.y() + 6, P2.x() + 1, P2.y() + 1);
+    Viewport.PopBrush();
+    Viewport.PopPen();
+
+    if (Erase) {
+        Draw(Viewport, true);
+    } else {
+        const TColor old = PColor;
+        PColor = RGBColor(255, 0, 255);
+        try {
+            Draw(Viewport, false);
+        } catch (...) {
+            PColor = old;
+            throw;
+        }
+        PColor = old;
+    }
+}
+
+bool T_Node::Showed() const
+{
+    if (LayerNumber == 0)
+        return true;
+    if (!HookOtherVisible(LayerNumber))
+        return false;
+    if (const T_Layer* layer = MapLayers ? MapLayers->FindNumber(LayerNumber) : nullptr)
+        return layer->Showed();
+    return true;
+}
+
+bool T_Node::Editable() const
+{
+    if (TypeTag() == otBitMap && HookHideRasterBtnDown())
+        return false;
+    if (LayerNumber == 0)
+        return true;
+    if (!HookOtherVisible(LayerNumber))
+        return false;
+    if (const T_Layer* layer = MapLayers ? MapLayers->FindNumber(LayerNumber) : nullptr)
+        return layer->Showed() && !layer->Freezed;
+    return true;
+}
+
+QString T_Node::GetGesutType()
+{
+    const auto& h = DocumentHooks().AttrBracketValue;
+    return h ? h(*this, QStringLiteral("__GESUT_TYPE"), QString()) : QString();
+}
+
+void T_Node::Modify()
+{
+    NodeTime = CurrentNodeTime();
+    NodeID = RandomNodeID();
+    MapModified = true;
+}
+
+void T_Node::AddToList(T_Node* PNd)
+{
+    if (!PNd)
+        return;
+    // A node may hang in one chain once; anything else would make the
+    // chain a loop.
+    std::vector<const T_Node*> chain;
+    T_Node* last = this;
+    chain.push_back(last);
+    while (last->Next) {
+        last = last->Next;
+        chain.push_back(last);
+    }
+    for (const T_Node* p = PNd; p; p = p->Next) {
+        if (std::find(chain.begin(), chain.end(), p) != chain.end())
+            return;
+    }
+    last->Next = PNd;
+    PNd->AttachTo(*this);
+}
+
+int T_Node::RandomGroupIndex()
+{
+    // 0 means "in no group", so it is never handed out.
+    return std::uniform_int_distribution<int>(1, 32766)(Generator());
+}
+
+void T_Node::SetSelectedGroupIndex(std::uint16_t Value)
+{
+    if (!UndoList || !MapObjects)
+        return;
+    UndoList->BeginUndo();
+    for (T_Node* node : *MapObjects) {
+        if (!node->Selected)
+            continue;
+        UndoList->Add(node, udModify);
+        node->GroupIndex = Value;
+    }
+    UndoList->EndUndo();
+}
+
+void T_Node::GroupSelectedObjects()
+{
+    SetSelectedGroupIndex(static_cast<std::uint16_t>(RandomGroupIndex()));
+}
+
+void T_Node::UngroupSelectedObjects()
+{
+    SetSelectedGroupIndex(0);
+}

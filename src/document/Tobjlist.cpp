@@ -1,0 +1,269 @@
+#include "document/Tobjlist.h"
+
+#include "document/DocumentHooks.h"
+#include "document/Globals.h"
+#include "document/Tnode.h"
+#include "document/Tundo.h"
+#include "document/render/View.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+T_Node* EditedLine = nullptr;
+
+namespace {
+
+bool IsPass1(int tag) { return tag == otBitMap || tag == otOle || tag == otRtf; }
+bool IsPass2(int tag) { return tag == otLine || tag == otArc; }
+bool IsPass3(int tag) { return tag == otSymbol; }
+bool IsPass4(int tag) { return tag == otText || tag == otMemo || tag == otFreePoint; }
+
+// A draw that fails skips the object; the picture goes on.
+void SafeDraw(T_Node& node, T_Viewport& viewport)
+{
+    try {
+        node.Draw(viewport, false);
+    } catch (...) {
+    }
+}
+
+// Black drawing for monochrome output: the object's colour, and the brush
+// of a filled object unless it is white, are black for the draw only.
+void DrawMono(T_Node& node, T_Viewport& viewport, bool mono)
+{
+    if (!mono) {
+        SafeDraw(node, viewport);
+        return;
+    }
+    const TColor oldColor = node.PColor;
+    TColor* brush = node.FilledBrushColor();
+    const TColor oldBrush = brush ? *brush : 0;
+    node.PColor = clBlack;
+    if (brush && *brush != clWhite)
+        *brush = clBlack;
+    SafeDraw(node, viewport);
+    node.PColor = oldColor;
+    if (brush)
+        *brush = oldBrush;
+}
+
+} // namespace
+
+void DrawOnScreen(T_Node& Node, bool Erase)
+{
+    if (!MapViewport || !MapViewport->Canvas)
+        return;
+    try {
+        Node.Draw(*MapViewport, Erase);
+    } catch (...) {
+    }
+}
+
+T_Object_List::T_Object_List() = default;
+
+T_Object_List::~T_Object_List()
+{
+    RemoveList();
+}
+
+bool T_Object_List::Recorded() const
+{
+    return this == MapObjects;
+}
+
+T_Node* T_Object_List::GetItems(int Index) const
+{
+    if (Index < 0)
+        return nullptr;
+    if (Index >= Count())
+        throw std::out_of_range("T_Object_List::GetItems: index out of range");
+    return List[std::size_t(Index)];
+}
+
+int T_Object_List::Add(T_Node* Item)
+{
+    if (!Item)
+        return 0;
+    List.push_back(Item);
+    Item->SetExtends();
+    if (Recorded()) {
+        if (UndoList)
+            UndoList->Add(Item, udInsert);
+        MapModified = true;
+    }
+    return Count() - 1;
+}
+
+int T_Object_List::Remove(T_Node* Item)
+{
+    if (!Item)
+        return 0;
+    const auto it = std::find(List.begin(), List.end(), Item);
+    if (it == List.end())
+        return -1;
+    const int index = int(it - List.begin());
+    List.erase(it);
+    if (Recorded()) {
+        if (UndoList)
+            UndoList->Add(Item, udDelete);
+        MapModified = true;
+    }
+    if (EditedLine == Item)
+        EditedLine = nullptr;
+    return index;
+}
+
+void T_Object_List::RemoveSelectedNode()
+{
+    const bool recorded = Recorded();
+    if (recorded && UndoList)
+        UndoList->BeginUndo();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < List.size(); ++i) {
+        T_Node* node = List[i];
+        if (!node->Selected) {
+            List[kept++] = node;
+            continue;
+        }
+        if (recorded) {
+            DrawOnScreen(*node, true);
+            if (UndoList)
+                UndoList->Add(node, udDelete);
+            MapModified = true;
+        }
+        if (EditedLine == node)
+            EditedLine = nullptr;
+        delete node;
+    }
+    List.resize(kept);
+    if (recorded && UndoList)
+        UndoList->EndUndo();
+}
+
+void T_Object_List::RemoveList()
+{
+    while (!List.empty()) {
+        T_Node* node = List.back();
+        List.pop_back();
+        if (EditedLine == node)
+            EditedLine = nullptr;
+        delete node;
+    }
+}
+
+T_Object_List* T_Object_List::Duplicate() const
+{
+    auto* copy = new T_Object_List;
+    for (T_Node* node : List) {
+        if (T_Node* d = node->Duplicate())
+            copy->List.push_back(d);
+    }
+    for (T_Node* node : copy->List)
+        node->SetExtends();
+    return copy;
+}
+
+void T_Object_List::TakeOut(const std::function<bool(const T_Node*)>& Pick, std::vector<T_Node*>& Out,
+                            unsigned RedoLevel)
+{
+    std::size_t kept = 0;
+    bool changed = false;
+    for (std::size_t i = 0; i < List.size(); ++i) {
+        T_Node* node = List[i];
+        if (!Pick(node)) {
+            List[kept++] = node;
+            continue;
+        }
+        DrawOnScreen(*node, true);
+        if (RedoLevel != 0)
+            node->RedoLevel = RedoLevel;
+        if (EditedLine == node)
+            EditedLine = nullptr;
+        Out.push_back(node);
+        changed = true;
+    }
+    List.resize(kept);
+    if (changed && Recorded())
+        MapModified = true;
+}
+
+void T_Object_List::PutBack(T_Node* Item)
+{
+    if (!Item)
+        return;
+    List.push_back(Item);
+    Item->SetExtends();
+    if (Recorded())
+        MapModified = true;
+    DrawOnScreen(*Item, false);
+}
+
+void T_Object_List::DrawObjects(T_Viewport& Viewport, bool Mono)
+{
+    const bool hideRasters = HookHideRasterBtnDown();
+    for (T_Node* node : List) {
+        const int tag = node->TypeTag();
+        if (!IsPass1(tag) || (tag == otBitMap && hideRasters))
+            continue;
+        SafeDraw(*node, Viewport);
+    }
+    for (T_Node* node : List) {
+        if (IsPass2(node->TypeTag()))
+            DrawMono(*node, Viewport, Mono);
+    }
+    for (T_Node* node : List) {
+        if (IsPass3(node->TypeTag()))
+            DrawMono(*node, Viewport, Mono);
+    }
+    const bool nodes = HookShowNodesBtnDown() && !HookPrinterPrinting();
+    for (T_Node* node : List) {
+        if (nodes) {
+            try {
+                node->DrawNodes(Viewport);
+            } catch (...) {
+            }
+        }
+        if (IsPass4(node->TypeTag()))
+            DrawMono(*node, Viewport, Mono);
+    }
+}
+
+bool T_Object_List::SnapToGrid(T_Real_Point& Point)
+{
+    double step = std::fabs(Cfg.SnapGridStep);
+    if (!(step > 0) || !std::isfinite(step))
+        step = 1;
+    Cfg.SnapGridStep = step;
+    if (!MapViewport)
+        return false;
+    T_Viewport& v = *MapViewport;
+    const int px = v.t2vx(Point.X);
+    const int py = v.t2vy(Point.Y);
+    const double x0 = step * std::trunc(v.minx / step);
+    const double y0 = step * std::trunc(v.miny / step);
+    // Nodes are counted by index, so a step too fine to move a large
+    // coordinate still ends the scan.
+    constexpr long long limit = 1000000;
+    long long visited = 0;
+    for (long long i = 0;; ++i) {
+        const double x = x0 + double(i) * step;
+        if (x > v.maxx)
+            break;
+        const bool nearRow = std::llabs((long long)v.t2vx(x) - px) < 4;
+        for (long long j = 0;; ++j) {
+            const double y = y0 + double(j) * step;
+            if (y > v.maxy || visited > 2 * limit)
+                break;
+            ++visited;
+            if (nearRow && std::llabs((long long)v.t2vy(y) - py) < 4) {
+                Point.X = x;
+                Point.Y = y;
+                return true;
+            }
+        }
+        if (visited > limit)
+            return false;
+    }
+    return false;
+}
