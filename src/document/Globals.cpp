@@ -4,10 +4,9 @@
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
-
-#include <QGuiApplication>
 #include "formats/core/AciColors.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 
 T_CFG Cfg;
