@@ -39,6 +39,8 @@ function(tervanda_tests name)
   target_compile_options(${name} PRIVATE ${TERVANDA_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${TT_LINK} testsupport GTest::gtest GTest::gmock)
+  # Tests read the data staged beside the executables.
+  add_dependencies(${name} tervanda_data)
   if(TT_WIDGETS)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/mains/widgets_main.cpp)
   else()

@@ -19,6 +19,14 @@ bool holdsOurData(const QString& dir)
         || !FindCaseInsensitive(dir, QStringLiteral("Polish.ini")).isEmpty();
 }
 
+QString userConfigDir()
+{
+    QString cfg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (cfg.isEmpty())
+        cfg = QDir::homePath() + QStringLiteral("/.config");
+    return cfg;
+}
+
 } // namespace
 
 QString NormalizeSeparators(const QString& path)
@@ -58,10 +66,7 @@ QString WritableDir()
     const QString prog = ProgramDir();
     if (QFileInfo(prog).isWritable())
         return prog;
-    QString cfg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (cfg.isEmpty())
-        cfg = QDir::homePath() + QStringLiteral("/.config");
-    const QString dir = cfg + QStringLiteral("/tervanda");
+    const QString dir = userConfigDir() + QStringLiteral("/tervanda");
     QDir().mkpath(dir);
     return dir;
 }
@@ -110,6 +115,12 @@ QString WritableFile(const QString& relPath)
 QString SettingsFile()
 {
     return WritableFile(QStringLiteral("tervanda.ini"));
+}
+
+QString SharedConfigDir()
+{
+    const QString home = homeOverride();
+    return home.isEmpty() ? userConfigDir() : home;
 }
 
 } // namespace AppPaths

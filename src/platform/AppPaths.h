@@ -30,6 +30,12 @@ QString WritableFile(const QString& relPath);
 // The settings file "tervanda.ini".
 QString SettingsFile();
 
+// Settings shared with the maker's other programs (the companion point
+// program keeps its folder there): stands for the user's registry and the
+// Windows folder. $TERVANDA_HOME when set, else $XDG_CONFIG_HOME (by default
+// ~/.config). Not created here: only read by this program.
+QString SharedConfigDir();
+
 // Turns '\\' into '/' so paths from map files and tables open here.
 QString NormalizeSeparators(const QString& path);
 

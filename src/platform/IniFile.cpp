@@ -31,7 +31,10 @@ bool WriteFileAtomically(const QString& fileName, const QByteArray& bytes)
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    if (f.write(bytes) != bytes.size()) {
+    // commit() flushes too, but (Qt 6.4) reports success when that last
+    // flush fails short (disk full, size limit) and then renames the
+    // truncated file over the old one; an explicit flush sees the failure.
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
         f.cancelWriting();
         return false;
     }
@@ -184,8 +187,13 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool def) con
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+void IniFile::WriteString(const QString& section, const QString& key, const QString& rawValue)
 {
+    // A line break inside a value would end the line and let the rest of the
+    // value pose as keys or sections of its own on the next read.
+    QString value = rawValue;
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
     Section* s = findSection(section);
     if (!s) {
         sections_.push_back({section, {}});

@@ -34,6 +34,7 @@ public:
     // Read as an integer; non-zero is true.
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
+    // Line breaks in the value are written as blanks.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value); // "1"/"0"

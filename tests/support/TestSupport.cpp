@@ -34,7 +34,9 @@ void TempHome::CopyShippedData() const
     while (it.hasNext()) {
         const QString src = it.next();
         const QString rel = QDir(from).relativeFilePath(src);
-        if (rel.endsWith(QLatin1String(".txt")) || !QFileInfo(src).isFile())
+        // bin/ also holds the executables; only data is shipped beside them.
+        const QFileInfo info(src);
+        if (rel.endsWith(QLatin1String(".txt")) || !info.isFile() || info.isExecutable())
             continue;
         const QString dst = dir_.filePath(rel);
         QDir().mkpath(QFileInfo(dst).path());

@@ -5,6 +5,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+// Failure messages show QStrings as text.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Sets TERVANDA_HOME to a new empty folder for its lifetime.
 class TempHome {
@@ -13,7 +20,8 @@ public:
     ~TempHome();
     QString Path() const { return dir_.path(); }
     QString File(const QString& name) const { return dir_.filePath(name); }
-    // Copies the shipped data folder (data/) into the home.
+    // Copies the shipped data (as staged in the build's bin/, else the
+    // data/ sources) into the home.
     void CopyShippedData() const;
 
 private:
