@@ -1,5 +1,7 @@
 #include "document/Settings.h"
 
+#include "document/render/View.h"
+
 #include "document/Globals.h"
 #include "document/Zentrix.h"
 #include "platform/AppPaths.h"
@@ -215,8 +217,8 @@ bool LoadSettings()
     if (hooks.SetLockLinesDown)
         hooks.SetLockLinesDown(lockLines);
     Cfg.BackgroundColor = TColor(r.Int("BackgroundColor", int(clWhite), 0, kMaxColor));
-    if (hooks.SetViewportBackground)
-        hooks.SetViewportBackground(Cfg.BackgroundColor);
+    if (MapViewport)
+        MapViewport->BackgroundColor = Cfg.BackgroundColor;
     Cfg.AutoSave = r.Bool("AutoSave", true);
     font("TabelFont", Cfg.TabelFont);
     return true;

@@ -47,8 +47,6 @@ struct SettingsHooks {
     // LockLines: the main window's line-lock button.
     std::function<bool()> LockLinesDown;
     std::function<void(bool)> SetLockLinesDown;
-    // BackgroundColor also goes to the screen viewport (MapViewport).
-    std::function<void(TColor)> SetViewportBackground;
 };
 SettingsHooks& GetSettingsHooks();
 

@@ -1,5 +1,6 @@
 #include "document/Globals.h"
 #include "document/Settings.h"
+#include "document/render/View.h"
 #include "document/Zentrix.h"
 #include "platform/AppPaths.h"
 #include "platform/Cp1250.h"
@@ -475,19 +476,12 @@ TEST_F(SettingsTest, HooksReceiveWhatIsLoaded)
     TFont przekroj;
     przekroj.Bold = true;
     bool lock = false;
-    TColor viewport = 0;
-    int viewportCalls = 0;
     SettingsHooks& hooks = GetSettingsHooks();
     hooks.PrzekrojFont = &przekroj;
     hooks.SetLockLinesDown = [&lock](bool down) { lock = down; };
-    hooks.SetViewportBackground = [&](TColor c) {
-        viewport = c;
-        ++viewportCalls;
-    };
     LoadSettings();
     EXPECT_TRUE(lock);
-    EXPECT_EQ(viewportCalls, 1);
-    EXPECT_EQ(viewport, RGBColor(0, 255, 0));
+    EXPECT_EQ(MapViewport->BackgroundColor, RGBColor(0, 255, 0));
     EXPECT_EQ(Cfg.BackgroundColor, RGBColor(0, 255, 0));
     EXPECT_EQ(przekroj.Name, QStringLiteral("Arial"));
     EXPECT_EQ(przekroj.Size, 7);
