@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 // pxlib's header declares C functions without extern "C".
 extern "C" {
@@ -16,8 +17,8 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
-#include <unistd.h>
 
 namespace {
 
@@ -384,6 +385,7 @@ void ParadoxTable::Close()
     keyFields_ = 0;
     batchDepth_ = 0;
     batchDirty_ = false;
+    batchRecords_.clear();
 }
 
 bool ParadoxTable::Open(const QString& folder, const QString& name)
@@ -425,6 +427,8 @@ bool ParadoxTable::readFile(const QString& path)
     codePage_ = h.codePage > 0 ? h.codePage : 1250;
     sortOrder_ = h.sortOrder;
     autoInc_ = h.autoInc;
+    for (const QByteArray& r : records_)
+        noteAutoInc(r);
     return true;
 }
 
@@ -778,14 +782,28 @@ int ParadoxTable::keyPlace(const QByteArray& record, int skip, bool* duplicate) 
     return lo;
 }
 
-int ParadoxTable::nextAutoInc(int field) const
+void ParadoxTable::noteAutoInc(const QByteArray& record)
 {
-    qint64 top = autoInc_;
-    const Field& f = fields_[field];
-    for (const QByteArray& r : records_)
-        if (!allZero(r.constData() + f.offset, 4))
-            top = qMax(top, getInteger(r.constData() + f.offset, 4));
-    return top >= std::numeric_limits<qint32>::max() ? -1 : int(top + 1);
+    for (const Field& f : fields_)
+        if (f.type == AutoInc && !allZero(record.constData() + f.offset, 4))
+            autoInc_ = qint32(qMax<qint64>(autoInc_, getInteger(record.constData() + f.offset, 4)));
+}
+
+bool ParadoxTable::post(const std::function<void()>& change)
+{
+    if (batchDepth_ > 0) {
+        change();
+        batchDirty_ = true;
+        return true;
+    }
+    const QList<QByteArray> before = records_;
+    const qint32 autoBefore = autoInc_;
+    change();
+    if (writeOut())
+        return true;
+    records_ = before;
+    autoInc_ = autoBefore;
+    return false;
 }
 
 int ParadoxTable::Append(const Values& values)
@@ -796,16 +814,13 @@ int ParadoxTable::Append(const Values& values)
     QByteArray record(recordSize_, '\0');
     if (!applyValues(record, values))
         return -1;
-    qint32 autoInc = autoInc_;
-    for (int i = 0; i < fields_.size(); ++i) {
-        const Field& f = fields_[i];
+    qint64 next = autoInc_;
+    for (const Field& f : fields_) {
         if (f.type != AutoInc || !allZero(record.constData() + f.offset, 4))
             continue;
-        const int next = nextAutoInc(i);
-        if (next < 0)
+        if (next >= std::numeric_limits<qint32>::max())
             return fail(QStringLiteral("Wyczerpany licznik pola %1").arg(f.name)), -1;
-        putInteger(record.data() + f.offset, 4, next);
-        autoInc = qMax(autoInc, next);
+        putInteger(record.data() + f.offset, 4, ++next);
     }
     int place = int(records_.size());
     if (keyFields_ > 0) {
@@ -814,16 +829,11 @@ int ParadoxTable::Append(const Values& values)
         if (duplicate)
             return fail(QStringLiteral("Rekord o takim kluczu już istnieje")), -1;
     }
-    const QList<QByteArray> before = records_;
-    const qint32 autoBefore = autoInc_;
-    records_.insert(place, record);
-    autoInc_ = autoInc;
-    if (!writeOut()) {
-        records_ = before;
-        autoInc_ = autoBefore;
-        return -1;
-    }
-    return place;
+    const bool ok = post([&] {
+        records_.insert(place, record);
+        noteAutoInc(record);
+    });
+    return ok ? place : -1;
 }
 
 int ParadoxTable::Update(int index, const Values& values)
@@ -834,24 +844,25 @@ int ParadoxTable::Update(int index, const Values& values)
     QByteArray record = records_[index];
     if (!applyValues(record, values))
         return -1;
-    const QList<QByteArray> before = records_;
     int place = index;
     if (keyFields_ > 0) {
         bool duplicate = false;
         keyPlace(record, index, &duplicate);
         if (duplicate)
             return fail(QStringLiteral("Rekord o takim kluczu już istnieje")), -1;
-        records_.removeAt(index);
-        place = keyPlace(record, -1, &duplicate);
-        records_.insert(place, record);
-    } else {
-        records_[index] = record;
     }
-    if (!writeOut()) {
-        records_ = before;
-        return -1;
-    }
-    return place;
+    const bool ok = post([&] {
+        if (keyFields_ > 0) {
+            bool duplicate = false;
+            records_.removeAt(index);
+            place = keyPlace(record, -1, &duplicate);
+            records_.insert(place, record);
+        } else {
+            records_[index] = record;
+        }
+        noteAutoInc(record);
+    });
+    return ok ? place : -1;
 }
 
 bool ParadoxTable::Delete(int index)
@@ -859,36 +870,35 @@ bool ParadoxTable::Delete(int index)
     error_.clear();
     if (!open_ || index < 0 || index >= records_.size())
         return fail(QStringLiteral("Brak rekordu nr %1").arg(index + 1));
-    const QList<QByteArray> before = records_;
-    records_.removeAt(index);
-    if (!writeOut()) {
-        records_ = before;
-        return false;
-    }
-    return true;
+    return post([&] { records_.removeAt(index); });
 }
 
 void ParadoxTable::BeginBatch()
 {
-    ++batchDepth_;
+    if (batchDepth_++ == 0) {
+        batchRecords_ = records_;
+        batchAutoInc_ = autoInc_;
+        batchDirty_ = false;
+    }
 }
 
 bool ParadoxTable::EndBatch()
 {
-    if (batchDepth_ == 0)
+    if (batchDepth_ == 0 || --batchDepth_ > 0)
         return true;
-    if (--batchDepth_ > 0 || !batchDirty_)
-        return true;
+    bool ok = true;
+    if (batchDirty_ && !writeOut()) {
+        records_ = batchRecords_;
+        autoInc_ = batchAutoInc_;
+        ok = false;
+    }
+    batchRecords_.clear();
     batchDirty_ = false;
-    return writeOut();
+    return ok;
 }
 
 bool ParadoxTable::writeOut()
 {
-    if (batchDepth_ > 0) {
-        batchDirty_ = true;
-        return true;
-    }
     if (hasSecondaryIndexes())
         return fail(QStringLiteral("Tabela %1 ma indeksy wtórne, których program nie umie uaktualnić; "
                                    "zmiany nie zapisano")
@@ -924,7 +934,20 @@ bool ParadoxTable::hasSecondaryIndexes() const
 
 namespace {
 
-// A pxlib document with its error text; deleting it closes its stream.
+// pxlib writes through stdio with a seek before nearly every small write;
+// on a disk file that costs a system call each. It writes into memory here
+// and the finished bytes go to disk in one piece.
+struct MemoryFile {
+    QByteArray buffer;
+    FILE* fp = nullptr;
+    explicit MemoryFile(qint64 capacity)
+        : buffer(capacity, '\0')
+    {
+        fp = fmemopen(buffer.data(), size_t(buffer.size()), "w+b");
+    }
+};
+
+// A pxlib document with its error text. Deleting it closes its stream.
 struct PxDoc {
     QString error;
     pxdoc_t* doc = nullptr;
@@ -934,95 +957,106 @@ struct PxDoc {
         if (!doc)
             return;
         if (doc->px_stream)
-            doc->px_stream->close = px_true; // let pxlib close and free its stream
+            doc->px_stream->close = px_true; // pxlib then closes and frees its stream
         PX_delete(doc);
     }
     PxDoc(const PxDoc&) = delete;
     PxDoc& operator=(const PxDoc&) = delete;
+
+    // Creates a file of the given fields on fp; on failure fp is closed.
+    bool create(const QList<ParadoxTable::Field>& fields, int count, FILE* fp, int type)
+    {
+        if (!doc || !fp) {
+            if (fp)
+                std::fclose(fp);
+            error = QStringLiteral("brak pamięci");
+            return false;
+        }
+        // The descriptions belong to the document once it is created.
+        auto* pf = static_cast<pxfield_t*>(doc->malloc(doc, sizeof(pxfield_t) * size_t(count), "fields"));
+        if (!pf) {
+            std::fclose(fp);
+            return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            const ParadoxTable::Field& f = fields[i];
+            pf[i].px_fname = PX_strdup(doc, cp1250::encode(f.name).constData());
+            pf[i].px_ftype = char(f.type);
+            pf[i].px_flen = f.size;
+            pf[i].px_fdc = f.type == ParadoxTable::Bcd ? f.digits : 0;
+        }
+        if (PX_create_fp(doc, pf, count, fp, type) < 0) {
+            if (!doc->px_head) {
+                for (int i = 0; i < count; ++i)
+                    doc->free(doc, pf[i].px_fname);
+                doc->free(doc, pf);
+            }
+            if (!doc->px_stream)
+                std::fclose(fp);
+            return false;
+        }
+        return true;
+    }
+
+    // Ends the writing and returns the file: pxlib keeps the block it last
+    // wrote in a cache of its own until the document is closed.
+    QByteArray finish(const MemoryFile& file)
+    {
+        const pxhead_t* h = doc->px_head;
+        const qint64 size = h->px_headersize + qint64(h->px_fileblocks) * h->px_maxtablesize * 1024;
+        if (!doc->px_stream)
+            return QByteArray();
+        doc->px_stream->close = px_true;
+        PX_close(doc); // also closes the memory stream, which flushes it
+        if (doc->px_stream || size > file.buffer.size())
+            return QByteArray();
+        return file.buffer.left(size);
+    }
 };
 
-// Field descriptions owned by the pxlib document they are given to.
-pxfield_t* pxFields(pxdoc_t* doc, const QList<ParadoxTable::Field>& fields, int count)
+bool saveFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
 {
-    auto* pf = static_cast<pxfield_t*>(doc->malloc(doc, sizeof(pxfield_t) * size_t(count), "fields"));
-    if (!pf)
-        return nullptr;
-    for (int i = 0; i < count; ++i) {
-        const ParadoxTable::Field& f = fields[i];
-        pf[i].px_fname = PX_strdup(doc, cp1250::encode(f.name).constData());
-        pf[i].px_ftype = char(f.type);
-        pf[i].px_flen = f.size;
-        pf[i].px_fdc = f.type == ParadoxTable::Bcd ? f.digits : 0;
-    }
-    return pf;
-}
-
-void freeFields(pxdoc_t* doc, pxfield_t* pf, int count)
-{
-    for (int i = 0; i < count; ++i)
-        doc->free(doc, pf[i].px_fname);
-    doc->free(doc, pf);
-}
-
-bool flushToDisk(pxdoc_t* doc)
-{
-    FILE* fp = doc->px_stream ? doc->px_stream->s.fp : nullptr;
-    return fp && std::fflush(fp) == 0 && ::fsync(fileno(fp)) == 0;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (permissions)
+        f.setPermissions(permissions);
+    return f.write(bytes) == bytes.size() && f.commit();
 }
 
 } // namespace
 
 bool ParadoxTable::writeFile(const QString& dbPath, const QString& pxPath)
 {
-    const QFileInfo fi(dbPath);
-    const QString dir = fi.absolutePath();
-    const QString stamp = QStringLiteral(".%1.%2.tmp").arg(fi.fileName()).arg(::getpid());
-    const QString tmpDb = QDir(dir).filePath(stamp + QStringLiteral("db"));
-    const QString tmpPx = QDir(dir).filePath(stamp + QStringLiteral("px"));
-    auto cleanup = [&]() {
-        QFile::remove(tmpDb);
-        QFile::remove(tmpPx);
-    };
-    const QByteArray tableName = cp1250::encode(fi.fileName()).left(78);
-    const int keyLen = keyFields_ > 0 ? fields_[keyFields_ - 1].offset + fields_[keyFields_ - 1].size : 0;
-
-    // pxlib writes at most a two-level primary index.
-    if (keyFields_ > 0) {
-        const qint64 perData = (blockKb_ * 1024 - kBlockHeader) / recordSize_;
-        const qint64 perIndex = (blockKb_ * 1024 - kBlockHeader) / (keyLen + 6);
-        const qint64 dataBlocks = (records_.size() + perData - 1) / perData;
-        if (perIndex < 2 || (dataBlocks + perIndex - 1) / perIndex > perIndex)
-            return fail(QStringLiteral("Tabela %1 ma za dużo rekordów dla indeksu głównego").arg(dbPath));
-    }
-    if (records_.size() > 65535LL * ((blockKb_ * 1024 - kBlockHeader) / recordSize_))
+    const int blockSize = blockKb_ * 1024;
+    const qint64 perData = (blockSize - kBlockHeader) / recordSize_;
+    const qint64 dataBlocks = (records_.size() + perData - 1) / perData;
+    if (dataBlocks > 65535)
         return fail(QStringLiteral("Tabela %1 ma za dużo rekordów").arg(dbPath));
+    // pxlib writes a primary index of at most two levels.
+    const int keyLen = keyFields_ > 0 ? fields_[keyFields_ - 1].offset + fields_[keyFields_ - 1].size : 0;
+    const qint64 perIndex = (blockSize - kBlockHeader) / (keyLen + 6);
+    if (keyFields_ > 0 && (perIndex < 2 || (dataBlocks + perIndex - 1) / perIndex > perIndex))
+        return fail(QStringLiteral("Tabela %1 ma za dużo rekordów dla indeksu głównego").arg(dbPath));
+    // The header of 255 fields with the longest names stays under 16 KiB.
+    constexpr qint64 kHeaderRoom = 64 * 1024;
+    const QByteArray tableName = cp1250::encode(QFileInfo(dbPath).fileName()).left(78);
 
+    QByteArray dbBytes;
+    QByteArray pxBytes;
     {
+        MemoryFile dbFile(kHeaderRoom + (dataBlocks + 1) * blockSize);
         PxDoc db;
-        if (!db.doc)
-            return fail(QStringLiteral("Brak pamięci"));
-        FILE* fp = std::fopen(QFile::encodeName(tmpDb).constData(), "w+b");
-        if (!fp)
-            return fail(QStringLiteral("Nie można utworzyć pliku w folderze %1").arg(dir));
-        pxfield_t* pf = pxFields(db.doc, fields_, int(fields_.size()));
-        if (!pf || PX_create_fp(db.doc, pf, int(fields_.size()), fp,
-                                keyFields_ > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB) < 0) {
-            if (pf && !db.doc->px_head)
-                freeFields(db.doc, pf, int(fields_.size()));
-            if (!db.doc->px_stream)
-                std::fclose(fp);
-            cleanup();
+        if (!db.create(fields_, int(fields_.size()), dbFile.fp,
+                       keyFields_ > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB))
             return fail(QStringLiteral("Nie można zapisać tabeli %1: %2").arg(dbPath, db.error));
-        }
         pxhead_t* h = db.doc->px_head;
         h->px_maxtablesize = blockKb_;
         h->px_doscodepage = codePage_;
         h->px_sortorder = char(sortOrder_);
         h->px_autoinc = autoInc_;
         h->px_fileversion = fileVersion_;
-        bool ok = true;
-        if (keyFields_ > 0)
-            ok = PX_set_value(db.doc, "numprimkeys", float(keyFields_)) == 0;
+        bool ok = keyFields_ == 0 || PX_set_value(db.doc, "numprimkeys", float(keyFields_)) == 0;
         ok = ok && PX_set_tablename(db.doc, tableName.constData()) == 0;
         QByteArray buffer(recordSize_, '\0');
         for (int i = 0; ok && i < records_.size(); ++i) {
@@ -1030,64 +1064,42 @@ bool ParadoxTable::writeFile(const QString& dbPath, const QString& pxPath)
             ok = PX_put_recordn(db.doc, buffer.data(), i) >= 0;
         }
         if (ok && keyFields_ > 0) {
+            const qint64 indexBlocks = dataBlocks / perIndex + 3;
+            MemoryFile pxFile(kHeaderRoom + indexBlocks * blockSize);
             PxDoc px;
-            FILE* fpx = px.doc ? std::fopen(QFile::encodeName(tmpPx).constData(), "w+b") : nullptr;
-            pxfield_t* kf = fpx ? pxFields(px.doc, fields_, keyFields_) : nullptr;
-            ok = kf && PX_create_fp(px.doc, kf, keyFields_, fpx, pxfFileTypPrimIndex) >= 0;
-            if (!px.doc) {
-                px.error = QStringLiteral("brak pamięci");
-            } else if (ok) {
+            ok = px.create(fields_, keyFields_, pxFile.fp, pxfFileTypPrimIndex);
+            if (ok) {
                 px.doc->px_head->px_maxtablesize = blockKb_;
                 px.doc->px_head->px_fileversion = fileVersion_;
                 ok = PX_set_tablename(px.doc, tableName.constData()) == 0
-                    && PX_write_primary_index(db.doc, px.doc) >= 0 && flushToDisk(px.doc);
-            } else {
-                if (kf && !px.doc->px_head)
-                    freeFields(px.doc, kf, keyFields_);
-                if (fpx && !px.doc->px_stream)
-                    std::fclose(fpx);
+                    && PX_write_primary_index(db.doc, px.doc) >= 0;
+                pxBytes = ok ? px.finish(pxFile) : QByteArray();
+                ok = !pxBytes.isEmpty();
             }
-            if (!ok)
-                db.error = px.error.isEmpty() ? db.error : px.error;
+            if (!ok && !px.error.isEmpty())
+                db.error = px.error;
         }
-        ok = ok && flushToDisk(db.doc);
-        if (!ok) {
-            const QString why = db.error;
-            cleanup();
-            return fail(QStringLiteral("Nie można zapisać tabeli %1: %2").arg(dbPath, why));
-        }
+        if (ok)
+            dbBytes = db.finish(dbFile);
+        if (dbBytes.isEmpty())
+            return fail(QStringLiteral("Nie można zapisać tabeli %1: %2").arg(dbPath, db.error));
     }
 
     // What pxlib wrote must read back as exactly our records.
-    {
-        ParadoxTable check;
-        QFile f(tmpDb);
-        Header h;
-        const bool readable = f.open(QIODevice::ReadOnly);
-        const bool same = readable && check.checkStructure(f.readAll(), h)
-            && check.records_ == records_ && check.fields_.size() == fields_.size()
-            && h.keyFields == keyFields_;
-        if (!same) {
-            cleanup();
-            return fail(QStringLiteral("Nie można zapisać tabeli %1: zapisany plik jest niezgodny (%2)")
-                            .arg(dbPath, check.error_));
-        }
+    ParadoxTable check;
+    Header h;
+    if (!check.checkStructure(dbBytes, h) || check.records_ != records_ || check.fields_.size() != fields_.size()
+        || h.keyFields != keyFields_) {
+        return fail(QStringLiteral("Nie można zapisać tabeli %1: zapisany plik jest niezgodny (%2)")
+                        .arg(dbPath, check.error_));
     }
 
-    if (QFileInfo::exists(dbPath)) {
-        QFile::setPermissions(tmpDb, QFile::permissions(dbPath));
-        if (!pxPath.isEmpty())
-            QFile::setPermissions(tmpPx, QFile::permissions(dbPath));
-    }
-    if (std::rename(QFile::encodeName(tmpDb).constData(), QFile::encodeName(dbPath).constData()) != 0) {
-        cleanup();
-        return fail(QStringLiteral("Nie można zastąpić tabeli %1").arg(dbPath));
-    }
-    if (!pxPath.isEmpty()
-        && std::rename(QFile::encodeName(tmpPx).constData(), QFile::encodeName(pxPath).constData()) != 0) {
-        cleanup();
-        return fail(QStringLiteral("Nie można zastąpić indeksu %1").arg(pxPath));
-    }
+    const QFileDevice::Permissions permissions =
+        QFileInfo::exists(dbPath) ? QFile::permissions(dbPath) : QFileDevice::Permissions();
+    if (!saveFile(dbPath, dbBytes, permissions))
+        return fail(QStringLiteral("Nie można zapisać tabeli %1").arg(dbPath));
+    if (!pxPath.isEmpty() && !saveFile(pxPath, pxBytes, permissions))
+        return fail(QStringLiteral("Nie można zapisać indeksu %1").arg(pxPath));
     return true;
 }
 

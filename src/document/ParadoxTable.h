@@ -1,24 +1,28 @@
 #pragma once
-// Paradox tables (.DB) read and written through pxlib: the symbol and line
-// catalogues, the K-1 hint tables and the point tables shared with the
+// Paradox tables (.DB), read here and written through pxlib: the symbol and
+// line catalogues, the K-1 hint tables and the point tables shared with the
 // calculation program.
 //
 // How a table is handled
-// - Open() reads the whole .DB file into memory, checks its structure
-//   (header, field list, the chain of data blocks and the record count) with
-//   bounds checks of our own, and only then lets pxlib read the field list
-//   and the records from that checked copy. pxlib trusts the header: a
-//   truncated or damaged file would make it read past its buffers, so a file
-//   that fails the check is refused with a message and never reaches it.
-//   Every allocation is bounded by the size of the file actually read.
-// - Field values are decoded and encoded here (pxlib's long-integer decoder
-//   reads eight bytes from a four-byte buffer on 64-bit Linux, and its alpha
-//   recoding goes through iconv, while every text of this program crosses
-//   through platform/Cp1250.h). Alpha fields are Windows-1250 on disk.
-// - Every change (Append, Update, Delete) is written at once, as a posted
-//   record would be: the table is written anew through pxlib into a
-//   temporary file in the same folder, checked again, and renamed over the
-//   old one. BeginBatch()/EndBatch() group many changes into one write.
+// - Open() reads the whole .DB file into memory and reads the header, the
+//   field list and the chain of data blocks here, with bounds checks on
+//   every count and pointer: a truncated or damaged file is refused with a
+//   message. Every allocation is bounded by the size of the file actually
+//   read. pxlib's own reader is not used for this: it trusts the header
+//   (short reads go unnoticed, a non-terminated table name is copied past
+//   its buffer), it reads an empty data block as tens of thousands of
+//   records, and its long-integer decoder reads eight bytes from a
+//   four-byte buffer on 64-bit Linux.
+// - Field values are decoded and encoded here too. Alpha fields are
+//   Windows-1250 on disk and cross through platform/Cp1250.h, never through
+//   pxlib's iconv recoding.
+// - Writing is pxlib's: every change (Append, Update, Delete) is written at
+//   once, as a posted record would be. pxlib writes the whole table anew
+//   (into memory), the result is read back and compared with our records,
+//   and it replaces the old file through a temporary file in the same
+//   folder, so a failed write leaves the old table whole and the change is
+//   undone in memory. A write costs time in proportion to the table:
+//   BeginBatch()/EndBatch() group many changes into one write.
 // - No locking. A change made by another program between our Open() and our
 //   write is lost (our copy wins).
 //
@@ -29,8 +33,11 @@
 // - after every write the primary index (.PX) is written anew from the data
 //   (pxlib's PX_write_primary_index), beside the .DB with the same base name.
 // Limits, all of them checked and reported rather than ignored:
-// - the index has at most two levels (pxlib writes no more): a table needing
-//   a third level (tens of thousands of data blocks) is refused for writing;
+// - the index has at most two levels (pxlib writes no more): a table that
+//   would need a third one (with 4 KiB blocks and a 24-byte key, past about
+//   18000 data blocks) is refused for writing;
+// - key order is kept by inserting at the key's place: a file whose records
+//   are out of order stays so;
 // - secondary indexes (.Xnn/.Ynn) cannot be maintained: a table that has any
 //   is read normally but refused for writing, so that the other program
 //   never meets a stale index;
@@ -54,6 +61,8 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
+
+#include <functional>
 
 class ParadoxTable {
 public:
@@ -166,12 +175,12 @@ private:
     bool fail(const QString& message);
     bool readFile(const QString& path);
     bool checkStructure(const QByteArray& bytes, Header& header);
-    bool loadThroughPxlib(const QByteArray& bytes, const Header& header);
     bool encodeValue(const Field& f, const QVariant& value, char* out);
     bool applyValues(QByteArray& record, const Values& values);
     int keyPlace(const QByteArray& record, int skip, bool* duplicate) const;
     int compareKeys(const QByteArray& a, const QByteArray& b) const;
-    int nextAutoInc(int field) const;
+    void noteAutoInc(const QByteArray& record);
+    bool post(const std::function<void()>& change);
     bool writeOut();
     bool writeFile(const QString& dbPath, const QString& pxPath);
     QString primaryIndexPath() const;
@@ -191,4 +200,6 @@ private:
     qint32 autoInc_ = 0;
     int batchDepth_ = 0;
     bool batchDirty_ = false;
+    QList<QByteArray> batchRecords_; // restored when the batch's write fails
+    qint32 batchAutoInc_ = 0;
 };

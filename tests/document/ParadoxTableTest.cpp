@@ -241,6 +241,72 @@ TEST(ParadoxTable, KeyedTableKeepsKeyOrderAndWritesItsPrimaryIndex)
     EXPECT_TRUE(r.ErrorText().contains(QStringLiteral("indeksy")));
     EXPECT_EQ(r.RecordCount(), 600);
     EXPECT_EQ(readAll(r.FilePath()), before);
+    // A batch whose write fails is undone as a whole.
+    r.BeginBatch();
+    EXPECT_GE(r.Append({{QStringLiteral("NRNUM"), 5000}, {QStringLiteral("NR"), QStringLiteral("5000")}}), 0);
+    EXPECT_TRUE(r.Delete(0));
+    EXPECT_FALSE(r.EndBatch());
+    EXPECT_EQ(r.RecordCount(), 600);
+    EXPECT_EQ(r.Value(0, QStringLiteral("NR")).toString(), QStringLiteral("1a"));
+    EXPECT_EQ(readAll(r.FilePath()), before);
+}
+
+// Tables written by the other program: their code page and sort order
+// survive our writes, the sort order decides the key order, and a block
+// emptied by deletions but left in the chain reads as empty.
+TEST(ParadoxTable, ForeignHeaderValuesAndEmptyBlocks)
+{
+    QTemporaryDir dir;
+    {
+        ParadoxTable t;
+        ASSERT_TRUE(t.Create(dir.path(), QStringLiteral("K.DB"),
+                             {{QStringLiteral("Nr"), ParadoxTable::Alpha, 10}, {QStringLiteral("V"), ParadoxTable::Short, 0}}, 1));
+        t.BeginBatch();
+        for (int i = 0; i < 400; ++i) // 12-byte records: 340 in the first 4 KiB block
+            t.Append({{QStringLiteral("Nr"), QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0'))}, {QStringLiteral("V"), i}});
+        ASSERT_TRUE(t.EndBatch());
+    }
+    const QString path = dir.filePath(QStringLiteral("K.DB"));
+    QByteArray bytes = readAll(path);
+    const int headerSize = le16(bytes, 2);
+    ASSERT_EQ(le16(bytes, 0x0C), 2); // two data blocks
+    bytes[0x29] = 0;                 // ASCII sort order
+    bytes[0x6A] = char(0x54);        // DOS code page 852
+    bytes[0x6B] = char(0x03);
+
+    QByteArray emptied = bytes;
+    emptied.replace(headerSize + 4, 2, QByteArray::fromHex("f4ff")); // no records in block 1
+    emptied.replace(6, 4, QByteArray::fromHex("3c000000"));          // 60 records left
+    writeAll(path, emptied);
+    {
+        ParadoxTable t;
+        ASSERT_TRUE(t.Open(dir.path(), QStringLiteral("k"))) << qPrintable(t.ErrorText());
+        ASSERT_EQ(t.RecordCount(), 60);
+        EXPECT_EQ(t.Value(0, QStringLiteral("Nr")).toString(), QStringLiteral("n340"));
+        EXPECT_EQ(t.Value(59, QStringLiteral("V")).toInt(), 399);
+    }
+
+    writeAll(path, bytes);
+    {
+        ParadoxTable t;
+        ASSERT_TRUE(t.Open(dir.path(), QStringLiteral("k")));
+        EXPECT_EQ(t.Append({{QStringLiteral("Nr"), QStringLiteral("a")}}), 0);
+        EXPECT_EQ(t.Append({{QStringLiteral("Nr"), QStringLiteral("B")}}), 0); // 'B' before 'a' in ASCII
+    }
+    const QByteArray after = readAll(path);
+    EXPECT_EQ(int(after[0x29]), 0);
+    EXPECT_EQ(le16(after, 0x6A), 852);
+    ParadoxTable t;
+    ASSERT_TRUE(t.Open(dir.path(), QStringLiteral("k")));
+    ASSERT_EQ(t.RecordCount(), 402);
+    EXPECT_EQ(t.Value(0, QStringLiteral("Nr")).toString(), QStringLiteral("B"));
+    EXPECT_EQ(t.Value(1, QStringLiteral("Nr")).toString(), QStringLiteral("a"));
+    EXPECT_EQ(t.Value(2, QStringLiteral("Nr")).toString(), QStringLiteral("n000"));
+    // Under the default (international) order the letter case is folded.
+    ParadoxTable u;
+    ASSERT_TRUE(u.Create(dir.path(), QStringLiteral("U.DB"), {{QStringLiteral("Nr"), ParadoxTable::Alpha, 10}}, 1));
+    EXPECT_EQ(u.Append({{QStringLiteral("Nr"), QStringLiteral("a")}}), 0);
+    EXPECT_EQ(u.Append({{QStringLiteral("Nr"), QStringLiteral("B")}}), 1);
 }
 
 // Damaged files of every kind are refused with a message, never read.
