@@ -16,6 +16,7 @@ QString homeOverride()
 bool holdsOurData(const QString& dir)
 {
     return !FindCaseInsensitive(dir, QStringLiteral("SYMBOLE")).isEmpty()
+        || !FindCaseInsensitive(dir, QStringLiteral("LINIE")).isEmpty()
         || !FindCaseInsensitive(dir, QStringLiteral("Polish.ini")).isEmpty();
 }
 
