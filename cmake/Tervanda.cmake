@@ -46,10 +46,7 @@ function(tervanda_tests name)
   else()
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/mains/gui_main.cpp)
   endif()
-  target_compile_definitions(${name} PRIVATE
-    TERVANDA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TERVANDA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TERVANDA_SOURCE_DIR=${PROJECT_SOURCE_DIR};TERVANDA_BINARY_DIR=${PROJECT_BINARY_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()

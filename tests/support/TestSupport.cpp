@@ -2,6 +2,7 @@
 
 #include "document/Globals.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -80,12 +81,37 @@ bool HaveProgram(const QString& program)
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
+namespace {
+
+// CTest passes the trees' paths; a test binary started by hand finds them
+// from its own place in the build tree (bin/ under the build folder).
+QString treePath(const char* variable, const char* cacheKey)
+{
+    QString path = qEnvironmentVariable(variable);
+    if (!path.isEmpty())
+        return path;
+    const QString build = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();
+    if (qstrcmp(cacheKey, "") == 0)
+        return build;
+    QFile cache(build + QStringLiteral("/CMakeCache.txt"));
+    if (cache.open(QIODevice::ReadOnly)) {
+        while (!cache.atEnd()) {
+            const QString line = QString::fromUtf8(cache.readLine()).trimmed();
+            if (line.startsWith(QLatin1String(cacheKey)))
+                return line.section(QLatin1Char('='), 1);
+        }
+    }
+    return build;
+}
+
+} // namespace
+
 QString SourcePath(const QString& rel)
 {
-    return QStringLiteral(TERVANDA_SOURCE_DIR "/") + rel;
+    return treePath("TERVANDA_SOURCE_DIR", "CMAKE_HOME_DIRECTORY:") + QLatin1Char('/') + rel;
 }
 
 QString BinaryPath(const QString& rel)
 {
-    return QStringLiteral(TERVANDA_BINARY_DIR "/") + rel;
+    return treePath("TERVANDA_BINARY_DIR", "") + QLatin1Char('/') + rel;
 }
