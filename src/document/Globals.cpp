@@ -5,6 +5,7 @@
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "formats/core/AciColors.h"
+#include "geodesy/core/System65Correction.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -144,6 +145,8 @@ void InitGlobalState()
     EditedLine = nullptr;
     // Colour index palette of the exchange formats.
     InitAciColors();
+    // Coefficients of the 1965 correction polynomials.
+    InitSystem65Correction();
     // Layers.
     DefaultLayer = new T_Layer(0, QStringLiteral("0"), clBlack, 0, 1.3, 0, false, nullptr);
     // Undo.
