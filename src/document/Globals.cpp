@@ -1,6 +1,8 @@
 #include "document/Globals.h"
 
 #include "document/Tlayer.h"
+#include "document/Tline.h"
+#include "document/Tltlist.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
@@ -21,6 +23,7 @@ T_Undo_List* UndoList = nullptr;
 T_Layer* DefaultLayer = nullptr;
 T_Object_List* ClipboardObjects = nullptr;
 TVectFont* VectFont = nullptr;
+QList<QImage> LineTypeBitmaps;
 
 unsigned char ToolMode = 0;
 unsigned ActiveLayer = 0;
@@ -144,6 +147,8 @@ void InitGlobalState()
     EditedLine = nullptr;
     // Colour index palette of the exchange formats.
     InitAciColors();
+    // Line object.
+    RegisterLineMaker();
     // Layers.
     DefaultLayer = new T_Layer(0, QStringLiteral("0"), clBlack, 0, 1.3, 0, false, nullptr);
     // Undo.
@@ -163,6 +168,7 @@ void InitGlobalState()
     ActiveWidth = 0;
     ConfigDefaults();
     MapObjects = new T_Object_List;
+    LineTypes = new T_Line_Type_List;
     MapLayers = new T_Layer_List;
     double ppiX = 96, ppiY = 96;
     ScreenPixelsPerInch(ppiX, ppiY);
@@ -177,6 +183,9 @@ void FreeGlobalObjects()
 {
     delete MapObjects;
     MapObjects = nullptr;
+    delete LineTypes;
+    LineTypes = nullptr;
+    LineTypeBitmaps.clear();
     ClearLayerList();
     delete MapLayers;
     MapLayers = nullptr;
