@@ -240,6 +240,72 @@ TEST_F(DashPatternTest, SubPixelRepetitionDrawsSolid)
     EXPECT_EQ(RowText(60), Spans(60, {}));
 }
 
+TEST_F(DashPatternTest, SubPixelCarryFollowsTheWalkedLength)
+{
+    // Below a pixel per repetition the carry is worked out in one step; it
+    // must be where the pattern counted over the whole walked length ends.
+    struct Case {
+        QString pattern;
+        std::vector<int> words;
+    };
+    const Case cases[] = {{QStringLiteral("10 -5"), {10, -5}}, {QStringLiteral("25 -5 3 -5"), {25, -5, 3, -5}},
+                          {QStringLiteral("7 0 -3 4"), {7, 0, -3, 4}}};
+    const double enlargement = 64; // a unit is 1/64 of a pixel: exact sums
+    const double s = 1 / enlargement;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern.toStdString());
+        SetUp();
+        long long period = 0;
+        for (int w : c.words)
+            period += std::abs(w);
+        // Units into the repetition; a segment ending on an element
+        // boundary carries nothing and the next one starts the pattern
+        // afresh.
+        long long phase = 0;
+        int x = 0;
+        for (int length : {7, 13, 1, 30, 2, 5, 11}) {
+            const QPoint a(x, Row), b(x + length, Row);
+            EXPECT_TRUE(DrawPatternSegment(a, a, b, b, 0, c.pattern, 0, PS, PS, enlargement, *canvas));
+            x += length;
+            const long long q = (phase + (long long)(length / s)) % period;
+            long long end = 0;
+            double expected = 0;
+            for (int w : c.words) {
+                const long long begin = end;
+                end += std::abs(w);
+                if (q >= begin && q < end) {
+                    if (q > begin)
+                        expected = (w > 0 ? 1 : -1) * double(end - q) * s;
+                    break;
+                }
+            }
+            phase = expected == 0 ? 0 : q;
+            EXPECT_NEAR(PatternRemainder, expected, 1e-9) << "after " << x;
+        }
+        EXPECT_EQ(RowText(x + 2), Spans(x + 2, {{0, x}}));
+    }
+}
+
+TEST_F(DashPatternTest, HowPatternsShowAtAZoom)
+{
+    struct Case {
+        QString pattern;
+        double enlargement;
+        TPatternLook look;
+    };
+    const Case cases[] = {
+        {QStringLiteral("10 -5"), 1, TPatternLook::Dashes},    {QStringLiteral("10 -5"), 15, TPatternLook::Dashes},
+        {QStringLiteral("10 -5"), 15.5, TPatternLook::Solid},  {QStringLiteral("0 -10"), 20, TPatternLook::Blank},
+        {QStringLiteral("0 0"), 1, TPatternLook::Blank},       {QString(), 100, TPatternLook::Dashes},
+        {QStringLiteral("10 x"), 100, TPatternLook::Dashes},   {QStringLiteral(" "), 100, TPatternLook::Dashes},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PatternLook(c.pattern, PS, PS, c.enlargement), c.look)
+            << c.pattern.toStdString() << " " << c.enlargement;
+    // The finer pixel size decides.
+    EXPECT_EQ(PatternLook(QStringLiteral("10 -5"), PS, PS / 2, 20), TPatternLook::Dashes);
+}
+
 TEST_F(DashPatternTest, BatchedDashesMatchDirectOnes)
 {
     const std::vector<QPoint> poly = {{3, 5}, {150, 30}, {160, 2}, {20, 38}, {390, 20}};

@@ -739,6 +739,25 @@ TEST_F(LineTest, DrawCarriesTheDashAcrossVerticesAndRestartsPerLine)
     EXPECT_EQ(RowText(Picture(), 50, 60), Spans(60, {}));
 }
 
+TEST_F(LineTest, ZoomedOutDashesDrawSolidOrNothing)
+{
+    // At zoom 20 a repetition of "10 -5" is 0.75 pixel.
+    NewCanvas(20);
+    LineTypes->Add(new T_Line_Type(77, QStringLiteral("kreskowa"), QStringLiteral("10 -5")));
+    LineTypes->Add(new T_Line_Type(78, QStringLiteral("odstępy"), QStringLiteral("0 -10")));
+    auto dashed = PixelLine({{0, 90}, {40, 90}, {90, 90}}, 77);
+    auto gaps = PixelLine({{10, 20}, {150, 20}, {150, 80}, {10, 80}, {10, 20}}, 78);
+    gaps->BrushStyle = 0;
+    gaps->BrushColor = RGBColor(0, 200, 0);
+    dashed->Draw(*view, false);
+    EXPECT_EQ(PatternRemainder, 0);
+    gaps->Draw(*view, false);
+    const QImage img = Picture();
+    EXPECT_EQ(RowText(img, 90, 100), std::string(90, '#') + std::string(10, '.'));
+    EXPECT_EQ(img.pixelColor(100, 50), QColor(0, 200, 0)); // filled, no outline over it
+    EXPECT_EQ(img.pixelColor(160, 50), QColor(Qt::white));
+}
+
 TEST_F(LineTest, SymbolicLinesAreSolid)
 {
     LineTypes->Add(new T_Line_Type(77, QStringLiteral("kreskowa"), QStringLiteral("10 -5")));
