@@ -2,7 +2,9 @@
 // lines of 10 vertices (segments of about 15 m, like building and parcel
 // outlines) over 4 km x 2.25 km at 1:500, with dash patterns of the K-1
 // line table, shown whole (zoom all) and zoomed in 20 times at the centre.
-// One full draw is clearing the canvas and drawing the object list.
+// One full draw is clearing the canvas and drawing the object list. The
+// third figure draws the same map at 1:5000, where the dashes of the
+// zoom-all view are several pixels long.
 #include "document/Globals.h"
 #include "document/Tline.h"
 #include "document/Tltlist.h"
@@ -102,6 +104,20 @@ void BM_DrawZoomed20x(benchmark::State& state)
     state.counters["zoom"] = MapViewport->EnlargeFactor;
 }
 BENCHMARK(BM_DrawZoomed20x)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The same map at 1:5000, where a dash repetition of the zoom-all view is
+// several pixels long, so every segment is cut into real dashes.
+void BM_DrawZoomAllAt5000(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    MapViewport->Scale = 5000;
+    MapViewport->SetAllObjects(false);
+    for (auto _ : state)
+        s.Draw();
+    state.counters["zoom"] = MapViewport->EnlargeFactor;
+    MapViewport->Scale = 500;
+}
+BENCHMARK(BM_DrawZoomAllAt5000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 

@@ -90,7 +90,9 @@ const PatternPtr& PatternOf(const QString& Pattern)
     auto& cache = PatternCache;
     auto& lastText = LastPatternText;
     auto& last = LastPattern;
-    if (last && Pattern == lastText)
+    // The same pattern text is mostly the very same string.
+    if (last && (Pattern.constData() == lastText.constData() ? Pattern.size() == lastText.size()
+                                                             : Pattern == lastText))
         return last;
     auto it = cache.find(Pattern);
     if (it == cache.end()) {
@@ -261,45 +263,70 @@ void SetLineSignatureDrawer(TLineSignatureDrawer Drawer)
     SignatureDrawer = Drawer;
 }
 
+namespace {
+
+// WalkLine for one segment, with what depends only on its ends worked out
+// once.
+class TWalker {
+public:
+    TWalker(QPoint A, QPoint B)
+        : a_(A)
+    {
+        const long long ax = std::llabs((long long)B.x() - A.x());
+        const long long ay = std::llabs((long long)B.y() - A.y());
+        sx_ = A.x() < B.x() ? 1 : -1;
+        sy_ = A.y() < B.y() ? 1 : -1;
+        // X is the major axis only when it is strictly longer.
+        xMajor_ = ay < ax;
+        major_ = xMajor_ ? ax : ay;
+        minor_ = xMajor_ ? ay : ax;
+        L_ = std::sqrt(double(ax) * double(ax) + double(ay) * double(ay));
+    }
+
+    QPoint At(double Dist) const
+    {
+        if (major_ == 0)
+            return a_;
+        long long steps;
+        long long minorSteps;
+        // Bresenham's error term decides a minor step whenever it is not
+        // negative, which after j major steps has made floor(j minor / major
+        // + 1/2) minor steps in all.
+        if (major_ < (1 << 24) && Dist >= 0 && Dist < double(1 << 24)) {
+            // Screen-sized segments: exact in doubles and 64-bit integers.
+            steps = (long long)(Dist * double(major_) / L_) + 1;
+            minorSteps = (2 * minor_ * steps + major_) / (2 * major_);
+        } else {
+            // Extended precision keeps Dist * major exact far along long
+            // segments.
+            const long double L = std::sqrt((long double)major_ * major_ + (long double)minor_ * minor_);
+            const long double n = std::trunc((long double)Dist * major_ / L);
+            if (!(n >= 0))
+                return a_;
+            // Far past B only for a Dist far past the end.
+            steps = (long long)std::min(n + 1, (long double)(1LL << 40));
+            minorSteps = (long long)((__int128(2) * minor_ * steps + major_) / (__int128(2) * major_));
+        }
+        const auto clampInt = [](long long v) {
+            return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+        };
+        if (xMajor_)
+            return QPoint(clampInt(a_.x() + sx_ * steps), clampInt(a_.y() + sy_ * minorSteps));
+        return QPoint(clampInt(a_.x() + sx_ * minorSteps), clampInt(a_.y() + sy_ * steps));
+    }
+
+private:
+    QPoint a_;
+    long long sx_, sy_, major_, minor_;
+    bool xMajor_;
+    double L_;
+};
+
+} // namespace
+
 QPoint WalkLine(QPoint A, QPoint B, double Dist)
 {
-    const long long ax = std::llabs((long long)B.x() - A.x());
-    const long long ay = std::llabs((long long)B.y() - A.y());
-    const long long sx = A.x() < B.x() ? 1 : -1;
-    const long long sy = A.y() < B.y() ? 1 : -1;
-    if (ax == 0 && ay == 0)
-        return A;
-    // X is the major axis only when it is strictly longer.
-    const bool xMajor = ay < ax;
-    const long long major = xMajor ? ax : ay;
-    const long long minor = xMajor ? ay : ax;
-    long long steps;
-    long long minorSteps;
-    // Bresenham's error term decides a minor step whenever it is not
-    // negative, which after j major steps has made floor(j minor / major +
-    // 1/2) minor steps in all.
-    if (major < (1 << 24) && Dist >= 0 && Dist < double(1 << 24)) {
-        // Screen-sized segments: exact in doubles and 64-bit integers.
-        const double L = std::sqrt(double(ax) * double(ax) + double(ay) * double(ay));
-        steps = (long long)(Dist * double(major) / L) + 1;
-        minorSteps = (2 * minor * steps + major) / (2 * major);
-    } else {
-        // Extended precision keeps Dist * major exact far along long
-        // segments.
-        const long double L = std::sqrt((long double)ax * ax + (long double)ay * ay);
-        const long double n = std::trunc((long double)Dist * major / L);
-        if (!(n >= 0))
-            return A;
-        // Far past B only for a Dist far past the end.
-        steps = (long long)std::min(n + 1, (long double)(1LL << 40));
-        minorSteps = (long long)((__int128(2) * minor * steps + major) / (__int128(2) * major));
-    }
-    const auto clampInt = [](long long v) {
-        return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
-    };
-    if (xMajor)
-        return QPoint(clampInt(A.x() + sx * steps), clampInt(A.y() + sy * minorSteps));
-    return QPoint(clampInt(A.x() + sx * minorSteps), clampInt(A.y() + sy * steps));
+    return TWalker(A, B).At(Dist);
 }
 
 bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, const QString& Pattern,
@@ -359,6 +386,7 @@ bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, 
     }
     double tIn = 0, tOut = 0;
     VisibleRange(Canvas, A, B, L, pen.Width, tIn, tOut);
+    const TWalker walk(A, B);
 
     double p = 0;
     QPoint c = A;
@@ -401,7 +429,7 @@ bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, 
                 if (skip >= 1) {
                     p += skip * period;
                     if (!silent) {
-                        c = WalkLine(A, B, p);
+                        c = walk.At(p);
                         penPos = c;
                     }
                     if (p >= L - Eps)
@@ -438,12 +466,11 @@ bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, 
             if (silent)
                 continue; // only the carry is wanted
             const QPoint c0 = c;
-            c = WalkLine(A, B, p);
+            c = walk.At(p);
             if (dash) {
                 // A dash shorter than a pixel still leaves one.
                 const QPoint end = c == c0 ? QPoint(c.x(), c.y() + 1) : c;
-                if (!silent)
-                    StrokeDash(Canvas, c0, end);
+                StrokeDash(Canvas, c0, end);
                 penPos = end;
             } else {
                 penPos = c;
