@@ -1,6 +1,8 @@
 #include "document/Globals.h"
 
 #include "document/Tlayer.h"
+#include "document/Tline.h"
+#include "document/Tltlist.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
@@ -22,6 +24,7 @@ T_Undo_List* UndoList = nullptr;
 T_Layer* DefaultLayer = nullptr;
 T_Object_List* ClipboardObjects = nullptr;
 TVectFont* VectFont = nullptr;
+QList<QImage> LineTypeBitmaps;
 
 unsigned char ToolMode = 0;
 unsigned ActiveLayer = 0;
@@ -147,6 +150,8 @@ void InitGlobalState()
     InitAciColors();
     // Coefficients of the 1965 correction polynomials.
     InitSystem65Correction();
+    // Line object.
+    RegisterLineMaker();
     // Layers.
     DefaultLayer = new T_Layer(0, QStringLiteral("0"), clBlack, 0, 1.3, 0, false, nullptr);
     // Undo.
@@ -166,6 +171,7 @@ void InitGlobalState()
     ActiveWidth = 0;
     ConfigDefaults();
     MapObjects = new T_Object_List;
+    LineTypes = new T_Line_Type_List;
     MapLayers = new T_Layer_List;
     double ppiX = 96, ppiY = 96;
     ScreenPixelsPerInch(ppiX, ppiY);
@@ -180,6 +186,9 @@ void FreeGlobalObjects()
 {
     delete MapObjects;
     MapObjects = nullptr;
+    delete LineTypes;
+    LineTypes = nullptr;
+    LineTypeBitmaps.clear();
     ClearLayerList();
     delete MapLayers;
     MapLayers = nullptr;
