@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class T_Line;
 class T_Node;
 
 struct TDocumentHooks {
@@ -47,6 +48,12 @@ struct TDocumentHooks {
     // Printing: set while the print dialog exists; writes its print views
     // to the file (SaveView).
     std::function<void(const QString& FileName)> SavePrintViews;
+    // Small dialogs: the choice dialog (TDlgWybor) with its title and the
+    // options separated by ';'; the index chosen, -1 when cancelled.
+    std::function<int(const QString& Title, const QString& Options)> ChooseOption;
+    // Geodesy: cuts away the parts of the other lines of the map that lie
+    // inside the closed outline (MaskLinesInside).
+    std::function<void(T_Line& Outline)> MaskLinesInside;
 };
 
 // The single table of the process.

@@ -6,7 +6,9 @@
 #include "document/Tltlist.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
+#include "document/Ttext.h"
 #include "document/Tundo.h"
+#include "document/render/Hersh.h"
 #include "document/render/View.h"
 #include "formats/core/AciColors.h"
 
@@ -151,6 +153,8 @@ void InitGlobalState()
     InitAciColors();
     // Line object.
     RegisterLineMaker();
+    // Texts and multi-line texts.
+    RegisterTextMakers();
     // Layers.
     DefaultLayer = new T_Layer(0, QStringLiteral("0"), clBlack, 0, 1.3, 0, false, nullptr);
     // Undo.
@@ -185,6 +189,7 @@ void InitGlobalState()
 
 void FreeGlobalObjects()
 {
+    FreeVectFont();
     delete MapObjects;
     MapObjects = nullptr;
     delete MapBlocks;

@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -90,6 +91,9 @@ void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
     printer_ = IsPrinter;
     applied_ = false;
     fontSet_ = false;
+    // Metrics belong to the resolution of the surface.
+    metrics_.reset();
+    logMetrics_.reset();
     if (device_) {
         painter_ = std::make_unique<QPainter>(device_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -220,5 +224,71 @@ void TCanvas::FillSolid(const TRect& R, TColor Color)
     p->save();
     p->setCompositionMode(QPainter::CompositionMode_Source);
     p->fillRect(QRect(l, t, r - l, b - t), ToQColor(Color));
+    p->restore();
+}
+
+const QFontMetrics& TCanvas::Metrics(const TFont& F)
+{
+    if (!metrics_ || !metricsFont_ || !(*metricsFont_ == F)) {
+        metricsFont_ = F;
+        qfont_ = F.ToQFont();
+        metrics_.emplace(qfont_, device_);
+    }
+    return *metrics_;
+}
+
+const QFontMetrics& TCanvas::Metrics(const TLogFont& F)
+{
+    if (!logMetrics_ || !metricsLogFont_ || !(*metricsLogFont_ == F)) {
+        metricsLogFont_ = F;
+        QFont f(F.FaceName);
+        f.setBold(F.Weight >= 600);
+        f.setItalic(F.Italic);
+        f.setUnderline(F.Underline);
+        f.setStrikeOut(F.StrikeOut);
+        // A negative height is the character height, a positive one the
+        // whole cell (ascent and descent), which is scaled to fit.
+        const long long h = F.Height < 0 ? -(long long)F.Height : (long long)F.Height;
+        const int px = int(std::clamp<long long>(h, 1, 1000000));
+        f.setPixelSize(px);
+        if (F.Height > 0) {
+            const QFontMetrics fm(f, device_);
+            if (fm.height() > 0 && fm.height() != px)
+                f.setPixelSize(std::max(1, int(std::lround(double(px) * px / fm.height()))));
+        }
+        qlogfont_ = f;
+        logMetrics_.emplace(qlogfont_, device_);
+    }
+    return *logMetrics_;
+}
+
+QSize TCanvas::TextExtent(const QString& Text)
+{
+    const QFontMetrics& fm = Metrics(Font);
+    return QSize(fm.horizontalAdvance(Text), fm.height());
+}
+
+QSize TCanvas::TextExtent(const TLogFont& LogFont, const QString& Text)
+{
+    const QFontMetrics& fm = Metrics(LogFont);
+    return QSize(fm.horizontalAdvance(Text), fm.height());
+}
+
+void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text)
+{
+    QPainter* p = Ready();
+    if (!p || Text.isEmpty())
+        return;
+    const QFontMetrics& fm = Metrics(LogFont);
+    p->save();
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setFont(qlogfont_);
+    p->translate(X, Y);
+    if (LogFont.Escapement != 0)
+        p->rotate(-LogFont.Escapement / 10.0);
+    if (Brush.Style == bsSolid)
+        p->fillRect(QRect(0, 0, fm.horizontalAdvance(Text), fm.height()), ToQColor(Brush.Color));
+    p->setPen(ToQColor(Font.Color));
+    p->drawText(0, fm.ascent(), Text);
     p->restore();
 }

@@ -6,10 +6,15 @@
 #include "platform/Color.h"
 #include "platform/Font.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QLine>
 #include <QPainter>
 #include <QPoint>
+#include <QSize>
+#include <QString>
 #include <memory>
+#include <optional>
 
 class QPaintDevice;
 
@@ -35,6 +40,23 @@ struct TPen {
     TPenStyle Style = psSolid;
     TPenMode Mode = pmCopy;
     bool operator==(const TPen&) const = default;
+};
+
+// A font made for one drawing, as the map's texts make theirs: the height in
+// pixels of the surface (negative: the character height without internal
+// leading; positive: the whole cell), the escapement in tenths of a degree
+// counter-clockwise, the weight (700 bold) and the style. The face comes
+// from the system's fonts by name.
+struct TLogFont {
+    int Height = 0;
+    int Escapement = 0;
+    int Weight = 400;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    int CharSet = DefaultCharsetValue;
+    QString FaceName;
+    bool operator==(const TLogFont&) const = default;
 };
 
 struct TBrush {
@@ -81,6 +103,18 @@ public:
     // whatever the pen mode and brush are.
     void FillSolid(const TRect& R, TColor Color);
 
+    // Text in a logical font with the top-left corner of its cell at
+    // (X, Y), turned about that point by the escapement. The text has the
+    // colour of the canvas font; a solid brush paints the cell behind it in
+    // the brush colour. Text ignores the pen mode.
+    void TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text);
+    // Advance width and cell height of the text in the canvas font (without
+    // a surface: at the screen's resolution), or in a logical font.
+    QSize TextExtent(const QString& Text);
+    int TextWidth(const QString& Text) { return TextExtent(Text).width(); }
+    int TextHeight(const QString& Text) { return TextExtent(Text).height(); }
+    QSize TextExtent(const TLogFont& LogFont, const QString& Text);
+
     // The painter with the current pen, brush and font applied, for the
     // drawing routines that need more; nullptr without a device.
     QPainter* Painter();
@@ -88,6 +122,10 @@ public:
 private:
     void Apply();
     QPainter* Ready();
+    // Fonts and metrics of the last font asked for: the texts of a map
+    // mostly share one.
+    const QFontMetrics& Metrics(const TFont& F);
+    const QFontMetrics& Metrics(const TLogFont& F);
 
     QPaintDevice* device_ = nullptr;
     bool printer_ = false;
@@ -97,4 +135,10 @@ private:
     TPen appliedPen_;
     TBrush appliedBrush_;
     TFont appliedFont_;
+    std::optional<TFont> metricsFont_;
+    std::optional<TLogFont> metricsLogFont_;
+    QFont qfont_;
+    std::optional<QFontMetrics> metrics_;
+    QFont qlogfont_;
+    std::optional<QFontMetrics> logMetrics_;
 };
