@@ -314,7 +314,8 @@ void T_Text::ScreenFontOrigin(double& xx, double& yy) const
         return;
     const int scale = ScaleOfMap();
     const double h = (Font.Size + 1) / 2.83 / 1000 * scale;
-    const double w = TextWidthOnMap(Font, scale, Text);
+    // Measuring is the costly part; a left-justified text needs no width.
+    const double w = HorizJust == 0 ? 0.0 : TextWidthOnMap(Font, scale, Text);
     double a = VertJust == 1 ? h / 2 : VertJust == 2 ? h : 0;
     double b = HorizJust == 1 ? w / 2 : HorizJust == 2 ? w : 0;
     if (Cfg.Strefa65 == 9) {

@@ -476,6 +476,27 @@ TEST_F(ShippedFont, MatchesTheHersheySource)
     EXPECT_EQ(font.VectFontMaxX, 35);
 }
 
+TEST_F(ShippedFont, IsWhatTheToolMakes)
+{
+    // The committed font is the tool's output for the installed Hershey
+    // data, byte for byte, acknowledgement included.
+    const QString jhf = QStringLiteral("/usr/share/hershey-fonts/rowmans.jhf");
+    if (!QFile::exists(jhf))
+        GTEST_SKIP() << "hershey-fonts-data missing";
+    TempHome home;
+    const QString out = home.File(QStringLiteral("standard.shp"));
+    int exitCode = -1;
+    RunCommand(BinaryPath(QStringLiteral("bin/shxgen")), {jhf, out}, QByteArray(), &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    QFile made(out), shipped(SourcePath(QStringLiteral("data/SYMBOLE/standard.shp")));
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly) && shipped.open(QIODevice::ReadOnly));
+    const QByteArray bytes = shipped.readAll();
+    EXPECT_EQ(made.readAll(), bytes);
+    EXPECT_TRUE(bytes.startsWith(";;"));
+    EXPECT_TRUE(bytes.contains("Dr. A. V. Hershey"));
+    EXPECT_TRUE(bytes.contains("James Hurt"));
+}
+
 TEST_F(ShippedFont, EveryPolishLetterHasItsOwnGlyph)
 {
     // The letters reach the font through the code page.
@@ -523,6 +544,34 @@ TEST_F(ShippedFont, CentredAndTurnedTextOnPixels)
     EXPECT_NEAR(turned.center().y(), 100, 2);
     EXPECT_NEAR(turned.width(), flat.height(), 2);
     EXPECT_NEAR(turned.height(), flat.width(), 2);
+}
+
+TEST_F(ShippedFont, PixelsSetDirectlyAreThoseTheLinesPaint)
+{
+    // On an image of 32-bit pixels glyphs are painted from their cached
+    // pixels; on any other surface their lines are drawn. Both give the
+    // same picture, for small glyphs and for glyphs too large to cache.
+    const QString text = QString::fromUtf8("Zażółć gęślą jaźń 0123 #%&");
+    for (const double size : {9.0, 14.0, 35.0, 240.0}) {
+        for (const double angle : {0.0, 30.0, -90.0}) {
+            for (const bool underline : {false, true}) {
+                QImage direct(400, 400, QImage::Format_RGB32), lines(400, 400, QImage::Format_RGB888);
+                for (QImage* img : {&direct, &lines}) {
+                    img->fill(Qt::white);
+                    TCanvas canvas(img);
+                    canvas.Pen.Color = RGBColor(10, 100, 200);
+                    font.SetGlyphSize(size, size);
+                    font.SetAngle(angle);
+                    font.SetStringJustify(1, 1);
+                    font.Underline = underline;
+                    font.TextOutXY(canvas, 200, 200, text);
+                    font.TextOutXY(canvas, -20, 390, text); // partly off the surface
+                }
+                EXPECT_EQ(direct, lines.convertToFormat(QImage::Format_RGB32))
+                    << size << " " << angle << " " << underline;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -69,6 +69,23 @@ Qt::BrushStyle StyleOf(TBrushStyle s)
 
 } // namespace
 
+QPen ToQPen(const TPen& Pen)
+{
+    if (Pen.Style == psClear)
+        return QPen(Qt::NoPen);
+    QPen pen(ToQColor(Pen.Color));
+    pen.setWidth(std::max(Pen.Width, 1));
+    pen.setStyle(StyleOf(Pen.Style));
+    if (Pen.Width <= 1) {
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+    } else {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    return pen;
+}
+
 TCanvas::TCanvas() = default;
 
 TCanvas::TCanvas(QPaintDevice* Device, bool IsPrinter)
@@ -93,7 +110,8 @@ void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
     fontSet_ = false;
     // Metrics belong to the resolution of the surface.
     metrics_.reset();
-    logMetrics_.reset();
+    logFonts_.clear();
+    nextLogFont_ = 0;
     if (device_) {
         painter_ = std::make_unique<QPainter>(device_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -124,21 +142,7 @@ void TCanvas::Apply()
         fontSet_ = true;
         p.setFont(Font.ToQFont());
     }
-    if (Pen.Style == psClear) {
-        p.setPen(Qt::NoPen);
-    } else {
-        QPen pen(ToQColor(Pen.Color));
-        pen.setWidth(std::max(Pen.Width, 1));
-        pen.setStyle(StyleOf(Pen.Style));
-        if (Pen.Width <= 1) {
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::MiterJoin);
-        } else {
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-        }
-        p.setPen(pen);
-    }
+    p.setPen(ToQPen(Pen));
     p.setBrush(QBrush(ToQColor(Brush.Color), StyleOf(Brush.Style)));
     p.setCompositionMode(ModeOf(Pen.Mode));
 }
@@ -237,29 +241,39 @@ const QFontMetrics& TCanvas::Metrics(const TFont& F)
     return *metrics_;
 }
 
-const QFontMetrics& TCanvas::Metrics(const TLogFont& F)
+const TCanvas::LogFontEntry& TCanvas::Metrics(const TLogFont& F)
 {
-    if (!logMetrics_ || !metricsLogFont_ || !(*metricsLogFont_ == F)) {
-        metricsLogFont_ = F;
-        QFont f(F.FaceName);
-        f.setBold(F.Weight >= 600);
-        f.setItalic(F.Italic);
-        f.setUnderline(F.Underline);
-        f.setStrikeOut(F.StrikeOut);
-        // A negative height is the character height, a positive one the
-        // whole cell (ascent and descent), which is scaled to fit.
-        const long long h = F.Height < 0 ? -(long long)F.Height : (long long)F.Height;
-        const int px = int(std::clamp<long long>(h, 1, 1000000));
-        f.setPixelSize(px);
-        if (F.Height > 0) {
-            const QFontMetrics fm(f, device_);
-            if (fm.height() > 0 && fm.height() != px)
-                f.setPixelSize(std::max(1, int(std::lround(double(px) * px / fm.height()))));
-        }
-        qlogfont_ = f;
-        logMetrics_.emplace(qlogfont_, device_);
+    for (const LogFontEntry& e : logFonts_) {
+        if (e.Key == F)
+            return e;
     }
-    return *logMetrics_;
+    QFont f(F.FaceName);
+    f.setBold(F.Weight >= 600);
+    f.setItalic(F.Italic);
+    f.setUnderline(F.Underline);
+    f.setStrikeOut(F.StrikeOut);
+    // A negative height is the character height, a positive one the whole
+    // cell (ascent and descent), which is scaled to fit.
+    const long long h = F.Height < 0 ? -(long long)F.Height : (long long)F.Height;
+    const int px = int(std::clamp<long long>(h, 1, 1000000));
+    f.setPixelSize(px);
+    if (F.Height > 0) {
+        const QFontMetrics fm(f, device_);
+        if (fm.height() > 0 && fm.height() != px)
+            f.setPixelSize(std::max(1, int(std::lround(double(px) * px / fm.height()))));
+    }
+    LogFontEntry entry{F, f, QFontMetrics(f, device_)};
+    constexpr std::size_t Kept = 16;
+    if (logFonts_.size() < Kept) {
+        logFonts_.push_back(std::move(entry));
+        return logFonts_.back();
+    }
+    LogFontEntry& slot = logFonts_[nextLogFont_];
+    nextLogFont_ = (nextLogFont_ + 1) % Kept;
+    slot.Key = entry.Key;
+    slot.Font = entry.Font;
+    slot.Metrics = entry.Metrics;
+    return slot;
 }
 
 QSize TCanvas::TextExtent(const QString& Text)
@@ -270,7 +284,7 @@ QSize TCanvas::TextExtent(const QString& Text)
 
 QSize TCanvas::TextExtent(const TLogFont& LogFont, const QString& Text)
 {
-    const QFontMetrics& fm = Metrics(LogFont);
+    const QFontMetrics& fm = Metrics(LogFont).Metrics;
     return QSize(fm.horizontalAdvance(Text), fm.height());
 }
 
@@ -279,10 +293,11 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
     QPainter* p = Ready();
     if (!p || Text.isEmpty())
         return;
-    const QFontMetrics& fm = Metrics(LogFont);
+    const LogFontEntry& font = Metrics(LogFont);
+    const QFontMetrics& fm = font.Metrics;
     p->save();
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->setFont(qlogfont_);
+    p->setFont(font.Font);
     p->translate(X, Y);
     if (LogFont.Escapement != 0)
         p->rotate(-LogFont.Escapement / 10.0);
@@ -291,4 +306,17 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
     p->setPen(ToQColor(Font.Color));
     p->drawText(0, fm.ascent(), Text);
     p->restore();
+}
+
+QImage* TCanvas::DirectImage()
+{
+    if (!painter_ || !device_ || device_->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device_);
+    const QImage::Format f = image->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    if (painter_->hasClipping() || !painter_->worldTransform().isIdentity())
+        return nullptr;
+    return image;
 }

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLine>
 #include <QPainter>
 #include <QPoint>
@@ -15,6 +16,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPaintDevice;
 
@@ -58,6 +60,9 @@ struct TLogFont {
     QString FaceName;
     bool operator==(const TLogFont&) const = default;
 };
+
+// The toolkit's pen that draws as the canvas pen does (mode aside).
+QPen ToQPen(const TPen& Pen);
 
 struct TBrush {
     TColor Color = clWhite;
@@ -115,6 +120,12 @@ public:
     int TextHeight(const QString& Text) { return TextExtent(Text).height(); }
     QSize TextExtent(const TLogFont& LogFont, const QString& Text);
 
+    // The surface when it is an image of opaque 32-bit pixels that drawing
+    // may set directly, as a solid pen in copy mode would paint them;
+    // nullptr when it is not, or while the painter clips or transforms.
+    // Writes go to the pixels the painter paints on.
+    QImage* DirectImage();
+
     // The painter with the current pen, brush and font applied, for the
     // drawing routines that need more; nullptr without a device.
     QPainter* Painter();
@@ -122,10 +133,15 @@ public:
 private:
     void Apply();
     QPainter* Ready();
-    // Fonts and metrics of the last font asked for: the texts of a map
-    // mostly share one.
+    // Fonts and metrics of the fonts asked for last: the texts of a map
+    // share a few.
+    struct LogFontEntry {
+        TLogFont Key;
+        QFont Font;
+        QFontMetrics Metrics;
+    };
     const QFontMetrics& Metrics(const TFont& F);
-    const QFontMetrics& Metrics(const TLogFont& F);
+    const LogFontEntry& Metrics(const TLogFont& F);
 
     QPaintDevice* device_ = nullptr;
     bool printer_ = false;
@@ -136,9 +152,8 @@ private:
     TBrush appliedBrush_;
     TFont appliedFont_;
     std::optional<TFont> metricsFont_;
-    std::optional<TLogFont> metricsLogFont_;
     QFont qfont_;
     std::optional<QFontMetrics> metrics_;
-    QFont qlogfont_;
-    std::optional<QFontMetrics> logMetrics_;
+    std::vector<LogFontEntry> logFonts_;
+    std::size_t nextLogFont_ = 0;
 };

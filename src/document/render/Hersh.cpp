@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -446,6 +448,7 @@ void TVectFont::LoadFontData(const QByteArray& Data)
         FontArray[std::size_t(code)] = MakeGlyph(int(code), std::move(builder.Strokes));
     }
 
+    masks_.clear();
     Loaded = std::any_of(FontArray.begin(), FontArray.end(), [](const auto& g) { return g != nullptr; });
 }
 
@@ -453,6 +456,7 @@ void TVectFont::DisposeFont()
 {
     for (std::size_t c = 1; c < FontArray.size(); ++c)
         FontArray[c].reset();
+    masks_.clear();
 }
 
 void TVectFont::SetAngle(double theta)
@@ -524,32 +528,102 @@ void TVectFont::TextOutXY8(TCanvas& Canvas, int x, int y, const QByteArray& s)
     DrawString(Canvas, s);
 }
 
-void TVectFont::DrawGlyph(int code)
+void TVectFont::GlyphLines(const VectFontChar& g, int ox, int oy, std::vector<QLine>& out) const
+{
+    const auto map = [&](double X, double Y) {
+        return QPoint(ox + Near(X * xiScale * CosTheta + Y * nuScale * SinTheta),
+                      oy + Near(Y * nuScale * CosTheta - X * xiScale * SinTheta));
+    };
+    QPoint pen(ox, oy);
+    for (const VectFontStroke& s : g.pStroke) {
+        const QPoint p = map(s.X, s.Y);
+        if (!s.PenUp)
+            out.emplace_back(pen, p);
+        pen = p;
+    }
+    if (Underline) {
+        const VectFontChar* a = FontArray['A'].get();
+        const double u = a ? 0.3 * a->Wys : 0.0;
+        out.emplace_back(map(0, u), map(g.Szer, u));
+    }
+}
+
+void TVectFont::Advance(const VectFontChar& g)
+{
+    VectFontX += Near(g.Szer * xiScale * CosTheta);
+    VectFontY -= Near(g.Szer * xiScale * SinTheta);
+}
+
+void TVectFont::DrawGlyph(TCanvas& Canvas, int code)
 {
     if (code < 1 || code > 512)
         return;
     const VectFontChar* g = FontArray[std::size_t(code)].get();
     if (!g)
         return;
-    const int ox = VectFontX, oy = VectFontY;
-    const auto map = [&](double X, double Y) {
-        return QPoint(ox + Near(X * xiScale * CosTheta + Y * nuScale * SinTheta),
-                      oy + Near(Y * nuScale * CosTheta - X * xiScale * SinTheta));
-    };
-    QPoint pen(ox, oy);
-    for (const VectFontStroke& s : g->pStroke) {
-        const QPoint p = map(s.X, s.Y);
-        if (!s.PenUp)
-            lines_.emplace_back(pen, p);
-        pen = p;
+    // One canvas line per stroke: lines handed over together are joined
+    // by the toolkit and lose pixels at their meeting points.
+    lines_.clear();
+    GlyphLines(*g, VectFontX, VectFontY, lines_);
+    for (const QLine& l : lines_) {
+        Canvas.MoveTo(l.x1(), l.y1());
+        Canvas.LineTo(l.x2(), l.y2());
     }
-    if (Underline) {
-        const VectFontChar* a = FontArray['A'].get();
-        const double u = a ? 0.3 * a->Wys : 0.0;
-        lines_.emplace_back(map(0, u), map(g->Szer, u));
+    lines_.clear();
+    Advance(*g);
+}
+
+std::size_t TVectFont::MaskKeyHash::operator()(const MaskKey& k) const
+{
+    std::size_t h = std::hash<int>()(k.Code * 2 + int(k.Underline)) ^ (std::hash<int>()(k.PenWidth) << 1);
+    for (const double d : {k.Xi, k.Nu, k.Sin, k.Cos})
+        h = h * 1000003u ^ std::hash<double>()(d);
+    return h;
+}
+
+const TVectFont::GlyphMask& TVectFont::MaskOf(const VectFontChar& g, int PenWidth)
+{
+    const MaskKey key{g.code, PenWidth, Underline, xiScale, nuScale, SinTheta, CosTheta};
+    if (const auto it = masks_.find(key); it != masks_.end())
+        return it->second;
+    // Sizes and angles come and go with the zoom: the cache starts afresh
+    // rather than grow without end.
+    if (masks_.size() >= 20000)
+        masks_.clear();
+    GlyphMask& mask = masks_[key];
+    std::vector<QLine> lines;
+    GlyphLines(g, 0, 0, lines);
+    if (lines.empty())
+        return mask;
+    QRect box;
+    for (const QLine& l : lines)
+        box = box.united(QRect(l.p1(), l.p2()).normalized().adjusted(0, 0, 1, 1));
+    const int margin = PenWidth + 2;
+    box.adjust(-margin, -margin, margin, margin);
+    // Large glyphs are few on a map and would need large pictures.
+    if (box.width() > 160 || box.height() > 160) {
+        mask.TooLarge = true;
+        return mask;
     }
-    VectFontX = ox + Near(g->Szer * xiScale * CosTheta);
-    VectFontY = oy - Near(g->Szer * xiScale * SinTheta);
+    QImage picture(box.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        TPen pen;
+        pen.Width = PenWidth;
+        p.setPen(ToQPen(pen));
+        // Line by line, as the canvas draws them.
+        for (const QLine& l : lines)
+            p.drawLine(l.translated(-box.topLeft()));
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(row[x]) != 0)
+                mask.Pixels.emplace_back(box.left() + x, box.top() + y);
+    }
+    return mask;
 }
 
 void TVectFont::DrawString(TCanvas& Canvas, const QByteArray& s)
@@ -580,15 +654,38 @@ void TVectFont::DrawString(TCanvas& Canvas, const QByteArray& s)
         ey = -Near(d * CosTheta);
     }
     MoveToXY(x + ex, y + ey);
-    Canvas.Pen.Width = std::max(1, std::abs(Near(TextHeight() / 15)));
-    lines_.clear();
-    for (const char c : s)
-        DrawGlyph(static_cast<unsigned char>(c));
-    if (!lines_.empty()) {
-        Canvas.DrawLines(lines_.data(), int(lines_.size()));
-        Canvas.PenPos = lines_.back().p2();
-        lines_.clear();
+    const int penWidth = std::max(1, std::abs(Near(TextHeight() / 15)));
+    Canvas.Pen.Width = penWidth;
+
+    QImage* image = Canvas.Pen.Mode == pmCopy && Canvas.Pen.Style == psSolid ? Canvas.DirectImage() : nullptr;
+    if (!image) {
+        for (const char c : s)
+            DrawGlyph(Canvas, static_cast<unsigned char>(c));
+    } else {
+        // The painter writes straight into the image's pixels; so does this.
+        uchar* bits = const_cast<uchar*>(image->constBits());
+        const qsizetype bpl = image->bytesPerLine();
+        const int w = image->width(), h = image->height();
+        const QRgb colour = ToQColor(Canvas.Pen.Color).rgba();
+        for (const char c : s) {
+            const int code = static_cast<unsigned char>(c);
+            const VectFontChar* g = code >= 1 ? FontArray[std::size_t(code)].get() : nullptr;
+            if (!g)
+                continue;
+            const GlyphMask& mask = MaskOf(*g, penWidth);
+            if (mask.TooLarge) {
+                DrawGlyph(Canvas, code);
+                continue;
+            }
+            for (const QPoint& p : mask.Pixels) {
+                const long long px = (long long)VectFontX + p.x(), py = (long long)VectFontY + p.y();
+                if (px >= 0 && py >= 0 && px < w && py < h)
+                    reinterpret_cast<QRgb*>(bits + py * bpl)[px] = colour;
+            }
+            Advance(*g);
+        }
     }
+    Canvas.PenPos = QPoint(VectFontX, VectFontY);
 }
 
 // --- helpers of the text objects ---------------------------------------------

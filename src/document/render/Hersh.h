@@ -5,12 +5,13 @@
 // texts scale and turn exactly alike on the screen, the printer and
 // bitmaps.
 #include <QByteArray>
+#include <QLine>
+#include <QPoint>
 #include <QString>
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
-
-#include <QLine>
 
 class TCanvas;
 class T_Viewport;
@@ -93,10 +94,35 @@ public:
 private:
     void SetFontMetrics(double MaxX, double Aspect);
     void MoveToXY(int x, int y);
-    void DrawGlyph(int code);
+    // Draws the glyph's lines at the pen position and moves the pen on.
+    void DrawGlyph(TCanvas& Canvas, int code);
     void DrawString(TCanvas& Canvas, const QByteArray& s);
-    // Lines of the string being drawn, handed to the canvas in one call.
+    void GlyphLines(const VectFontChar& g, int ox, int oy, std::vector<QLine>& out) const;
+    void Advance(const VectFontChar& g);
+
+    // Lines of the glyph being drawn.
     std::vector<QLine> lines_;
+
+    // The pixels a glyph paints at one size, angle, pen width and
+    // underline, relative to its origin. Drawing a glyph's lines always
+    // lights the same pixels around its origin, so on an image the pixels
+    // are set directly: the lines are drawn once per glyph and size.
+    struct MaskKey {
+        int Code;
+        int PenWidth;
+        bool Underline;
+        double Xi, Nu, Sin, Cos;
+        bool operator==(const MaskKey&) const = default;
+    };
+    struct MaskKeyHash {
+        std::size_t operator()(const MaskKey& k) const;
+    };
+    struct GlyphMask {
+        bool TooLarge = false; // drawn as lines every time
+        std::vector<QPoint> Pixels;
+    };
+    const GlyphMask& MaskOf(const VectFontChar& g, int PenWidth);
+    std::unordered_map<MaskKey, GlyphMask, MaskKeyHash> masks_;
 };
 
 // True when the vector font is loaded and the font stands for it (its name
