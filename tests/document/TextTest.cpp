@@ -210,6 +210,12 @@ TEST_F(TextDraw, BarsDrawLinesOfAMultiLineText)
     const auto three = bandsOf("A|B|C");
     EXPECT_LT(three.front().first, 150);
     EXPECT_GT(three.back().second, 150);
+    // A selected text shows its mark around the lines it stands for.
+    auto selected = At(100, 150, QStringLiteral("A|B"), VectorFont(30));
+    selected->Selected = true;
+    Clear();
+    selected->Draw(*MapViewport, false);
+    EXPECT_GT(Count(Picture(), qRgb(255, 0, 255)), 0);
 }
 
 TEST_F(TextDraw, AttributeTextsAreHidden)

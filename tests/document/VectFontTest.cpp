@@ -218,6 +218,10 @@ TEST(VectFontFile, HeaderAndCodes)
     TVectFont g;
     g.LoadFontData("*0,4,x\r\nabove,7\r\n*65,1,a\r\n024,0\r\n");
     EXPECT_EQ(g.VectFontMaxX, 60);
+    // A font of no height could not be given a size.
+    TVectFont flat;
+    flat.LoadFontData("*0,4,x\r\n0,0,2,0\r\n*65,1,a\r\n024,0\r\n");
+    EXPECT_EQ(flat.VectFontMaxX, 60);
 }
 
 TEST(VectFontFile, LoadedOnlyWithGlyphs)
