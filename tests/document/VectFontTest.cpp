@@ -415,7 +415,7 @@ TEST_F(VectFontDraw, SubshapeDrawsLikeItsGlyph)
 
 // The shipped font ------------------------------------------------------------
 
-class ShippedFont : public ::testing::Test {
+class VectFontShipped : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -425,7 +425,7 @@ protected:
     TVectFont font;
 };
 
-TEST_F(ShippedFont, MatchesTheHersheySource)
+TEST_F(VectFontShipped, MatchesTheHersheySource)
 {
     const QString jhf = QStringLiteral("/usr/share/hershey-fonts/rowmans.jhf");
     if (!HaveProgram(QStringLiteral("python3")) || !QFile::exists(jhf))
@@ -480,7 +480,7 @@ TEST_F(ShippedFont, MatchesTheHersheySource)
     EXPECT_EQ(font.VectFontMaxX, 35);
 }
 
-TEST_F(ShippedFont, IsWhatTheToolMakes)
+TEST_F(VectFontShipped, IsWhatTheToolMakes)
 {
     // The committed font is the tool's output for the installed Hershey
     // data, byte for byte, acknowledgement included.
@@ -501,7 +501,7 @@ TEST_F(ShippedFont, IsWhatTheToolMakes)
     EXPECT_TRUE(bytes.contains("James Hurt"));
 }
 
-TEST_F(ShippedFont, EveryPolishLetterHasItsOwnGlyph)
+TEST_F(VectFontShipped, EveryPolishLetterHasItsOwnGlyph)
 {
     // The letters reach the font through the code page.
     const QString letters = QStringLiteral("ĄąĆćĘęŁłŃńÓóŚśŹźŻż");
@@ -514,7 +514,7 @@ TEST_F(ShippedFont, EveryPolishLetterHasItsOwnGlyph)
     EXPECT_DOUBLE_EQ(font.TextWidth(QStringLiteral("Ż")), font.TextWidth(QStringLiteral("Z")));
 }
 
-TEST_F(ShippedFont, CentredAndTurnedTextOnPixels)
+TEST_F(VectFontShipped, CentredAndTurnedTextOnPixels)
 {
     // "HH" centred on a point lies symmetrically about it; turned by 90
     // degrees the same text stands upright about the same point.
@@ -550,7 +550,7 @@ TEST_F(ShippedFont, CentredAndTurnedTextOnPixels)
     EXPECT_NEAR(turned.height(), flat.width(), 2);
 }
 
-TEST_F(ShippedFont, PixelsSetDirectlyAreThoseTheLinesPaint)
+TEST_F(VectFontShipped, PixelsSetDirectlyAreThoseTheLinesPaint)
 {
     // On an image of 32-bit pixels glyphs are painted from their cached
     // pixels; on any other surface their lines are drawn. Both give the
