@@ -1,10 +1,14 @@
 #include "document/Globals.h"
 
+#include "document/TBlocks.h"
 #include "document/Tlayer.h"
 #include "document/Tline.h"
 #include "document/Tltlist.h"
 #include "document/Tobjlist.h"
+#include "document/Tstlist.h"
+#include "document/Ttext.h"
 #include "document/Tundo.h"
+#include "document/render/Hersh.h"
 #include "document/render/View.h"
 #include "formats/core/AciColors.h"
 #include "geodesy/core/System65Correction.h"
@@ -152,6 +156,8 @@ void InitGlobalState()
     InitSystem65Correction();
     // Line object.
     RegisterLineMaker();
+    // Texts and multi-line texts.
+    RegisterTextMakers();
     // Layers.
     DefaultLayer = new T_Layer(0, QStringLiteral("0"), clBlack, 0, 1.3, 0, false, nullptr);
     // Undo.
@@ -171,6 +177,8 @@ void InitGlobalState()
     ActiveWidth = 0;
     ConfigDefaults();
     MapObjects = new T_Object_List;
+    MapBlocks = new T_Block_List;
+    SymbolTypes = new T_Symbol_Type_List;
     LineTypes = new T_Line_Type_List;
     MapLayers = new T_Layer_List;
     double ppiX = 96, ppiY = 96;
@@ -184,8 +192,13 @@ void InitGlobalState()
 
 void FreeGlobalObjects()
 {
+    FreeVectFont();
     delete MapObjects;
     MapObjects = nullptr;
+    delete MapBlocks;
+    MapBlocks = nullptr;
+    delete SymbolTypes;
+    SymbolTypes = nullptr;
     delete LineTypes;
     LineTypes = nullptr;
     LineTypeBitmaps.clear();

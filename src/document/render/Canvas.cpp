@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 
 namespace {
 
@@ -70,6 +71,23 @@ Qt::BrushStyle StyleOf(TBrushStyle s)
 
 } // namespace
 
+QPen ToQPen(const TPen& Pen)
+{
+    if (Pen.Style == psClear)
+        return QPen(Qt::NoPen);
+    QPen pen(ToQColor(Pen.Color));
+    pen.setWidth(std::max(Pen.Width, 1));
+    pen.setStyle(StyleOf(Pen.Style));
+    if (Pen.Width <= 1) {
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+    } else {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    return pen;
+}
+
 TCanvas::TCanvas() = default;
 
 TCanvas::TCanvas(QPaintDevice* Device, bool IsPrinter)
@@ -95,6 +113,10 @@ void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
     // A device keeps its size while it is painted on; every transform of
     // the viewport asks for it.
     size_ = device_ ? QSize(device_->width(), device_->height()) : QSize(0, 0);
+    // Metrics belong to the resolution of the surface.
+    metrics_.reset();
+    logFonts_.clear();
+    nextLogFont_ = 0;
     if (device_) {
         painter_ = std::make_unique<QPainter>(device_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -123,21 +145,7 @@ void TCanvas::Apply()
         fontSet_ = true;
         p.setFont(Font.ToQFont());
     }
-    if (Pen.Style == psClear) {
-        p.setPen(Qt::NoPen);
-    } else {
-        QPen pen(ToQColor(Pen.Color));
-        pen.setWidth(std::max(Pen.Width, 1));
-        pen.setStyle(StyleOf(Pen.Style));
-        if (Pen.Width <= 1) {
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::MiterJoin);
-        } else {
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-        }
-        p.setPen(pen);
-    }
+    p.setPen(ToQPen(Pen));
     p.setBrush(QBrush(ToQColor(Brush.Color), StyleOf(Brush.Style)));
     p.setCompositionMode(ModeOf(Pen.Mode));
 }
@@ -322,4 +330,94 @@ void TCanvas::FillSolid(const TRect& R, TColor Color)
     p->setCompositionMode(QPainter::CompositionMode_Source);
     p->fillRect(QRect(l, t, r - l, b - t), ToQColor(Color));
     p->restore();
+}
+
+const QFontMetrics& TCanvas::Metrics(const TFont& F)
+{
+    if (!metrics_ || !metricsFont_ || !(*metricsFont_ == F)) {
+        metricsFont_ = F;
+        qfont_ = F.ToQFont();
+        metrics_.emplace(qfont_, device_);
+    }
+    return *metrics_;
+}
+
+const TCanvas::LogFontEntry& TCanvas::Metrics(const TLogFont& F)
+{
+    for (const LogFontEntry& e : logFonts_) {
+        if (e.Key == F)
+            return e;
+    }
+    QFont f(F.FaceName);
+    f.setBold(F.Weight >= 600);
+    f.setItalic(F.Italic);
+    f.setUnderline(F.Underline);
+    f.setStrikeOut(F.StrikeOut);
+    // A negative height is the character height, a positive one the whole
+    // cell (ascent and descent), which is scaled to fit.
+    const long long h = F.Height < 0 ? -(long long)F.Height : (long long)F.Height;
+    const int px = int(std::clamp<long long>(h, 1, 1000000));
+    f.setPixelSize(px);
+    if (F.Height > 0) {
+        const QFontMetrics fm(f, device_);
+        if (fm.height() > 0 && fm.height() != px)
+            f.setPixelSize(std::max(1, int(std::lround(double(px) * px / fm.height()))));
+    }
+    LogFontEntry entry{F, f, QFontMetrics(f, device_)};
+    constexpr std::size_t Kept = 16;
+    if (logFonts_.size() < Kept) {
+        logFonts_.push_back(std::move(entry));
+        return logFonts_.back();
+    }
+    LogFontEntry& slot = logFonts_[nextLogFont_];
+    nextLogFont_ = (nextLogFont_ + 1) % Kept;
+    slot.Key = entry.Key;
+    slot.Font = entry.Font;
+    slot.Metrics = entry.Metrics;
+    return slot;
+}
+
+QSize TCanvas::TextExtent(const QString& Text)
+{
+    const QFontMetrics& fm = Metrics(Font);
+    return QSize(fm.horizontalAdvance(Text), fm.height());
+}
+
+QSize TCanvas::TextExtent(const TLogFont& LogFont, const QString& Text)
+{
+    const QFontMetrics& fm = Metrics(LogFont).Metrics;
+    return QSize(fm.horizontalAdvance(Text), fm.height());
+}
+
+void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text)
+{
+    QPainter* p = Ready();
+    if (!p || Text.isEmpty())
+        return;
+    const LogFontEntry& font = Metrics(LogFont);
+    const QFontMetrics& fm = font.Metrics;
+    p->save();
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setFont(font.Font);
+    p->translate(X, Y);
+    if (LogFont.Escapement != 0)
+        p->rotate(-LogFont.Escapement / 10.0);
+    if (Brush.Style == bsSolid)
+        p->fillRect(QRect(0, 0, fm.horizontalAdvance(Text), fm.height()), ToQColor(Brush.Color));
+    p->setPen(ToQColor(Font.Color));
+    p->drawText(0, fm.ascent(), Text);
+    p->restore();
+}
+
+QImage* TCanvas::DirectImage()
+{
+    if (!painter_ || !device_ || device_->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device_);
+    const QImage::Format f = image->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    if (painter_->hasClipping() || !painter_->worldTransform().isIdentity())
+        return nullptr;
+    return image;
 }

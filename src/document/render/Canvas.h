@@ -6,11 +6,17 @@
 #include "platform/Color.h"
 #include "platform/Font.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLine>
 #include <QPainter>
 #include <QPoint>
 #include <QSize>
+#include <QString>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QPaintDevice;
 
@@ -37,6 +43,26 @@ struct TPen {
     TPenMode Mode = pmCopy;
     bool operator==(const TPen&) const = default;
 };
+
+// A font made for one drawing, as the map's texts make theirs: the height in
+// pixels of the surface (negative: the character height without internal
+// leading; positive: the whole cell), the escapement in tenths of a degree
+// counter-clockwise, the weight (700 bold) and the style. The face comes
+// from the system's fonts by name.
+struct TLogFont {
+    int Height = 0;
+    int Escapement = 0;
+    int Weight = 400;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    int CharSet = DefaultCharsetValue;
+    QString FaceName;
+    bool operator==(const TLogFont&) const = default;
+};
+
+// The toolkit's pen that draws as the canvas pen does (mode aside).
+QPen ToQPen(const TPen& Pen);
 
 struct TBrush {
     TColor Color = clWhite;
@@ -82,6 +108,24 @@ public:
     // whatever the pen mode and brush are.
     void FillSolid(const TRect& R, TColor Color);
 
+    // Text in a logical font with the top-left corner of its cell at
+    // (X, Y), turned about that point by the escapement. The text has the
+    // colour of the canvas font; a solid brush paints the cell behind it in
+    // the brush colour. Text ignores the pen mode.
+    void TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text);
+    // Advance width and cell height of the text in the canvas font (without
+    // a surface: at the screen's resolution), or in a logical font.
+    QSize TextExtent(const QString& Text);
+    int TextWidth(const QString& Text) { return TextExtent(Text).width(); }
+    int TextHeight(const QString& Text) { return TextExtent(Text).height(); }
+    QSize TextExtent(const TLogFont& LogFont, const QString& Text);
+
+    // The surface when it is an image of opaque 32-bit pixels that drawing
+    // may set directly, as a solid pen in copy mode would paint them;
+    // nullptr when it is not, or while the painter clips or transforms.
+    // Writes go to the pixels the painter paints on.
+    QImage* DirectImage();
+
     // The painter with the current pen, brush and font applied, for the
     // drawing routines that need more; nullptr without a device.
     QPainter* Painter();
@@ -89,6 +133,15 @@ public:
 private:
     void Apply();
     QPainter* Ready();
+    // Fonts and metrics of the fonts asked for last: the texts of a map
+    // share a few.
+    struct LogFontEntry {
+        TLogFont Key;
+        QFont Font;
+        QFontMetrics Metrics;
+    };
+    const QFontMetrics& Metrics(const TFont& F);
+    const LogFontEntry& Metrics(const TLogFont& F);
 
     QPaintDevice* device_ = nullptr;
     QSize size_{0, 0};
@@ -99,4 +152,9 @@ private:
     TPen appliedPen_;
     TBrush appliedBrush_;
     TFont appliedFont_;
+    std::optional<TFont> metricsFont_;
+    QFont qfont_;
+    std::optional<QFontMetrics> metrics_;
+    std::vector<LogFontEntry> logFonts_;
+    std::size_t nextLogFont_ = 0;
 };
