@@ -3,6 +3,7 @@
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
+#include "document/render/Canvas.h"
 #include "document/render/View.h"
 #include "formats/core/AciColors.h"
 
@@ -52,6 +53,9 @@ const std::array<const char*, PaletteCount> PaletteNames = {
 };
 
 const std::array<double, LineWidthCount> LineWidths = {1.3, 1.8, 2.5, 3.5, 5, 7, 10, 20, 30, 40, 0};
+
+QList<QImage> ColorSwatches;
+QList<QImage> WidthSwatches;
 
 QString ProgramTitle()
 {
@@ -132,6 +136,36 @@ void ScreenPixelsPerInch(double& x, double& y)
     }
 }
 
+void BuildSwatches()
+{
+    ColorSwatches.clear();
+    for (TColor c : PaletteColors) {
+        QImage img(21, 14, QImage::Format_RGB32);
+        {
+            TCanvas canvas(&img);
+            canvas.FillSolid(canvas.ClipRect(), c);
+            canvas.Pen = TPen{};
+            canvas.Brush.Style = bsClear;
+            const TRect r = canvas.ClipRect();
+            canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
+        }
+        ColorSwatches.push_back(img);
+    }
+    WidthSwatches.clear();
+    for (double w : LineWidths) {
+        QImage img(28, 14, QImage::Format_RGB32);
+        {
+            TCanvas canvas(&img);
+            canvas.FillSolid(canvas.ClipRect(), clWhite);
+            canvas.Pen = TPen{};
+            canvas.Pen.Width = MapViewport->MToPixelX(w / 10000);
+            canvas.MoveTo(0, 7);
+            canvas.LineTo(28, 7);
+        }
+        WidthSwatches.push_back(img);
+    }
+}
+
 } // namespace
 
 // Each block below is one module's own initialisation, in the start-up
@@ -169,6 +203,7 @@ void InitGlobalState()
     MapViewport = new T_Viewport(ppiX, ppiY, Cfg.BackgroundColor);
     MapViewport->Scale = 500;
     MapViewport->SetTerrain(0, 0, 1000, 1000);
+    BuildSwatches();
     MapFileName = QStringLiteral("beznazwy.tvd");
     GroupOffset = 1000;
 }
@@ -186,6 +221,8 @@ void FreeGlobalObjects()
     UndoList = nullptr;
     delete DefaultLayer;
     DefaultLayer = nullptr;
+    ColorSwatches.clear();
+    WidthSwatches.clear();
     // The program keeps the clipboard list to the end; a reset of the
     // state must not leak it.
     delete ClipboardObjects;
