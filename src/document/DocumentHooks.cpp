@@ -36,3 +36,10 @@ void HookHintPanelText(const QString& Text)
     if (h)
         h(Text);
 }
+
+void HookProgressBar(int Percent)
+{
+    const auto& h = DocumentHooks().ProgressBar;
+    if (h)
+        h(Percent);
+}

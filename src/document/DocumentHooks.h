@@ -32,6 +32,21 @@ struct TDocumentHooks {
     // Exchange formats: the bracketed value of an attribute text attached
     // to a node, or Default.
     std::function<QString(T_Node& Node, const QString& AttrName, const QString& Default)> AttrBracketValue;
+    // Main window: the progress bar (from 100 on it hides).
+    std::function<void(int Percent)> ProgressBar;
+    // Main window: the text of the panel that names the coordinate system
+    // brought by a map file.
+    std::function<void(const QString&)> ModifiedPanelText;
+    // Options dialog: the name of a reference coordinate system (UkladStr).
+    std::function<QString(int Number)> CoordinateSystemName;
+    // Geodesy: the folder of the main window's point table (empty when no
+    // table is connected), and the reconnection to the folder a map file
+    // names (the table is closed first).
+    std::function<QString()> PointTableDir;
+    std::function<void(const QString& Dir)> SetPointTableDir;
+    // Printing: set while the print dialog exists; writes its print views
+    // to the file (SaveView).
+    std::function<void(const QString& FileName)> SavePrintViews;
 };
 
 // The single table of the process.
@@ -43,3 +58,4 @@ bool HookHideRasterBtnDown();
 bool HookShowNodesBtnDown();
 bool HookPrinterPrinting();
 void HookHintPanelText(const QString& Text);
+void HookProgressBar(int Percent);

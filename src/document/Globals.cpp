@@ -1,7 +1,9 @@
 #include "document/Globals.h"
 
+#include "document/TBlocks.h"
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
+#include "document/Tstlist.h"
 #include "document/Tundo.h"
 #include "document/render/Canvas.h"
 #include "document/render/View.h"
@@ -197,6 +199,8 @@ void InitGlobalState()
     ActiveWidth = 0;
     ConfigDefaults();
     MapObjects = new T_Object_List;
+    MapBlocks = new T_Block_List;
+    SymbolTypes = new T_Symbol_Type_List;
     MapLayers = new T_Layer_List;
     double ppiX = 96, ppiY = 96;
     ScreenPixelsPerInch(ppiX, ppiY);
@@ -212,6 +216,10 @@ void FreeGlobalObjects()
 {
     delete MapObjects;
     MapObjects = nullptr;
+    delete MapBlocks;
+    MapBlocks = nullptr;
+    delete SymbolTypes;
+    SymbolTypes = nullptr;
     ClearLayerList();
     delete MapLayers;
     MapLayers = nullptr;

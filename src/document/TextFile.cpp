@@ -1,56 +1,312 @@
 #include "document/TextFile.h"
 
+#include "document/EmbeddedData.h"
 #include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
 
 #include <QIODevice>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string>
 
-TTextFile::TTextFile(QIODevice* device)
-    : device_(device)
+namespace {
+
+constexpr qsizetype ReadChunk = 1 << 18;
+
+bool IsBlank(char c)
 {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The ASCII bytes of a text; false when it holds anything else (no number
+// does).
+bool AsciiBytes(const QString& text, std::string& out)
+{
+    out.resize(std::size_t(text.size()));
+    const QChar* d = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = d[i].unicode();
+        if (c >= 0x80)
+            return false;
+        out[std::size_t(i)] = char(c);
+    }
+    return true;
+}
+
+// The current separator as a byte; 0 when it is no ASCII character.
+char SeparatorByte()
+{
+    const char16_t c = GetDecimalSeparator().unicode();
+    return c > 0 && c < 0x80 ? char(c) : 0;
+}
+
+bool ParseDouble(std::string_view s, double& value)
+{
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && (s.front() == '-' || s.front() == '+'))
+            return false;
+    }
+    if (s.empty())
+        return false;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+// ToReal for a text whose separator is Sep (an ASCII byte).
+bool ToRealWith(std::string_view text, char sep, double& value)
+{
+    text = Trim(text);
+    if (sep == '.')
+        return ParseDouble(text, value);
+    char small[64];
+    std::string large;
+    char* buf = small;
+    if (text.size() > sizeof small) {
+        large.assign(text);
+        buf = large.data();
+    } else {
+        std::memcpy(small, text.data(), text.size());
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (buf[i] == '.')
+            return false;
+        if (buf[i] == sep)
+            buf[i] = '.';
+    }
+    return ParseDouble(std::string_view(buf, text.size()), value);
+}
+
+} // namespace
+
+TTextFile::TTextFile(QIODevice* device, qsizetype WriteBuffer)
+    : device_(device)
+    , writeLimit_(WriteBuffer < 0 ? 0 : WriteBuffer)
+{
+}
+
+TTextFile::~TTextFile()
+{
+    Flush();
+}
+
+bool TTextFile::writeThrough()
+{
+    if (!checkedWritable_) {
+        checkedWritable_ = true;
+        if (!device_ || !device_->isWritable())
+            failed_ = true;
+    }
+    if (failed_) {
+        wbuf_.clear();
+        return false;
+    }
+    if (wbuf_.size() > writeLimit_)
+        return Flush();
+    return true;
+}
+
+bool TTextFile::Flush()
+{
+    if (wbuf_.isEmpty())
+        return !failed_;
+    if (!failed_) {
+        if (!device_ || device_->write(wbuf_.constData(), wbuf_.size()) != wbuf_.size())
+            failed_ = true;
+    }
+    wbuf_.resize(0);
+    return !failed_;
 }
 
 bool TTextFile::WriteLine(const QString& line)
 {
-    if (!device_) {
-        failed_ = true;
-        return false;
+    const qsizetype start = wbuf_.size();
+    wbuf_.resize(start + line.size() + 2);
+    char* out = wbuf_.data() + start;
+    const QChar* in = line.constData();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = in[i].unicode();
+        unsigned char b = 0;
+        if (c < 0x80)
+            b = static_cast<unsigned char>(c);
+        else if (!cp1250::fromUnicode(in[i], b))
+            b = '?';
+        out[i] = char(b);
     }
-    QByteArray bytes = cp1250::encode(line);
-    bytes.append("\r\n", 2);
-    if (device_->write(bytes) != bytes.size()) {
-        failed_ = true;
-        return false;
-    }
-    return true;
+    out[line.size()] = '\r';
+    out[line.size() + 1] = '\n';
+    written_ += line.size() + 2;
+    return writeThrough();
+}
+
+bool TTextFile::WriteBytesLine(std::string_view bytes)
+{
+    wbuf_.append(bytes.data(), qsizetype(bytes.size()));
+    wbuf_.append("\r\n", 2);
+    written_ += qint64(bytes.size()) + 2;
+    return writeThrough();
 }
 
 bool TTextFile::WriteInt(long long value)
 {
-    return WriteLine(QString::number(value));
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return WriteBytesLine(std::string_view(buf, std::size_t(r.ptr - buf)));
 }
 
 bool TTextFile::WriteRealLine(double value)
 {
-    // Formatted in C, so the separator is '.' whatever the user chose.
-    return WriteLine(QString::asprintf("%.4f", value));
+    char buf[400];
+    const int n = FormatFixed(value, 4, buf);
+    return WriteBytesLine(std::string_view(buf, std::size_t(n)));
+}
+
+bool TTextFile::WriteRaw(std::string_view bytes)
+{
+    wbuf_.append(bytes.data(), qsizetype(bytes.size()));
+    written_ += qint64(bytes.size());
+    return writeThrough();
+}
+
+bool TTextFile::WriteEscaped(const QByteArray& data)
+{
+    const QByteArray escaped = EscapeEmbeddedBytes(data);
+    return WriteRaw(std::string_view(escaped.constData(), std::size_t(escaped.size())));
+}
+
+int TTextFile::FormatFixed(double value, int decimals, char* out)
+{
+    if (decimals == 4 && std::isfinite(value)) {
+        // The product below is within 2^-14 of the exact one, so away from
+        // a rounding midpoint it rounds as the exact decimal value does.
+        const double a = std::fabs(value);
+        if (a < 1e8) {
+            const double t = a * 10000.0;
+            const double whole = std::floor(t);
+            const double frac = t - whole;
+            if (std::fabs(frac - 0.5) > 1e-3) {
+                const unsigned long long n = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
+                char* p = out;
+                if (std::signbit(value))
+                    *p++ = '-';
+                p = std::to_chars(p, p + 24, n / 10000).ptr;
+                unsigned f = unsigned(n % 10000);
+                *p++ = '.';
+                p[3] = char('0' + f % 10);
+                f /= 10;
+                p[2] = char('0' + f % 10);
+                f /= 10;
+                p[1] = char('0' + f % 10);
+                f /= 10;
+                p[0] = char('0' + f);
+                return int(p + 4 - out);
+            }
+        }
+    }
+    const auto r = std::to_chars(out, out + 399, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc())
+        return 0;
+    return int(r.ptr - out);
+}
+
+bool TTextFile::fillMore() const
+{
+    if (deviceEnd_ || !device_)
+        return false;
+    if (rpos_ > 0) {
+        const qsizetype rest = rlen_ - rpos_;
+        if (rest > 0)
+            std::memmove(rbuf_.data(), rbuf_.constData() + rpos_, std::size_t(rest));
+        rlen_ = rest;
+        rpos_ = 0;
+    }
+    if (rbuf_.size() - rlen_ < ReadChunk / 2)
+        rbuf_.resize(std::max<qsizetype>(ReadChunk, rbuf_.size() * 2));
+    const qint64 got = device_->read(rbuf_.data() + rlen_, rbuf_.size() - rlen_);
+    if (got <= 0) {
+        deviceEnd_ = true;
+        return false;
+    }
+    rlen_ += got;
+    return true;
+}
+
+bool TTextFile::ensure(qsizetype bytes) const
+{
+    while (rlen_ - rpos_ < bytes) {
+        if (!fillMore())
+            return false;
+    }
+    return true;
+}
+
+bool TTextFile::AtEnd() const
+{
+    return rpos_ >= rlen_ && !fillMore();
+}
+
+bool TTextFile::ReadRawLine(std::string_view& line)
+{
+    qsizetype searched = rpos_;
+    for (;;) {
+        const char* base = rbuf_.constData();
+        const void* nl = searched < rlen_ ? std::memchr(base + searched, '\n', std::size_t(rlen_ - searched))
+                                          : nullptr;
+        if (nl) {
+            const qsizetype end = static_cast<const char*>(nl) - base;
+            qsizetype n = end - rpos_;
+            if (n > 0 && base[end - 1] == '\r')
+                --n;
+            line = std::string_view(base + rpos_, std::size_t(n));
+            rpos_ = end + 1;
+            return true;
+        }
+        const qsizetype scanned = rlen_ - rpos_;
+        if (!fillMore()) {
+            if (rpos_ >= rlen_)
+                return false;
+            // The last line has no line end.
+            line = std::string_view(rbuf_.constData() + rpos_, std::size_t(rlen_ - rpos_));
+            rpos_ = rlen_;
+            return true;
+        }
+        searched = rpos_ + scanned;
+    }
 }
 
 bool TTextFile::ReadLine(QString& line)
 {
-    if (!device_ || device_->atEnd())
+    std::string_view raw;
+    if (!ReadRawLine(raw))
         return false;
-    QByteArray bytes = device_->readLine();
-    if (bytes.isEmpty() && device_->atEnd())
-        return false;
-    qsizetype n = bytes.size();
-    if (n > 0 && bytes[n - 1] == '\n')
-        --n;
-    if (n > 0 && bytes[n - 1] == '\r')
-        --n;
-    line = cp1250::decode(bytes.constData(), n);
+    const qsizetype n = qsizetype(raw.size());
+    line.resize(n);
+    QChar* out = line.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(raw[std::size_t(i)]);
+        out[i] = b < 0x80 ? QChar(char16_t(b)) : cp1250::toUnicode(b);
+    }
     return true;
+}
+
+void TTextFile::ReadText(QString& line)
+{
+    if (!ReadLine(line))
+        line.clear();
 }
 
 bool TTextFile::ReadNumberLine(QString& line)
@@ -65,35 +321,147 @@ bool TTextFile::ReadNumberLine(QString& line)
     return true;
 }
 
-bool TTextFile::AtEnd() const
+bool TTextFile::ReadIntLine(long long& value)
 {
-    return !device_ || device_->atEnd();
+    std::string_view raw;
+    return ReadRawLine(raw) && ToInt(raw, value);
+}
+
+bool TTextFile::ReadRealLine(double& value)
+{
+    std::string_view raw;
+    return ReadRawLine(raw) && NumberLineToReal(raw, value);
+}
+
+bool TTextFile::ReadIntToken(long long& value)
+{
+    std::string token;
+    // Blanks and line ends before the token.
+    for (;;) {
+        if (rpos_ >= rlen_ && !fillMore())
+            return false;
+        if (!IsBlank(rbuf_.constData()[rpos_]))
+            break;
+        ++rpos_;
+    }
+    for (;;) {
+        if (rpos_ >= rlen_ && !fillMore())
+            break;
+        const char c = rbuf_.constData()[rpos_];
+        if (IsBlank(c))
+            break;
+        token.push_back(c);
+        ++rpos_;
+        if (token.size() > 64)
+            return false;
+    }
+    std::string_view rest;
+    ReadRawLine(rest);
+    return ToInt(std::string_view(token), value);
+}
+
+bool TTextFile::SkipPastLine(std::string_view Tag)
+{
+    std::string_view raw;
+    while (ReadRawLine(raw)) {
+        if (raw == Tag)
+            return true;
+    }
+    return false;
+}
+
+bool TTextFile::ReadEscaped(qint64 Count, QByteArray& out)
+{
+    out.clear();
+    const char* run = EmbeddedEscapeRun();
+    while (out.size() < Count) {
+        if (rpos_ >= rlen_ && !fillMore())
+            return false;
+        const char* p = rbuf_.constData() + rpos_;
+        const qsizetype avail = rlen_ - rpos_;
+        if (*p == run[0]) {
+            if (avail < EmbeddedEscapeLength)
+                ensure(EmbeddedEscapeLength);
+            p = rbuf_.constData() + rpos_;
+            if (rlen_ - rpos_ >= EmbeddedEscapeLength && std::memcmp(p, run, EmbeddedEscapeLength) == 0) {
+                out.append(char(26));
+                rpos_ += EmbeddedEscapeLength;
+            } else {
+                out.append(*p);
+                ++rpos_;
+            }
+            continue;
+        }
+        // Plain bytes up to the next possible escape.
+        qsizetype n = std::min<qsizetype>(avail, qsizetype(Count - out.size()));
+        if (const void* hit = std::memchr(p, run[0], std::size_t(n)))
+            n = static_cast<const char*>(hit) - p;
+        out.append(p, n);
+        rpos_ += n;
+    }
+    return true;
+}
+
+bool TTextFile::ToInt(std::string_view text, long long& value)
+{
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+            return false;
+    }
+    if (text.empty())
+        return false;
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 10);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return false;
+    value = v;
+    return true;
 }
 
 bool TTextFile::ToInt(const QString& text, long long& value)
 {
-    bool ok = false;
-    const long long v = text.trimmed().toLongLong(&ok, 10);
-    if (!ok)
-        return false;
-    value = v;
-    return true;
+    std::string bytes;
+    return AsciiBytes(text, bytes) && ToInt(std::string_view(bytes), value);
+}
+
+bool TTextFile::ToReal(std::string_view text, double& value)
+{
+    const char sep = SeparatorByte();
+    if (sep == 0)
+        return ToReal(cp1250::decode(text.data(), qsizetype(text.size())), value);
+    return ToRealWith(text, sep, value);
 }
 
 bool TTextFile::ToReal(const QString& text, double& value)
 {
-    QString s = text.trimmed();
-    const QChar sep = GetDecimalSeparator();
-    // A '.' is only a decimal point when it is the current separator.
-    if (sep != QLatin1Char('.')) {
+    const QChar sepChar = GetDecimalSeparator();
+    QString s = text;
+    char sep = SeparatorByte();
+    if (sep == 0) {
+        // A separator outside ASCII stands for itself; a '.' is refused.
         if (s.contains(QLatin1Char('.')))
             return false;
-        s.replace(sep, QLatin1Char('.'));
+        s.replace(sepChar, QLatin1Char('.'));
+        sep = '.';
     }
-    bool ok = false;
-    const double v = s.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
+    std::string bytes;
+    return AsciiBytes(s, bytes) && ToRealWith(std::string_view(bytes), sep, value);
+}
+
+bool TTextFile::NumberLineToReal(std::string_view text, double& value)
+{
+    const char sep = SeparatorByte();
+    const std::size_t dot = text.find('.');
+    if (dot != std::string_view::npos) {
+        if (sep == '.')
+            return ToRealWith(text, '.', value);
+        QString line = cp1250::decode(text.data(), qsizetype(text.size()));
+        line[qsizetype(dot)] = GetDecimalSeparator();
+        return ToReal(line, value);
+    }
+    if (text.find("1E20") != std::string_view::npos)
+        text = "1E20";
+    return ToReal(text, value);
 }

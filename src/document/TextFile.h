@@ -2,41 +2,116 @@
 // A line-oriented text file in Windows-1250 with CR LF line ends, as the map
 // file and the other text files of the program are written. Lines are
 // QStrings inside; bytes are encoded and decoded only here.
+//
+// Reading goes through a buffer of its own, so the device's position runs
+// ahead of what has been read: a device is read through one TTextFile only.
+// A line ends at LF (a CR before it is dropped); the last line needs no line
+// end. Every byte is data: a byte 26 is no end of file.
+//
+// The readers of large files (the map file) use the byte-level calls
+// (ReadRawLine, ReadIntLine, ReadRealLine), which parse numbers straight from
+// the buffer; the QString calls give the same results.
+#include <QByteArray>
 #include <QString>
+#include <memory>
+#include <string_view>
 
 class QIODevice;
 
 class TTextFile {
 public:
     // The device is opened (and later closed) by the caller; not owned.
-    explicit TTextFile(QIODevice* device);
+    // With a WriteBuffer of 0 every line goes to the device at once;
+    // otherwise lines collect until that many bytes wait, and Flush() or
+    // the destructor hands over the rest.
+    explicit TTextFile(QIODevice* device, qsizetype WriteBuffer = 0);
+    ~TTextFile();
+    TTextFile(const TTextFile&) = delete;
+    TTextFile& operator=(const TTextFile&) = delete;
 
     QIODevice* Device() const { return device_; }
 
     // Writes the text and a CR LF; false (and Failed()) when the device
-    // refuses the bytes.
+    // refuses the bytes. With a write buffer the refusal shows at the
+    // flush that hands them over.
     bool WriteLine(const QString& line);
+    // Writes bytes that are already Windows-1250 and a CR LF.
+    bool WriteBytesLine(std::string_view bytes);
     // Writes a decimal integer line.
     bool WriteInt(long long value);
     // Writes a real with four decimals and '.' whatever the user's
-    // separator is.
+    // separator is (as "%.4f" in C).
     bool WriteRealLine(double value);
+    // Writes bytes without a line end.
+    bool WriteRaw(std::string_view bytes);
+    // Writes embedded binary data without a line end, every byte 26 as the
+    // ten bytes 10, 20, ..., 100 (see EmbeddedData.h).
+    bool WriteEscaped(const QByteArray& data);
+    // Hands the buffered bytes to the device.
+    bool Flush();
+    // Bytes written through this file so far, buffered ones included.
+    qint64 BytesWritten() const { return written_; }
 
     // Reads one line without its line end; false at the end of the file.
     bool ReadLine(QString& line);
+    // Reads a text line; past the end of the file the text is empty, as a
+    // text-file read past the end gives it.
+    void ReadText(QString& line);
     // Reads a number line for conversion with the current decimal
     // separator: its first '.' becomes the current separator, and a line
     // without '.' that holds "1E20" becomes exactly "1E20".
     bool ReadNumberLine(QString& line);
+    // The next line's bytes, valid until the next read; false at the end.
+    bool ReadRawLine(std::string_view& line);
+    // A line converted as ToInt; false at the end of the file or when the
+    // line (which is consumed) is no integer.
+    bool ReadIntLine(long long& value);
+    // A number line (ReadNumberLine) converted as ToReal.
+    bool ReadRealLine(double& value);
+    // An integer read as a token: blanks and line ends are skipped, the
+    // token runs to the next blank or line end, the rest of its line is
+    // skipped. False at the end of the file or for a token that is no
+    // integer.
+    bool ReadIntToken(long long& value);
+    // Skips lines up to and including one equal to Tag; false when the file
+    // ends first.
+    bool SkipPastLine(std::string_view Tag);
+    // Reads Count bytes of embedded data written by WriteEscaped (no line
+    // end); false when the file ends first. Memory grows with the bytes
+    // actually read, never with Count.
+    bool ReadEscaped(qint64 Count, QByteArray& out);
     bool AtEnd() const;
     bool Failed() const { return failed_; }
 
-    // Conversions of one line: the whole text must be the number. Reals
-    // use the current decimal separator.
+    // Conversions of one line: the whole text, blanks around it aside, must
+    // be the number. Integers are decimal with an optional sign. Reals use
+    // the current decimal separator ('.' is refused when another separator
+    // is current) and must be finite.
     static bool ToInt(const QString& text, long long& value);
     static bool ToReal(const QString& text, double& value);
+    static bool ToInt(std::string_view text, long long& value);
+    static bool ToReal(std::string_view text, double& value);
+    // ToReal after the replacement that ReadNumberLine makes.
+    static bool NumberLineToReal(std::string_view text, double& value);
+
+    // "%.4f" and "%.15f" of C (fixed point, '.'), exactly as printf rounds.
+    // Out must hold 400 bytes; returns the length.
+    static int FormatFixed(double value, int decimals, char* out);
 
 private:
+    bool fillMore() const;
+    bool ensure(qsizetype bytes) const;
+    bool writeThrough();
+
     QIODevice* device_;
+    qsizetype writeLimit_;
     bool failed_ = false;
+    bool checkedWritable_ = false;
+    qint64 written_ = 0;
+    QByteArray wbuf_;
+
+    mutable QByteArray rbuf_;
+    mutable qsizetype rpos_ = 0;
+    mutable qsizetype rlen_ = 0;
+    mutable bool deviceEnd_ = false;
 };

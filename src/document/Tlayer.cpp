@@ -1,6 +1,7 @@
 #include "document/Tlayer.h"
 
 #include "document/Globals.h"
+#include "document/TextFile.h"
 
 #include <climits>
 
@@ -26,6 +27,84 @@ T_Layer::T_Layer(unsigned Number0, const QString& Name0, TColor Color0, int Line
         LayerFont.Size = 8;
         LayerFont.Charset = DefaultCharsetValue;
     }
+}
+
+namespace {
+
+bool ReadInt(TTextFile& F, long long lo, long long hi, long long& v)
+{
+    return F.ReadIntLine(v) && v >= lo && v <= hi;
+}
+
+bool ReadBool(TTextFile& F)
+{
+    std::string_view line;
+    return F.ReadRawLine(line) && line == "True";
+}
+
+} // namespace
+
+bool T_Layer::Serialize(TTextFile& F, bool Write)
+{
+    if (Write) {
+        const int v = MapWriteVersion;
+        F.WriteBytesLine("[Layer]");
+        F.WriteInt(Number);
+        F.WriteLine(Name);
+        F.WriteInt(static_cast<std::int32_t>(Color));
+        F.WriteInt(LineCode);
+        F.WriteRealLine(Width);
+        if (v >= 40) {
+            F.WriteInt(SubLayer);
+            F.WriteInt((Visible ? 1 : 0) | (Freezed ? 2 : 0));
+            F.WriteLine(LayerFont.Name);
+            F.WriteInt(LayerFont.Size);
+            F.WriteBytesLine(LayerFont.Bold ? "True" : "False");
+            F.WriteBytesLine(LayerFont.Italic ? "True" : "False");
+            F.WriteBytesLine(LayerFont.Underline ? "True" : "False");
+            F.WriteBytesLine(LayerFont.StrikeOut ? "True" : "False");
+            F.WriteInt(HideBackground ? 1 : 0);
+        }
+        return !F.Failed();
+    }
+
+    const int v = MapReadVersion;
+    long long number = 0, color = 0, code = 0;
+    double width = 0;
+    if (!ReadInt(F, 0, UINT_MAX, number))
+        return false;
+    Number = unsigned(number);
+    F.ReadText(Name);
+    if (!ReadInt(F, INT_MIN, UINT_MAX, color) || !ReadInt(F, INT_MIN, INT_MAX, code) || !F.ReadRealLine(width))
+        return false;
+    Color = TColor(color);
+    LineCode = int(code);
+    Width = width;
+    if (v >= 40) {
+        long long sub = 0, flags = 0;
+        if (!ReadInt(F, 0, UINT_MAX, sub))
+            return false;
+        SubLayer = unsigned(sub);
+        // A flags line that is no number hides the layer.
+        if (!F.ReadIntLine(flags))
+            flags = 0;
+        Visible = (flags & 1) != 0;
+        Freezed = (flags & 2) != 0;
+    }
+    if (v >= 50) {
+        long long size = 0;
+        F.ReadText(LayerFont.Name);
+        if (!ReadInt(F, INT_MIN, INT_MAX, size))
+            return false;
+        LayerFont.Size = int(size);
+        LayerFont.Bold = ReadBool(F);
+        LayerFont.Italic = ReadBool(F);
+        LayerFont.Underline = ReadBool(F);
+        LayerFont.StrikeOut = ReadBool(F);
+        std::string_view hide;
+        HideBackground = F.ReadRawLine(hide) && hide == "1";
+    }
+    return true;
 }
 
 T_Layer_List::~T_Layer_List()

@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+class TTextFile;
+
 class T_Layer {
 public:
     // A nullptr font gives Arial 8 with the Central European character set.
@@ -25,6 +27,11 @@ public:
     TFont LayerFont;
     bool HideBackground = false;
     bool Used = false;
+
+    // The layer's [Layer] record of the map file. Writing puts out the tag
+    // line too; reading starts after it and fails when the number, colour,
+    // line code, width, sub-layer or font size does not convert.
+    bool Serialize(TTextFile& F, bool Write);
 
     void Show() { Visible = true; }
     void Hide() { Visible = false; }

@@ -96,6 +96,9 @@ public:
     // Called on an object appended to this one's chain (texts take the
     // master's NodeID).
     virtual void AttachTo(T_Node& Master) { (void)Master; }
+    // The code of a symbol, nullptr for the other classes (the block list
+    // asks which blocks a selection uses).
+    virtual const QString* SymbolCode() const { return nullptr; }
 
     void DrawSelection(T_Viewport& Viewport, QPoint P1, QPoint P2, bool Erase);
     bool Showed() const;

@@ -10,6 +10,7 @@
 
 class T_Node;
 class T_Viewport;
+class TTextFile;
 
 // The line being drawn or edited by the line tool; the list forgets it when
 // the line leaves the map.
@@ -49,6 +50,16 @@ public:
     // Moves the point to the nearest node of the snap grid within 4 pixels
     // on the screen viewport.
     bool SnapToGrid(T_Real_Point& Point);
+
+    // The map file's [OBJECTS] section (Storage.cpp). Mode 0 reads records
+    // up to the end of the file and appends them; mode 1 writes every
+    // object, rasters and OLE documents last; mode 2 the selected ones.
+    // False as soon as a record cannot be written.
+    bool Serialize(TTextFile& F, int Mode);
+    // Writes the section with the objects that lie in or cross the
+    // rectangle (each through its SerializeCut, which throws EAbort when a
+    // record cannot be written).
+    bool SerializeSave(TTextFile& F, double minx, double miny, double maxx, double maxy);
 
     // True for the open map's list.
     bool Recorded() const;

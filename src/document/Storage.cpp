@@ -1,0 +1,870 @@
+#include "document/Storage.h"
+
+#include "document/DocumentHooks.h"
+#include "document/Globals.h"
+#include "document/TBlocks.h"
+#include "document/TextFile.h"
+#include "document/Tlayer.h"
+#if __has_include("document/Tltlist.h")
+#include "document/Tline.h"
+#include "document/Tltlist.h"
+#define TERVANDA_HAVE_LINES 1
+#else
+class T_Line_Type_List {
+public:
+    bool Serialize(TTextFile& F, bool Write)
+    {
+        if (Write)
+            return F.WriteBytesLine("[LINES]");
+        return F.SkipPastLine("[OBJECTS]");
+    }
+};
+#endif
+#include "document/Tnode.h"
+#include "document/Tobjlist.h"
+#include "document/Tstlist.h"
+#include "document/Tundo.h"
+#include "document/Utils.h"
+#include "document/render/View.h"
+#include "platform/AppPaths.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/IniFile.h"
+#include "platform/UserPrompt.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <new>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+std::function<bool(T_Save_Step)> SaveFaultForTests;
+
+namespace {
+
+const char* const HeaderError = "Błąd podczas odczytu parametrów ! (czy to jest plik tvd?)";
+const char* const LayersError = "Błąd podczas odczytu warstw !";
+const char* const ObjectsError = "Błąd podczas odczytu obiektów !";
+const char* const SymbolsError = "Błąd podczas odczytu typów symboli !";
+const char* const LinesError = "Błąd podczas odczytu typów linii !";
+const char* const WriteError = "Błąd podczas zapisu danych do pliku !";
+const char* const CreateError = "Błąd przy tworzeniu pliku, nie mogę zrobić zapisu";
+const char* const EmergencyInfo = "Dla bezpieczeństwa mapę zapisano do schowka i pliku tymczasowego: ";
+const char* const BackupQuestion =
+    "Nie udało się utworzyć kopii zapasowej pliku, może być problem z zapisem, kontynuować?";
+
+QString Text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+bool Injected(T_Save_Step step)
+{
+    return SaveFaultForTests && SaveFaultForTests(step);
+}
+
+bool IsRasterOrOle(const T_Node* node)
+{
+    const int tag = node->TypeTag();
+    return tag == otBitMap || tag == otOle;
+}
+
+// The viewport's progress: calls the hook only when the value changes.
+class T_Progress {
+public:
+    void Set(int percent)
+    {
+        if (percent != last_) {
+            last_ = percent;
+            HookProgressBar(percent);
+        }
+    }
+
+private:
+    int last_ = -1;
+};
+
+// While a file is read, the catalogue globals point at the lists being
+// filled (the record readers look codes and names up there); afterwards at
+// the program's own lists again.
+class T_Reading_Lists {
+public:
+    explicit T_Reading_Lists(T_Map_Document& doc)
+        : layers_(MapLayers)
+        , blocks_(MapBlocks)
+        , symbols_(SymbolTypes)
+        , lines_(LineTypes)
+    {
+        MapLayers = doc.Layers.get();
+        MapBlocks = doc.Blocks.get();
+        SymbolTypes = doc.SymbolTypes.get();
+        LineTypes = doc.LineTypes.get();
+    }
+    ~T_Reading_Lists()
+    {
+        MapLayers = layers_;
+        MapBlocks = blocks_;
+        SymbolTypes = symbols_;
+        LineTypes = lines_;
+    }
+    T_Reading_Lists(const T_Reading_Lists&) = delete;
+    T_Reading_Lists& operator=(const T_Reading_Lists&) = delete;
+
+private:
+    T_Layer_List* layers_;
+    T_Block_List* blocks_;
+    T_Symbol_Type_List* symbols_;
+    T_Line_Type_List* lines_;
+};
+
+template <class T>
+void SwapGlobal(T*& global, std::unique_ptr<T>& own)
+{
+    T* old = global;
+    global = own.release();
+    own.reset(old);
+}
+
+QString WithExtension(const QString& path, const QString& ext)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash)
+        return path.left(dot) + ext;
+    return path + ext;
+}
+
+bool Exists(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A new file beside the target that takes the target's place only when it
+// is complete; dropped (and removed) otherwise.
+class T_Replacing_File {
+public:
+    explicit T_Replacing_File(const QString& target)
+        : target_(QFileInfo(target).absoluteFilePath())
+    {
+    }
+    ~T_Replacing_File() { Discard(); }
+    T_Replacing_File(const T_Replacing_File&) = delete;
+    T_Replacing_File& operator=(const T_Replacing_File&) = delete;
+
+    const QString& Target() const { return target_; }
+    QIODevice* Device() { return &file_; }
+
+    bool Create()
+    {
+        if (Injected(T_Save_Step::CreateFile))
+            return false;
+        const QFileInfo info(target_);
+        std::random_device rd;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                + QStringLiteral(".%1.tmp").arg(rd() % 1000000000u, 9, 10, QLatin1Char('0'));
+            const QByteArray encoded = QFile::encodeName(name);
+            const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return false;
+            }
+            // The replacement keeps the old file's permissions.
+            struct stat st {};
+            if (::stat(QFile::encodeName(target_).constData(), &st) == 0)
+                ::fchmod(fd, st.st_mode & 07777);
+            if (!file_.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+                ::close(fd);
+                ::unlink(encoded.constData());
+                return false;
+            }
+            temp_ = name;
+            return true;
+        }
+        return false;
+    }
+
+    // Everything written reaches the disk; false when it does not.
+    bool Finish()
+    {
+        if (!file_.isOpen())
+            return false;
+        bool ok = file_.flush() && ::fsync(file_.handle()) == 0 && file_.error() == QFileDevice::NoError;
+        file_.close();
+        if (Injected(T_Save_Step::WriteData))
+            ok = false;
+        return ok && file_.error() == QFileDevice::NoError;
+    }
+
+    bool Replace()
+    {
+        if (temp_.isEmpty() || Injected(T_Save_Step::ReplaceFile))
+            return false;
+        if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
+            return false;
+        temp_.clear();
+        SyncFolder(QFileInfo(target_).absolutePath());
+        return true;
+    }
+
+    void Discard()
+    {
+        if (file_.isOpen())
+            file_.close();
+        if (!temp_.isEmpty()) {
+            ::unlink(QFile::encodeName(temp_).constData());
+            temp_.clear();
+        }
+    }
+
+private:
+    QString target_;
+    QString temp_;
+    QFile file_;
+};
+
+// The backups of a save: the previous file becomes FileName.BAK (the
+// previous .BAK waits as .BA2 until the new file is in place). Undone when
+// the save fails.
+class T_Backups {
+public:
+    explicit T_Backups(const QString& target)
+        : target_(QFile::encodeName(target))
+        , bak_(QFile::encodeName(WithExtension(target, QStringLiteral(".BAK"))))
+        , ba2_(QFile::encodeName(WithExtension(target, QStringLiteral(".BA2"))))
+    {
+    }
+
+    // False when the previous file could not be kept.
+    bool Make()
+    {
+        if (!Exists(target_))
+            return true;
+        if (Exists(bak_)) {
+            ::unlink(ba2_.constData());
+            if (::rename(bak_.constData(), ba2_.constData()) == 0)
+                movedBak_ = true;
+            else
+                return false;
+        }
+        // A second name for the previous file, which stays in place until
+        // the new one replaces it; a copy where links are not possible.
+        if (::link(target_.constData(), bak_.constData()) == 0
+            || QFile::copy(QFile::decodeName(target_), QFile::decodeName(bak_))) {
+            madeBak_ = true;
+            return true;
+        }
+        return false;
+    }
+
+    void Undo()
+    {
+        if (madeBak_)
+            ::unlink(bak_.constData());
+        if (movedBak_)
+            ::rename(ba2_.constData(), bak_.constData());
+        madeBak_ = movedBak_ = false;
+    }
+
+    void Commit()
+    {
+        if (movedBak_)
+            ::unlink(ba2_.constData());
+        madeBak_ = movedBak_ = false;
+    }
+
+private:
+    QByteArray target_, bak_, ba2_;
+    bool movedBak_ = false;
+    bool madeBak_ = false;
+};
+
+bool WriteLayersSection(TTextFile& F, int Mode)
+{
+    QString unused;
+    return SerializeLayers(F, Mode, unused);
+}
+
+bool WriteCatalogues(TTextFile& F, int BlockMode)
+{
+    if (MapBlocks) {
+        if (!MapBlocks->Serialize(F, BlockMode))
+            return false;
+    } else {
+        F.WriteBytesLine("[BLOCKS]");
+    }
+    if (SymbolTypes) {
+        if (!SymbolTypes->Serialize(F, true))
+            return false;
+    } else {
+        F.WriteBytesLine("[SYMBOLS]");
+    }
+    if (LineTypes) {
+        if (!LineTypes->Serialize(F, true))
+            return false;
+    } else {
+        F.WriteBytesLine("[LINES]");
+    }
+    return !F.Failed();
+}
+
+// The emergency copy of a map that could not be saved where asked: the
+// whole map in a temporary file whose path goes to the clipboard. Empty
+// when that fails too.
+QString WriteEmergencyCopy()
+{
+    const QString path = TempBitmapFileName();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    bool ok = false;
+    {
+        TTextFile F(&file, 1 << 18);
+        MapWriteVersion = MapFileVersion;
+        ok = WriteMapSections(F, 1, 1, 1) && F.Flush();
+    }
+    ok = file.flush() && ok;
+    file.close();
+    if (!ok) {
+        QFile::remove(path);
+        return QString();
+    }
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::clipboard()->setText(path);
+    return path;
+}
+
+void RememberLastSave(const QString& path)
+{
+    IniFile ini(AppPaths::SettingsFile());
+    ini.WriteString(QStringLiteral("Autosave"), QStringLiteral("LastSave"), path);
+    ini.UpdateFile();
+}
+
+QString CoordinateSystemName(int number)
+{
+    const auto& h = DocumentHooks().CoordinateSystemName;
+    return h ? h(number) : QString::number(number);
+}
+
+void ApplyWindow(const T_Map_Header& h)
+{
+    if (!h.HasWindow || !MapViewport)
+        return;
+    T_Viewport& v = *MapViewport;
+    if (v.Canvas) {
+        v.SetNewWindow(h.WindowMinX, h.WindowMinY, h.WindowMaxX, h.WindowMaxY);
+    } else if (h.WindowMaxY > h.WindowMinY) {
+        // Without a drawing surface there is no shape to fit: the window is
+        // kept as the file gives it.
+        v.SetTerrain(h.WindowMinX, h.WindowMinY, h.WindowMaxX, h.WindowMaxY);
+    }
+}
+
+// Objects that a map keeps no record of once read: lines without vertices.
+bool DroppedAfterRead(const T_Node* node)
+{
+#ifdef TERVANDA_HAVE_LINES
+    if (node->TypeTag() == otLine) {
+        if (const auto* line = dynamic_cast<const T_Line*>(node))
+            return line->Count() == 0;
+    }
+#else
+    (void)node;
+#endif
+    return false;
+}
+
+// After a read: objects on layers the map does not have go to layer 0,
+// lines without vertices are dropped.
+void TidyReadObjects(T_Map_Document& doc)
+{
+    std::unordered_set<unsigned> numbers;
+    for (const T_Layer* layer : *doc.Layers)
+        numbers.insert(layer->Number);
+    for (T_Node* node : *doc.Objects) {
+        if (node->LayerNumber != 0 && !numbers.count(node->LayerNumber))
+            node->LayerNumber = 0;
+    }
+    std::vector<T_Node*> empty;
+    doc.Objects->TakeOut([](const T_Node* node) { return DroppedAfterRead(node); }, empty, 0);
+    for (T_Node* node : empty)
+        delete node;
+}
+
+} // namespace
+
+T_Map_Document::T_Map_Document()
+    : Objects(std::make_unique<T_Object_List>())
+    , Layers(std::make_unique<T_Layer_List>())
+    , Blocks(std::make_unique<T_Block_List>())
+    , SymbolTypes(std::make_unique<T_Symbol_Type_List>())
+    , LineTypes(std::make_unique<T_Line_Type_List>())
+{
+}
+
+T_Map_Document::~T_Map_Document() = default;
+
+// ---------------------------------------------------------------- header
+
+bool WriteMapHeader(TTextFile& F)
+{
+    const int v = MapWriteVersion;
+    const T_Viewport* view = MapViewport;
+    if (v >= 40) {
+        F.WriteBytesLine("[VERSION]");
+        F.WriteInt(v);
+    }
+    F.WriteBytesLine("[PARAMETERS]");
+    F.WriteInt(view ? view->Scale : 500);
+    F.WriteRealLine(view ? view->minxv : 0);
+    F.WriteRealLine(view ? view->minyv : 0);
+    F.WriteRealLine(view ? view->maxxv : 0);
+    F.WriteRealLine(view ? view->maxyv : 0);
+    if (v >= 40) {
+        F.WriteRealLine(view ? view->minx : 0);
+        F.WriteRealLine(view ? view->miny : 0);
+        F.WriteRealLine(view ? view->maxx : 0);
+        F.WriteRealLine(view ? view->maxy : 0);
+        const auto& dir = DocumentHooks().PointTableDir;
+        F.WriteLine(dir ? dir() : QString());
+    }
+    if (v >= 45) {
+        F.WriteInt(Cfg.Strefa65);
+        F.WriteBytesLine("");
+    }
+    return !F.Failed();
+}
+
+bool ReadMapHeader(TTextFile& F, T_Map_Header& Header)
+{
+    Header = T_Map_Header{};
+    MapReadVersion = 30;
+    std::string_view line;
+    if (!F.ReadRawLine(line))
+        return false;
+    if (line == "[VERSION]") {
+        long long version = 0;
+        if (!F.ReadIntToken(version) || version < 30 || version > INT_MAX)
+            return false;
+        MapReadVersion = int(version);
+        if (!F.SkipPastLine("[PARAMETERS]"))
+            return false;
+    } else if (line != "[PARAMETERS]" && !F.SkipPastLine("[PARAMETERS]")) {
+        return false;
+    }
+    Header.Version = MapReadVersion;
+
+    long long scale = 0;
+    // A scale of 0 or below has no viewport to go with it.
+    if (!F.ReadIntLine(scale) || scale <= 0 || scale > INT_MAX)
+        return false;
+    if (!F.ReadRealLine(Header.minxv) || !F.ReadRealLine(Header.minyv) || !F.ReadRealLine(Header.maxxv)
+        || !F.ReadRealLine(Header.maxyv))
+        return false;
+    Header.Scale = int(scale);
+
+    if (Header.Version >= 40) {
+        double w[4];
+        for (double& value : w) {
+            if (!F.ReadRealLine(value))
+                return false;
+        }
+        if (w[2] > w[0]) {
+            Header.HasWindow = true;
+            Header.WindowMinX = w[0];
+            Header.WindowMinY = w[1];
+            Header.WindowMaxX = w[2];
+            Header.WindowMaxY = w[3];
+        }
+        Header.HasPointTableDir = true;
+        F.ReadText(Header.PointTableDir);
+    }
+    if (Header.Version >= 45) {
+        std::string_view system;
+        long long n = 0;
+        if (F.ReadRawLine(system) && !system.empty() && TTextFile::ToInt(system, n) && n >= INT_MIN
+            && n <= INT_MAX) {
+            Header.HasCoordinateSystem = true;
+            Header.CoordinateSystem = int(n);
+        }
+        F.ReadRawLine(system);
+    }
+    return true;
+}
+
+void ApplyMapHeader(const T_Map_Header& Header)
+{
+    if (MapViewport) {
+        T_Viewport& v = *MapViewport;
+        v.minxv = Header.minxv;
+        v.minyv = Header.minyv;
+        v.maxxv = Header.maxxv;
+        v.maxyv = Header.maxyv;
+        v.Scale = Header.Scale;
+        if (v.Canvas)
+            v.Resize();
+        ApplyWindow(Header);
+    }
+    if (Header.HasPointTableDir) {
+        if (const auto& h = DocumentHooks().SetPointTableDir)
+            h(Header.PointTableDir);
+    }
+    if (Header.HasCoordinateSystem) {
+        const int n = Header.CoordinateSystem;
+        if (n == Cfg.Strefa65) {
+            HookHintPanelText(QString());
+        } else {
+            HookHintPanelText(QStringLiteral("Zmieniam ustawienia układu odniesienia z ") + CoordinateSystemName(Cfg.Strefa65)
+                              + QStringLiteral(" na ") + CoordinateSystemName(n));
+        }
+        Cfg.Strefa65 = n;
+        if (const auto& h = DocumentHooks().ModifiedPanelText)
+            h(CoordinateSystemName(n));
+    }
+}
+
+bool SerializeMapHeader(TTextFile& F, bool Write)
+{
+    if (Write)
+        return WriteMapHeader(F);
+    T_Map_Header header;
+    if (!ReadMapHeader(F, header))
+        return false;
+    ApplyMapHeader(header);
+    return true;
+}
+
+// ---------------------------------------------------------------- layers
+
+bool LayerHasSelection(const T_Layer& Layer)
+{
+    if (!MapObjects)
+        return false;
+    for (const T_Node* node : *MapObjects) {
+        if (node->Selected && node->LayerNumber == Layer.Number)
+            return true;
+    }
+    return false;
+}
+
+bool SerializeLayers(TTextFile& F, int Mode, QString& LastLine)
+{
+    if (Mode != 0) {
+        F.WriteBytesLine("[LAYERS]");
+        if (MapLayers) {
+            for (T_Layer* layer : *MapLayers) {
+                if (Mode == 2 && !LayerHasSelection(*layer))
+                    continue;
+                if (!layer->Serialize(F, true))
+                    return false;
+            }
+        }
+        return !F.Failed();
+    }
+
+    if (!F.SkipPastLine("[LAYERS]") || !MapLayers)
+        return false;
+    QString line;
+    F.ReadText(line);
+    while (line == QLatin1String("[Layer]")) {
+        auto* layer = new T_Layer(0, QString(), 0, 0, 0, 0, false, nullptr);
+        if (!layer->Serialize(F, false)) {
+            delete layer;
+            return false;
+        }
+        MapLayers->Add(layer);
+        for (;;) {
+            if (!F.ReadLine(line))
+                return false;
+            if (line == QLatin1String("[SYMBOLS]") || line == QLatin1String("[BLOCKS]")
+                || line == QLatin1String("[Layer]"))
+                break;
+        }
+    }
+    LastLine = line;
+    return true;
+}
+
+// ---------------------------------------------------------------- objects
+
+T_Node* ReadMapObject(TTextFile& F)
+{
+    if (F.AtEnd())
+        return nullptr;
+    std::string_view line;
+    long long code = 0;
+    if (!F.ReadRawLine(line) || !TTextFile::ToInt(line, code))
+        return nullptr;
+    T_Node* node = code >= INT_MIN && code <= INT_MAX ? CreateNodeByTag(int(code)) : nullptr;
+    if (node) {
+        bool ok = false;
+        try {
+            ok = node->Serialize(F, false);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (!ok) {
+            delete node;
+            node = nullptr;
+        }
+    }
+    // Whatever the record gave, the next one starts after its closing line;
+    // the lines of a record that failed are never taken for type codes.
+    if (MapReadVersion >= 40)
+        F.SkipPastLine("~");
+    return node;
+}
+
+bool T_Object_List::Serialize(TTextFile& F, int Mode)
+{
+    T_Progress progress;
+    if (Mode == 0) {
+        progress.Set(10);
+        long long n = 0;
+        while (!F.AtEnd()) {
+            T_Node* node = ReadMapObject(F);
+            if (node)
+                Add(node);
+            ++n;
+            progress.Set(int(std::min<long long>((99 + n) / 10, 101)));
+        }
+        progress.Set(101);
+        return true;
+    }
+
+    F.WriteBytesLine("[OBJECTS]");
+    if (Mode == 2) {
+        for (T_Node* node : List) {
+            if (node->Selected && !node->Serialize(F, true))
+                return false;
+        }
+        return !F.Failed();
+    }
+    progress.Set(10);
+    const std::size_t count = List.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        T_Node* node = List[i];
+        if (IsRasterOrOle(node))
+            continue;
+        progress.Set(int(double(i) / double(count) * 100));
+        if (!node->Serialize(F, true)) {
+            progress.Set(101);
+            return false;
+        }
+    }
+    for (T_Node* node : List) {
+        if (IsRasterOrOle(node) && !node->Serialize(F, true)) {
+            progress.Set(101);
+            return false;
+        }
+    }
+    progress.Set(101);
+    return !F.Failed();
+}
+
+bool T_Object_List::SerializeSave(TTextFile& F, double minx, double miny, double maxx, double maxy)
+{
+    F.WriteBytesLine("[OBJECTS]");
+    for (T_Node* node : List)
+        node->SerializeCut(F, minx, miny, maxx, maxy);
+    return !F.Failed();
+}
+
+// ---------------------------------------------------------------- reading
+
+bool ReadMapFile(const QString& FileName, T_Map_Document& Doc)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowError(QStringLiteral("Nie można otworzyć pliku %1").arg(QDir::toNativeSeparators(FileName)));
+        return false;
+    }
+    return ReadMapStream(file, Doc);
+}
+
+bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc)
+{
+    DotSeparatorScope dot;
+    TTextFile F(&Device);
+    const int oldVersion = MapReadVersion;
+    const bool oldModified = MapModified;
+    const int oldScale = MapViewport ? MapViewport->Scale : 500;
+    const char* failure = HeaderError;
+    {
+        T_Reading_Lists reading(Doc);
+        try {
+            if (ReadMapHeader(F, Doc.Header)) {
+                // The catalogue tables are chosen by the scale just read.
+                if (MapViewport)
+                    MapViewport->Scale = Doc.Header.Scale;
+                QString last;
+                failure = LayersError;
+                if (SerializeLayers(F, 0, last)) {
+                    failure = ObjectsError;
+                    if (last != QLatin1String("[BLOCKS]") || MapBlocks->Serialize(F, 0)) {
+                        failure = SymbolsError;
+                        if (SymbolTypes->Serialize(F, false)) {
+                            failure = LinesError;
+                            if (LineTypes->Serialize(F, false)) {
+                                failure = ObjectsError;
+                                if (Doc.Objects->Serialize(F, 0))
+                                    failure = nullptr;
+                            }
+                        }
+                    }
+                }
+            }
+        } catch (const std::exception&) {
+            // Out of memory on a file too large for the machine: the
+            // section's message, and the open map stays.
+        }
+    }
+    MapModified = oldModified;
+    if (MapViewport)
+        MapViewport->Scale = oldScale;
+    if (failure) {
+        HookProgressBar(101);
+        MapReadVersion = oldVersion;
+        ShowError(Text(failure));
+        return false;
+    }
+    return true;
+}
+
+void InstallMapDocument(T_Map_Document& Doc)
+{
+    TidyReadObjects(Doc);
+    // The undo steps belong to the map being replaced.
+    if (UndoList)
+        UndoList->Clear();
+    SwapGlobal(MapObjects, Doc.Objects);
+    SwapGlobal(MapLayers, Doc.Layers);
+    SwapGlobal(MapBlocks, Doc.Blocks);
+    SwapGlobal(SymbolTypes, Doc.SymbolTypes);
+    SwapGlobal(LineTypes, Doc.LineTypes);
+    // Symbols must not keep links to the blocks freed with Doc.
+    RelinkBlocks = true;
+    ApplyMapHeader(Doc.Header);
+}
+
+bool LoadMapFile(const QString& FileName)
+{
+    T_Map_Document doc;
+    if (!ReadMapFile(FileName, doc))
+        return false;
+    const bool modified = MapModified;
+    InstallMapDocument(doc);
+    MapModified = modified;
+    return true;
+}
+
+// ---------------------------------------------------------------- writing
+
+bool WriteMapSections(TTextFile& F, int LayerMode, int BlockMode, int ObjectMode)
+{
+    if (!WriteMapHeader(F) || !WriteLayersSection(F, LayerMode) || !WriteCatalogues(F, BlockMode))
+        return false;
+    if (MapObjects)
+        return MapObjects->Serialize(F, ObjectMode);
+    F.WriteBytesLine("[OBJECTS]");
+    return !F.Failed();
+}
+
+bool SaveMapFile(const QString& FileName, int Version)
+{
+    MapWriteVersion = Version;
+    T_Replacing_File out(FileName);
+    if (!out.Create()) {
+        ShowError(Text(CreateError));
+        const QString copy = WriteEmergencyCopy();
+        MapWriteVersion = Version;
+        if (!copy.isEmpty())
+            ShowMessage(Text(EmergencyInfo) + QDir::toNativeSeparators(copy));
+        return false;
+    }
+    bool ok = false;
+    try {
+        TTextFile F(out.Device(), 1 << 18);
+        ok = WriteMapSections(F, 1, 1, 1) && F.Flush();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    ok = out.Finish() && ok;
+    if (!ok) {
+        out.Discard();
+        ShowError(Text(WriteError));
+        return false;
+    }
+
+    T_Backups backups(out.Target());
+    if (!backups.Make() && !Prompt().AskYesNo(Text(BackupQuestion))) {
+        backups.Undo();
+        out.Discard();
+        return false;
+    }
+    if (!out.Replace()) {
+        backups.Undo();
+        out.Discard();
+        ShowError(Text(WriteError));
+        return false;
+    }
+    backups.Commit();
+
+    RememberLastSave(out.Target());
+    if (const auto& views = DocumentHooks().SavePrintViews) {
+        try {
+            views(QStringLiteral("widoki.txt"));
+        } catch (...) {
+        }
+    }
+    return true;
+}
+
+bool SaveMapWindow(const QString& FileName, int Version, double minx, double miny, double maxx, double maxy)
+{
+    MapWriteVersion = Version;
+    T_Replacing_File out(FileName);
+    if (!out.Create()) {
+        ShowError(Text(WriteError));
+        return false;
+    }
+    bool ok = false;
+    try {
+        TTextFile F(out.Device(), 1 << 18);
+        ok = WriteMapHeader(F) && WriteLayersSection(F, 1) && WriteCatalogues(F, 1)
+            && (MapObjects ? MapObjects->SerializeSave(F, minx, miny, maxx, maxy) : F.WriteBytesLine("[OBJECTS]"))
+            && F.Flush();
+    } catch (const EAbort&) {
+        // A record that cannot be written abandons the command silently.
+        return false;
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    ok = out.Finish() && ok && out.Replace();
+    if (!ok) {
+        out.Discard();
+        ShowError(Text(WriteError));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The map file (.tvd): a line-oriented text file of sections in a fixed
+// order ([VERSION], [PARAMETERS], [LAYERS], [BLOCKS], [SYMBOLS], [LINES],
+// [OBJECTS]), read and written here. The object records belong to the
+// classes (their Serialize); this module frames them.
+//
+// A map is read into lists of its own (T_Map_Document) and becomes the
+// open map only when the whole file has been read: a file that fails leaves
+// the open map, its name and its modified flag as they were. A save goes to
+// a new file beside the old one that replaces it only once it is complete.
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QIODevice;
+class TTextFile;
+class T_Node;
+class T_Layer;
+class T_Object_List;
+class T_Layer_List;
+class T_Block_List;
+class T_Symbol_Type_List;
+class T_Line_Type_List;
+
+// The format version every save writes; the old-format copy writes 30.
+constexpr int MapFileVersion = 50;
+
+// The [PARAMETERS] section as read, applied to the program only once the
+// whole map has been read (ApplyMapHeader).
+struct T_Map_Header {
+    int Version = 30;
+    int Scale = 500;
+    double minxv = 0, minyv = 0, maxxv = 0, maxyv = 0;
+    // Version 40 on: the view window (set only when max X > min X) and the
+    // point-table folder.
+    bool HasWindow = false;
+    double WindowMinX = 0, WindowMinY = 0, WindowMaxX = 0, WindowMaxY = 0;
+    bool HasPointTableDir = false;
+    QString PointTableDir;
+    // Version 45 on: the coordinate system, when its line is a number.
+    bool HasCoordinateSystem = false;
+    int CoordinateSystem = 0;
+};
+
+// A whole map held in lists of its own.
+class T_Map_Document {
+public:
+    T_Map_Document();
+    ~T_Map_Document();
+    T_Map_Document(const T_Map_Document&) = delete;
+    T_Map_Document& operator=(const T_Map_Document&) = delete;
+
+    T_Map_Header Header;
+    std::unique_ptr<T_Object_List> Objects;
+    std::unique_ptr<T_Layer_List> Layers;
+    std::unique_ptr<T_Block_List> Blocks;
+    std::unique_ptr<T_Symbol_Type_List> SymbolTypes;
+    std::unique_ptr<T_Line_Type_List> LineTypes;
+};
+
+// Sections 1 and 2. Writing uses MapWriteVersion and the open map's
+// viewport; reading sets MapReadVersion and fills Header.
+bool WriteMapHeader(TTextFile& F);
+bool ReadMapHeader(TTextFile& F, T_Map_Header& Header);
+// The scale, extent, window, point-table folder and coordinate system of a
+// header read from a file become the program's.
+void ApplyMapHeader(const T_Map_Header& Header);
+// Writing: WriteMapHeader. Reading: ReadMapHeader and ApplyMapHeader.
+bool SerializeMapHeader(TTextFile& F, bool Write);
+
+// Some selected object of MapObjects lies on the layer.
+bool LayerHasSelection(const T_Layer& Layer);
+// Section 3. Mode 0 reads into MapLayers and returns in LastLine the line
+// that ended the section ("[BLOCKS]", "[SYMBOLS]", ...); mode 1 writes all
+// layers, mode 2 those holding a selected object.
+bool SerializeLayers(TTextFile& F, int Mode, QString& LastLine);
+
+// One object record: the new object, or nullptr for a record that cannot be
+// read or whose type no class reads. From version 40 on the reader goes on
+// after the record's closing "~" line whatever happened.
+T_Node* ReadMapObject(TTextFile& F);
+
+// Reads the map file into Doc. The program's catalogue globals point at
+// Doc's lists while the file is read and at their own ones again after;
+// nothing of the open map changes. The error box of the failing section is
+// shown; false then, with MapReadVersion as it was.
+bool ReadMapFile(const QString& FileName, T_Map_Document& Doc);
+// ReadMapFile on an open device.
+bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc);
+// Makes Doc the open map: objects on layers the map does not have go to
+// layer 0, lines without vertices are dropped, the lists become the
+// globals (Doc takes the old ones, to be freed with it), the undo list is
+// cleared and the header is applied. MapFileName and MapModified stay for
+// the caller.
+void InstallMapDocument(T_Map_Document& Doc);
+// ReadMapFile and, when it succeeds, InstallMapDocument.
+bool LoadMapFile(const QString& FileName);
+
+// Writes the whole map in the given version over FileName, keeping the
+// previous file as FileName.BAK. False (after the error box) when anything
+// fails; the old file and its backup are then as they were. MapModified is
+// left to the caller.
+bool SaveMapFile(const QString& FileName, int Version);
+// Writes the objects lying in or crossing the rectangle, with all layers,
+// blocks and catalogues, to a new file without backups.
+bool SaveMapWindow(const QString& FileName, int Version, double minx, double miny, double maxx, double maxy);
+// Writes every section of the open map (objects in the given mode) to F.
+bool WriteMapSections(TTextFile& F, int LayerMode, int BlockMode, int ObjectMode);
+
+// The steps of a save that a test can make fail as the system would (a
+// folder where no file can be created, a full disk, a refused rename).
+enum class T_Save_Step { CreateFile, WriteData, ReplaceFile };
+extern std::function<bool(T_Save_Step Step)> SaveFaultForTests;

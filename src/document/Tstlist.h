@@ -1,0 +1,74 @@
+#pragma once
+// The symbol catalogue: the symbol types that map symbols refer to by code,
+// each with a name, a drawing definition, a rotation flag and a pen width.
+// SymbolTypes is the one instance; it travels with the map in the map
+// file's [SYMBOLS] section.
+#include <QString>
+#include <functional>
+#include <vector>
+
+class TTextFile;
+
+class T_Symbol_Type {
+public:
+    T_Symbol_Type() = default;
+    T_Symbol_Type(const QString& Code0, const QString& Name0, const QString& Desc0, bool Rotate0, double Width0);
+
+    QString Code;
+    QString Name;
+    QString Desc;
+    bool Rotate = false;
+    double Width = 0;
+
+    // One [Symbol] record. Writing puts out the tag line too; reading
+    // starts after it and fails only on a width that is no number.
+    bool Serialize(TTextFile& F, bool Write);
+};
+
+class T_Symbol_Type_List {
+public:
+    T_Symbol_Type_List() = default;
+    ~T_Symbol_Type_List();
+    T_Symbol_Type_List(const T_Symbol_Type_List&) = delete;
+    T_Symbol_Type_List& operator=(const T_Symbol_Type_List&) = delete;
+
+    // When a map is inserted, its types replace catalogue types of the same
+    // code.
+    bool OverrideCut = false;
+
+    int Count() const { return int(List.size()); }
+    // nullptr outside 0..Count-1.
+    T_Symbol_Type* GetItems(int Index) const;
+    // -1 (and the item stays the caller's) for nullptr or a code the list
+    // already holds, letter case ignored; otherwise appends and returns the
+    // index.
+    int Add(T_Symbol_Type* Item);
+    // Takes the item out without freeing it; its former index, -1 when it
+    // was not in the list.
+    int Remove(T_Symbol_Type* Item);
+    // Frees every type, last to first.
+    void RemoveList();
+    // The drawing look-up: the first type whose code equals Code without
+    // regard to letter case. Desc, Rotate and Width are cleared first.
+    bool GetDescription(const QString& Code, QString& Desc, bool& Rotate, double& Width) const;
+    // Appends the types of a symbol table. The table reader registers
+    // TableLoader; without it nothing is added.
+    void Load(const QString& FileName);
+    static std::function<void(T_Symbol_Type_List& List, const QString& FileName)> TableLoader;
+
+    // The [SYMBOLS] section. Reading starts after the section's tag line
+    // and ends after the "[LINES]" line (or after a first line that is no
+    // "[Symbol]"); false when a record is bad or the file ends inside the
+    // section.
+    bool Serialize(TTextFile& F, bool Write);
+
+    std::vector<T_Symbol_Type*>::const_iterator begin() const { return List.begin(); }
+    std::vector<T_Symbol_Type*>::const_iterator end() const { return List.end(); }
+
+private:
+    std::vector<T_Symbol_Type*> List;
+};
+
+// The merge look-up: the first type of SymbolTypes whose code equals Code
+// exactly, letter case included; nullptr when none.
+T_Symbol_Type* FindSymbolType(const QString& Code);

@@ -1,0 +1,288 @@
+#include "document/EmbeddedData.h"
+#include "document/TextFile.h"
+#include "platform/DecimalSeparator.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace {
+
+class SeparatorGuard {
+public:
+    explicit SeparatorGuard(QChar c)
+        : old_(GetDecimalSeparator())
+    {
+        SetDecimalSeparator(c);
+    }
+    ~SeparatorGuard() { SetDecimalSeparator(old_); }
+
+private:
+    QChar old_;
+};
+
+QStringList ReadAllLines(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buf(&copy);
+    buf.open(QIODevice::ReadOnly);
+    TTextFile f(&buf);
+    QStringList out;
+    QString line;
+    while (f.ReadLine(line))
+        out << line;
+    return out;
+}
+
+} // namespace
+
+TEST(TextFile, LineEndsAndEveryByteAsData)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"CR LF", QByteArray("a\r\nb\r\n"), {"a", "b"}},
+        {"LF only", QByteArray("a\nb\n"), {"a", "b"}},
+        {"no last line end", QByteArray("a\r\nb"), {"a", "b"}},
+        {"empty lines kept", QByteArray("\r\n\r\nx"), {"", "", "x"}},
+        {"byte 26 is data", QByteArray("a\x1a" "b\r\n\x1a\r\nc", 9), {QString("a\x1a" "b"), QString("\x1a"), "c"}},
+        {"a lone CR stays", QByteArray("a\rb\n"), {"a\rb"}},
+        {"Windows-1250", QByteArray("\xb3\xf3\x9f\r\n"), {QString::fromUtf8("łóź")}},
+        {"empty file", QByteArray(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReadAllLines(c.bytes), c.lines);
+    }
+}
+
+// A line longer than the read buffer and lines that straddle its refills.
+TEST(TextFile, LinesAcrossBufferRefills)
+{
+    QByteArray bytes;
+    const QByteArray longLine(700000, 'x');
+    bytes += longLine + "\r\n";
+    QStringList expected{QString::fromLatin1(longLine)};
+    for (int i = 0; i < 100000; ++i) {
+        bytes += QByteArray::number(i) + (i % 2 ? "\n" : "\r\n");
+        expected << QString::number(i);
+    }
+    EXPECT_EQ(ReadAllLines(bytes), expected);
+}
+
+TEST(TextFile, NumberConversions)
+{
+    struct Case {
+        const char* text;
+        QChar sep;
+        bool intOk;
+        long long intValue;
+        bool realOk;
+        double realValue;
+    };
+    const Case cases[] = {
+        {"12", '.', true, 12, true, 12},
+        {" -7 ", '.', true, -7, true, -7},
+        {"+5", '.', true, 5, true, 5},
+        {"", '.', false, 0, false, 0},
+        {"1.5", '.', false, 0, true, 1.5},
+        {"1.5", ',', false, 0, false, 0},
+        {"1,5", ',', false, 0, true, 1.5},
+        {"1,5", '.', false, 0, false, 0},
+        {".5", '.', false, 0, true, 0.5},
+        {"1E20", '.', false, 0, true, 1e20},
+        {"-2.5e-3", '.', false, 0, true, -0.0025},
+        {"nan", '.', false, 0, false, 0},
+        {"inf", '.', false, 0, false, 0},
+        {"1e999", '.', false, 0, false, 0},
+        {"12a", '.', false, 0, false, 0},
+        {"0x10", '.', false, 0, false, 0},
+        {"99999999999999999999", '.', false, 0, true, 1e20},
+        {"+-1", '.', false, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " sep " + char(c.sep.unicode()));
+        SeparatorGuard guard(c.sep);
+        long long i = 0;
+        double r = 0;
+        EXPECT_EQ(TTextFile::ToInt(std::string_view(c.text), i), c.intOk);
+        if (c.intOk) {
+            EXPECT_EQ(i, c.intValue);
+        }
+        EXPECT_EQ(TTextFile::ToReal(std::string_view(c.text), r), c.realOk);
+        if (c.realOk) {
+            EXPECT_DOUBLE_EQ(r, c.realValue);
+        }
+        // The text forms agree with the byte forms.
+        long long i2 = 0;
+        double r2 = 0;
+        EXPECT_EQ(TTextFile::ToInt(QString::fromLatin1(c.text), i2), c.intOk);
+        EXPECT_EQ(TTextFile::ToReal(QString::fromLatin1(c.text), r2), c.realOk);
+        if (c.realOk) {
+            EXPECT_EQ(r, r2);
+        }
+    }
+}
+
+// A number line takes '.' whatever the separator, and "1E20" anywhere in a
+// line without '.' means 1E20.
+TEST(TextFile, NumberLines)
+{
+    const struct {
+        const char* line;
+        QChar sep;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"12.25", '.', true, 12.25},  {"12.25", ',', true, 12.25}, {"12,25", ',', true, 12.25},
+        {"12,25", '.', false, 0},     {"1.2.3", ',', false, 0},    {"-1E20", '.', true, 1e20},
+        {"x1E20x", ',', true, 1e20},  {"", '.', false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SeparatorGuard guard(c.sep);
+        QByteArray bytes = QByteArray(c.line) + "\r\n";
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        TTextFile f(&buf);
+        double v = 0;
+        EXPECT_EQ(f.ReadRealLine(v), c.ok);
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value);
+        }
+        buf.seek(0);
+        TTextFile g(&buf);
+        QString text;
+        ASSERT_TRUE(g.ReadNumberLine(text));
+        double w = 0;
+        EXPECT_EQ(TTextFile::ToReal(text, w), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(v, w);
+        }
+    }
+}
+
+// "%.4f" and "%.15f" exactly as the C library prints them.
+TEST(TextFile, FixedPointAsPrintf)
+{
+    std::mt19937_64 gen(12345);
+    std::uniform_real_distribution<double> small(-1000, 1000);
+    std::uniform_int_distribution<int> exponent(-12, 14);
+    std::vector<double> values = {0.0, -0.0, 0.00005, -0.00005, 0.03125, 2.5e-5, 1.00005, 12345.67895,
+                                  -0.00001, 99999999.99995, 1e8, 1e15, 1e300, -1e300, 5e-324, 0.1,
+                                  45000.123456789012345};
+    for (int i = 0; i < 200000; ++i) {
+        values.push_back(small(gen));
+        values.push_back(small(gen) * std::pow(10.0, exponent(gen)));
+        // Values on a grid of 1/2^k, where ties are exact.
+        values.push_back(std::ldexp(double(std::llround(small(gen) * 4096)), -int(gen() % 20)));
+    }
+    char ours[400], theirs[400];
+    for (const double v : values) {
+        for (const int decimals : {4, 15}) {
+            const int n = TTextFile::FormatFixed(v, decimals, ours);
+            std::snprintf(theirs, sizeof theirs, "%.*f", decimals, v);
+            ASSERT_EQ(std::string(ours, std::size_t(n)), std::string(theirs)) << v;
+        }
+    }
+}
+
+TEST(TextFile, IntegerTokenSkipsBlanksAndTheRestOfItsLine)
+{
+    QByteArray bytes("\r\n   50 trailing words\r\nnext\r\n");
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    TTextFile f(&buf);
+    long long v = 0;
+    ASSERT_TRUE(f.ReadIntToken(v));
+    EXPECT_EQ(v, 50);
+    QString line;
+    ASSERT_TRUE(f.ReadLine(line));
+    EXPECT_EQ(line, "next");
+    EXPECT_FALSE(f.ReadIntToken(v));
+}
+
+TEST(TextFile, WritesCp1250WithCrLfAndBuffers)
+{
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    {
+        TTextFile f(&buf, 1 << 16);
+        f.WriteLine(QString::fromUtf8("Łódź €"));
+        f.WriteInt(-12);
+        f.WriteRealLine(-0.00004);
+        f.WriteRaw("raw");
+        // Nothing reaches the device before the buffer fills or is flushed.
+        EXPECT_TRUE(buf.data().isEmpty());
+        EXPECT_EQ(f.BytesWritten(), 8 + 5 + 9 + 3);
+    }
+    EXPECT_EQ(buf.data(), QByteArray("\xa3\xf3" "d\x9f \x80\r\n-12\r\n-0.0000\r\nraw"));
+
+    // A device that refuses the bytes fails the write at once without a
+    // buffer, and at the flush with one.
+    QByteArray fixed;
+    QBuffer readOnly(&fixed);
+    readOnly.open(QIODevice::ReadOnly);
+    TTextFile unbuffered(&readOnly);
+    EXPECT_FALSE(unbuffered.WriteLine(QStringLiteral("x")));
+    EXPECT_TRUE(unbuffered.Failed());
+}
+
+TEST(EmbeddedData, EscapeRoundTripAndTheRunThatCannotBeStored)
+{
+    const QByteArray run(EmbeddedEscapeRun(), EmbeddedEscapeLength);
+    std::mt19937 gen(7);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray data;
+        const int n = int(gen() % 3000);
+        for (int i = 0; i < n; ++i) {
+            // Many bytes 26 and many starts of the run.
+            const unsigned r = gen() % 8;
+            data.append(r == 0 ? char(26) : r == 1 ? char(10) : r == 2 ? char(20) : char(gen()));
+        }
+        if (round % 5 == 0)
+            data.append(char(26));
+        if (round % 7 == 0)
+            data.insert(qsizetype(gen() % (data.size() + 1)), run);
+        const QByteArray escaped = EscapeEmbeddedBytes(data);
+        EXPECT_EQ(EmbeddedDataReadsBack(data), !data.contains(run));
+        QByteArray back;
+        const bool complete = UnescapeEmbeddedBytes(escaped, data.size(), back);
+        if (!EmbeddedDataReadsBack(data)) {
+            // The run stood for a byte 26: the data comes back shorter.
+            EXPECT_NE(back, data);
+            continue;
+        }
+        ASSERT_TRUE(complete);
+        EXPECT_EQ(back, data);
+        // The file reader gives the same, and the rest of the stream stays.
+        QByteArray file = escaped + "12\r\n";
+        QBuffer buf(&file);
+        buf.open(QIODevice::ReadOnly);
+        TTextFile f(&buf);
+        QByteArray fromFile;
+        ASSERT_TRUE(f.ReadEscaped(data.size(), fromFile));
+        EXPECT_EQ(fromFile, data);
+        QString tail;
+        ASSERT_TRUE(f.ReadLine(tail));
+        EXPECT_EQ(tail, "12");
+    }
+}
+
+TEST(EmbeddedData, CountBeyondTheFileFailsWithoutReservingIt)
+{
+    QByteArray file("abc");
+    QBuffer buf(&file);
+    buf.open(QIODevice::ReadOnly);
+    TTextFile f(&buf);
+    QByteArray out;
+    EXPECT_FALSE(f.ReadEscaped(qint64(1) << 60, out));
+    EXPECT_EQ(out, "abc");
+    EXPECT_LT(out.capacity(), 1 << 20);
+}
