@@ -424,6 +424,13 @@ void TMainForm::InstallHooks()
         }
     };
     d.HintPanelText = [](const QString& text) { SetHintPanelText(text); };
+    d.ProgressBar = [this](int percent) { OnProgress(percent); };
+    d.ModifiedPanelText = [this](const QString& text) { ModifiedPanel->setText(text); };
+    d.PointTableDir = [this] { return GetPointTb.DatabaseName; };
+    d.SetPointTableDir = [this](const QString& dir) {
+        GetPointTb.Close();
+        GetPointTb.DatabaseName = dir;
+    };
     SettingsHooks& s = GetSettingsHooks();
     s.LockLinesDown = [this] { return LockLinesBtn->Down(); };
     s.SetLockLinesDown = [this](bool down) { LockLinesBtn->SetDown(down); };
@@ -440,6 +447,10 @@ void TMainForm::RemoveHooks()
     d.SthSelected = nullptr;
     d.BusyCursor = nullptr;
     d.HintPanelText = nullptr;
+    d.ProgressBar = nullptr;
+    d.ModifiedPanelText = nullptr;
+    d.PointTableDir = nullptr;
+    d.SetPointTableDir = nullptr;
     SettingsHooks& s = GetSettingsHooks();
     s.LockLinesDown = nullptr;
     s.SetLockLinesDown = nullptr;
