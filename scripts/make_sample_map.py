@@ -92,9 +92,10 @@ for code, name, desc in LINE_TYPES:
     w("[Line]", code, name, desc)
 w("[OBJECTS]")
 
-# The street: both edges, 12 m apart, and the water main along its axis.
-line([(100, 0), (100, 300)], 3, 0x003380, width=1.8)
-line([(112, 0), (112, 300)], 3, 0x003380, width=1.8)
+# The street: the road parcel is 12 m wide, the carriageway 7 m; the water
+# main runs along the axis.
+line([(102.5, -5), (102.5, 305)], 3, 0x003380, width=1.8)
+line([(109.5, -5), (109.5, 305)], 3, 0x003380, width=1.8)
 line([(106, -5), (106, 305)], 5, 0xFF0000, code=1)
 
 # Parcels north of the street (X 112..170) and south of it (X 30..100).

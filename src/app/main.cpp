@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -19,6 +20,10 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         TMainForm form;
+        // The window opens maximised; the size matters where no window
+        // manager maximises it.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            form.setGeometry(screen->availableGeometry());
         form.showMaximized();
         rc = app.exec();
     }

@@ -5,6 +5,7 @@
 
 #include "document/Globals.h"
 #include "document/Tlayer.h"
+#include "document/Tltlist.h"
 #include "document/Tnode.h"
 #include "document/Tobjlist.h"
 #include "platform/UserPrompt.h"
@@ -226,7 +227,30 @@ void TMainForm::UstawPopupMnClick()
         LayerComboChange();
 }
 
+void FillLineCombo(QComboBox* Box, bool SelectFirst)
+{
+    Box->clear();
+    if (!qobject_cast<TLinePreviewDelegate*>(Box->itemDelegate()))
+        Box->setItemDelegate(new TLinePreviewDelegate(Box));
+    if (!LineTypes)
+        return;
+    int i = 0;
+    for (const T_Line_Type* type : *LineTypes) {
+        Box->addItem(QString::number(type->Code));
+        if (i < LineTypeBitmaps.size())
+            Box->setItemData(i, LineTypeBitmaps.at(i), SwatchRole);
+        ++i;
+    }
+    Box->setCurrentIndex(SelectFirst ? 0 : -1);
+}
+
 void TMainForm::ValidateLines()
 {
-    LineCb->clear();
+    if (LineTypes)
+        LineTypes->FillBitmaps();
+    FillLineCombo(LineCb, true);
+    if (const auto& h = MainFormHooks().LineEditDlgLineCb) {
+        if (QComboBox* box = h())
+            FillLineCombo(box, false);
+    }
 }

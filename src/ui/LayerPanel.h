@@ -9,6 +9,12 @@ constexpr int SwatchRole = Qt::UserRole + 1;
 // The layer number behind an item of LayerCombo (none for "0").
 constexpr int LayerNumberRole = Qt::UserRole + 2;
 
+class QComboBox;
+
+// The line types of LineTypes by code, each with its preview; item 0
+// selected or none.
+void FillLineCombo(QComboBox* Box, bool SelectFirst);
+
 class TSwatchDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -4,10 +4,12 @@
 #include "document/Globals.h"
 #include "document/IniLang.h"
 #include "document/Settings.h"
+#include "document/Tline.h"
 #include "document/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Utils.h"
 #include "document/render/View.h"
+#include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 #include "ui/Cursors.h"
 #include "ui/FormTranslate.h"
@@ -29,6 +31,7 @@
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QToolBar>
+#include <cmath>
 #include <exception>
 
 TMainForm* MainForm = nullptr;
@@ -542,12 +545,28 @@ void TMainForm::ValidateObjects()
 
 void TMainForm::DrawBorder(T_Viewport& Viewport)
 {
-    (void)Viewport;
     const auto& h = MainFormHooks().MapBorder;
     TMapBorderEdits edits;
     if (!h || !h(edits))
         return;
-    // The boundary line is drawn when the line object exists (below).
+    const auto real = [](const QString& text, double& v) {
+        QString t = text.trimmed();
+        t.replace(GetDecimalSeparator(), QLatin1Char('.'));
+        bool ok = false;
+        v = t.toDouble(&ok);
+        return ok && std::isfinite(v);
+    };
+    double ldx = 0, ldy = 0, rux = 0, ruy = 0;
+    if (!real(edits.LDX, ldx) || !real(edits.LDY, ldy) || !real(edits.RUX, rux) || !real(edits.RUY, ruy))
+        return;
+    T_Line border(ldx, ldy, 0, 0, 0, 1.3);
+    border.AddPoint(ldx, ldy);
+    border.AddPoint(rux, ldy);
+    border.AddPoint(rux, ruy);
+    border.AddPoint(ldx, ruy);
+    border.AddPoint(ldx, ldy);
+    border.SetExtends();
+    border.Draw(Viewport, false);
 }
 
 void TMainForm::UnselectObjects()

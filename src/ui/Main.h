@@ -73,6 +73,8 @@ struct TMainFormHooks {
     std::function<void()> ClearTriangulation;
     // The line tool ends a line in progress (and gives the popup back).
     std::function<void()> FinishDrawnLine;
+    // The line box of the line edit dialog, when that dialog exists.
+    std::function<QComboBox*()> LineEditDlgLineCb;
     // The recent-files list takes a map name.
     std::function<void(const QString& FileName)> AddRecentFile;
     // Unloads the vectorisation library.

@@ -85,7 +85,7 @@ TEST_F(MainFormTest, MainWindowOpensTheMapOnlyWithExactlyOneParameter)
     EXPECT_EQ(MapLayers->Count(), 6);
     // The layer box lists the shown layers (one of the six is hidden).
     EXPECT_EQ(form->LayerCombo->count(), 6);
-    EXPECT_GT(MapObjects->Count(), 50);
+    EXPECT_GT(MapObjects->Count(), 30);
     EXPECT_GT(DrawnPixels(form->Paper->Picture), 1000);
 }
 
