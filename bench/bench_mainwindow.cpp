@@ -1,7 +1,7 @@
 // The main window's full redraw (TMainForm::ValidateObjects) on a 1600 x 1200
 // drawing surface, for synthetic maps of 100,000 and 1,000,000 lines spread
-// over a square: the whole map in view, and zoomed in so that the window
-// covers 1 % of the map's area (a tenth of its side).
+// over a square: the whole map in view, zoomed in to a window of 1 % of the
+// map's side, and to one of 1 % of its area (a tenth of its side).
 #include "document/Globals.h"
 #include "document/Tline.h"
 #include "document/Tltlist.h"
@@ -27,8 +27,9 @@ double Side(int n)
     return std::sqrt(n / 400.0) * 100;
 }
 
-// Parcel-like closed lines and polylines of 3 to 6 vertices, a fifth of
-// them dashed.
+// Parcel-like closed lines and polylines of 3 to 6 vertices on five layers,
+// one of them dashed. As in maps read from exchange files, the objects of a
+// layer come in runs (of 5,000 here), each in its layer's colour.
 void FillMap(int n)
 {
     std::mt19937 rnd(12345);
@@ -38,7 +39,8 @@ void FillMap(int n)
     UndoList->UndoOff();
     for (int i = 0; i < n; ++i) {
         const double x = kX0 + pos(rnd), y = kY0 + pos(rnd);
-        auto* line = new T_Line(x, y, 1 + i % 5, PaletteColors[std::size_t(i % 10)], i % 5 == 0 ? 1 : 0, 1.3);
+        const int layer = (i / 5000) % 5;
+        auto* line = new T_Line(x, y, unsigned(1 + layer), PaletteColors[std::size_t(layer)], layer == 4 ? 1 : 0, 1.3);
         double px = x, py = y;
         const int k = vertices(rnd);
         for (int v = 0; v < k; ++v) {
@@ -81,15 +83,17 @@ Fixture& Shared()
     return f;
 }
 
-void Redraw(benchmark::State& state, bool zoomed)
+// Fraction: the window's side over the map's side (0: the whole map).
+void Redraw(benchmark::State& state, double fraction)
 {
     const int n = int(state.range(0));
     Fixture& f = Shared();
     f.Make(n);
     MapViewport->SetAllObjects(false);
-    if (zoomed) {
+    if (fraction > 0) {
         const double s = Side(n);
-        MapViewport->SetNewWindow(kX0 + 0.45 * s, kY0 + 0.45 * s, kX0 + 0.55 * s, kY0 + 0.55 * s);
+        const double lo = 0.5 - fraction / 2, hi = 0.5 + fraction / 2;
+        MapViewport->SetNewWindow(kX0 + lo * s, kY0 + lo * s, kX0 + hi * s, kY0 + hi * s);
     }
     for (auto _ : state)
         f.form->ValidateObjects();
@@ -98,16 +102,22 @@ void Redraw(benchmark::State& state, bool zoomed)
 
 void BM_ValidateObjectsZoomAll(benchmark::State& state)
 {
-    Redraw(state, false);
+    Redraw(state, 0);
 }
 
-void BM_ValidateObjectsZoomed1Percent(benchmark::State& state)
+void BM_ValidateObjectsZoomedSide1Percent(benchmark::State& state)
 {
-    Redraw(state, true);
+    Redraw(state, 0.01);
+}
+
+void BM_ValidateObjectsZoomedArea1Percent(benchmark::State& state)
+{
+    Redraw(state, 0.1);
 }
 
 BENCHMARK(BM_ValidateObjectsZoomAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ValidateObjectsZoomed1Percent)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateObjectsZoomedSide1Percent)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateObjectsZoomedArea1Percent)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

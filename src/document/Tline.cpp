@@ -380,18 +380,21 @@ bool T_Line::VisibleCut(double minxc, double minyc, double maxxc, double maxyc)
 
 void T_Line::Draw(T_Viewport& Viewport, bool Erase)
 {
-    if (Count() < 2 || !Showed() || !Viewport.Canvas)
+    if (!Viewport.Canvas)
         return;
     // A line wholly outside the window (and the selection marks around
-    // it) leaves nothing on the canvas.
+    // it) leaves nothing on the canvas. Tested first: on a large map most
+    // lines end here, and the test reads nothing beyond the object itself.
     {
         double a, b, c, d;
         GetExtends(a, b, c, d);
         const double m = Viewport.v2t(8);
-        if (!RectsOverlap(a, b, c, d, Viewport.minxw() - m, Viewport.minyw() - m, Viewport.maxxw() + m,
-                          Viewport.maxyw() + m))
+        if (!(a <= Viewport.maxxw() + m && c >= Viewport.minxw() - m && b <= Viewport.maxyw() + m
+              && d >= Viewport.minyw() - m))
             return;
     }
+    if (Count() < 2 || !Showed())
+        return;
     TCanvas& canvas = *Viewport.Canvas;
     PenGuard guard(Viewport);
     canvas.Pen.Style = psSolid;
@@ -404,6 +407,7 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
         LineTypes->GetDescription(LineCode, pattern);
     const bool closed = Closed();
     const int n = Count();
+    const bool mitred = pattern.isEmpty() && LineSignatureDrawerSet();
     const double widthPixels = Width / 10000 / Viewport.PixelSizeX;
     {
         TDashBatch batch(canvas);
@@ -419,7 +423,7 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
                 continue;
             }
             QPoint prev = a, next = b;
-            if (pattern.isEmpty()) {
+            if (mitred) {
                 // The signatures mitre their joins with the neighbours.
                 int before = i - 1;
                 if (i == 0)

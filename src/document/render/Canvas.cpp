@@ -90,53 +90,52 @@ void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
     printer_ = IsPrinter;
     applied_ = false;
     fontSet_ = false;
+    width_ = device_ ? device_->width() : 0;
+    height_ = device_ ? device_->height() : 0;
     if (device_) {
         painter_ = std::make_unique<QPainter>(device_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
     }
 }
 
-TRect TCanvas::ClipRect() const
-{
-    TRect r;
-    if (device_) {
-        r.Right = device_->width();
-        r.Bottom = device_->height();
-    }
-    return r;
-}
-
 void TCanvas::Apply()
 {
     QPainter& p = *painter_;
-    // Setting a painter state is not free; most calls change nothing.
-    if (applied_ && Pen == appliedPen_ && Brush == appliedBrush_ && Font == appliedFont_)
+    // Setting a painter state is not free (a pen or brush allocates); only
+    // what changed is set again.
+    const bool penChanged = !applied_ || !(Pen == appliedPen_);
+    const bool brushChanged = !applied_ || !(Brush == appliedBrush_);
+    if (!penChanged && !brushChanged && fontSet_ && Font == appliedFont_)
         return;
-    applied_ = true;
-    appliedPen_ = Pen;
-    appliedBrush_ = Brush;
     if (!(Font == appliedFont_) || !fontSet_) {
         appliedFont_ = Font;
         fontSet_ = true;
         p.setFont(Font.ToQFont());
     }
-    if (Pen.Style == psClear) {
-        p.setPen(Qt::NoPen);
-    } else {
-        QPen pen(ToQColor(Pen.Color));
-        pen.setWidth(std::max(Pen.Width, 1));
-        pen.setStyle(StyleOf(Pen.Style));
-        if (Pen.Width <= 1) {
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::MiterJoin);
+    if (penChanged) {
+        if (Pen.Style == psClear) {
+            p.setPen(Qt::NoPen);
         } else {
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
+            QPen pen(ToQColor(Pen.Color));
+            pen.setWidth(std::max(Pen.Width, 1));
+            pen.setStyle(StyleOf(Pen.Style));
+            if (Pen.Width <= 1) {
+                pen.setCapStyle(Qt::FlatCap);
+                pen.setJoinStyle(Qt::MiterJoin);
+            } else {
+                pen.setCapStyle(Qt::RoundCap);
+                pen.setJoinStyle(Qt::RoundJoin);
+            }
+            p.setPen(pen);
         }
-        p.setPen(pen);
+        if (!applied_ || Pen.Mode != appliedPen_.Mode)
+            p.setCompositionMode(ModeOf(Pen.Mode));
     }
-    p.setBrush(QBrush(ToQColor(Brush.Color), StyleOf(Brush.Style)));
-    p.setCompositionMode(ModeOf(Pen.Mode));
+    if (brushChanged)
+        p.setBrush(QBrush(ToQColor(Brush.Color), StyleOf(Brush.Style)));
+    applied_ = true;
+    appliedPen_ = Pen;
+    appliedBrush_ = Brush;
 }
 
 QPainter* TCanvas::Ready()
