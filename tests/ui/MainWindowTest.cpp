@@ -8,9 +8,17 @@
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "platform/Cp1250.h"
+#include "platform/DecimalSeparator.h"
+#include "ui/PrepareDialog.h"
 #include "ui/WindowHelpers.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -282,4 +290,69 @@ TEST_F(MainFormTest, MainWindowSelectionStateFollowsSthSelected)
     EXPECT_TRUE(form->UndoMnItem->isEnabled());
     DocumentHooks().EnableUndo(false);
     EXPECT_FALSE(form->UndoButton->isEnabled());
+}
+
+TEST_F(MainFormTest, MainWindowDialogsWalkTheirFieldsWithEnter)
+{
+    QDialog dlg;
+    dlg.setObjectName(QStringLiteral("EnvDlg"));
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* first = new QLineEdit(&dlg);
+    auto* second = new QLineEdit(&dlg);
+    auto* table = new QTableWidget(2, 2, &dlg);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dlg);
+    for (QWidget* w : std::initializer_list<QWidget*>{first, second, table, ok})
+        layout->addWidget(w);
+    ok->setDefault(true);
+    bool accepted = false;
+    QObject::connect(&dlg, &QDialog::accepted, [&accepted] { accepted = true; });
+    PrepareDialog(&dlg);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    first->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    const auto enter = [](QWidget* w) {
+        auto e = std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, e.get());
+    };
+    enter(first);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(dlg.isVisible());
+    // In a table Enter goes to the next cell.
+    table->setFocus();
+    table->setCurrentCell(0, 0);
+    enter(table);
+    EXPECT_EQ(table->currentColumn(), 1);
+    EXPECT_FALSE(accepted);
+    dlg.hide();
+}
+
+TEST_F(MainFormTest, MainWindowDrawsTheMapBoundaryFromTheBoundaryDialog)
+{
+    Start();
+    TMapBorderEdits given;
+    MainFormHooks().MapBorder = [&given](TMapBorderEdits& e) {
+        e = given;
+        return true;
+    };
+    MapViewport->SetWindow(0, 0, 1);
+    // Corners in the user's decimal separator.
+    const QString sep(GetDecimalSeparator());
+    given = {QStringLiteral("10") + sep + QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("40"),
+             QStringLiteral("40")};
+    form->ValidateObjects();
+    const QImage& img = form->Paper->Picture;
+    EXPECT_GT(DrawnPixels(img), 50);
+    // The lower-left corner lies on the boundary.
+    const int col = MapViewport->t2vy(10), row = MapViewport->t2vx(10.5);
+    EXPECT_NE(img.pixel(col, row) & 0xFFFFFF, 0xFFFFFFu);
+    // A corner that is not a number: no boundary.
+    given.RUY = QStringLiteral("abc");
+    form->ValidateObjects();
+    EXPECT_EQ(DrawnPixels(img), 0);
+    MainFormHooks().MapBorder = nullptr;
+    // Nothing is added to the map.
+    EXPECT_EQ(MapObjects->Count(), 0);
 }

@@ -1,6 +1,8 @@
 #include "MainFormFixture.h"
 
 #include "document/Format.h"
+#include "document/TestNode.h"
+#include "document/Tobjlist.h"
 #include "document/render/View.h"
 #include "ui/Cursors.h"
 
@@ -235,6 +237,18 @@ TEST_F(MainFormTest, MouseKeysAndWheelZoomAndPan)
     MapViewport->SetWindow(100, 200, 1);
     Key(form->ZoomPanel, Qt::Key_Up);
     EXPECT_NEAR(MapViewport->minx, 100 + dx / 5, 1e-6);
+
+    // Delete with Shift removes the selection.
+    auto* kept = new T_Test_Node(QStringLiteral("kept"), 150, 250);
+    auto* gone = new T_Test_Node(QStringLiteral("gone"), 160, 260);
+    MapObjects->Add(kept);
+    MapObjects->Add(gone);
+    gone->Selected = true;
+    form->SthSelected(true);
+    Key(form.get(), Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_EQ(MapObjects->Count(), 1);
+    EXPECT_EQ(MapObjects->GetItems(0), kept);
+    EXPECT_FALSE(form->DelMnItem->isEnabled());
 }
 
 TEST_F(MainFormTest, MouseSpinnerQuarterGivesTheDirection)
