@@ -194,18 +194,19 @@ QPoint WalkLine(QPoint A, QPoint B, double Dist)
     const long long ay = std::llabs((long long)B.y() - A.y());
     const long long sx = A.x() < B.x() ? 1 : -1;
     const long long sy = A.y() < B.y() ? 1 : -1;
-    const double L = std::sqrt(double(ax) * double(ax) + double(ay) * double(ay));
+    // Extended precision keeps Dist * major exact far along long segments.
+    const long double L = std::sqrt((long double)ax * ax + (long double)ay * ay);
     if (L == 0)
         return A;
     // X is the major axis only when it is strictly longer.
     const bool xMajor = ay < ax;
     const long long major = xMajor ? ax : ay;
     const long long minor = xMajor ? ay : ax;
-    const double n = std::trunc(Dist * double(major) / L);
+    const long double n = std::trunc((long double)Dist * major / L);
     if (!(n >= 0))
         return A;
     // Trunc(Dist) + 1 steps; far past B only for a Dist far past the end.
-    const long long steps = (long long)std::min(n + 1, double(1LL << 40));
+    const long long steps = (long long)std::min(n + 1, (long double)(1LL << 40));
     // Bresenham's error term decides a minor step whenever it is not
     // negative, which after j major steps has made floor(j minor / major +
     // 1/2) minor steps in all.
@@ -285,6 +286,13 @@ bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, 
         if (PatternRemainder != 0) {
             e = PatternRemainder / s;
         } else {
+            if (RestSource == current && RestIndex == 0 && !current->Bad && current->Period == 0
+                && !current->Words.empty()) {
+                // Only empty gaps: nothing to draw and nothing to carry.
+                PatternRemainder = 0;
+                lastDash = false;
+                break;
+            }
             if (RestSource == current && RestIndex == 0 && !current->Bad && current->Period > 0) {
                 // At the start of a repetition: whole repetitions that leave
                 // no mark are passed in one step.
