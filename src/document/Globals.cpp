@@ -2,6 +2,8 @@
 
 #include "document/TBlocks.h"
 #include "document/Tlayer.h"
+#include "document/Tline.h"
+#include "document/Tltlist.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
 #include "document/Tundo.h"
@@ -23,6 +25,7 @@ T_Undo_List* UndoList = nullptr;
 T_Layer* DefaultLayer = nullptr;
 T_Object_List* ClipboardObjects = nullptr;
 TVectFont* VectFont = nullptr;
+QList<QImage> LineTypeBitmaps;
 
 unsigned char ToolMode = 0;
 unsigned ActiveLayer = 0;
@@ -146,6 +149,8 @@ void InitGlobalState()
     EditedLine = nullptr;
     // Colour index palette of the exchange formats.
     InitAciColors();
+    // Line object.
+    RegisterLineMaker();
     // Layers.
     DefaultLayer = new T_Layer(0, QStringLiteral("0"), clBlack, 0, 1.3, 0, false, nullptr);
     // Undo.
@@ -167,6 +172,7 @@ void InitGlobalState()
     MapObjects = new T_Object_List;
     MapBlocks = new T_Block_List;
     SymbolTypes = new T_Symbol_Type_List;
+    LineTypes = new T_Line_Type_List;
     MapLayers = new T_Layer_List;
     double ppiX = 96, ppiY = 96;
     ScreenPixelsPerInch(ppiX, ppiY);
@@ -185,6 +191,9 @@ void FreeGlobalObjects()
     MapBlocks = nullptr;
     delete SymbolTypes;
     SymbolTypes = nullptr;
+    delete LineTypes;
+    LineTypes = nullptr;
+    LineTypeBitmaps.clear();
     ClearLayerList();
     delete MapLayers;
     MapLayers = nullptr;

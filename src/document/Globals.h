@@ -5,6 +5,8 @@
 #include "platform/Color.h"
 #include "platform/Font.h"
 
+#include <QImage>
+#include <QList>
 #include <QString>
 #include <array>
 
@@ -95,6 +97,9 @@ extern T_Undo_List* UndoList;
 extern T_Layer* DefaultLayer;
 extern T_Object_List* ClipboardObjects;
 extern TVectFont* VectFont;
+// Previews of the line types, one per entry of LineTypes in its order
+// (T_Line_Type_List::FillBitmaps).
+extern QList<QImage> LineTypeBitmaps;
 
 // Document flags and the active drawing attributes.
 extern unsigned char ToolMode;

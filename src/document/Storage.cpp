@@ -5,21 +5,8 @@
 #include "document/TBlocks.h"
 #include "document/TextFile.h"
 #include "document/Tlayer.h"
-#if __has_include("document/Tltlist.h")
 #include "document/Tline.h"
 #include "document/Tltlist.h"
-#define TERVANDA_HAVE_LINES 1
-#else
-class T_Line_Type_List {
-public:
-    bool Serialize(TTextFile& F, bool Write)
-    {
-        if (Write)
-            return F.WriteBytesLine("[LINES]");
-        return F.SkipPastLine("[OBJECTS]");
-    }
-};
-#endif
 #include "document/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
@@ -383,14 +370,10 @@ void ApplyWindow(const T_Map_Header& h)
 // Objects that a map keeps no record of once read: lines without vertices.
 bool DroppedAfterRead(const T_Node* node)
 {
-#ifdef TERVANDA_HAVE_LINES
     if (node->TypeTag() == otLine) {
         if (const auto* line = dynamic_cast<const T_Line*>(node))
             return line->Count() == 0;
     }
-#else
-    (void)node;
-#endif
     return false;
 }
 

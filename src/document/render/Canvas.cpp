@@ -168,6 +168,14 @@ void TCanvas::LineTo(int X, int Y)
     PenPos = QPoint(X, Y);
 }
 
+void TCanvas::DrawLines(const QLine* Lines, int Count)
+{
+    if (Count <= 0)
+        return;
+    if (QPainter* p = Ready())
+        p->drawLines(Lines, Count);
+}
+
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
 {
     QPainter* p = Ready();

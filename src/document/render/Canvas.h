@@ -6,6 +6,7 @@
 #include "platform/Color.h"
 #include "platform/Font.h"
 
+#include <QLine>
 #include <QPainter>
 #include <QPoint>
 #include <memory>
@@ -68,6 +69,9 @@ public:
     void MoveTo(int X, int Y);
     // A line from the pen position, which then moves to (X, Y).
     void LineTo(int X, int Y);
+    // Independent strokes, each drawn as MoveTo and LineTo would draw it;
+    // the pen position does not move.
+    void DrawLines(const QLine* Lines, int Count);
     // Outline with the pen and inside with the brush; as with the corners
     // of a box, the right and bottom edges are not covered.
     void Rectangle(int X1, int Y1, int X2, int Y2);

@@ -1,0 +1,57 @@
+#pragma once
+// Draws one straight screen segment of a map line in its line type's
+// style: a dash pattern, or, for an empty pattern, the K-1 signature of its
+// line code. Pattern lengths are tenths of a millimetre on paper at zoom 1,
+// so dashes zoom with the map. A dash or gap cut off at the segment's end
+// is carried into the next call; otherwise each call starts the pattern
+// afresh.
+#include <QPoint>
+#include <QString>
+
+class TCanvas;
+
+// The part of the last dash (> 0) or gap (< 0) that did not fit on the
+// previous segment, in pixels; 0 when nothing is carried. Callers that start
+// a new line set it to 0.
+extern double PatternRemainder;
+
+// Draws the segment A-B. Prev and Next (the vertices around it; A and B
+// when there are none) matter only to the signature drawing. Width is the
+// line width in pixels at zoom 1; PixelSizeX and PixelSizeY are metres of
+// paper per pixel along the rows and the columns; Enlargement the zoom.
+// The pen keeps the caller's colour; its width, mode and style are changed
+// and not restored. False when a word of the pattern is not a whole number
+// (the drawing stops there) or the pattern holds no word at all.
+bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, const QString& Pattern,
+                        double Width, double PixelSizeX, double PixelSizeY, double Enlargement, TCanvas& Canvas);
+
+// The pixel reached after walking Dist pixels from A along the raster line
+// from A to B: Trunc(Dist) + 1 steps along the major axis, the minor axis
+// following the line as Bresenham's stepping does. A and B must differ.
+QPoint WalkLine(QPoint A, QPoint B, double Dist);
+
+// The K-1 signature drawing of an empty pattern. Until the signature
+// renderer registers itself, every code is drawn as a plain line from A to
+// B with the current pen.
+using TLineSignatureDrawer = void (*)(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, double PixelSizeX,
+                                      double PixelSizeY, double Enlargement, TCanvas& Canvas);
+void SetLineSignatureDrawer(TLineSignatureDrawer Drawer);
+
+// While one lives, the dashes drawn by DrawPatternSegment are collected and
+// stroked together (at the latest when it ends), which makes a line of many
+// short dashes cheap to draw. Nothing else may draw on the canvas while it
+// lives; the signature drawing suspends the collecting by itself.
+class TDashBatch {
+public:
+    explicit TDashBatch(TCanvas& Canvas);
+    ~TDashBatch();
+    TDashBatch(const TDashBatch&) = delete;
+    TDashBatch& operator=(const TDashBatch&) = delete;
+    // Strokes what has been collected so far.
+    void Flush();
+    TCanvas& Canvas() const { return canvas_; }
+
+private:
+    TCanvas& canvas_;
+    TDashBatch* outer_;
+};
