@@ -34,6 +34,7 @@
 #include <unordered_set>
 
 std::function<bool(T_Save_Step)> SaveFaultForTests;
+QString MapPointTableDir;
 
 namespace {
 
@@ -429,7 +430,7 @@ bool WriteMapHeader(TTextFile& F)
         F.WriteRealLine(view ? view->maxx : 0);
         F.WriteRealLine(view ? view->maxy : 0);
         const auto& dir = DocumentHooks().PointTableDir;
-        F.WriteLine(dir ? dir() : QString());
+        F.WriteLine(dir ? dir() : MapPointTableDir);
     }
     if (v >= 45) {
         F.WriteInt(Cfg.Strefa65);
@@ -509,6 +510,7 @@ void ApplyMapHeader(const T_Map_Header& Header)
         ApplyWindow(Header);
     }
     if (Header.HasPointTableDir) {
+        MapPointTableDir = Header.PointTableDir;
         if (const auto& h = DocumentHooks().SetPointTableDir)
             h(Header.PointTableDir);
     }
