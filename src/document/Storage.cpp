@@ -430,7 +430,7 @@ bool WriteMapHeader(TTextFile& F)
         F.WriteRealLine(view ? view->maxx : 0);
         F.WriteRealLine(view ? view->maxy : 0);
         const auto& dir = DocumentHooks().PointTableDir;
-        F.WriteLine(dir ? dir() : MapPointTableDir);
+        F.WriteTextLine(dir ? dir() : MapPointTableDir);
     }
     if (v >= 45) {
         F.WriteInt(Cfg.Strefa65);

@@ -50,8 +50,8 @@ bool T_Block::Serialize(TTextFile& F, int Mode)
                 return false;
         }
         F.WriteBytesLine("[Block]");
-        F.WriteLine(Name);
-        F.WriteLine(Description);
+        F.WriteTextLine(Name);
+        F.WriteTextLine(Description);
         F.WriteRealLine(xs);
         F.WriteRealLine(ys);
         F.WriteInt(BlockType);

@@ -22,9 +22,9 @@ bool T_Symbol_Type::Serialize(TTextFile& F, bool Write)
 {
     if (Write) {
         F.WriteBytesLine("[Symbol]");
-        F.WriteLine(Code);
-        F.WriteLine(Name);
-        F.WriteLine(Desc);
+        F.WriteTextLine(Code);
+        F.WriteTextLine(Name);
+        F.WriteTextLine(Desc);
         F.WriteBytesLine(Rotate ? "True" : "False");
         F.WriteRealLine(Width);
         return !F.Failed();

@@ -696,3 +696,59 @@ TEST_F(MapFileTest, CataloguesKeepTheFirstOfACode)
     EXPECT_FALSE(type.Rotate);
     EXPECT_EQ(type.Width, 2);
 }
+
+// Whatever the writer writes reads back as it was written: a second
+// writing of what was read gives the same bytes. The inputs are what the
+// fuzzer of the reader found (fixtures/fuzz) and fields holding line
+// breaks, which would split their records.
+TEST_F(MapFileTest, WrittenMapsReadBackAsWritten)
+{
+    auto writeRead = [&](const QString& path) -> QByteArray {
+        T_Map_Document doc;
+        if (!ReadMapFile(path, doc))
+            return QByteArray();
+        InstallMapDocument(doc);
+        return Save();
+    };
+    ScriptedPrompt quiet;
+    const QDir fuzz(Fixture(QStringLiteral("fuzz")));
+    QStringList inputs;
+    for (const QString& name : fuzz.entryList(QDir::Files))
+        inputs << fuzz.filePath(name);
+    ASSERT_FALSE(inputs.isEmpty());
+
+    InitGlobalState();
+    MapLayers->Add(new T_Layer(1, QStringLiteral("a\nb\r"), 0, 0, 1, 0, false));
+    auto* block = new T_Block(QStringLiteral("x\r\ny"), 0, 0, {NewLine(0, 0, {{0, 0}, {1, 1}})});
+    block->Description = QStringLiteral("\n");
+    MapBlocks->Add(block);
+    SymbolTypes->Add(new T_Symbol_Type(QStringLiteral("516\r"), QStringLiteral("a\nb"), QStringLiteral("\r\n"), true, 1));
+    SymbolTypes->Add(new T_Symbol_Type(QStringLiteral("516"), QString(), QString(), false, 0));
+    MapObjects->Add(NewLine(0, 0, {{0, 0}, {1, 1}}, 1));
+    const QString breaks = Temp(QStringLiteral("breaks.tvd"));
+    ASSERT_TRUE(WriteBytes(breaks, Save()));
+    inputs << breaks;
+
+    for (const QString& input : inputs) {
+        SCOPED_TRACE(input.toStdString());
+        InitGlobalState();
+        QByteArray first;
+        {
+            ScopedPrompt scoped(quiet);
+            T_Map_Document doc;
+            if (!ReadMapFile(input, doc))
+                continue;
+            InstallMapDocument(doc);
+        }
+        first = Save();
+        const QString again = Temp(QStringLiteral("again.tvd"));
+        ASSERT_TRUE(WriteBytes(again, first));
+        InitGlobalState();
+        EXPECT_EQ(writeRead(again), first);
+    }
+    // The fields lost their line feeds, not their records.
+    EXPECT_EQ(MapLayers->Items(0)->Name, QStringLiteral("ab\r"));
+    EXPECT_EQ(MapBlocks->GetItems(0)->Name, QStringLiteral("x\ry"));
+    EXPECT_EQ(SymbolTypes->Count(), 2);
+    EXPECT_EQ(MapObjects->Count(), 1);
+}
