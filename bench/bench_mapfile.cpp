@@ -1,7 +1,9 @@
 // The map file: writing and reading a synthetic map of lines (2 to 50
 // vertices over 10 layers, as `tvdtool gen` makes it), and the peak memory
 // of the loaded map against its file size. One million lines by default;
-// TVD_BENCH_LINES sets another count.
+// TVD_BENCH_LINES sets another count. Writing is measured into a file
+// (through the system's file cache) and into a device that drops the bytes
+// (the writer alone); reading from a file in the cache.
 #include "document/Globals.h"
 #include "document/Storage.h"
 #include "document/TextFile.h"
@@ -42,15 +44,26 @@ long long LineCount()
     return ok && n > 0 ? n : 1000000;
 }
 
+bool WriteOpenMap(QIODevice& device)
+{
+    MapWriteVersion = MapFileVersion;
+    TTextFile F(&device, 1 << 18);
+    return WriteMapSections(F, 1, 1, 1) && F.Flush();
+}
+
 bool WriteOpenMap(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return false;
-    MapWriteVersion = MapFileVersion;
-    TTextFile F(&file, 1 << 18);
-    return WriteMapSections(F, 1, 1, 1) && F.Flush();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) && WriteOpenMap(file);
 }
+
+// Takes the bytes and forgets them: the writer's own work without the
+// system's file cache.
+class NullDevice : public QIODevice {
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 len) override { return len; }
+};
 
 // Generates the map (kept open) and its file once.
 BenchMap& EnsureMap(bool inMemory)
@@ -109,6 +122,18 @@ void BM_WriteMap(benchmark::State& state)
     QFile::remove(out);
 }
 
+void BM_WriteMapFormatting(benchmark::State& state)
+{
+    BenchMap& m = EnsureMap(true);
+    NullDevice sink;
+    sink.open(QIODevice::WriteOnly);
+    for (auto _ : state) {
+        if (!WriteOpenMap(sink))
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * m.size);
+}
+
 void BM_ReadMap(benchmark::State& state)
 {
     BenchMap& m = EnsureMap(false);
@@ -154,6 +179,7 @@ void BM_LoadedMapMemory(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_WriteMap)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteMapFormatting)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadedMapMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <fcntl.h>
 #include <new>
@@ -354,6 +355,16 @@ QString CoordinateSystemName(int number)
     return h ? h(number) : QString::number(number);
 }
 
+// The value as the file keeps it: written with four decimals.
+double AsWritten(double v)
+{
+    char text[400];
+    const int n = TTextFile::FormatFixed(v, 4, text);
+    double back = v;
+    std::from_chars(text, text + n, back);
+    return back;
+}
+
 void ApplyWindow(const T_Map_Header& h)
 {
     if (!h.HasWindow || !MapViewport)
@@ -361,11 +372,15 @@ void ApplyWindow(const T_Map_Header& h)
     T_Viewport& v = *MapViewport;
     if (v.Canvas) {
         v.SetNewWindow(h.WindowMinX, h.WindowMinY, h.WindowMaxX, h.WindowMaxY);
-    } else if (h.WindowMaxY > h.WindowMinY) {
-        // Without a drawing surface there is no shape to fit: the window is
-        // kept as the file gives it.
-        v.SetTerrain(h.WindowMinX, h.WindowMinY, h.WindowMaxX, h.WindowMaxY);
+        return;
     }
+    // Without a drawing surface there is no shape to fit: the window is
+    // kept as the file will keep it, when it has an area there (so that
+    // writing it and reading it again takes it again).
+    const double minx = AsWritten(h.WindowMinX), miny = AsWritten(h.WindowMinY);
+    const double maxx = AsWritten(h.WindowMaxX), maxy = AsWritten(h.WindowMaxY);
+    if (maxx > minx && maxy > miny)
+        v.SetTerrain(minx, miny, maxx, maxy);
 }
 
 // Objects that a map keeps no record of once read: lines without vertices.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -51,8 +52,46 @@ char SeparatorByte()
     return c > 0 && c < 0x80 ? char(c) : 0;
 }
 
+// Decimal numbers of at most 15 digits without an exponent, as the map
+// file holds them: the digits make an exact integer and the power of ten is
+// exact too, so their quotient is the correctly rounded value, as
+// from_chars gives it.
+bool ParseShortDecimal(std::string_view s, double& value)
+{
+    static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + std::uint64_t(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    const double v = double(digits) / Powers[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
 bool ParseDouble(std::string_view s, double& value)
 {
+    if (ParseShortDecimal(s, value))
+        return true;
     if (!s.empty() && s.front() == '+') {
         s.remove_prefix(1);
         if (!s.empty() && (s.front() == '-' || s.front() == '+'))
