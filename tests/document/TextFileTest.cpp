@@ -1,6 +1,7 @@
 #include "document/EmbeddedData.h"
 #include "document/TextFile.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -315,4 +316,16 @@ TEST(EmbeddedData, CountBeyondTheFileFailsWithoutReservingIt)
     EXPECT_FALSE(f.ReadEscaped(qint64(1) << 60, out));
     EXPECT_EQ(out, "abc");
     EXPECT_LT(out.capacity(), 1 << 20);
+}
+
+TEST(EmbeddedData, RefusalNamesTheObject)
+{
+    ScriptedPrompt prompt;
+    prompt.ExpectMessage(QStringLiteral("raster obraz.bmp"));
+    {
+        ScopedPrompt scoped(prompt);
+        EXPECT_FALSE(RefuseEmbeddedData(QStringLiteral("raster obraz.bmp")));
+    }
+    EXPECT_TRUE(prompt.Done());
+    EXPECT_TRUE(prompt.Failures().isEmpty());
 }
