@@ -1,5 +1,6 @@
 #include "document/Globals.h"
 
+#include "document/Storage.h"
 #include "document/TBlocks.h"
 #include "document/Tlayer.h"
 #include "document/Tline.h"
@@ -192,6 +193,7 @@ void InitGlobalState()
     // Object list.
     ClipboardObjects = new T_Object_List;
     // Map file.
+    MapPointTableDir.clear();
     MapReadVersion = 50;
     MapWriteVersion = 50;
     DxfTextWidthFactor = 0.75;
