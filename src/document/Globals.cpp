@@ -230,7 +230,6 @@ void FreeGlobalObjects()
     SymbolTypes = nullptr;
     delete LineTypes;
     LineTypes = nullptr;
-    LineTypeBitmaps.clear();
     ClearLayerList();
     delete MapLayers;
     MapLayers = nullptr;
@@ -242,6 +241,7 @@ void FreeGlobalObjects()
     DefaultLayer = nullptr;
     ColorSwatches.clear();
     WidthSwatches.clear();
+    LineTypeBitmaps.clear();
     // The program keeps the clipboard list to the end; a reset of the
     // state must not leak it.
     delete ClipboardObjects;

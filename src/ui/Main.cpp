@@ -158,8 +158,6 @@ TMainForm::~TMainForm()
     RemoveHooks();
     if (MapViewport && MapViewport->Canvas == &Paper->Canvas)
         MapViewport->Canvas = nullptr;
-    if (GetSettingsHooks().LockLinesDown)
-        GetSettingsHooks() = SettingsHooks{};
     if (MainForm == this)
         MainForm = nullptr;
 }
