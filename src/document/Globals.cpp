@@ -1,5 +1,6 @@
 #include "document/Globals.h"
 
+#include "document/Storage.h"
 #include "document/TBlocks.h"
 #include "document/Tlayer.h"
 #include "document/Tline.h"
@@ -9,6 +10,7 @@
 #include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/Hersh.h"
+#include "document/render/Canvas.h"
 #include "document/render/View.h"
 #include "formats/core/AciColors.h"
 #include "geodesy/core/System65Correction.h"
@@ -60,6 +62,9 @@ const std::array<const char*, PaletteCount> PaletteNames = {
 };
 
 const std::array<double, LineWidthCount> LineWidths = {1.3, 1.8, 2.5, 3.5, 5, 7, 10, 20, 30, 40, 0};
+
+QList<QImage> ColorSwatches;
+QList<QImage> WidthSwatches;
 
 QString ProgramTitle()
 {
@@ -140,6 +145,36 @@ void ScreenPixelsPerInch(double& x, double& y)
     }
 }
 
+void BuildSwatches()
+{
+    ColorSwatches.clear();
+    for (TColor c : PaletteColors) {
+        QImage img(21, 14, QImage::Format_RGB32);
+        {
+            TCanvas canvas(&img);
+            canvas.FillSolid(canvas.ClipRect(), c);
+            canvas.Pen = TPen{};
+            canvas.Brush.Style = bsClear;
+            const TRect r = canvas.ClipRect();
+            canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
+        }
+        ColorSwatches.push_back(img);
+    }
+    WidthSwatches.clear();
+    for (double w : LineWidths) {
+        QImage img(28, 14, QImage::Format_RGB32);
+        {
+            TCanvas canvas(&img);
+            canvas.FillSolid(canvas.ClipRect(), clWhite);
+            canvas.Pen = TPen{};
+            canvas.Pen.Width = MapViewport->MToPixelX(w / 10000);
+            canvas.MoveTo(0, 7);
+            canvas.LineTo(28, 7);
+        }
+        WidthSwatches.push_back(img);
+    }
+}
+
 } // namespace
 
 // Each block below is one module's own initialisation, in the start-up
@@ -165,6 +200,7 @@ void InitGlobalState()
     // Object list.
     ClipboardObjects = new T_Object_List;
     // Map file.
+    MapPointTableDir.clear();
     MapReadVersion = 50;
     MapWriteVersion = 50;
     DxfTextWidthFactor = 0.75;
@@ -186,6 +222,7 @@ void InitGlobalState()
     MapViewport = new T_Viewport(ppiX, ppiY, Cfg.BackgroundColor);
     MapViewport->Scale = 500;
     MapViewport->SetTerrain(0, 0, 1000, 1000);
+    BuildSwatches();
     MapFileName = QStringLiteral("beznazwy.tvd");
     GroupOffset = 1000;
 }
@@ -211,6 +248,8 @@ void FreeGlobalObjects()
     UndoList = nullptr;
     delete DefaultLayer;
     DefaultLayer = nullptr;
+    ColorSwatches.clear();
+    WidthSwatches.clear();
     // The program keeps the clipboard list to the end; a reset of the
     // state must not leak it.
     delete ClipboardObjects;

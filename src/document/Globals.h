@@ -121,6 +121,12 @@ extern const std::array<const char*, PaletteCount> PaletteNames; // UTF-8
 constexpr int LineWidthCount = 11;
 extern const std::array<double, LineWidthCount> LineWidths;
 
+// The pictures the colour and width boxes show beside each entry, one per
+// palette entry (21 x 14) and per line width (28 x 14); built by
+// InitGlobalState, emptied by FreeGlobalObjects.
+extern QList<QImage> ColorSwatches;
+extern QList<QImage> WidthSwatches;
+
 // Creates the whole global state in the start-up order (module
 // initialisations, then the global-state initialisation). Calling it while
 // the state exists frees the old state first.

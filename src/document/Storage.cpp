@@ -5,21 +5,8 @@
 #include "document/TBlocks.h"
 #include "document/TextFile.h"
 #include "document/Tlayer.h"
-#if __has_include("document/Tltlist.h")
 #include "document/Tline.h"
 #include "document/Tltlist.h"
-#define TERVANDA_HAVE_LINES 1
-#else
-class T_Line_Type_List {
-public:
-    bool Serialize(TTextFile& F, bool Write)
-    {
-        if (Write)
-            return F.WriteBytesLine("[LINES]");
-        return F.SkipPastLine("[OBJECTS]");
-    }
-};
-#endif
 #include "document/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
@@ -38,6 +25,7 @@ public:
 #include <QGuiApplication>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <fcntl.h>
 #include <new>
@@ -47,6 +35,7 @@ public:
 #include <unordered_set>
 
 std::function<bool(T_Save_Step)> SaveFaultForTests;
+QString MapPointTableDir;
 
 namespace {
 
@@ -366,6 +355,16 @@ QString CoordinateSystemName(int number)
     return h ? h(number) : QString::number(number);
 }
 
+// The value as the file keeps it: written with four decimals.
+double AsWritten(double v)
+{
+    char text[400];
+    const int n = TTextFile::FormatFixed(v, 4, text);
+    double back = v;
+    std::from_chars(text, text + n, back);
+    return back;
+}
+
 void ApplyWindow(const T_Map_Header& h)
 {
     if (!h.HasWindow || !MapViewport)
@@ -373,24 +372,24 @@ void ApplyWindow(const T_Map_Header& h)
     T_Viewport& v = *MapViewport;
     if (v.Canvas) {
         v.SetNewWindow(h.WindowMinX, h.WindowMinY, h.WindowMaxX, h.WindowMaxY);
-    } else if (h.WindowMaxY > h.WindowMinY) {
-        // Without a drawing surface there is no shape to fit: the window is
-        // kept as the file gives it.
-        v.SetTerrain(h.WindowMinX, h.WindowMinY, h.WindowMaxX, h.WindowMaxY);
+        return;
     }
+    // Without a drawing surface there is no shape to fit: the window is
+    // kept as the file will keep it, when it has an area there (so that
+    // writing it and reading it again takes it again).
+    const double minx = AsWritten(h.WindowMinX), miny = AsWritten(h.WindowMinY);
+    const double maxx = AsWritten(h.WindowMaxX), maxy = AsWritten(h.WindowMaxY);
+    if (maxx > minx && maxy > miny)
+        v.SetTerrain(minx, miny, maxx, maxy);
 }
 
 // Objects that a map keeps no record of once read: lines without vertices.
 bool DroppedAfterRead(const T_Node* node)
 {
-#ifdef TERVANDA_HAVE_LINES
     if (node->TypeTag() == otLine) {
         if (const auto* line = dynamic_cast<const T_Line*>(node))
             return line->Count() == 0;
     }
-#else
-    (void)node;
-#endif
     return false;
 }
 
@@ -446,7 +445,7 @@ bool WriteMapHeader(TTextFile& F)
         F.WriteRealLine(view ? view->maxx : 0);
         F.WriteRealLine(view ? view->maxy : 0);
         const auto& dir = DocumentHooks().PointTableDir;
-        F.WriteLine(dir ? dir() : QString());
+        F.WriteTextLine(dir ? dir() : MapPointTableDir);
     }
     if (v >= 45) {
         F.WriteInt(Cfg.Strefa65);
@@ -526,6 +525,7 @@ void ApplyMapHeader(const T_Map_Header& Header)
         ApplyWindow(Header);
     }
     if (Header.HasPointTableDir) {
+        MapPointTableDir = Header.PointTableDir;
         if (const auto& h = DocumentHooks().SetPointTableDir)
             h(Header.PointTableDir);
     }

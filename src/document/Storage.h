@@ -25,6 +25,11 @@ class T_Line_Type_List;
 // The format version every save writes; the old-format copy writes 30.
 constexpr int MapFileVersion = 50;
 
+// The point-table folder that came with the open map. The header names the
+// main window's point table when one is connected (the PointTableDir hook);
+// without it (tools, tests) the folder read is written back.
+extern QString MapPointTableDir;
+
 // The [PARAMETERS] section as read, applied to the program only once the
 // whole map has been read (ApplyMapHeader).
 struct T_Map_Header {

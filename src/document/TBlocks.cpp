@@ -7,6 +7,7 @@
 #include "document/Tobjlist.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <climits>
 #include <algorithm>
 
@@ -50,8 +51,8 @@ bool T_Block::Serialize(TTextFile& F, int Mode)
                 return false;
         }
         F.WriteBytesLine("[Block]");
-        F.WriteLine(Name);
-        F.WriteLine(Description);
+        F.WriteTextLine(Name);
+        F.WriteTextLine(Description);
         F.WriteRealLine(xs);
         F.WriteRealLine(ys);
         F.WriteInt(BlockType);
@@ -149,14 +150,25 @@ bool T_Block_List::Serialize(TTextFile& F, int Mode)
     std::string_view line;
     if (!F.ReadRawLine(line) || line != "[Block]")
         return true;
+    // The names present, letter case ignored, as Add looks them up: a file
+    // of many blocks must not make every record search the whole list.
+    QSet<QString> present;
+    for (const T_Block* b : List)
+        present.insert(b->Name.toUpper());
     for (;;) {
         auto* block = new T_Block;
         if (!block->Serialize(F, 0)) {
             delete block;
             return false;
         }
-        if (Add(block) < 0)
+        const QString upper = block->Name.toUpper();
+        if (present.contains(upper)) {
             delete block;
+        } else {
+            List.push_back(block);
+            present.insert(upper);
+            MapModified = true;
+        }
         for (;;) {
             if (!F.ReadRawLine(line))
                 return false;

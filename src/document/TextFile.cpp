@@ -5,8 +5,10 @@
 #include "platform/DecimalSeparator.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -50,8 +52,46 @@ char SeparatorByte()
     return c > 0 && c < 0x80 ? char(c) : 0;
 }
 
+// Decimal numbers of at most 15 digits without an exponent, as the map
+// file holds them: the digits make an exact integer and the power of ten is
+// exact too, so their quotient is the correctly rounded value, as
+// from_chars gives it.
+bool ParseShortDecimal(std::string_view s, double& value)
+{
+    static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + std::uint64_t(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    const double v = double(digits) / Powers[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
 bool ParseDouble(std::string_view s, double& value)
 {
+    if (ParseShortDecimal(s, value))
+        return true;
     if (!s.empty() && s.front() == '+') {
         s.remove_prefix(1);
         if (!s.empty() && (s.front() == '-' || s.front() == '+'))
@@ -104,41 +144,55 @@ TTextFile::~TTextFile()
     Flush();
 }
 
-bool TTextFile::writeThrough()
+char* TTextFile::room(qsizetype n)
 {
+    if (wlen_ + n > wcap_) {
+        const qsizetype cap = std::max<qsizetype>({wlen_ + n, writeLimit_ + n, 256, wcap_ * 2});
+        std::unique_ptr<char[]> grown(new char[std::size_t(cap)]);
+        if (wlen_ > 0)
+            std::memcpy(grown.get(), wbuf_.get(), std::size_t(wlen_));
+        wbuf_ = std::move(grown);
+        wcap_ = cap;
+    }
+    return wbuf_.get() + wlen_;
+}
+
+bool TTextFile::commit(qsizetype n)
+{
+    wlen_ += n;
+    written_ += n;
     if (!checkedWritable_) {
         checkedWritable_ = true;
         if (!device_ || !device_->isWritable())
             failed_ = true;
     }
     if (failed_) {
-        wbuf_.clear();
+        wlen_ = 0;
         return false;
     }
-    if (wbuf_.size() > writeLimit_)
+    if (wlen_ > writeLimit_)
         return Flush();
     return true;
 }
 
 bool TTextFile::Flush()
 {
-    if (wbuf_.isEmpty())
+    if (wlen_ == 0)
         return !failed_;
     if (!failed_) {
-        if (!device_ || device_->write(wbuf_.constData(), wbuf_.size()) != wbuf_.size())
+        if (!device_ || device_->write(wbuf_.get(), wlen_) != wlen_)
             failed_ = true;
     }
-    wbuf_.resize(0);
+    wlen_ = 0;
     return !failed_;
 }
 
 bool TTextFile::WriteLine(const QString& line)
 {
-    const qsizetype start = wbuf_.size();
-    wbuf_.resize(start + line.size() + 2);
-    char* out = wbuf_.data() + start;
+    const qsizetype n = line.size();
+    char* out = room(n + 2);
     const QChar* in = line.constData();
-    for (qsizetype i = 0; i < line.size(); ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = in[i].unicode();
         unsigned char b = 0;
         if (c < 0x80)
@@ -147,39 +201,54 @@ bool TTextFile::WriteLine(const QString& line)
             b = '?';
         out[i] = char(b);
     }
-    out[line.size()] = '\r';
-    out[line.size() + 1] = '\n';
-    written_ += line.size() + 2;
-    return writeThrough();
+    out[n] = '\r';
+    out[n + 1] = '\n';
+    return commit(n + 2);
+}
+
+bool TTextFile::WriteTextLine(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\n')))
+        return WriteLine(text);
+    QString single = text;
+    single.remove(QLatin1Char('\n'));
+    return WriteLine(single);
 }
 
 bool TTextFile::WriteBytesLine(std::string_view bytes)
 {
-    wbuf_.append(bytes.data(), qsizetype(bytes.size()));
-    wbuf_.append("\r\n", 2);
-    written_ += qint64(bytes.size()) + 2;
-    return writeThrough();
+    const qsizetype n = qsizetype(bytes.size());
+    char* out = room(n + 2);
+    std::memcpy(out, bytes.data(), bytes.size());
+    out[n] = '\r';
+    out[n + 1] = '\n';
+    return commit(n + 2);
 }
 
 bool TTextFile::WriteInt(long long value)
 {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return WriteBytesLine(std::string_view(buf, std::size_t(r.ptr - buf)));
+    char* out = room(24);
+    char* end = std::to_chars(out, out + 22, value).ptr;
+    end[0] = '\r';
+    end[1] = '\n';
+    return commit(end + 2 - out);
 }
 
 bool TTextFile::WriteRealLine(double value)
 {
-    char buf[400];
-    const int n = FormatFixed(value, 4, buf);
-    return WriteBytesLine(std::string_view(buf, std::size_t(n)));
+    char* out = room(402);
+    const int n = FormatFixed(value, 4, out);
+    out[n] = '\r';
+    out[n + 1] = '\n';
+    return commit(n + 2);
 }
 
 bool TTextFile::WriteRaw(std::string_view bytes)
 {
-    wbuf_.append(bytes.data(), qsizetype(bytes.size()));
-    written_ += qint64(bytes.size());
-    return writeThrough();
+    char* out = room(qsizetype(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(out, bytes.data(), bytes.size());
+    return commit(qsizetype(bytes.size()));
 }
 
 bool TTextFile::WriteEscaped(const QByteArray& data)
@@ -196,10 +265,11 @@ int TTextFile::FormatFixed(double value, int decimals, char* out)
         const double a = std::fabs(value);
         if (a < 1e8) {
             const double t = a * 10000.0;
-            const double whole = std::floor(t);
-            const double frac = t - whole;
-            if (std::fabs(frac - 0.5) > 1e-3) {
-                const unsigned long long n = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
+            // Truncation is the floor here: t is not negative.
+            const auto whole = static_cast<unsigned long long>(t);
+            const double frac = t - double(whole);
+            if (frac < 0.499 || frac > 0.501) {
+                const unsigned long long n = whole + (frac > 0.5 ? 1 : 0);
                 char* p = out;
                 if (std::signbit(value))
                     *p++ = '-';
@@ -234,8 +304,15 @@ bool TTextFile::fillMore() const
         rlen_ = rest;
         rpos_ = 0;
     }
-    if (rbuf_.size() - rlen_ < ReadChunk / 2)
+    if (rbuf_.isEmpty()) {
+        // A small file needs no buffer of the full chunk.
+        qsizetype first = ReadChunk;
+        if (!device_->isSequential())
+            first = qsizetype(std::clamp<qint64>(device_->size() - device_->pos() + 1, 4096, ReadChunk));
+        rbuf_.resize(first);
+    } else if (rbuf_.size() - rlen_ < std::min<qsizetype>(rbuf_.size(), ReadChunk) / 2) {
         rbuf_.resize(std::max<qsizetype>(ReadChunk, rbuf_.size() * 2));
+    }
     const qint64 got = device_->read(rbuf_.data() + rlen_, rbuf_.size() - rlen_);
     if (got <= 0) {
         deviceEnd_ = true;

@@ -35,6 +35,10 @@ public:
     // refuses the bytes. With a write buffer the refusal shows at the
     // flush that hands them over.
     bool WriteLine(const QString& line);
+    // Writes a text field of a record: a line feed inside would split the
+    // record, so it is left out. A CR stays: the reader drops only the one
+    // CR that ends a line.
+    bool WriteTextLine(const QString& text);
     // Writes bytes that are already Windows-1250 and a CR LF.
     bool WriteBytesLine(std::string_view bytes);
     // Writes a decimal integer line.
@@ -101,14 +105,18 @@ public:
 private:
     bool fillMore() const;
     bool ensure(qsizetype bytes) const;
-    bool writeThrough();
+    // Room for n more bytes at the end of the write buffer.
+    char* room(qsizetype n);
+    bool commit(qsizetype n);
 
     QIODevice* device_;
     qsizetype writeLimit_;
     bool failed_ = false;
     bool checkedWritable_ = false;
     qint64 written_ = 0;
-    QByteArray wbuf_;
+    std::unique_ptr<char[]> wbuf_;
+    qsizetype wcap_ = 0;
+    qsizetype wlen_ = 0;
 
     mutable QByteArray rbuf_;
     mutable qsizetype rpos_ = 0;

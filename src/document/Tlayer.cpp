@@ -50,14 +50,14 @@ bool T_Layer::Serialize(TTextFile& F, bool Write)
         const int v = MapWriteVersion;
         F.WriteBytesLine("[Layer]");
         F.WriteInt(Number);
-        F.WriteLine(Name);
+        F.WriteTextLine(Name);
         F.WriteInt(static_cast<std::int32_t>(Color));
         F.WriteInt(LineCode);
         F.WriteRealLine(Width);
         if (v >= 40) {
             F.WriteInt(SubLayer);
             F.WriteInt((Visible ? 1 : 0) | (Freezed ? 2 : 0));
-            F.WriteLine(LayerFont.Name);
+            F.WriteTextLine(LayerFont.Name);
             F.WriteInt(LayerFont.Size);
             F.WriteBytesLine(LayerFont.Bold ? "True" : "False");
             F.WriteBytesLine(LayerFont.Italic ? "True" : "False");

@@ -21,14 +21,12 @@ constexpr double Unmeasured = 1e37;
 
 bool ReadIntLine(TTextFile& F, long long& v)
 {
-    QString line;
-    return F.ReadLine(line) && TTextFile::ToInt(line, v);
+    return F.ReadIntLine(v);
 }
 
 bool ReadRealLine(TTextFile& F, double& v)
 {
-    QString line;
-    return F.ReadNumberLine(line) && TTextFile::ToReal(line, v);
+    return F.ReadRealLine(v);
 }
 
 QString WithoutLineBreaks(QString s)
@@ -126,25 +124,26 @@ bool T_Line_Point::Selection(const T_Viewport& Viewport, int X0, int Y0, double 
 bool T_Line_Point::Serialize(TTextFile& F, bool Write)
 {
     if (Write) {
-        F.WriteLine(QStringLiteral("1"));
+        F.WriteBytesLine("1");
         F.WriteRealLine(x);
         F.WriteRealLine(y);
         return !F.Failed();
     }
-    QString line;
+    // A map holds millions of vertex lines: they are taken as bytes.
+    std::string_view line;
     do {
-        if (!F.ReadLine(line))
+        if (!F.ReadRawLine(line))
             return false;
-    } while (line != QLatin1String("1"));
+    } while (line != "1");
     double v = 0;
-    if (!F.ReadNumberLine(line))
+    if (!F.ReadRawLine(line))
         return false;
-    if (!TTextFile::ToReal(line, v))
+    if (!TTextFile::NumberLineToReal(line, v))
         return true;
     x = v;
-    if (!F.ReadNumberLine(line))
+    if (!F.ReadRawLine(line))
         return false;
-    if (TTextFile::ToReal(line, v))
+    if (TTextFile::NumberLineToReal(line, v))
         y = v;
     return true;
 }
@@ -380,18 +379,21 @@ bool T_Line::VisibleCut(double minxc, double minyc, double maxxc, double maxyc)
 
 void T_Line::Draw(T_Viewport& Viewport, bool Erase)
 {
-    if (Count() < 2 || !Showed() || !Viewport.Canvas)
+    if (!Viewport.Canvas)
         return;
     // A line wholly outside the window (and the selection marks around
-    // it) leaves nothing on the canvas.
+    // it) leaves nothing on the canvas. Tested first: on a large map most
+    // lines end here, and the test reads nothing beyond the object itself.
     {
         double a, b, c, d;
         GetExtends(a, b, c, d);
         const double m = Viewport.v2t(8);
-        if (!RectsOverlap(a, b, c, d, Viewport.minxw() - m, Viewport.minyw() - m, Viewport.maxxw() + m,
-                          Viewport.maxyw() + m))
+        if (!(a <= Viewport.maxxw() + m && c >= Viewport.minxw() - m && b <= Viewport.maxyw() + m
+              && d >= Viewport.minyw() - m))
             return;
     }
+    if (Count() < 2 || !Showed())
+        return;
     TCanvas& canvas = *Viewport.Canvas;
     PenGuard guard(Viewport);
     canvas.Pen.Style = psSolid;
@@ -404,6 +406,7 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
         LineTypes->GetDescription(LineCode, pattern);
     const bool closed = Closed();
     const int n = Count();
+    const bool mitred = pattern.isEmpty() && LineSignatureDrawerSet();
     const double widthPixels = Width / 10000 / Viewport.PixelSizeX;
     // Zoomed out far enough, a dash pattern is a solid line (or nothing),
     // and its carry from segment to segment does not show.
@@ -447,7 +450,7 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
                 continue;
             }
             QPoint prev = a, next = b;
-            if (pattern.isEmpty()) {
+            if (mitred) {
                 // The signatures mitre their joins with the neighbours.
                 int before = i - 1;
                 if (i == 0)
@@ -631,16 +634,19 @@ bool T_Line::Serialize(TTextFile& F, bool Write)
         BrushColor = static_cast<TColor>(brushColor);
         BrushStyle = static_cast<int>(brushStyle);
     }
-    // The count only bounds the loop: vertices are stored as they are
-    // read, so a wrong count costs nothing beyond the file's own size.
-    std::vector<T_Line_Point> vertices;
+    // The count only bounds the loop: vertices are collected as they are
+    // read, so a wrong count costs nothing beyond the file's own size. The
+    // collecting list is kept between records and the line gets a list of
+    // exactly its size.
+    static thread_local std::vector<T_Line_Point> vertices;
+    vertices.clear();
     for (long long i = 0; i < count; ++i) {
         T_Line_Point p;
         if (!p.Serialize(F, false))
             return false;
         vertices.push_back(p);
     }
-    SetVertices(std::move(vertices));
+    SetVertices(std::vector<T_Line_Point>(vertices.begin(), vertices.end()));
     if (!T_Node::Serialize(F, false))
         return false;
     SetExtends();

@@ -3,6 +3,8 @@
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/TextFile.h"
+#include "document/Utils.h"
+#include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
@@ -10,7 +12,10 @@
 #include "document/render/View.h"
 
 #include <QDateTime>
+#include <charconv>
+#include <climits>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <random>
@@ -34,28 +39,28 @@ std::map<int, T_Node_Maker>& Makers()
 
 // Lenient real: blanks ignored, ',' or '.' as the decimal point, 0 when the
 // text is no number.
-double LenientReal(QString s)
+double LenientReal(std::string_view line)
 {
-    s.remove(QLatin1Char(' '));
-    s.remove(QLatin1Char('\t'));
-    const qsizetype comma = s.indexOf(QLatin1Char(','));
-    if (comma >= 0)
-        s[comma] = QLatin1Char('.');
-    bool ok = false;
-    const double v = s.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
-
-bool ReadIntLine(TTextFile& F, long long& v)
-{
-    QString line;
-    return F.ReadLine(line) && TTextFile::ToInt(line, v);
-}
-
-bool ReadRealLine(TTextFile& F, double& v)
-{
-    QString line;
-    return F.ReadNumberLine(line) && TTextFile::ToReal(line, v);
+    char buf[128];
+    if (line.size() > sizeof buf)
+        return ParseReal(cp1250::decode(line.data(), qsizetype(line.size())));
+    std::size_t n = 0;
+    bool comma = false;
+    for (const char c : line) {
+        if (c == ' ' || c == '\t')
+            continue;
+        if (n == sizeof buf)
+            return 0.0;
+        buf[n++] = c == ',' && !comma ? (comma = true, '.') : c;
+    }
+    std::string_view s(buf, n);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+        return 0.0;
+    return v;
 }
 
 bool g_drawingSelection = false;
@@ -131,7 +136,7 @@ bool T_Node::Serialize(TTextFile& F, bool Write)
     if (Write) {
         const int v = MapWriteVersion;
         if (v >= 40)
-            F.WriteLine(QStringLiteral("`"));
+            F.WriteBytesLine("`");
         F.WriteRealLine(X);
         F.WriteRealLine(Y);
         F.WriteInt(LayerNumber);
@@ -140,28 +145,31 @@ bool T_Node::Serialize(TTextFile& F, bool Write)
             F.WriteInt(GroupIndex);
         if (v >= 45) {
             F.WriteInt(NodeID);
-            QString t = QString::asprintf("%.15f", NodeTime);
-            t.replace(QLatin1Char('.'), GetDecimalSeparator());
-            F.WriteLine(t);
+            // In the separator of the user, not the file's '.'.
+            char time[400];
+            const int n = TTextFile::FormatFixed(NodeTime, 15, time);
+            const QChar sep = GetDecimalSeparator();
+            if (char* dot = static_cast<char*>(std::memchr(time, '.', std::size_t(n))); dot && sep != QLatin1Char('.'))
+                F.WriteLine(QString::fromLatin1(time, n).replace(QLatin1Char('.'), sep));
+            else
+                F.WriteBytesLine(std::string_view(time, std::size_t(n)));
         }
         if (v >= 40)
-            F.WriteLine(QStringLiteral("~"));
+            F.WriteBytesLine("~");
         return !F.Failed();
     }
 
     const int v = MapReadVersion;
-    QString line;
-    if (v >= 40) {
-        do {
-            if (!F.ReadLine(line))
-                return false;
-        } while (line != QLatin1String("`"));
-    }
+    if (v >= 40 && !F.SkipPastLine("`"))
+        return false;
     double x = 0, y = 0;
     long long layer = 0, color = 0, group = 0;
-    if (!ReadRealLine(F, x) || !ReadRealLine(F, y) || !ReadIntLine(F, layer) || !ReadIntLine(F, color))
+    // Layer numbers and colours are written unsigned and signed, so both
+    // readings of 32 bits are taken.
+    if (!F.ReadRealLine(x) || !F.ReadRealLine(y) || !F.ReadIntLine(layer) || !F.ReadIntLine(color)
+        || layer < INT_MIN || layer > qint64(UINT_MAX) || color < INT_MIN || color > qint64(UINT_MAX))
         return false;
-    if (v >= 40 && !ReadIntLine(F, group))
+    if (v >= 40 && (!F.ReadIntLine(group) || group < INT_MIN || group > INT_MAX))
         return false;
     X = x;
     Y = y;
@@ -174,12 +182,13 @@ bool T_Node::Serialize(TTextFile& F, bool Write)
         NodeTime = CurrentNodeTime();
     } else {
         long long id = 0;
-        if (!ReadIntLine(F, id))
+        if (!F.ReadIntLine(id) || id < INT_MIN || id > INT_MAX)
             return false;
         NodeID = id == 0 ? RandomNodeID() : static_cast<int>(id);
-        if (!F.ReadLine(line))
+        std::string_view time;
+        if (!F.ReadRawLine(time))
             return false;
-        NodeTime = LenientReal(line);
+        NodeTime = LenientReal(time);
     }
     return true;
 }

@@ -19,6 +19,30 @@ bool IsPass2(int tag) { return tag == otLine || tag == otArc; }
 bool IsPass3(int tag) { return tag == otSymbol; }
 bool IsPass4(int tag) { return tag == otText || tag == otMemo || tag == otFreePoint; }
 
+constexpr std::size_t PrefetchDistance = 8;
+
+// The first cache lines of an object: its class, position and, for the
+// larger classes, the extents that decide whether it is drawn.
+inline void Prefetch(const T_Node* node)
+{
+#if defined(__GNUC__)
+    const char* p = reinterpret_cast<const char*>(node);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+    __builtin_prefetch(p + 192);
+#else
+    (void)node;
+#endif
+}
+
+// 1 to 4, 0 for a class drawn in no pass.
+unsigned char DrawPassOf(const T_Node* node)
+{
+    const int tag = node->TypeTag();
+    return IsPass1(tag) ? 1 : IsPass2(tag) ? 2 : IsPass3(tag) ? 3 : IsPass4(tag) ? 4 : 0;
+}
+
 // A draw that fails skips the object; the picture goes on.
 void SafeDraw(T_Node& node, T_Viewport& viewport)
 {
@@ -85,7 +109,10 @@ int T_Object_List::Add(T_Node* Item)
 {
     if (!Item)
         return 0;
+    const bool valid = PassesValid();
     List.push_back(Item);
+    if (valid)
+        passes_.push_back(DrawPassOf(Item));
     Item->SetExtends();
     if (Recorded()) {
         if (UndoList)
@@ -103,6 +130,10 @@ int T_Object_List::Remove(T_Node* Item)
     if (it == List.end())
         return -1;
     const int index = int(it - List.begin());
+    if (PassesValid())
+        passes_.erase(passes_.begin() + index);
+    else
+        passes_.clear();
     List.erase(it);
     if (Recorded()) {
         if (UndoList)
@@ -119,10 +150,13 @@ void T_Object_List::RemoveSelectedNode()
     const bool recorded = Recorded();
     if (recorded && UndoList)
         UndoList->BeginUndo();
+    const bool valid = PassesValid();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < List.size(); ++i) {
         T_Node* node = List[i];
         if (!node->Selected) {
+            if (valid)
+                passes_[kept] = passes_[i];
             List[kept++] = node;
             continue;
         }
@@ -137,12 +171,14 @@ void T_Object_List::RemoveSelectedNode()
         delete node;
     }
     List.resize(kept);
+    passes_.resize(valid ? kept : 0);
     if (recorded && UndoList)
         UndoList->EndUndo();
 }
 
 void T_Object_List::RemoveList()
 {
+    passes_.clear();
     while (!List.empty()) {
         T_Node* node = List.back();
         List.pop_back();
@@ -167,11 +203,14 @@ T_Object_List* T_Object_List::Duplicate() const
 void T_Object_List::TakeOut(const std::function<bool(const T_Node*)>& Pick, std::vector<T_Node*>& Out,
                             unsigned RedoLevel)
 {
+    const bool valid = PassesValid();
     std::size_t kept = 0;
     bool changed = false;
     for (std::size_t i = 0; i < List.size(); ++i) {
         T_Node* node = List[i];
         if (!Pick(node)) {
+            if (valid)
+                passes_[kept] = passes_[i];
             List[kept++] = node;
             continue;
         }
@@ -184,6 +223,7 @@ void T_Object_List::TakeOut(const std::function<bool(const T_Node*)>& Pick, std:
         changed = true;
     }
     List.resize(kept);
+    passes_.resize(valid ? kept : 0);
     if (changed && Recorded())
         MapModified = true;
 }
@@ -192,7 +232,10 @@ void T_Object_List::PutBack(T_Node* Item)
 {
     if (!Item)
         return;
+    const bool valid = PassesValid();
     List.push_back(Item);
+    if (valid)
+        passes_.push_back(DrawPassOf(Item));
     Item->SetExtends();
     if (Recorded())
         MapModified = true;
@@ -201,30 +244,50 @@ void T_Object_List::PutBack(T_Node* Item)
 
 void T_Object_List::DrawObjects(T_Viewport& Viewport, bool Mono)
 {
+    const std::size_t n = List.size();
+    if (!PassesValid()) {
+        passes_.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            passes_[i] = DrawPassOf(List[i]);
+    }
+    // Each pass touches only its own objects (a map of a million lines is
+    // otherwise walked four times).
+    const std::vector<unsigned char>& pass = passes_;
+    bool any[5] = {false, false, false, false, false};
+    for (unsigned char p : pass)
+        any[p] = true;
     const bool hideRasters = HookHideRasterBtnDown();
-    for (T_Node* node : List) {
-        const int tag = node->TypeTag();
-        if (!IsPass1(tag) || (tag == otBitMap && hideRasters))
+    if (any[1]) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (pass[i] == 1 && !(hideRasters && List[i]->TypeTag() == otBitMap))
+                SafeDraw(*List[i], Viewport);
+        }
+    }
+    for (unsigned char p : {2, 3}) {
+        if (!any[p])
             continue;
-        SafeDraw(*node, Viewport);
-    }
-    for (T_Node* node : List) {
-        if (IsPass2(node->TypeTag()))
-            DrawMono(*node, Viewport, Mono);
-    }
-    for (T_Node* node : List) {
-        if (IsPass3(node->TypeTag()))
-            DrawMono(*node, Viewport, Mono);
+        for (std::size_t i = 0; i < n; ++i) {
+            // Most objects of a large map lie outside the window and cost
+            // only the reading of their extents: fetching the objects ahead
+            // lets those reads overlap.
+            if (i + PrefetchDistance < n)
+                Prefetch(List[i + PrefetchDistance]);
+            if (pass[i] == p)
+                DrawMono(*List[i], Viewport, Mono);
+        }
     }
     const bool nodes = HookShowNodesBtnDown() && !HookPrinterPrinting();
-    for (T_Node* node : List) {
+    if (!nodes && !any[4])
+        return;
+    for (std::size_t i = 0; i < n; ++i) {
+        T_Node* node = List[i];
         if (nodes) {
             try {
                 node->DrawNodes(Viewport);
             } catch (...) {
             }
         }
-        if (IsPass4(node->TypeTag()))
+        if (pass[i] == 4)
             DrawMono(*node, Viewport, Mono);
     }
 }

@@ -77,6 +77,11 @@ public:
 
 private:
     std::vector<T_Node*> List;
+    // The drawing pass of each object, kept beside List (a list whose size
+    // differs from List's is rebuilt before drawing), so that a redraw does
+    // not have to visit every object once more only to learn its class.
+    std::vector<unsigned char> passes_;
+    bool PassesValid() const { return passes_.size() == List.size(); }
 };
 
 // Draws one object on the screen viewport when it has a canvas; a failing

@@ -4,6 +4,7 @@
 #include "document/TextFile.h"
 #include "document/render/View.h"
 
+#include <QSet>
 #include <algorithm>
 
 std::function<void(T_Symbol_Type_List&, const QString&)> T_Symbol_Type_List::TableLoader;
@@ -22,9 +23,9 @@ bool T_Symbol_Type::Serialize(TTextFile& F, bool Write)
 {
     if (Write) {
         F.WriteBytesLine("[Symbol]");
-        F.WriteLine(Code);
-        F.WriteLine(Name);
-        F.WriteLine(Desc);
+        F.WriteTextLine(Code);
+        F.WriteTextLine(Name);
+        F.WriteTextLine(Desc);
         F.WriteBytesLine(Rotate ? "True" : "False");
         F.WriteRealLine(Width);
         return !F.Failed();
@@ -134,6 +135,14 @@ bool T_Symbol_Type_List::Serialize(TTextFile& F, bool Write)
     std::string_view line;
     if (!F.ReadRawLine(line) || line != "[Symbol]")
         return true;
+    // The codes present, as FindSymbolType (exactly) and Add (letter case
+    // ignored) look them up: a file of many types must not make every
+    // record search the whole list.
+    QSet<QString> exact, upper;
+    for (const T_Symbol_Type* t : List) {
+        exact.insert(t->Code);
+        upper.insert(t->Code.toUpper());
+    }
     for (;;) {
         auto* type = new T_Symbol_Type;
         if (!type->Serialize(F, false)) {
@@ -141,8 +150,15 @@ bool T_Symbol_Type_List::Serialize(TTextFile& F, bool Write)
             return false;
         }
         // The catalogue's own definition wins over the file's.
-        if (FindSymbolType(type->Code) || Add(type) < 0)
+        const QString code = type->Code, codeUpper = code.toUpper();
+        const bool found = this == SymbolTypes ? exact.contains(code) : FindSymbolType(code) != nullptr;
+        if (found || (!code.isEmpty() && upper.contains(codeUpper))) {
             delete type;
+        } else {
+            List.push_back(type);
+            exact.insert(code);
+            upper.insert(codeUpper);
+        }
         for (;;) {
             if (!F.ReadRawLine(line))
                 return false;

@@ -1,6 +1,7 @@
 #include "document/EmbeddedData.h"
 #include "document/TextFile.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -126,6 +127,36 @@ TEST(TextFile, NumberConversions)
         EXPECT_EQ(TTextFile::ToReal(QString::fromLatin1(c.text), r2), c.realOk);
         if (c.realOk) {
             EXPECT_EQ(r, r2);
+        }
+    }
+}
+
+// Reals read as the C library reads them, to the last bit.
+TEST(TextFile, RealsAsStrtod)
+{
+    std::mt19937_64 gen(99);
+    for (int i = 0; i < 300000; ++i) {
+        std::string text;
+        if (gen() % 3 == 0)
+            text += '-';
+        const int whole = int(gen() % 12), fraction = int(gen() % 9);
+        for (int d = 0; d < whole; ++d)
+            text += char('0' + gen() % 10);
+        if (fraction > 0 || gen() % 2) {
+            text += '.';
+            for (int d = 0; d < fraction; ++d)
+                text += char('0' + gen() % 10);
+        }
+        if (gen() % 20 == 0)
+            text += "e" + std::to_string(int(gen() % 40) - 20);
+        char* end = nullptr;
+        const double expected = std::strtod(text.c_str(), &end);
+        const bool valid = end == text.c_str() + text.size() && !text.empty() && text != "-" && text != "."
+            && text != "-.";
+        double got = 0;
+        ASSERT_EQ(TTextFile::ToReal(std::string_view(text), got), valid) << text;
+        if (valid) {
+            ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
         }
     }
 }
@@ -285,4 +316,16 @@ TEST(EmbeddedData, CountBeyondTheFileFailsWithoutReservingIt)
     EXPECT_FALSE(f.ReadEscaped(qint64(1) << 60, out));
     EXPECT_EQ(out, "abc");
     EXPECT_LT(out.capacity(), 1 << 20);
+}
+
+TEST(EmbeddedData, RefusalNamesTheObject)
+{
+    ScriptedPrompt prompt;
+    prompt.ExpectMessage(QStringLiteral("raster obraz.bmp"));
+    {
+        ScopedPrompt scoped(prompt);
+        EXPECT_FALSE(RefuseEmbeddedData(QStringLiteral("raster obraz.bmp")));
+    }
+    EXPECT_TRUE(prompt.Done());
+    EXPECT_TRUE(prompt.Failures().isEmpty());
 }

@@ -110,9 +110,10 @@ void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
     printer_ = IsPrinter;
     applied_ = false;
     fontSet_ = false;
-    // A device keeps its size while it is painted on; every transform of
-    // the viewport asks for it.
-    size_ = device_ ? QSize(device_->width(), device_->height()) : QSize(0, 0);
+    // The device's size is read once: the drawing asks for it at every
+    // point.
+    width_ = device_ ? device_->width() : 0;
+    height_ = device_ ? device_->height() : 0;
     // Metrics belong to the resolution of the surface.
     metrics_.reset();
     logFonts_.clear();
@@ -123,31 +124,30 @@ void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
     }
 }
 
-TRect TCanvas::ClipRect() const
-{
-    TRect r;
-    r.Right = size_.width();
-    r.Bottom = size_.height();
-    return r;
-}
-
 void TCanvas::Apply()
 {
     QPainter& p = *painter_;
-    // Setting a painter state is not free; most calls change nothing.
-    if (applied_ && Pen == appliedPen_ && Brush == appliedBrush_ && Font == appliedFont_)
+    // Setting a painter state is not free (a pen or brush allocates); only
+    // what changed is set again.
+    const bool penChanged = !applied_ || !(Pen == appliedPen_);
+    const bool brushChanged = !applied_ || !(Brush == appliedBrush_);
+    if (!penChanged && !brushChanged && fontSet_ && Font == appliedFont_)
         return;
-    applied_ = true;
-    appliedPen_ = Pen;
-    appliedBrush_ = Brush;
     if (!(Font == appliedFont_) || !fontSet_) {
         appliedFont_ = Font;
         fontSet_ = true;
         p.setFont(Font.ToQFont());
     }
-    p.setPen(ToQPen(Pen));
-    p.setBrush(QBrush(ToQColor(Brush.Color), StyleOf(Brush.Style)));
-    p.setCompositionMode(ModeOf(Pen.Mode));
+    if (penChanged) {
+        p.setPen(ToQPen(Pen));
+        if (!applied_ || Pen.Mode != appliedPen_.Mode)
+            p.setCompositionMode(ModeOf(Pen.Mode));
+    }
+    if (brushChanged)
+        p.setBrush(QBrush(ToQColor(Brush.Color), StyleOf(Brush.Style)));
+    applied_ = true;
+    appliedPen_ = Pen;
+    appliedBrush_ = Brush;
 }
 
 QPainter* TCanvas::Ready()

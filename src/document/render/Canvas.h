@@ -86,7 +86,7 @@ public:
     bool IsPrinter() const { return printer_; }
 
     // The whole surface: (0, 0) to (width, height).
-    TRect ClipRect() const;
+    TRect ClipRect() const { return device_ ? TRect{0, 0, width_, height_} : TRect{}; }
 
     TPen Pen;
     TBrush Brush;
@@ -144,7 +144,9 @@ private:
     const LogFontEntry& Metrics(const TLogFont& F);
 
     QPaintDevice* device_ = nullptr;
-    QSize size_{0, 0};
+    // The device's size, read once: the drawing asks for it at every point.
+    int width_ = 0;
+    int height_ = 0;
     bool printer_ = false;
     std::unique_ptr<QPainter> painter_;
     bool applied_ = false;

@@ -323,6 +323,10 @@ private:
 };
 
 } // namespace
+bool LineSignatureDrawerSet()
+{
+    return SignatureDrawer != nullptr;
+}
 
 QPoint WalkLine(QPoint A, QPoint B, double Dist)
 {
@@ -336,18 +340,19 @@ bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, 
     SetPatternPen(pen, Width, Enlargement);
 
     if (Pattern.isEmpty()) {
+        // Without the signature renderer every code is a plain line, which
+        // joins the batch like a dash.
+        if (!SignatureDrawer) {
+            StrokeDash(Canvas, A, B);
+            return true;
+        }
         if (ActiveBatch)
             FlushLines();
         ++SignatureDepth;
         struct Leave {
             ~Leave() { --SignatureDepth; }
         } leave;
-        if (SignatureDrawer) {
-            SignatureDrawer(Prev, A, B, Next, Code, PixelSizeX, PixelSizeY, Enlargement, Canvas);
-        } else {
-            Canvas.MoveTo(A.x(), A.y());
-            Canvas.LineTo(B.x(), B.y());
-        }
+        SignatureDrawer(Prev, A, B, Next, Code, PixelSizeX, PixelSizeY, Enlargement, Canvas);
         return true;
     }
 

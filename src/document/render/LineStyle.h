@@ -47,6 +47,9 @@ QPoint WalkLine(QPoint A, QPoint B, double Dist);
 using TLineSignatureDrawer = void (*)(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, double PixelSizeX,
                                       double PixelSizeY, double Enlargement, TCanvas& Canvas);
 void SetLineSignatureDrawer(TLineSignatureDrawer Drawer);
+// A signature drawer is installed (without one every code without a
+// pattern is a plain line, and the neighbours of a segment play no part).
+bool LineSignatureDrawerSet();
 
 // While one lives, the dashes drawn by DrawPatternSegment are collected and
 // stroked together (at the latest when it ends), which makes a line of many

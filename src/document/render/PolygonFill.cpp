@@ -50,6 +50,9 @@ void FillScreenPolygon(TCanvas& Canvas, const QPoint* Points, int Count, TColor 
             painter->setClipping(false);
         }
     } restore{Canvas, p};
+    // The raster engine keeps a clip switched off by the previous fill and
+    // would give it the new region still switched off: switch it on first.
+    p->setClipping(true);
     p->setClipRegion(region);
 
     const TRect clip = Canvas.ClipRect();

@@ -15,15 +15,7 @@ namespace {
 const QString TooClose = QStringLiteral("Zbyt duże powiększenie !");
 const QString TooFar = QStringLiteral("Zbyt duże oddalenie !");
 
-// Pixel values beyond +-2147483647 come back 50 inside the range.
-int ClampPixel(long long v)
-{
-    if (v >= 2147483647LL)
-        return T_Viewport::PixelLimit;
-    if (v <= -2147483647LL)
-        return -T_Viewport::PixelLimit;
-    return int(v);
-}
+using ViewportPixels::ClampPixel;
 
 // Turns (X, Y) by Angle about (CX, CY); a positive angle turns
 // counter-clockwise with north up and east to the right.
@@ -42,25 +34,6 @@ constexpr long long GridVisitLimit = 4000000;
 
 } // namespace
 
-int RoundPixel(double q)
-{
-    if (std::isnan(q))
-        return 0;
-    if (q >= 2147483647.0)
-        return T_Viewport::PixelLimit;
-    if (q <= -2147483647.0)
-        return -T_Viewport::PixelLimit;
-    // floor by truncation: q is inside the int range here, and this is the
-    // inner step of every terrain-to-canvas transform.
-    double r = double((long long)q);
-    if (r > q)
-        r -= 1.0;
-    const double frac = q - r;
-    if (frac > 0.5 || (frac == 0.5 && std::fmod(r, 2.0) != 0.0))
-        r += 1.0;
-    return ClampPixel((long long)r);
-}
-
 T_Viewport::T_Viewport(double PixelsPerInchX, double PixelsPerInchY, TColor BackgroundColor0)
     : BackgroundColor(BackgroundColor0)
 {
@@ -70,33 +43,6 @@ T_Viewport::T_Viewport(double PixelsPerInchX, double PixelsPerInchY, TColor Back
         PixelsPerInchY = 96;
     PixelSizeX = 0.0254 / PixelsPerInchX;
     PixelSizeY = 0.0254 / PixelsPerInchY;
-}
-
-TRect T_Viewport::Clip() const
-{
-    return Canvas ? Canvas->ClipRect() : TRect{};
-}
-
-int T_Viewport::MToPixelX(double X) const
-{
-    return RoundPixel(X / PixelSizeX);
-}
-
-int T_Viewport::MToPixelY(double Y) const
-{
-    return RoundPixel(Y / PixelSizeY);
-}
-
-int T_Viewport::t2vx(double x) const
-{
-    const long long p = MToPixelX((x - minx) / K());
-    return ClampPixel(Cfg.DirectionX ? p : Clip().Bottom - p);
-}
-
-int T_Viewport::t2vy(double y) const
-{
-    const long long p = MToPixelY((y - miny) / K());
-    return ClampPixel(Cfg.DirectionY ? Clip().Right - p : p);
 }
 
 double T_Viewport::v2tx(int x) const

@@ -7,6 +7,7 @@
 // Terrain X is the northing, drawn upwards; Y the easting, drawn to the
 // right. Cfg.DirectionX and Cfg.DirectionY reverse the screen axes (the
 // Kraków local system).
+#include "document/Globals.h"
 #include "document/render/Canvas.h"
 #include "platform/Color.h"
 
@@ -114,6 +115,61 @@ private:
     void PushGridPen(bool notXor);
 };
 
+// The conversions below run for every point drawn, so they live here,
+// where the compiler can inline them.
+
+namespace ViewportPixels {
+// Pixel values beyond +-2147483647 come back 50 inside the range.
+inline int ClampPixel(long long v)
+{
+    if (v >= 2147483647LL)
+        return T_Viewport::PixelLimit;
+    if (v <= -2147483647LL)
+        return -T_Viewport::PixelLimit;
+    return int(v);
+}
+} // namespace ViewportPixels
+
 // Rounds half to even and keeps the result within +-T_Viewport::PixelLimit;
 // not-a-number gives 0.
-int RoundPixel(double q);
+inline int RoundPixel(double q)
+{
+    if (q != q)
+        return 0;
+    if (q >= 2147483647.0)
+        return T_Viewport::PixelLimit;
+    if (q <= -2147483647.0)
+        return -T_Viewport::PixelLimit;
+    // Adding and taking away 1.5 * 2^52 leaves q rounded to an integer in
+    // the default rounding mode, halves to the even neighbour; exact for
+    // |q| < 2^51 and far cheaper than floor and fmod.
+    constexpr double shifter = 6755399441055744.0;
+    return ViewportPixels::ClampPixel((long long)((q + shifter) - shifter));
+}
+
+inline TRect T_Viewport::Clip() const
+{
+    return Canvas ? Canvas->ClipRect() : TRect{};
+}
+
+inline int T_Viewport::MToPixelX(double X) const
+{
+    return RoundPixel(X / PixelSizeX);
+}
+
+inline int T_Viewport::MToPixelY(double Y) const
+{
+    return RoundPixel(Y / PixelSizeY);
+}
+
+inline int T_Viewport::t2vx(double x) const
+{
+    const long long p = MToPixelX((x - minx) / K());
+    return ViewportPixels::ClampPixel(Cfg.DirectionX ? p : Clip().Bottom - p);
+}
+
+inline int T_Viewport::t2vy(double y) const
+{
+    const long long p = MToPixelY((y - miny) / K());
+    return ViewportPixels::ClampPixel(Cfg.DirectionY ? Clip().Right - p : p);
+}

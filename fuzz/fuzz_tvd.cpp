@@ -1,0 +1,74 @@
+// The map-file reader on arbitrary bytes. Besides the sanitizers' findings
+// it checks the writer: a map that was read is written, read again and
+// written again, and both writings must be the same bytes (whatever the
+// writer puts out reads back as it was).
+#include "document/Globals.h"
+#include "document/Storage.h"
+#include "document/TextFile.h"
+#include "platform/UserPrompt.h"
+
+#include <QBuffer>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class SilentPrompt : public HeadlessPrompt {
+public:
+    void Message(const QString&, Kind) override {}
+    bool AskYesNo(const QString&) override { return false; }
+};
+
+bool Read(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    T_Map_Document doc;
+    if (!ReadMapStream(buffer, doc))
+        return false;
+    InstallMapDocument(doc);
+    return true;
+}
+
+QByteArray Write()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    MapWriteVersion = MapFileVersion;
+    TTextFile F(&buffer, 1 << 16);
+    if (!WriteMapSections(F, 1, 1, 1) || !F.Flush()) {
+        std::fprintf(stderr, "writing to memory failed\n");
+        std::abort();
+    }
+    return buffer.data();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static SilentPrompt prompt;
+    SetPrompt(&prompt);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    InitGlobalState();
+    if (!Read(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))))
+        return 0;
+    const QByteArray first = Write();
+    InitGlobalState();
+    if (!Read(first)) {
+        std::fprintf(stderr, "the written map does not read back\n");
+        std::abort();
+    }
+    const QByteArray second = Write();
+    if (second != first) {
+        std::fprintf(stderr, "the written map reads back differently\n");
+        std::abort();
+    }
+    return 0;
+}

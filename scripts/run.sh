@@ -1,0 +1,33 @@
+#!/bin/bash
+# Installs what is missing, builds the program (Release) and starts tvdview
+# on the sample map shipped in data/MAPY, or on the map given.
+#
+# usage: bash scripts/run.sh [MAP]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES="cmake ninja-build g++ ccache pkg-config qt6-base-dev pxlib-dev libshp-dev \
+libfreeimage-dev libjpeg-dev zlib1g-dev \
+fonts-liberation2 hershey-fonts-data xvfb xauth"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends $missing
+fi
+
+export CCACHE_BASEDIR="$PWD"
+BUILD=${BUILD_DIR:-build-release}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTERVANDA_TESTS=OFF
+cmake --build "$BUILD" --target tvdview
+
+map=${1:-$BUILD/bin/MAPY/sample.tvd}
+map=$(realpath "$map")
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run: no display; tvdview runs in a virtual X server (xvfb-run), unseen" >&2
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD/bin/tvdview" "$map"
+fi
+exec "$BUILD/bin/tvdview" "$map"

@@ -1,0 +1,32 @@
+// tvdview: the map viewer and editor. The document's global state comes
+// up first, then the main window, which reads the settings when it is
+// shown; the globals go only after the window is gone.
+#include "document/Globals.h"
+#include "platform/DecimalSeparator.h"
+#include "ui/Main.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QScreen>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // Numbers shown to the user follow the user's locale.
+    const QString point = QLocale().decimalPoint();
+    if (!point.isEmpty())
+        SetDecimalSeparator(point.at(0));
+    InitGlobalState();
+    int rc = 0;
+    {
+        TMainForm form;
+        // The window opens maximised; the size matters where no window
+        // manager maximises it.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            form.setGeometry(screen->availableGeometry());
+        form.showMaximized();
+        rc = app.exec();
+    }
+    FreeGlobalObjects();
+    return rc;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Dragging the map with the right mouse button, in every tool mode: the
+// surface follows the hand while the button is held, and the window moves
+// by the distance dragged when it is released (or the mouse leaves).
+
+class TMainForm;
+
+// Starts a drag at the Paper pixel (X, Y).
+void PanMouseDown(TMainForm& Form, int X, int Y);
+void PanMouseMove(TMainForm& Form, int X, int Y);
+// Ends the drag; true when the map moved (the form's popup menu is then
+// taken away, so the release opens none).
+bool PanMouseUp(TMainForm& Form);
+void PanMouseLeave(TMainForm& Form);
+bool PanDragging();
+// Forgets a drag (a new window, tests).
+void ResetPan();

@@ -1,0 +1,733 @@
+#include "ui/Main.h"
+
+#include "document/DocumentHooks.h"
+#include "document/Globals.h"
+#include "document/IniLang.h"
+#include "document/Settings.h"
+#include "document/Tline.h"
+#include "document/Tnode.h"
+#include "document/Tobjlist.h"
+#include "document/Utils.h"
+#include "document/render/View.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/UserPrompt.h"
+#include "ui/Cursors.h"
+#include "ui/FormTranslate.h"
+#include "ui/LayerPanel.h"
+#include "ui/QtUserPrompt.h"
+#include "ui/WindowHelpers.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QToolBar>
+#include <cmath>
+#include <exception>
+
+TMainForm* MainForm = nullptr;
+
+QString TTableLocation::Path() const
+{
+    return DatabaseName + QLatin1Char('/') + TableName;
+}
+
+std::array<TToolRoutines, ToolModeCount>& ToolRoutines()
+{
+    static std::array<TToolRoutines, ToolModeCount> routines;
+    return routines;
+}
+
+TMainFormHooks& MainFormHooks()
+{
+    static TMainFormHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+// The client area below the bars: Paper follows its size unless a drag has
+// taken Paper along; a resize tells the window.
+class TScrollBox : public QWidget {
+public:
+    TScrollBox(TMainForm* form, QWidget* parent) : QWidget(parent), form_(form)
+    {
+        setObjectName(QStringLiteral("ScrollBox1"));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        form_->FormResize();
+    }
+
+private:
+    TMainForm* form_;
+};
+
+// The status panel with the hint panel lying over it: both take the whole
+// area, so showing the hint needs no new layout before it is painted.
+class TStatusArea : public QWidget {
+public:
+    explicit TStatusArea(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            w->setGeometry(rect());
+    }
+};
+
+TSpeedButton* AddButton(QToolBar* bar, const char* name, const QString& hint, const QIcon& icon,
+                        const QString& text = QString())
+{
+    auto* b = new TSpeedButton(bar);
+    b->setObjectName(QLatin1String(name));
+    SetHint(b, hint);
+    if (!icon.isNull())
+        b->setIcon(icon);
+    else
+        b->setText(text);
+    bar->addWidget(b);
+    return b;
+}
+
+// A button that exists for its state or its enabling but is not shown.
+void HideInBar(QToolBar* bar, QWidget* w)
+{
+    for (QAction* a : bar->actions()) {
+        if (bar->widgetForAction(a) == w)
+            a->setVisible(false);
+    }
+}
+
+QLabel* Panel(const char* name, QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+{
+    MainForm = this;
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Tervanda"));
+    CommandLine = QCoreApplication::arguments().mid(1);
+    prompt_ = std::make_unique<QtUserPrompt>(this);
+    CreateComponents();
+
+    // Creation, in the program's order.
+    TranslateForm(static_cast<QWidget*>(this));
+    SplitHints(this);
+    SymbolTb = {ExeDirectory() + QStringLiteral("/SYMBOLE"), QStringLiteral("SK1_500.DB")};
+    LineTb = {ExeDirectory() + QStringLiteral("/LINIE"), QStringLiteral("LK1.DB")};
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TMainForm::AppIdle);
+    Paper->NewBitmap(Paper->width(), Paper->height());
+    if (MapViewport)
+        MapViewport->Canvas = &Paper->Canvas;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    setFont(font);
+    if (const auto& h = MainFormHooks().CreateVectFont)
+        h();
+    LoadScreenCursors();
+    WithoutClick = true;
+    InstallHooks();
+    qApp->installEventFilter(this);
+}
+
+TMainForm::~TMainForm()
+{
+    qApp->removeEventFilter(this);
+    RemoveHooks();
+    if (MapViewport && MapViewport->Canvas == &Paper->Canvas)
+        MapViewport->Canvas = nullptr;
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::CreateComponents()
+{
+    CreateMenus();
+    CreateBars();
+    CreateStatusBar();
+
+    ScrollBox1 = new TScrollBox(this, this);
+    ScrollBox1->setAutoFillBackground(true);
+    QPalette pal = ScrollBox1->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    ScrollBox1->setPalette(pal);
+    setCentralWidget(ScrollBox1);
+    Paper = new TPaper(ScrollBox1);
+    Paper->OnMouseDown = [this](Qt::MouseButton b, TShiftState s, int x, int y) { PaperMouseDown(b, s, x, y); };
+    Paper->OnMouseMove = [this](TShiftState s, int x, int y) { PaperMouseMove(s, x, y); };
+    Paper->OnMouseUp = [this](Qt::MouseButton b, TShiftState s, int x, int y) { PaperMouseUp(b, s, x, y); };
+    Paper->OnMouseLeave = [this] { MouseLeave(); };
+
+    SelectNextBtn = new TSpeedButton(ScrollBox1);
+    SelectNextBtn->setObjectName(QStringLiteral("SelectNextBtn"));
+    SetHint(SelectNextBtn, QStringLiteral("Szukaj głębiej"));
+    SelectNextBtn->setGeometry(0, 0, 24, 24);
+    SelectNextBtn->setText(QStringLiteral("?"));
+    SelectNextBtn->hide();
+    MoverBtn = new TSpeedButton(ScrollBox1);
+    MoverBtn->setObjectName(QStringLiteral("MoverBtn"));
+    SetHint(MoverBtn, QStringLiteral("Przesuwanie zaznaczonego elementu"));
+    MoverBtn->setGeometry(0, 24, 25, 25);
+    MoverBtn->setText(QStringLiteral("+"));
+    MoverBtn->OnMouseDown = [this](int x, int y) { SetArrowButtonTag(MoverBtn, x, y); };
+    MoverBtn->hide();
+}
+
+void TMainForm::CreateMenus()
+{
+    FileMenu = menuBar()->addMenu(QStringLiteral("&Plik"));
+    FileMenu->setObjectName(QStringLiteral("FileMenu"));
+    OpenItem = FileMenu->addAction(QStringLiteral("&Otwórz..."));
+    OpenItem->setObjectName(QStringLiteral("OpenItem"));
+    OpenItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(OpenItem, &QAction::triggered, this, [this] { OpenItemClick(); });
+    FileMenu->addSeparator();
+    ExitItem = FileMenu->addAction(QStringLiteral("&Wyjście"));
+    ExitItem->setObjectName(QStringLiteral("ExitItem"));
+    ExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    ExitItem->setStatusTip(QStringLiteral("Koniec pracy"));
+    connect(ExitItem, &QAction::triggered, this, [this] { ExitItemClick(); });
+
+    // The Edit menu is hidden; these items exist for their enabling.
+    auto* edit = new QMenu(QStringLiteral("&Edycja"), this);
+    edit->setObjectName(QStringLiteral("Edycja1"));
+    auto item = [edit](const char* name, const QString& caption) {
+        QAction* a = edit->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setEnabled(false);
+        return a;
+    };
+    UndoMnItem = item("UndoMnItem", QStringLiteral("&Cofnij "));
+    EditMnItem = item("EditMnItem", QStringLiteral("&Edytuj"));
+    CopyMnItem = item("CopyMnItem", QStringLiteral("&Kopiuj"));
+    CutMnItem = item("CutMnItem", QStringLiteral("Wy&tnij"));
+    DelMnItem = item("DelMnItem", QStringLiteral("K&asuj"));
+
+    MainPopupMenu = new QMenu(this);
+    MainPopupMenu->setObjectName(QStringLiteral("MainPopupMenu"));
+    auto popup = [this](const char* name, const QString& caption) {
+        QAction* a = MainPopupMenu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    EdycjaPopupMN = popup("EdycjaPopupMN", QStringLiteral("&Edycja"));
+    KasujPopupMN = popup("KasujPopupMN", QStringLiteral("&Kasuj"));
+    InfoPopupMN = popup("InfoPopupMN", QStringLiteral("&Info o warstwie"));
+    UstawPopupMn = popup("UstawPopupMn", QStringLiteral("&Ustaw warstwę"));
+    PrzeniesPopupMN = popup("PrzeniesPopupMN", QStringLiteral("&Przenieś na warstwę..."));
+    SeparatorPopupMN = MainPopupMenu->addSeparator();
+    SeparatorPopupMN->setObjectName(QStringLiteral("SeparatorPopupMN"));
+    Pokawszystko1 = popup("Pokawszystko1", QStringLiteral("&Pokaż wszystko"));
+    Przerysuj1 = popup("Przerysuj1", QStringLiteral("P&rzerysuj"));
+    for (QAction* a : {EdycjaPopupMN, KasujPopupMN, InfoPopupMN, UstawPopupMn, PrzeniesPopupMN, SeparatorPopupMN})
+        a->setVisible(false);
+    connect(InfoPopupMN, &QAction::triggered, this, [this] { InfoBtnClick(); });
+    connect(UstawPopupMn, &QAction::triggered, this, [this] { UstawPopupMnClick(); });
+    connect(Pokawszystko1, &QAction::triggered, this, [this] { ZoomAllObjectsBtnClick(); });
+    connect(Przerysuj1, &QAction::triggered, this, [this] { RefreshBtnClick(); });
+    PopupMenu = MainPopupMenu;
+}
+
+void TMainForm::CreateBars()
+{
+    QStyle* st = style();
+    SpeedPanel = new QToolBar(QStringLiteral("SpeedPanel"), this);
+    SpeedPanel->setObjectName(QStringLiteral("SpeedPanel"));
+    SpeedPanel->setMovable(false);
+    SpeedPanel->setFixedHeight(38);
+    addToolBar(Qt::TopToolBarArea, SpeedPanel);
+    ExitBtn = AddButton(SpeedPanel, "ExitBtn", QStringLiteral("Wyjście"), st->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(ExitBtn, &QToolButton::clicked, this, [this] { ExitItemClick(); });
+    OpenBtn = AddButton(SpeedPanel, "OpenBtn", QStringLiteral("Otwórz mapę"), st->standardIcon(QStyle::SP_DialogOpenButton));
+    connect(OpenBtn, &QToolButton::clicked, this, [this] { OpenItemClick(); });
+    EditBtn = AddButton(SpeedPanel, "EditBtn", QStringLiteral("Edycja obiektu"), QIcon(), QStringLiteral("E"));
+    ChangeLayerBtn = AddButton(SpeedPanel, "ChangeLayerBtn", QStringLiteral("Zmiana warstwy"), QIcon(), QStringLiteral("W"));
+    DeleteBtn = AddButton(SpeedPanel, "DeleteBtn", QStringLiteral("Skasuj obiekt"), st->standardIcon(QStyle::SP_TrashIcon));
+    GroupBtn = AddButton(SpeedPanel, "GroupBtn", QStringLiteral("Grupowanie obiektów"), QIcon(), QStringLiteral("G"));
+    UnGroupBtn = AddButton(SpeedPanel, "UnGroupBtn", QStringLiteral("Rozgrupowanie obiektów"), QIcon(), QStringLiteral("R"));
+    UndoButton = AddButton(SpeedPanel, "UndoButton", QStringLiteral("Cofnij|Odwołuje ostatnią operację"), st->standardIcon(QStyle::SP_ArrowBack));
+    ZoomAllObjectsBtn = AddButton(SpeedPanel, "ZoomAllObjectsBtn", QStringLiteral("Pokaż wszystko|Pokazuje całą mapę na ekranie"),
+                                  st->standardIcon(QStyle::SP_TitleBarMaxButton));
+    connect(ZoomAllObjectsBtn, &QToolButton::clicked, this, [this] { ZoomAllObjectsBtnClick(); });
+    RefreshBtn = AddButton(SpeedPanel, "RefreshBtn", QStringLiteral("Przerysuj|Odświeża rysunek"), st->standardIcon(QStyle::SP_BrowserReload));
+    connect(RefreshBtn, &QToolButton::clicked, this, [this] { RefreshBtnClick(); });
+    LayerCombo = new QComboBox(SpeedPanel);
+    LayerCombo->setObjectName(QStringLiteral("LayerCombo"));
+    SetHint(LayerCombo, QStringLiteral("Aktywna warstwa"));
+    SpeedPanel->addWidget(LayerCombo);
+    connect(LayerCombo, &QComboBox::activated, this, [this] { LayerComboChange(); });
+    InfoBtn = AddButton(SpeedPanel, "InfoBtn", QStringLiteral("Info o warstwie"), st->standardIcon(QStyle::SP_MessageBoxInformation));
+    connect(InfoBtn, &QToolButton::clicked, this, [this] { InfoBtnClick(); });
+    GridBtn = AddButton(SpeedPanel, "GridBtn", QStringLiteral("Siatka"), QIcon(), QStringLiteral("#"));
+    Grid65Btn = AddButton(SpeedPanel, "Grid65Btn", QStringLiteral("Siatka sekcji 65"), QIcon(), QStringLiteral("65"));
+    FreeNumberBtn = AddButton(SpeedPanel, "FreeNumberBtn", QStringLiteral("Pokaż numery"), QIcon(), QStringLiteral("12"));
+    for (TSpeedButton* b : {GridBtn, Grid65Btn, FreeNumberBtn})
+        b->setCheckable(true);
+    FreeNumberBtn->SetDown(true);
+    connect(GridBtn, &QToolButton::clicked, this, [this] { GridBtnClick(); });
+    connect(Grid65Btn, &QToolButton::clicked, this, [this] {
+        SetGroup2Down(Grid65Btn, Grid65Btn->Down());
+        GridBtnClick();
+    });
+    connect(FreeNumberBtn, &QToolButton::clicked, this, [this] {
+        SetGroup2Down(FreeNumberBtn, FreeNumberBtn->Down());
+        FreeNumberBtnClick();
+    });
+    RedoButton = AddButton(SpeedPanel, "RedoButton", QStringLiteral("Cofnij|Odwołuje ostatnią operację"), st->standardIcon(QStyle::SP_ArrowForward));
+    for (TSpeedButton* b : {EditBtn, ChangeLayerBtn, DeleteBtn, GroupBtn, UnGroupBtn, UndoButton, RedoButton, InfoBtn})
+        b->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{EditBtn, ChangeLayerBtn, DeleteBtn, GroupBtn, UnGroupBtn, UndoButton,
+                                                      RedoButton, LayerCombo})
+        HideInBar(SpeedPanel, w);
+
+    // The layer panel is hidden as a whole; its boxes still carry the active
+    // attributes and its buttons' states are read.
+    addToolBarBreak(Qt::TopToolBarArea);
+    LayerPanel = new QToolBar(QStringLiteral("LayerPanel"), this);
+    LayerPanel->setObjectName(QStringLiteral("LayerPanel"));
+    LayerPanel->setMovable(false);
+    LayerPanel->setFixedHeight(33);
+    addToolBar(Qt::TopToolBarArea, LayerPanel);
+    auto box = [this](const char* name, const QString& hint) {
+        auto* b = new QComboBox(LayerPanel);
+        b->setObjectName(QLatin1String(name));
+        SetHint(b, hint);
+        LayerPanel->addWidget(b);
+        return b;
+    };
+    ColorCb = box("ColorCb", QStringLiteral("Kolor linii"));
+    LayerPanel->addWidget(new QLabel(QStringLiteral("Linia:"), LayerPanel));
+    LineCb = box("LineCb", QStringLiteral("Styl linii"));
+    WidthCb = box("WidthCb", QStringLiteral("Grubość linii"));
+    FillColorCombo(ColorCb);
+    FillWidthCombo(WidthCb);
+    LineCb->setItemDelegate(new TLinePreviewDelegate(LineCb));
+    connect(LineCb, &QComboBox::activated, this, [this] { LineCbChange(); });
+    connect(WidthCb, &QComboBox::activated, this, [this] { WidthCbChange(); });
+    auto toggle = [this](const char* name, const QString& hint, const QString& text) {
+        TSpeedButton* b = AddButton(LayerPanel, name, hint, QIcon(), text);
+        b->setCheckable(true);
+        return b;
+    };
+    SnapBtn = toggle("SnapBtn", QStringLiteral("Przyciąganie"), QStringLiteral("S"));
+    SnapLineBtn = toggle("SnapLineBtn", QStringLiteral("Przyciąganie do linii"), QStringLiteral("L"));
+    SnapGridBtn = toggle("SnapGridBtn", QStringLiteral("Przyciąganie do grida (siatki 1m)"), QStringLiteral("G"));
+    SnapIntersectionBtn = toggle("SnapIntersectionBtn", QStringLiteral("Przyciąganie do grida (siatki 1m)"), QStringLiteral("X"));
+    LockLinesBtn = toggle("LockLinesBtn", QStringLiteral("Blokowanie przesuwania linii i rastrów"), QStringLiteral("B"));
+    HideRasterBtn = toggle("HideRasterBtn", QStringLiteral("Schowaj rastry"), QStringLiteral("R"));
+    ShowNodesBtn = toggle("ShowNodesBtn", QStringLiteral("Pokaż węzły linii"), QStringLiteral("W"));
+    connect(SnapGridBtn, &QToolButton::clicked, this, [this] {
+        if (SnapGridBtn->Down())
+            SnapIntersectionBtn->SetDown(false);
+    });
+    connect(SnapIntersectionBtn, &QToolButton::clicked, this, [this] {
+        if (SnapIntersectionBtn->Down())
+            SnapGridBtn->SetDown(false);
+    });
+    LayerPanel->hide();
+
+    ToolBar = new QToolBar(QStringLiteral("ToolBar"), this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setMovable(false);
+    ToolBar->setFixedWidth(25);
+    ToolBar->setIconSize(QSize(16, 16));
+    addToolBar(Qt::LeftToolBarArea, ToolBar);
+    ArrowBtn = AddButton(ToolBar, "ArrowBtn", QStringLiteral("Wskaźnik|Zaznacza, umożliwia edycję, przesuwanie i kasowanie"),
+                         QIcon(), QStringLiteral("↖"));
+    ArrowBtn->setCheckable(true);
+    ArrowBtn->SetDown(true);
+    connect(ArrowBtn, &QToolButton::clicked, this, [this] {
+        ArrowBtn->SetDown(true);
+        ArrowBtnClick();
+    });
+    Spinner = AddButton(ToolBar, "Spinner", QStringLiteral("Przesuwanie mapy w 4 kierunkach"), QIcon(), QStringLiteral("✥"));
+    Spinner->OnMouseDown = [this](int x, int y) { SetArrowButtonTag(Spinner, x, y); };
+    connect(Spinner, &QToolButton::clicked, this, [this] { SpinnerClick(); });
+
+    CustomPanel = new QToolBar(QStringLiteral("CustomPanel"), this);
+    CustomPanel->setObjectName(QStringLiteral("CustomPanel"));
+    CustomPanel->setMovable(false);
+    CustomPanel->setFixedWidth(23);
+    addToolBar(Qt::RightToolBarArea, CustomPanel);
+}
+
+void TMainForm::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setFixedHeight(23);
+    bar->setSizeGripEnabled(false);
+    ModifiedPanel = Panel("ModifiedPanel", bar);
+    ModifiedPanel->setFixedWidth(93);
+    bar->addWidget(ModifiedPanel);
+    auto* area = new TStatusArea(bar);
+    StatusPanel = Panel("StatusPanel", area);
+    HintPanel = Panel("HintPanel", area);
+    HintPanel->setAutoFillBackground(true);
+    QPalette pal = HintPanel->palette();
+    pal.setColor(QPalette::Window, Qt::yellow);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    HintPanel->setPalette(pal);
+    HintPanel->hide();
+    bar->addWidget(area, 1);
+    ZoomPanel = Panel("ZoomPanel", bar);
+    ZoomPanel->setFixedWidth(177);
+    auto* zl = new QHBoxLayout(ZoomPanel);
+    zl->setContentsMargins(0, 0, 0, 0);
+    ProgressBar = new QProgressBar(ZoomPanel);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->hide();
+    zl->addWidget(ProgressBar);
+    bar->addPermanentWidget(ZoomPanel);
+}
+
+void TMainForm::InstallHooks()
+{
+    TDocumentHooks& d = DocumentHooks();
+    d.HideRasterBtnDown = [this] { return HideRasterBtn->Down(); };
+    d.ShowNodesBtnDown = [this] { return ShowNodesBtn->Down(); };
+    d.EnableUndo = [this](bool on) {
+        UndoMnItem->setEnabled(on);
+        UndoButton->setEnabled(on);
+    };
+    d.EnableRedo = [this](bool on) { RedoButton->setEnabled(on); };
+    d.SthSelected = [this](bool sel) { SthSelected(sel); };
+    d.BusyCursor = [this](bool on) {
+        if (on) {
+            ++busyDepth_;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else if (busyDepth_ > 0) {
+            --busyDepth_;
+            QApplication::restoreOverrideCursor();
+        }
+    };
+    d.HintPanelText = [](const QString& text) { SetHintPanelText(text); };
+    d.ProgressBar = [this](int percent) { OnProgress(percent); };
+    d.ModifiedPanelText = [this](const QString& text) { ModifiedPanel->setText(text); };
+    d.PointTableDir = [this] { return GetPointTb.DatabaseName; };
+    d.SetPointTableDir = [this](const QString& dir) {
+        GetPointTb.Close();
+        GetPointTb.DatabaseName = dir;
+    };
+    SettingsHooks& s = GetSettingsHooks();
+    s.LockLinesDown = [this] { return LockLinesBtn->Down(); };
+    s.SetLockLinesDown = [this](bool down) { LockLinesBtn->SetDown(down); };
+    SetPrompt(prompt_.get());
+}
+
+void TMainForm::RemoveHooks()
+{
+    TDocumentHooks& d = DocumentHooks();
+    d.HideRasterBtnDown = nullptr;
+    d.ShowNodesBtnDown = nullptr;
+    d.EnableUndo = nullptr;
+    d.EnableRedo = nullptr;
+    d.SthSelected = nullptr;
+    d.BusyCursor = nullptr;
+    d.HintPanelText = nullptr;
+    d.ProgressBar = nullptr;
+    d.ModifiedPanelText = nullptr;
+    d.PointTableDir = nullptr;
+    d.SetPointTableDir = nullptr;
+    SettingsHooks& s = GetSettingsHooks();
+    s.LockLinesDown = nullptr;
+    s.SetLockLinesDown = nullptr;
+    while (busyDepth_ > 0) {
+        --busyDepth_;
+        QApplication::restoreOverrideCursor();
+    }
+    if (&Prompt() == prompt_.get())
+        SetPrompt(nullptr);
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow()
+{
+    LoadSettings();
+    if (MapViewport)
+        MapViewport->SetWindow(0, 0, 1);
+    ValidateLines();
+    ValidateLayers(true);
+    ValidateObjects();
+    setWindowTitle(QStringLiteral("Przeglądarka TVD 1.0 - ") + MapFileName);
+    if (const auto& h = MainFormHooks().ReadCustomToolbar)
+        h();
+    if (CommandLine.size() == 1)
+        OpenMap(CommandLine.at(0), false);
+}
+
+void TMainForm::FormResize()
+{
+    if (!MapObjects || !Paper)
+        return;
+    if (Paper->Aligned)
+        Paper->setGeometry(ScrollBox1->rect());
+    if (Paper->Picture.size() == Paper->size())
+        return;
+    Paper->NewBitmap(Paper->width(), Paper->height());
+    MapViewport->Canvas = &Paper->Canvas;
+    MapViewport->Resize();
+    ValidateObjects();
+}
+
+void TMainForm::ValidateObjects()
+{
+    if (!MapObjects || !MapViewport)
+        return;
+    if (!Paper->Aligned)
+        Paper->Align();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The picture is drawn off screen into Paper's bitmap and shown by the
+    // repaint below, so the user never sees it half drawn.
+    QString failure;
+    try {
+        MapViewport->Clear();
+        MapObjects->DrawObjects(*MapViewport, false);
+        DrawBorder(*MapViewport);
+        if (GridBtn->Down())
+            MapViewport->DrawGrid(Cfg.GridStep, Cfg.GridDim);
+        if (Grid65Btn->Down()) {
+            if (const auto& h = MainFormHooks().DrawGrid65)
+                h(*MapViewport);
+        }
+        if (const auto& h = MainFormHooks().DrawTriangles)
+            h(*MapViewport);
+        if (const auto& h = MainFormHooks().DrawCalibrationMarks)
+            h(*MapViewport);
+        SetGroup2Down(FreeNumberBtn, Cfg.FreeNumber);
+        ZoomPanel->setText(QStringLiteral(" Skala") + QStringLiteral(" 1:") + QString::number(MapViewport->Scale)
+                           + QStringLiteral("   Zbliżenie: ")
+                           + QString::number(static_cast<long long>(1 / MapViewport->EnlargeFactor * 100))
+                           + QLatin1Char('%'));
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failure = QStringLiteral("Błąd podczas rysowania mapy");
+    }
+    QApplication::restoreOverrideCursor();
+    Paper->update();
+    if (!failure.isEmpty())
+        ShowError(failure);
+}
+
+void TMainForm::DrawBorder(T_Viewport& Viewport)
+{
+    const auto& h = MainFormHooks().MapBorder;
+    TMapBorderEdits edits;
+    if (!h || !h(edits))
+        return;
+    const auto real = [](const QString& text, double& v) {
+        QString t = text.trimmed();
+        t.replace(GetDecimalSeparator(), QLatin1Char('.'));
+        bool ok = false;
+        v = t.toDouble(&ok);
+        return ok && std::isfinite(v);
+    };
+    double ldx = 0, ldy = 0, rux = 0, ruy = 0;
+    if (!real(edits.LDX, ldx) || !real(edits.LDY, ldy) || !real(edits.RUX, rux) || !real(edits.RUY, ruy))
+        return;
+    T_Line border(ldx, ldy, 0, 0, 0, 1.3);
+    border.AddPoint(ldx, ldy);
+    border.AddPoint(rux, ldy);
+    border.AddPoint(rux, ruy);
+    border.AddPoint(ldx, ruy);
+    border.AddPoint(ldx, ldy);
+    border.SetExtends();
+    border.Draw(Viewport, false);
+}
+
+void TMainForm::UnselectObjects()
+{
+    if (MapObjects) {
+        for (T_Node* node : *MapObjects) {
+            if (!node->Selected)
+                continue;
+            DrawOnScreen(*node, true);
+            node->Selected = false;
+            DrawOnScreen(*node, false);
+        }
+    }
+    SthSelected(false);
+}
+
+void TMainForm::SthSelected(bool sel)
+{
+    for (QAction* a : {CopyMnItem, CutMnItem, DelMnItem, EditMnItem})
+        a->setEnabled(sel);
+    for (TSpeedButton* b : {DeleteBtn, EditBtn, InfoBtn, GroupBtn, UnGroupBtn, ChangeLayerBtn})
+        b->setEnabled(sel);
+    for (QAction* a : {PrzeniesPopupMN, EdycjaPopupMN, KasujPopupMN, InfoPopupMN, UstawPopupMn, SeparatorPopupMN})
+        a->setVisible(sel);
+    if (!sel) {
+        SelectNextBtn->hide();
+        MoverBtn->hide();
+    }
+}
+
+void TMainForm::OnProgress(int PercentProgress)
+{
+    if (PercentProgress >= 100) {
+        ProgressBar->hide();
+        return;
+    }
+    ProgressBar->setValue(PercentProgress);
+    if (!ProgressBar->isVisible())
+        ProgressBar->show();
+    ProgressBar->repaint();
+}
+
+bool TMainForm::OtherVisible(unsigned LayerNumber) const
+{
+    (void)LayerNumber;
+    return true;
+}
+
+void TMainForm::SetSnapLevel(bool levelp, bool levell)
+{
+    (void)levelp;
+    (void)levell;
+}
+
+void TMainForm::AppIdle()
+{
+    if (closed_)
+        return;
+    if (SelectNextBtn->isVisible() && !ArrowBtn->Down())
+        SelectNextBtn->hide();
+    if (SelectNextBtn->isHidden() && !MoverBtn->isHidden())
+        MoverBtn->hide();
+}
+
+bool TMainForm::event(QEvent* event)
+{
+    // The status part of the hint of the control under the mouse.
+    if (event->type() == QEvent::StatusTip) {
+        StatusPanel->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TMainForm::SetGroup2Down(TSpeedButton* Button, bool Down)
+{
+    Button->SetDown(Down);
+    if (Down)
+        (Button == FreeNumberBtn ? Grid65Btn : FreeNumberBtn)->SetDown(false);
+}
+
+void TMainForm::SetPaperCursor(int Number)
+{
+    paperCursor_ = Number;
+    Paper->setCursor(ScreenCursor(Number));
+}
+
+void TMainForm::ArrowBtnClick()
+{
+    ToolMode = 0;
+    SetPaperCursor(crArrow);
+    if (const auto& h = MainFormHooks().FinishDrawnLine)
+        h();
+    // A drag took the popup menu away; choosing the pointer gives it back.
+    PopupMenu = MainPopupMenu;
+    SetHintPanelText(QString());
+}
+
+void TMainForm::RefreshBtnClick()
+{
+    ValidateObjects();
+}
+
+void TMainForm::ZoomAllObjectsBtnClick()
+{
+    if (MapViewport)
+        MapViewport->SetAllObjects(false);
+    ValidateObjects();
+}
+
+void TMainForm::GridBtnClick()
+{
+    if (Grid65Btn->Down() && Cfg.Strefa65 == 0)
+        SetHintPanelText(QStringLiteral("Najpierw ustaw w Opcjach numer strefy 65"));
+    else if (!Grid65Btn->Down())
+        SetHintPanelText(QString());
+    ValidateObjects();
+}
+
+void TMainForm::FreeNumberBtnClick()
+{
+    Cfg.FreeNumber = FreeNumberBtn->Down();
+    ValidateObjects();
+}
+
+void TMainForm::ExitItemClick()
+{
+    close();
+}
+
+bool TMainForm::SaveBeforeClose()
+{
+    if (!MapModified)
+        return true;
+    switch (Prompt().AskYesNoCancel(MapFileName + QStringLiteral(" zmienił się. Czy zapisać zmiany ?"))) {
+    case UserPrompt::Answer::No:
+        return true;
+    case UserPrompt::Answer::Cancel:
+        return false;
+    case UserPrompt::Answer::Yes:
+        break;
+    }
+    return SaveItemClick();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    if (closed_)
+        return true;
+    // A modified map is not lost without a question.
+    if (!SaveBeforeClose())
+        return false;
+    SaveSettings();
+    if (const auto& h = MainFormHooks().FreeRouterLibrary)
+        h();
+    closed_ = true;
+    return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,255 @@
+#pragma once
+// The program's main window: bars, status bar, the drawing surface Paper on
+// which the whole map is drawn through MapViewport, the catalogue and point
+// tables, and the operations every command uses to make its change
+// visible (ValidateObjects, ValidateLayers, ValidateLines, SthSelected).
+//
+// Its components are public: the tools and commands read and set them
+// directly (Paper, the tool and snap buttons, the hint and zoom panels, the
+// boxes of the layer panel, the point table).
+#include "document/PointTable.h"
+#include "ui/Paper.h"
+#include "ui/SpeedButton.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class QtUserPrompt;
+class T_Viewport;
+
+// A catalogue table: its folder and its file name ("SK1_500.DB").
+struct TTableLocation {
+    QString DatabaseName;
+    QString TableName;
+    QString Path() const;
+};
+
+// The corner texts of the map-boundary dialog, read by DrawBorder.
+struct TMapBorderEdits {
+    QString LDX, LDY, RUX, RUY;
+};
+
+// Mouse routines of one tool mode. X and Y are Paper pixels (column, row).
+struct TToolRoutines {
+    std::function<void(int X, int Y, Qt::MouseButton Button, TShiftState Shift)> MouseDown;
+    std::function<void(int X, int Y, TShiftState Shift)> MouseMove;
+    std::function<void(int X, int Y, Qt::MouseButton Button)> MouseUp;
+    std::function<void()> MouseLeave;
+};
+// Tool modes 0 to 26 have routines; a higher mode has none.
+constexpr int ToolModeCount = 27;
+// The routines per mode; each tool fills its own entry when it is built.
+std::array<TToolRoutines, ToolModeCount>& ToolRoutines();
+
+// Services of later subsystems the window calls; an empty entry is a
+// program without that service.
+struct TMainFormHooks {
+    // Creates VectFont and loads it from SYMBOLE/standard.shp.
+    std::function<void()> CreateVectFont;
+    // Builds the custom tool bar from the settings file.
+    std::function<void()> ReadCustomToolbar;
+    // The map-boundary dialog: false when it does not exist or its
+    // ShowBorder box is not ticked; otherwise its four corner texts.
+    std::function<bool(TMapBorderEdits& Edits)> MapBorder;
+    // The frames of the reference system's map sheets (T_Viewport::DrawGrid65
+    // with angle 0 and origin 0, 0).
+    std::function<void(T_Viewport& Viewport)> DrawGrid65;
+    // The terrain model's triangles when they are shown, and the raster
+    // calibration marks.
+    std::function<void(T_Viewport& Viewport)> DrawTriangles;
+    std::function<void(T_Viewport& Viewport)> DrawCalibrationMarks;
+    // Empties the terrain model.
+    std::function<void()> ClearTriangulation;
+    // The line tool ends a line in progress (and gives the popup back).
+    std::function<void()> FinishDrawnLine;
+    // The line box of the line edit dialog, when that dialog exists.
+    std::function<QComboBox*()> LineEditDlgLineCb;
+    // The recent-files list takes a map name.
+    std::function<void(const QString& FileName)> AddRecentFile;
+    // Unloads the vectorisation library.
+    std::function<void()> FreeRouterLibrary;
+};
+TMainFormHooks& MainFormHooks();
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // --- Components ---------------------------------------------------
+    QMenu* FileMenu = nullptr;
+    QAction* OpenItem = nullptr;
+    QAction* ExitItem = nullptr;
+    // The hidden Edit menu's items that follow the selection and undo.
+    QAction* UndoMnItem = nullptr;
+    QAction* EditMnItem = nullptr;
+    QAction* CopyMnItem = nullptr;
+    QAction* CutMnItem = nullptr;
+    QAction* DelMnItem = nullptr;
+
+    QMenu* MainPopupMenu = nullptr;
+    QAction* EdycjaPopupMN = nullptr;
+    QAction* KasujPopupMN = nullptr;
+    QAction* InfoPopupMN = nullptr;
+    QAction* UstawPopupMn = nullptr;
+    QAction* PrzeniesPopupMN = nullptr;
+    QAction* SeparatorPopupMN = nullptr;
+    QAction* Pokawszystko1 = nullptr;
+    QAction* Przerysuj1 = nullptr;
+    // The form's popup menu: MainPopupMenu, or nothing after a drag.
+    QMenu* PopupMenu = nullptr;
+
+    QToolBar* SpeedPanel = nullptr;
+    TSpeedButton* ExitBtn = nullptr;
+    TSpeedButton* OpenBtn = nullptr;
+    TSpeedButton* EditBtn = nullptr;
+    TSpeedButton* ChangeLayerBtn = nullptr;
+    TSpeedButton* DeleteBtn = nullptr;
+    TSpeedButton* GroupBtn = nullptr;
+    TSpeedButton* UnGroupBtn = nullptr;
+    TSpeedButton* UndoButton = nullptr;
+    TSpeedButton* ZoomAllObjectsBtn = nullptr;
+    TSpeedButton* RefreshBtn = nullptr;
+    QComboBox* LayerCombo = nullptr;
+    TSpeedButton* InfoBtn = nullptr;
+    TSpeedButton* GridBtn = nullptr;
+    TSpeedButton* Grid65Btn = nullptr;
+    TSpeedButton* FreeNumberBtn = nullptr;
+    TSpeedButton* RedoButton = nullptr;
+
+    QToolBar* LayerPanel = nullptr;
+    QComboBox* ColorCb = nullptr;
+    QComboBox* LineCb = nullptr;
+    QComboBox* WidthCb = nullptr;
+    TSpeedButton* SnapBtn = nullptr;
+    TSpeedButton* SnapLineBtn = nullptr;
+    TSpeedButton* SnapGridBtn = nullptr;
+    TSpeedButton* SnapIntersectionBtn = nullptr;
+    TSpeedButton* LockLinesBtn = nullptr;
+    TSpeedButton* HideRasterBtn = nullptr;
+    TSpeedButton* ShowNodesBtn = nullptr;
+
+    QToolBar* ToolBar = nullptr;
+    TSpeedButton* ArrowBtn = nullptr;
+    TSpeedButton* Spinner = nullptr;
+    QToolBar* CustomPanel = nullptr;
+
+    QLabel* ModifiedPanel = nullptr;
+    QLabel* StatusPanel = nullptr;
+    QLabel* HintPanel = nullptr;
+    QLabel* ZoomPanel = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+
+    QWidget* ScrollBox1 = nullptr;
+    TPaper* Paper = nullptr;
+    TSpeedButton* SelectNextBtn = nullptr;
+    TSpeedButton* MoverBtn = nullptr;
+
+    // Catalogue tables (folders set at creation) and the point table shared
+    // with Zentrix (folder set at run time).
+    TTableLocation SymbolTb;
+    TTableLocation LineTb;
+    T_Point_Table GetPointTb;
+
+    // Paper pixel of the last mouse-down, the origin of the distance in the
+    // status bar; until the first press it follows the mouse.
+    QPoint PointClick;
+    bool WithoutClick = true;
+
+    // The command-line parameters the start looks at (the process's own by
+    // default).
+    QStringList CommandLine;
+
+    // --- Operations other parts call ------------------------------------
+    void ValidateObjects();
+    void DrawBorder(T_Viewport& Viewport);
+    void UnselectObjects();
+    void SthSelected(bool sel);
+    void OnProgress(int PercentProgress);
+    bool OtherVisible(unsigned LayerNumber) const;
+    void SetSnapLevel(bool levelp, bool levell);
+    void ValidateLayers(bool CleanList);
+    void ValidateLines();
+    static QString ExtractLayerText(const QString& w);
+    QString ActiveLayerName() const;
+    void OpenMap(const QString& fname, bool NewMap);
+
+    // Keys and the wheel; tool panels forward theirs here.
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    void FormMouseWheel(Qt::KeyboardModifiers Shift, int WheelDelta, QPoint MousePos, bool& Handled);
+
+    // --- Handlers -------------------------------------------------------
+    void FormShow();
+    void FormResize();
+    bool FormCloseQuery();
+    void AppIdle();
+    void OpenItemClick();
+    // Saves the map (asking for a name when it has none); true when saved.
+    bool SaveItemClick();
+    void ExitItemClick();
+    void ArrowBtnClick();
+    void RefreshBtnClick();
+    void ZoomAllObjectsBtnClick();
+    void GridBtnClick();
+    void FreeNumberBtnClick();
+    void SpinnerClick();
+    void PaperMouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+    void PaperMouseMove(TShiftState Shift, int X, int Y);
+    void PaperMouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+    void MouseLeave();
+    void LayerComboChange();
+    // Sender: the colour box that changed (ColorCb when none is given).
+    void ColorCbChange(QComboBox* Sender = nullptr);
+    void LineCbChange();
+    void WidthCbChange();
+    void InfoBtnClick();
+    void UstawPopupMnClick();
+
+    // Sets the Paper cursor by number (ui/Cursors.h).
+    void SetPaperCursor(int Number);
+    int PaperCursor() const { return paperCursor_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateComponents();
+    void CreateMenus();
+    void CreateBars();
+    void CreateStatusBar();
+    void InstallHooks();
+    void RemoveHooks();
+    void SetGroup2Down(TSpeedButton* Button, bool Down);
+    bool SaveBeforeClose();
+    void ShowPopupAt(int X, int Y);
+
+    struct TKeyChain {
+        const QEvent* Event = nullptr;
+        quint64 Timestamp = 0;
+        QPointer<QObject> Last;
+    };
+    TKeyChain keyChain_;
+    std::unique_ptr<QtUserPrompt> prompt_;
+    bool shown_ = false;
+    bool closed_ = false;
+    int busyDepth_ = 0;
+    int paperCursor_ = -2;
+};
+
+// The program's only main window while it exists.
+extern TMainForm* MainForm;

@@ -1,0 +1,49 @@
+#pragma once
+// The drawing surface of the main window: a widget that shows its bitmap,
+// the picture of the map. Drawing goes into the bitmap through Canvas
+// (MapViewport draws there); a repaint of the widget only copies the
+// bitmap. Mouse events go to the main window's handlers.
+#include "document/render/Canvas.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+// The keys and mouse buttons held during a mouse event.
+struct TShiftState {
+    Qt::KeyboardModifiers Keys;
+    Qt::MouseButtons Buttons;
+};
+
+class TPaper : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPaper(QWidget* parent = nullptr);
+    ~TPaper() override;
+
+    // The picture; Canvas paints on it.
+    QImage Picture;
+    TCanvas Canvas;
+
+    // A new white bitmap of the given size, with Canvas on it.
+    void NewBitmap(int Width, int Height);
+
+    // Following the parent's client area (false while a drag moves it).
+    bool Aligned = true;
+    // Puts the surface back over the whole parent and follows it again.
+    void Align();
+
+    // Handlers; the main window sets them.
+    std::function<void(Qt::MouseButton, TShiftState, int, int)> OnMouseDown;
+    std::function<void(TShiftState, int, int)> OnMouseMove;
+    std::function<void(Qt::MouseButton, TShiftState, int, int)> OnMouseUp;
+    std::function<void()> OnMouseLeave;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};

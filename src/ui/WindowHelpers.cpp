@@ -1,0 +1,130 @@
+#include "ui/WindowHelpers.h"
+
+#include "document/Globals.h"
+#include "document/PointTable.h"
+#include "document/Utils.h"
+#include "platform/UserPrompt.h"
+#include "ui/Cursors.h"
+#include "ui/LayerPanel.h"
+#include "ui/Main.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <cmath>
+
+void SetHintPanelText(const QString& Text)
+{
+    if (!MainForm)
+        return;
+    QLabel* panel = MainForm->HintPanel;
+    panel->setText(Text);
+    panel->setVisible(!Text.isEmpty());
+    // Shown at once even inside a long command; only this panel is painted,
+    // so no click or key can start another command meanwhile.
+    if (panel->isVisible())
+        panel->repaint();
+}
+
+void SetZoomPanelText(const QString& Text)
+{
+    if (MainForm)
+        MainForm->ZoomPanel->setText(Text);
+}
+
+void SelectArrowTool()
+{
+    if (!MainForm) {
+        ToolMode = 0;
+        return;
+    }
+    MainForm->ArrowBtn->SetDown(true);
+    MainForm->ArrowBtnClick();
+}
+
+bool ConfirmYesNo(const QString& Text)
+{
+    return Prompt().AskYesNo(Text);
+}
+
+void SetArrowButtonTag(TSpeedButton* Button, int X, int Y)
+{
+    if (X < Y)
+        Button->Tag = Button->width() - X < Y ? 3 : 4;
+    else
+        Button->Tag = Button->height() - X < Y ? 2 : 1;
+}
+
+void FillColorCombo(QComboBox* Box)
+{
+    Box->clear();
+    if (!qobject_cast<TSwatchDelegate*>(Box->itemDelegate()))
+        Box->setItemDelegate(new TSwatchDelegate(Box));
+    for (int i = 0; i < PaletteCount; ++i) {
+        Box->addItem(QString::fromUtf8(PaletteNames[std::size_t(i)]));
+        if (i < ColorSwatches.size())
+            Box->setItemData(i, ColorSwatches.at(i), SwatchRole);
+    }
+    Box->setCurrentIndex(0);
+    if (MainForm) {
+        QObject::disconnect(Box, &QComboBox::activated, MainForm, nullptr);
+        QObject::connect(Box, &QComboBox::activated, MainForm, [Box] { MainForm->ColorCbChange(Box); });
+    }
+}
+
+void SelectColorInCombo(QComboBox* Box, TColor Color)
+{
+    Box->setProperty("Tag", QVariant::fromValue<uint>(Color));
+    for (int i = 0; i < PaletteCount - 1 && i < Box->count(); ++i) {
+        if (PaletteColors[std::size_t(i)] == Color) {
+            Box->setCurrentIndex(i);
+            return;
+        }
+    }
+    Box->setCurrentIndex(Box->count() - 1);
+}
+
+TColor ComboSelectedColor(const QComboBox* Box)
+{
+    const int item = Box->currentIndex();
+    if (item < 0)
+        return 0;
+    if (item == Box->count() - 1)
+        return Box->property("Tag").toUInt();
+    return item < PaletteCount ? PaletteColors[std::size_t(item)] : 0;
+}
+
+void FillWidthCombo(QComboBox* Box)
+{
+    Box->clear();
+    if (!qobject_cast<TSwatchDelegate*>(Box->itemDelegate()))
+        Box->setItemDelegate(new TSwatchDelegate(Box));
+    for (int i = 0; i < LineWidthCount; ++i) {
+        Box->addItem(QString::asprintf("%.2f mm", LineWidths[std::size_t(i)] / 10));
+        if (i < WidthSwatches.size())
+            Box->setItemData(i, WidthSwatches.at(i), SwatchRole);
+    }
+    Box->setCurrentIndex(0);
+}
+
+int LineWidthIndex(double Width)
+{
+    for (int i = 0; i < LineWidthCount; ++i) {
+        if (std::fabs(LineWidths[std::size_t(i)] - Width) < 0.01)
+            return i;
+    }
+    for (int i = 1; i < LineWidthCount; ++i) {
+        if (LineWidths[std::size_t(i - 1)] < Width && Width <= LineWidths[std::size_t(i)])
+            return i;
+    }
+    return 0;
+}
+
+bool StorePointInTable(const QString& Number, const QString& Code, double X, double Y, double H)
+{
+    return MainForm && StorePointInTable(MainForm->GetPointTb, Number, Code, X, Y, H);
+}
+
+bool LocatePointNumber(const QString& Number)
+{
+    return MainForm && LocatePointNumber(MainForm->GetPointTb, Number);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Small routines through which the whole program talks to the main window:
+// the non-modal hint panel, the zoom panel, the return to the pointer tool,
+// the Yes/No confirmation, the quarter of a four-way button, the colour
+// boxes with their palette, the line-width index and the point table.
+#include "platform/Color.h"
+
+#include <QString>
+
+class QComboBox;
+class TSpeedButton;
+
+// Shows Text in the main window's hint panel at once (the panel alone is
+// repainted; no other event is handled meanwhile); an empty Text hides it.
+void SetHintPanelText(const QString& Text);
+void SetZoomPanelText(const QString& Text);
+// The pointer tool becomes current: ArrowBtn down, tool mode 0, arrow
+// cursor, hint panel hidden.
+void SelectArrowTool();
+bool ConfirmYesNo(const QString& Text);
+
+// Tag := the quarter of the button, split along its diagonals, that holds
+// (X, Y): 1 top, 2 right, 3 bottom, 4 left.
+void SetArrowButtonTag(TSpeedButton* Button, int X, int Y);
+
+// The 20 palette entries with their swatches, item 0 selected.
+void FillColorCombo(QComboBox* Box);
+// Selects the first palette entry of that colour, or the last item
+// ("wybierz...") for any other colour, which the box keeps as its own.
+void SelectColorInCombo(QComboBox* Box, TColor Color);
+// The selected colour: the box's own colour for the last item, 0 when
+// nothing is selected.
+TColor ComboSelectedColor(const QComboBox* Box);
+// The 11 line widths with their swatches, item 0 selected.
+void FillWidthCombo(QComboBox* Box);
+
+// The index in LineWidths of the first entry within 0.01 of Width, else of
+// the first interval (LineWidths[i-1], LineWidths[i]] holding it, else 0.
+int LineWidthIndex(double Width);
+
+// The point routines on the main window's point table.
+bool StorePointInTable(const QString& Number, const QString& Code, double X, double Y, double H);
+bool LocatePointNumber(const QString& Number);

@@ -1,0 +1,52 @@
+#pragma once
+// A main window on the offscreen platform over a fresh global state, with
+// a scripted prompt: an unexpected question fails the test instead of
+// waiting for a click.
+#include "document/Globals.h"
+#include "platform/UserPrompt.h"
+#include "support/TestSupport.h"
+#include "ui/MPan.h"
+#include "ui/Main.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <memory>
+
+class MainFormTest : public GlobalStateTest {
+protected:
+    void SetUp() override
+    {
+        GlobalStateTest::SetUp();
+        ResetPan();
+    }
+
+    void TearDown() override
+    {
+        if (form) {
+            if (form->MainPopupMenu)
+                form->MainPopupMenu->hide();
+            form->hide();
+        }
+        scoped.reset();
+        form.reset();
+        EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(prompt.Done());
+        GlobalStateTest::TearDown();
+    }
+
+    // Creates and shows the window with these command-line parameters.
+    TMainForm& Start(const QStringList& args = {}, QSize size = QSize(800, 600))
+    {
+        form = std::make_unique<TMainForm>();
+        scoped = std::make_unique<ScopedPrompt>(prompt);
+        form->CommandLine = args;
+        form->resize(size);
+        form->show();
+        QApplication::processEvents();
+        return *form;
+    }
+
+    ScriptedPrompt prompt;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<ScopedPrompt> scoped;
+};

@@ -1,0 +1,213 @@
+// tvdtool: the developer's command line for map files (tests, benchmarks,
+// bug reports). Not installed.
+//
+//   tvdtool roundtrip IN OUT   read a map and write it again (version 50)
+//   tvdtool dump IN            version, scale, extent, layers, catalogues,
+//                              object counts per type tag
+//   tvdtool render IN OUT.png [--size WxH] [--window minx,miny,maxx,maxy]
+//   tvdtool gen N OUT          a synthetic map of N lines
+//
+// Messages of the reader and writer go to standard error.
+#include "document/Globals.h"
+#include "document/Storage.h"
+#include "document/TBlocks.h"
+#include "document/TextFile.h"
+#include "document/Tlayer.h"
+#include "document/Tltlist.h"
+#include "document/Tnode.h"
+#include "document/Tobjlist.h"
+#include "document/Tstlist.h"
+#include "document/render/Canvas.h"
+#include "document/render/View.h"
+#include "support/SyntheticMap.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: tvdtool roundtrip IN OUT\n"
+                 "       tvdtool dump IN\n"
+                 "       tvdtool render IN OUT.png [--size WxH] [--window minx,miny,maxx,maxy]\n"
+                 "       tvdtool gen N OUT\n");
+    return 2;
+}
+
+// Writes the open map without the backups and settings entry of a save.
+bool WriteMap(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    MapWriteVersion = MapFileVersion;
+    bool ok = false;
+    {
+        TTextFile F(&file, 1 << 18);
+        ok = WriteMapSections(F, 1, 1, 1) && F.Flush();
+    }
+    return ok && file.commit();
+}
+
+QString Real(double v)
+{
+    return QString::asprintf("%.4f", v);
+}
+
+int Dump(const QString& in)
+{
+    T_Map_Document doc;
+    if (!ReadMapFile(in, doc))
+        return 1;
+    const T_Map_Header& h = doc.Header;
+    QStringList out;
+    out << QStringLiteral("version %1").arg(h.Version);
+    out << QStringLiteral("scale %1").arg(h.Scale);
+    out << QStringLiteral("extent %1 %2 %3 %4").arg(Real(h.minxv), Real(h.minyv), Real(h.maxxv), Real(h.maxyv));
+    if (h.HasWindow) {
+        out << QStringLiteral("window %1 %2 %3 %4")
+                   .arg(Real(h.WindowMinX), Real(h.WindowMinY), Real(h.WindowMaxX), Real(h.WindowMaxY));
+    }
+    if (h.HasPointTableDir)
+        out << QStringLiteral("point-table folder \"%1\"").arg(h.PointTableDir);
+    if (h.HasCoordinateSystem)
+        out << QStringLiteral("coordinate system %1").arg(h.CoordinateSystem);
+    out << QStringLiteral("layers %1").arg(doc.Layers->Count());
+    for (const T_Layer* l : *doc.Layers) {
+        QStringList flags;
+        flags << (l->Showed() ? QStringLiteral("visible") : QStringLiteral("hidden"));
+        if (l->Freezed)
+            flags << QStringLiteral("frozen");
+        if (l->HideBackground)
+            flags << QStringLiteral("hide-background");
+        out << QStringLiteral("  layer %1 \"%2\" sublayer %3 colour %4 line %5 width %6 %7")
+                   .arg(l->Number)
+                   .arg(l->Name)
+                   .arg(l->SubLayer)
+                   .arg(qint32(l->Color))
+                   .arg(l->LineCode)
+                   .arg(Real(l->Width), flags.join(QLatin1Char(' ')));
+    }
+    long long entities = 0;
+    for (const T_Block* b : *doc.Blocks)
+        entities += qint64(b->Entities.size());
+    out << QStringLiteral("blocks %1 entities %2").arg(doc.Blocks->Count()).arg(entities);
+    out << QStringLiteral("symbol types %1").arg(doc.SymbolTypes->Count());
+    out << QStringLiteral("line types %1").arg(doc.LineTypes->Count());
+    std::map<int, long long> counts;
+    for (const T_Node* node : *doc.Objects)
+        ++counts[node->TypeTag()];
+    out << QStringLiteral("objects %1").arg(doc.Objects->Count());
+    for (const auto& [tag, n] : counts)
+        out << QStringLiteral("  type %1: %2").arg(tag).arg(n);
+    std::fputs(out.join(QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+}
+
+bool ParseNumbers(const QString& text, QChar sep, std::vector<double>& values, std::size_t count)
+{
+    const QStringList parts = text.split(sep);
+    if (std::size_t(parts.size()) != count)
+        return false;
+    values.clear();
+    for (const QString& p : parts) {
+        bool ok = false;
+        values.push_back(p.toDouble(&ok));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+int Render(const QStringList& args)
+{
+    if (args.size() < 2)
+        return Usage();
+    int w = 1000, h = 800;
+    bool haveWindow = false;
+    std::vector<double> window;
+    for (int i = 2; i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            return Usage();
+        std::vector<double> v;
+        if (args[i] == QLatin1String("--size") && ParseNumbers(args[i + 1], QLatin1Char('x'), v, 2) && v[0] >= 1
+            && v[1] >= 1 && v[0] <= 20000 && v[1] <= 20000) {
+            w = int(v[0]);
+            h = int(v[1]);
+        } else if (args[i] == QLatin1String("--window") && ParseNumbers(args[i + 1], QLatin1Char(','), window, 4)) {
+            haveWindow = true;
+        } else {
+            return Usage();
+        }
+    }
+    T_Map_Document doc;
+    if (!ReadMapFile(args[0], doc))
+        return 1;
+    const T_Map_Header header = doc.Header;
+    InstallMapDocument(doc);
+
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        TCanvas canvas(&image);
+        T_Viewport& v = *MapViewport;
+        v.Canvas = &canvas;
+        v.SetWindow(v.minx, v.miny, 1);
+        if (haveWindow)
+            v.SetNewWindow(window[0], window[1], window[2], window[3]);
+        else if (header.HasWindow)
+            v.SetNewWindow(header.WindowMinX, header.WindowMinY, header.WindowMaxX, header.WindowMaxY);
+        else
+            v.SetAllObjects(false);
+        v.Clear();
+        MapObjects->DrawObjects(v, false);
+        v.Canvas = nullptr;
+    }
+    if (!image.save(args[1], "PNG")) {
+        std::fprintf(stderr, "tvdtool: cannot write %s\n", qPrintable(args[1]));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.isEmpty())
+        return Usage();
+    const QString verb = args.takeFirst();
+    InitGlobalState();
+    int result = 2;
+    if (verb == QLatin1String("roundtrip") && args.size() == 2) {
+        result = LoadMapFile(args[0]) && WriteMap(args[1]) ? 0 : 1;
+    } else if (verb == QLatin1String("dump") && args.size() == 1) {
+        result = Dump(args[0]);
+    } else if (verb == QLatin1String("render")) {
+        result = Render(args);
+    } else if (verb == QLatin1String("gen") && args.size() == 2) {
+        bool ok = false;
+        const long long n = args[0].toLongLong(&ok);
+        if (!ok || n < 0)
+            return Usage();
+        GenerateSyntheticMap(n);
+        result = WriteMap(args[1]) ? 0 : 1;
+    } else {
+        return Usage();
+    }
+    FreeGlobalObjects();
+    return result;
+}
