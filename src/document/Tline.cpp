@@ -404,17 +404,45 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
     const bool closed = Closed();
     const int n = Count();
     const double widthPixels = Width / 10000 / Viewport.PixelSizeX;
+    // Zoomed out far enough, a dash pattern is a solid line (or nothing),
+    // and its carry from segment to segment does not show.
+    const TPatternLook look = Cfg.SymbolicLine
+        ? TPatternLook::Dashes
+        : PatternLook(pattern, Viewport.PixelSizeX, Viewport.PixelSizeY, Viewport.EnlargeFactor);
+    bool inside = false;
     {
+        double a, b, c, d;
+        GetExtends(a, b, c, d);
+        inside = a >= Viewport.minxw() && c <= Viewport.maxxw() && b >= Viewport.minyw() && d <= Viewport.maxyw();
+    }
+    if (look != TPatternLook::Blank) {
         TDashBatch batch(canvas);
+        // A segment that starts where the one before it ended (unclipped)
+        // reuses that end's canvas point.
+        T_Real_Point lastEnd{};
+        QPoint lastEndPixel;
+        bool haveLastEnd = false;
         for (int i = 0; i + 1 < n; ++i) {
             T_Real_Point p1 = GetPoint(i), p2 = GetPoint(i + 1);
-            if (!Visible(Viewport, p1, p2))
+            // A line wholly inside the window needs no clipping.
+            if (!inside && !Visible(Viewport, p1, p2)) {
+                haveLastEnd = false;
                 continue;
-            const QPoint a = CanvasPoint(Viewport, p1), b = CanvasPoint(Viewport, p2);
+            }
+            const QPoint a = haveLastEnd && p1.X == lastEnd.X && p1.Y == lastEnd.Y ? lastEndPixel
+                                                                                  : CanvasPoint(Viewport, p1);
+            const QPoint b = CanvasPoint(Viewport, p2);
+            lastEnd = p2;
+            lastEndPixel = b;
+            haveLastEnd = true;
             if (Cfg.SymbolicLine) {
                 canvas.Pen.Width = Width >= 5 ? 2 : 1;
                 canvas.MoveTo(a.x(), a.y());
                 canvas.LineTo(b.x(), b.y());
+                continue;
+            }
+            if (look == TPatternLook::Solid) {
+                DrawSolidSegment(a, b, widthPixels, Viewport.EnlargeFactor, canvas);
                 continue;
             }
             QPoint prev = a, next = b;

@@ -1,6 +1,7 @@
 #include "document/Tltlist.h"
 
 #include "document/Globals.h"
+#include "document/ParadoxTable.h"
 #include "document/TextFile.h"
 #include "document/render/Canvas.h"
 #include "document/render/LineStyle.h"
@@ -154,8 +155,9 @@ void T_Line_Type_List::FillBitmaps() const
             TCanvas canvas(&image);
             const int y = image.height() / 2;
             const QPoint a(0, y), b(image.width(), y);
-            // The dash carry is not reset: a preview continues what the one
-            // before it left, as the catalogue has always drawn them.
+            // Each preview shows its own pattern from its first word, not
+            // the dash or gap the preview before it left unfinished.
+            PatternRemainder = 0;
             DrawPatternSegment(a, a, b, b, t->Code, t->Desc, width, view.PixelSizeX, view.PixelSizeY, 1, canvas);
         }
         LineTypeBitmaps.append(image);
@@ -219,8 +221,35 @@ bool T_Line_Type_List::SerializeCut(TTextFile& F, bool Write)
 
 bool T_Line_Type_List::Load(const QString& FileName, QString* Error)
 {
-    (void)FileName;
-    if (Error)
-        *Error = QStringLiteral("not yet");
-    return false;
+    const QString folder = LineTablesFolder();
+    ParadoxTable table;
+    int code = -1, name = -1, desc = -1;
+    // A table that is missing, damaged or without the three fields counts
+    // as not opened.
+    const auto open = [&](const QString& table_name) {
+        if (!table.Open(folder, table_name))
+            return false;
+        code = table.FieldIndex(QStringLiteral("Code"));
+        name = table.FieldIndex(QStringLiteral("Name"));
+        desc = table.FieldIndex(QStringLiteral("Desc"));
+        if (code >= 0 && name >= 0 && desc >= 0)
+            return true;
+        table.Close();
+        return false;
+    };
+    if (!open(FileName) && !open(QStringLiteral("lk1.db"))) {
+        if (Error) {
+            *Error = table.ErrorText().isEmpty()
+                ? QStringLiteral("Tabela lk1.db nie ma pól Code, Name i Desc.")
+                : table.ErrorText();
+        }
+        return false;
+    }
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        // A blank field reads as 0 or an empty text.
+        Add(new T_Line_Type(table.Value(r, code).toInt(), table.Value(r, name).toString(),
+                            table.Value(r, desc).toString()));
+    }
+    table.Close();
+    return true;
 }

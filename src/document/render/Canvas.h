@@ -9,6 +9,7 @@
 #include <QLine>
 #include <QPainter>
 #include <QPoint>
+#include <QSize>
 #include <memory>
 
 class QPaintDevice;
@@ -90,6 +91,7 @@ private:
     QPainter* Ready();
 
     QPaintDevice* device_ = nullptr;
+    QSize size_{0, 0};
     bool printer_ = false;
     std::unique_ptr<QPainter> painter_;
     bool applied_ = false;

@@ -7,7 +7,6 @@
 #include <climits>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +18,7 @@ namespace {
 // either end or a run of blanks adds no word.
 struct TParsedPattern {
     std::vector<int> Words;   // the whole numbers before the first bad word
+    std::vector<long long> Ends; // where each word's element ends in a repetition
     bool Bad = false;         // a word that is not a whole number follows them
     long long Period = 0;     // tenths of a millimetre of one repetition
     bool HasDash = false;
@@ -72,6 +72,7 @@ PatternPtr ParsePattern(const QString& Pattern)
         }
         parsed->Words.push_back(v);
         parsed->Period += std::llabs(static_cast<long long>(v));
+        parsed->Ends.push_back(parsed->Period);
         parsed->HasDash = parsed->HasDash || v > 0;
         i = j;
     }
@@ -80,12 +81,18 @@ PatternPtr ParsePattern(const QString& Pattern)
 
 // Patterns come from the line-type catalogue, so a handful are in use at a
 // time; the cache is emptied when a map brings unusually many.
-PatternPtr PatternOf(const QString& Pattern)
+std::unordered_map<QString, PatternPtr> PatternCache;
+QString LastPatternText;
+PatternPtr LastPattern;
+
+const PatternPtr& PatternOf(const QString& Pattern)
 {
-    static std::unordered_map<QString, PatternPtr> cache;
-    static QString lastText;
-    static PatternPtr last;
-    if (last && Pattern == lastText)
+    auto& cache = PatternCache;
+    auto& lastText = LastPatternText;
+    auto& last = LastPattern;
+    // The same pattern text is mostly the very same string.
+    if (last && (Pattern.constData() == lastText.constData() ? Pattern.size() == lastText.size()
+                                                             : Pattern == lastText))
         return last;
     auto it = cache.find(Pattern);
     if (it == cache.end()) {
@@ -141,8 +148,9 @@ void StrokeDash(TCanvas& Canvas, QPoint From, QPoint To)
             FlushLines();
         return;
     }
-    Canvas.MoveTo(From.x(), From.y());
-    Canvas.LineTo(To.x(), To.y());
+    // Through the same stroke as the collected dashes, so both look alike.
+    const QLine line(From, To);
+    Canvas.DrawLines(&line, 1);
 }
 
 // The part [tIn, tOut] of the segment A-B (in pixels from A) that may leave
@@ -176,55 +184,156 @@ void VisibleRange(const TCanvas& Canvas, QPoint A, QPoint B, double L, int PenWi
     }
 }
 
+// Leaves the carry as walking the elements of Pattern over Length pixels
+// would, from where the carry stands (a carry of Pattern itself, or none),
+// without visiting the elements one by one.
+void AdvanceCarry(const PatternPtr& Pattern, double s, double Length)
+{
+    const TParsedPattern& p = *Pattern;
+    const double period = double(p.Period);
+    // Where in a repetition the walk starts, in pattern units.
+    double start = 0;
+    if (PatternRemainder != 0) {
+        const std::size_t k = RestIndex == 0 ? p.Words.size() - 1 : RestIndex - 1;
+        const double end = double(p.Ends[k]);
+        const double begin = end - std::llabs(static_cast<long long>(p.Words[k]));
+        start = std::clamp(end - std::fabs(PatternRemainder) / s, begin, end);
+    }
+    const double walked = start + Length / s;
+    double q = walked - std::floor(walked / period) * period;
+    if (q < 0 || q >= period)
+        q = 0;
+    RestSource = Pattern;
+    RestIndex = 0;
+    PatternRemainder = 0;
+    const std::size_t k = std::size_t(std::upper_bound(p.Ends.begin(), p.Ends.end(), q) - p.Ends.begin());
+    if (k >= p.Words.size())
+        return; // B falls on the end of a repetition
+    const double begin = double(p.Ends[k] - std::llabs(static_cast<long long>(p.Words[k])));
+    const double left = (double(p.Ends[k]) - q) * s;
+    // An element ending (or the next beginning) at B carries nothing.
+    if (left <= 1e-6 || (q - begin) * s <= 1e-6)
+        return;
+    PatternRemainder = p.Words[k] > 0 ? left : -left;
+    RestIndex = k + 1 == p.Words.size() ? 0 : k + 1;
+}
+
+// The pen of the line width: k = Trunc(Width / Enlargement) - 1 pixels, 1
+// for k = 0, the caller's width for a negative k.
+void SetPatternPen(TPen& Pen, double Width, double Enlargement)
+{
+    // k >= 1 exactly when the quotient is at least 2, k = 0 when it lies in
+    // [1, 2); a NaN keeps the width too.
+    const double q = Width / Enlargement;
+    if (q >= 2)
+        Pen.Width = q < 100001 ? int((long long)q - 1) : 100000;
+    else if (q >= 1)
+        Pen.Width = 1;
+    Pen.Mode = pmCopy;
+}
+
 } // namespace
+
+TPatternLook PatternLook(const QString& Pattern, double PixelSizeX, double PixelSizeY, double Enlargement)
+{
+    if (Pattern.isEmpty())
+        return TPatternLook::Dashes;
+    const TParsedPattern& p = *PatternOf(Pattern);
+    if (p.Bad || p.Words.empty())
+        return TPatternLook::Dashes;
+    if (p.Period == 0)
+        return TPatternLook::Blank;
+    // The most pixels a repetition can take, along the finer pixel size.
+    const double finest = std::min(PixelSizeX, PixelSizeY);
+    const double longest = double(p.Period) / finest / 10000 / Enlargement;
+    if (!(longest < 1))
+        return TPatternLook::Dashes;
+    return p.HasDash ? TPatternLook::Solid : TPatternLook::Blank;
+}
+
+void DrawSolidSegment(QPoint A, QPoint B, double Width, double Enlargement, TCanvas& Canvas)
+{
+    PatternRemainder = 0;
+    SetPatternPen(Canvas.Pen, Width, Enlargement);
+    StrokeDash(Canvas, A, B);
+}
 
 void SetLineSignatureDrawer(TLineSignatureDrawer Drawer)
 {
     SignatureDrawer = Drawer;
 }
 
+namespace {
+
+// WalkLine for one segment, with what depends only on its ends worked out
+// once.
+class TWalker {
+public:
+    TWalker(QPoint A, QPoint B)
+        : a_(A)
+    {
+        const long long ax = std::llabs((long long)B.x() - A.x());
+        const long long ay = std::llabs((long long)B.y() - A.y());
+        sx_ = A.x() < B.x() ? 1 : -1;
+        sy_ = A.y() < B.y() ? 1 : -1;
+        // X is the major axis only when it is strictly longer.
+        xMajor_ = ay < ax;
+        major_ = xMajor_ ? ax : ay;
+        minor_ = xMajor_ ? ay : ax;
+        L_ = std::sqrt(double(ax) * double(ax) + double(ay) * double(ay));
+    }
+
+    QPoint At(double Dist) const
+    {
+        if (major_ == 0)
+            return a_;
+        long long steps;
+        long long minorSteps;
+        // Bresenham's error term decides a minor step whenever it is not
+        // negative, which after j major steps has made floor(j minor / major
+        // + 1/2) minor steps in all.
+        if (major_ < (1 << 24) && Dist >= 0 && Dist < double(1 << 24)) {
+            // Screen-sized segments: exact in doubles and 64-bit integers.
+            steps = (long long)(Dist * double(major_) / L_) + 1;
+            minorSteps = (2 * minor_ * steps + major_) / (2 * major_);
+        } else {
+            // Extended precision keeps Dist * major exact far along long
+            // segments.
+            const long double L = std::sqrt((long double)major_ * major_ + (long double)minor_ * minor_);
+            const long double n = std::trunc((long double)Dist * major_ / L);
+            if (!(n >= 0))
+                return a_;
+            // Far past B only for a Dist far past the end.
+            steps = (long long)std::min(n + 1, (long double)(1LL << 40));
+            minorSteps = (long long)((__int128(2) * minor_ * steps + major_) / (__int128(2) * major_));
+        }
+        const auto clampInt = [](long long v) {
+            return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+        };
+        if (xMajor_)
+            return QPoint(clampInt(a_.x() + sx_ * steps), clampInt(a_.y() + sy_ * minorSteps));
+        return QPoint(clampInt(a_.x() + sx_ * minorSteps), clampInt(a_.y() + sy_ * steps));
+    }
+
+private:
+    QPoint a_;
+    long long sx_, sy_, major_, minor_;
+    bool xMajor_;
+    double L_;
+};
+
+} // namespace
+
 QPoint WalkLine(QPoint A, QPoint B, double Dist)
 {
-    const long long ax = std::llabs((long long)B.x() - A.x());
-    const long long ay = std::llabs((long long)B.y() - A.y());
-    const long long sx = A.x() < B.x() ? 1 : -1;
-    const long long sy = A.y() < B.y() ? 1 : -1;
-    const double L = std::sqrt(double(ax) * double(ax) + double(ay) * double(ay));
-    if (L == 0)
-        return A;
-    // X is the major axis only when it is strictly longer.
-    const bool xMajor = ay < ax;
-    const long long major = xMajor ? ax : ay;
-    const long long minor = xMajor ? ay : ax;
-    const double n = std::trunc(Dist * double(major) / L);
-    if (!(n >= 0))
-        return A;
-    // Trunc(Dist) + 1 steps; far past B only for a Dist far past the end.
-    const long long steps = (long long)std::min(n + 1, double(1LL << 40));
-    // Bresenham's error term decides a minor step whenever it is not
-    // negative, which after j major steps has made floor(j minor / major +
-    // 1/2) minor steps in all.
-    const __int128 num = __int128(2) * minor * steps + major;
-    const long long minorSteps = (long long)(num / (__int128(2) * major));
-    const auto clampInt = [](long long v) {
-        return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
-    };
-    if (xMajor)
-        return QPoint(clampInt(A.x() + sx * steps), clampInt(A.y() + sy * minorSteps));
-    return QPoint(clampInt(A.x() + sx * minorSteps), clampInt(A.y() + sy * steps));
+    return TWalker(A, B).At(Dist);
 }
 
 bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, const QString& Pattern,
                         double Width, double PixelSizeX, double PixelSizeY, double Enlargement, TCanvas& Canvas)
 {
     TPen& pen = Canvas.Pen;
-    const double k = std::trunc(Width / Enlargement) - 1;
-    if (k >= 1)
-        pen.Width = int(std::min(k, 100000.0));
-    else if (k == 0)
-        pen.Width = 1;
-    // A negative k keeps the caller's width.
-    pen.Mode = pmCopy;
+    SetPatternPen(pen, Width, Enlargement);
 
     if (Pattern.isEmpty()) {
         if (ActiveBatch)
@@ -242,28 +351,42 @@ bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, 
         return true;
     }
 
-    const PatternPtr current = PatternOf(Pattern);
+    const PatternPtr& current = PatternOf(Pattern);
     const double dx = double(B.x()) - A.x(), dy = double(B.y()) - A.y();
     const double L = std::sqrt(dx * dx + dy * dy);
-    const double theta = dx == 0 ? std::numbers::pi / 2 : std::atan(dy / dx);
-    const double sx = std::sin(theta) / PixelSizeX, sy = std::cos(theta) / PixelSizeY;
-    // Pixels per tenth of a millimetre along this segment.
+    // Pixels per tenth of a millimetre along this segment: the row part of
+    // the direction goes with the row pixel size. (|sin| and |cos| of the
+    // direction are |dy| / L and |dx| / L; a vertical segment has dy = L.)
+    const double sx = L > 0 ? dy / L / PixelSizeX : 1 / PixelSizeX;
+    const double sy = L > 0 ? dx / L / PixelSizeY : 0;
     const double s = std::sqrt(sx * sx + sy * sy) / 10000 / Enlargement;
     if (!std::isfinite(s) || s <= 0) {
         PatternRemainder = 0;
         return true;
     }
     if (PatternRemainder == 0 || !RestSource) {
-        RestSource = current;
+        if (RestSource != current)
+            RestSource = current;
         RestIndex = 0;
     }
 
     // Ends closer than this count as equal, so that elements which add up
     // to the segment's length end exactly at B and carry nothing.
     constexpr double Eps = 1e-6;
+    const double period = double(current->Period) * s;
+    if (!current->Bad && current->Period > 0 && period < 1 && L > Eps && RestSource == current) {
+        // A repetition shorter than a pixel shows as a solid stroke (or
+        // nothing for a pattern of gaps) along the whole segment.
+        if (current->HasDash)
+            StrokeDash(Canvas, A, B);
+        AdvanceCarry(current, s, L);
+        pen.Style = current->HasDash ? psSolid : psClear;
+        Canvas.PenPos = B;
+        return true;
+    }
     double tIn = 0, tOut = 0;
     VisibleRange(Canvas, A, B, L, pen.Width, tIn, tOut);
-    const double period = double(current->Period) * s;
+    const TWalker walk(A, B);
 
     double p = 0;
     QPoint c = A;
@@ -279,6 +402,13 @@ bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, 
         if (PatternRemainder != 0) {
             e = PatternRemainder / s;
         } else {
+            if (RestSource == current && RestIndex == 0 && !current->Bad && current->Period == 0
+                && !current->Words.empty()) {
+                // Only empty gaps: nothing to draw and nothing to carry.
+                PatternRemainder = 0;
+                lastDash = false;
+                break;
+            }
             if (RestSource == current && RestIndex == 0 && !current->Bad && current->Period > 0) {
                 // At the start of a repetition: whole repetitions that leave
                 // no mark are passed in one step.
@@ -298,8 +428,10 @@ bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, 
                 }
                 if (skip >= 1) {
                     p += skip * period;
-                    c = WalkLine(A, B, p);
-                    penPos = c;
+                    if (!silent) {
+                        c = walk.At(p);
+                        penPos = c;
+                    }
                     if (p >= L - Eps)
                         break;
                 }
@@ -331,13 +463,14 @@ bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, 
         } else {
             PatternRemainder = 0;
             p += len;
+            if (silent)
+                continue; // only the carry is wanted
             const QPoint c0 = c;
-            c = WalkLine(A, B, p);
+            c = walk.At(p);
             if (dash) {
                 // A dash shorter than a pixel still leaves one.
                 const QPoint end = c == c0 ? QPoint(c.x(), c.y() + 1) : c;
-                if (!silent)
-                    StrokeDash(Canvas, c0, end);
+                StrokeDash(Canvas, c0, end);
                 penPos = end;
             } else {
                 penPos = c;
@@ -345,7 +478,7 @@ bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, 
         }
     }
     pen.Style = lastDash ? psSolid : psClear;
-    Canvas.PenPos = penPos;
+    Canvas.PenPos = silent ? B : penPos;
     return ok;
 }
 

@@ -25,6 +25,17 @@ extern double PatternRemainder;
 bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, const QString& Pattern,
                         double Width, double PixelSizeX, double PixelSizeY, double Enlargement, TCanvas& Canvas);
 
+// How a pattern shows at a zoom. A repetition shorter than a pixel in
+// every direction shows as a solid stroke (Solid) or, for a pattern of gaps
+// only, not at all (Blank); so does a pattern of zero lengths (Blank) at any
+// zoom. Everything else, empty and bad patterns included, is Dashes.
+enum class TPatternLook { Dashes, Solid, Blank };
+TPatternLook PatternLook(const QString& Pattern, double PixelSizeX, double PixelSizeY, double Enlargement);
+// The segment as DrawPatternSegment draws it for a Solid pattern, without
+// working out the carry: for a caller that draws every segment of its line
+// this way and has no use for the carry afterwards (it is left at 0).
+void DrawSolidSegment(QPoint A, QPoint B, double Width, double Enlargement, TCanvas& Canvas);
+
 // The pixel reached after walking Dist pixels from A along the raster line
 // from A to B: Trunc(Dist) + 1 steps along the major axis, the minor axis
 // following the line as Bresenham's stepping does. A and B must differ.

@@ -50,7 +50,11 @@ int RoundPixel(double q)
         return T_Viewport::PixelLimit;
     if (q <= -2147483647.0)
         return -T_Viewport::PixelLimit;
-    double r = std::floor(q);
+    // floor by truncation: q is inside the int range here, and this is the
+    // inner step of every terrain-to-canvas transform.
+    double r = double((long long)q);
+    if (r > q)
+        r -= 1.0;
     const double frac = q - r;
     if (frac > 0.5 || (frac == 0.5 && std::fmod(r, 2.0) != 0.0))
         r += 1.0;
