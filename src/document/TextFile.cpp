@@ -341,8 +341,18 @@ bool TTextFile::ReadRawLine(std::string_view& line)
     qsizetype searched = rpos_;
     for (;;) {
         const char* base = rbuf_.constData();
-        const void* nl = searched < rlen_ ? std::memchr(base + searched, '\n', std::size_t(rlen_ - searched))
-                                          : nullptr;
+        // Most lines are a few bytes long: a plain loop finds their end
+        // sooner than a call to memchr.
+        const void* nl = nullptr;
+        const qsizetype shortEnd = std::min<qsizetype>(rlen_, searched + 24);
+        for (qsizetype i = searched; i < shortEnd; ++i) {
+            if (base[i] == '\n') {
+                nl = base + i;
+                break;
+            }
+        }
+        if (!nl && shortEnd < rlen_)
+            nl = std::memchr(base + shortEnd, '\n', std::size_t(rlen_ - shortEnd));
         if (nl) {
             const qsizetype end = static_cast<const char*>(nl) - base;
             qsizetype n = end - rpos_;
@@ -530,6 +540,10 @@ bool TTextFile::ToReal(const QString& text, double& value)
 bool TTextFile::NumberLineToReal(std::string_view text, double& value)
 {
     const char sep = SeparatorByte();
+    // The common line, a plain decimal with '.', as the general path below
+    // would read it.
+    if (sep == '.' && ParseShortDecimal(text, value))
+        return true;
     const std::size_t dot = text.find('.');
     if (dot != std::string_view::npos) {
         if (sep == '.')
