@@ -58,8 +58,8 @@ def line(points, layer, color, code=0, width=1.3, name="", brush_color=None, bru
     trailer(ox, oy, layer, color)
 
 
-def text(x, y, s, layer, color, size=8, angle=0.0):
-    w(4, real(182.0), real(angle), s, "Arial", size, "False", "False", "False", "False")
+def text(x, y, s, layer, color, size=8, angle=0.0, font="Arial"):
+    w(4, real(182.0), real(angle), s, font, size, "False", "False", "False", "False")
     w(0, 0, 0, real(-999999), real(-999999), 0, 0, "")
     trailer(X0 + x, Y0 + y, layer, color)
 
@@ -126,6 +126,11 @@ line([(60, 0), (58, 80), (61, 170), (60, 300)], 4, 0x008000, code=106)
 line([(112, 160), (170, 160)], 6, 0x808080, code=2)
 
 text(106, 150, "ul. Lipowa", 3, 0x003380, size=10)
+
+# The Polish letters in both kinds of font: the program's stroke font and a
+# screen font (4 mm high at 1:500).
+text(175, 20, "Zażółć gęślą jaźń", 3, 0x003380, size=16, font="#Wektorowy")
+text(175, 160, "Zażółć gęślą jaźń", 3, 0x003380, size=16)
 
 path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "MAPY", "sample.tvd.txt")
 os.makedirs(os.path.dirname(path), exist_ok=True)

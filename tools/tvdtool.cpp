@@ -18,6 +18,7 @@
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
 #include "document/render/Canvas.h"
+#include "document/render/Hersh.h"
 #include "document/render/View.h"
 #include "support/SyntheticMap.h"
 
@@ -153,6 +154,9 @@ int Render(const QStringList& args)
         return 1;
     const T_Map_Header header = doc.Header;
     InstallMapDocument(doc);
+    // Texts in the stroke font are drawn as the program draws them; without
+    // the font file beside the tool they fall back to screen fonts.
+    LoadVectFont();
 
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
