@@ -2,8 +2,8 @@
 
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
-#include "document/Tnode.h"
 #include "document/Tline.h"
+#include "document/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Ttext.h"
 #include "geodesy/core/SheetNames.h"
@@ -60,9 +60,9 @@ bool SheetDivision(int Setting, int Scale, double& sx, double& sy, double& ox, d
         oy -= 64000;
         break;
     case 7:
-        // The 1:10000 sheets of the 2000 system start 332 km east of the
-        // zone's hundred kilometres, which is half a sheet off the grid of
-        // the 1:10000 and 1:2000 sizes.
+        // The sheets of the 2000 system start 332 km east of the zone's
+        // million: on the grid of the 1:500, 1:1000 and 1:5000 sizes, but
+        // half a sheet off it for the 1:2000 and 1:10000 sizes.
         Sheet65Size(Scale, sx, sy);
         ox = 6100000;
         oy = Scale == 10000 || Scale == 2000 ? sy / 2 : 0;
