@@ -157,7 +157,8 @@ TEST_F(LineReduction, System2000AgainstProj)
     const double k = 100 / s.back()[2];
     double planeArea = 0;
     for (std::size_t i = 0; i + 1 < ring.size(); ++i)
-        planeArea += (ring[i].first - x0) * (ring[i + 1].second - y0) - (ring[i + 1].first - x0) * (ring[i].second - y0);
+        planeArea += (ring[i].first - x0) * (ring[i + 1].second - y0)
+            - (ring[i + 1].first - x0) * (ring[i].second - y0);
     planeArea /= 2; // clockwise on the map (north to east) is positive
     const double terrain = planeArea / (k * k);
     ASSERT_GT(planeArea, 5e6);
