@@ -5,6 +5,11 @@
 //   tvdtool dump IN            version, scale, extent, layers, catalogues,
 //                              object counts per type tag
 //   tvdtool render IN OUT.png [--size WxH] [--window minx,miny,maxx,maxy]
+//                              [--grid STEP,ARM] [--sheets] [--system N]
+//                              the cross grid with labels (centimetres of
+//                              paper), the sheet frames with their names,
+//                              and the reference system in place of the
+//                              map's own
 //   tvdtool gen N OUT          a synthetic map of N lines
 //
 // Messages of the reader and writer go to standard error.
@@ -38,6 +43,7 @@ int Usage()
                  "usage: tvdtool roundtrip IN OUT\n"
                  "       tvdtool dump IN\n"
                  "       tvdtool render IN OUT.png [--size WxH] [--window minx,miny,maxx,maxy]\n"
+                 "                      [--grid STEP,ARM] [--sheets] [--system N]\n"
                  "       tvdtool gen N OUT\n");
     return 2;
 }
@@ -133,18 +139,29 @@ int Render(const QStringList& args)
     if (args.size() < 2)
         return Usage();
     int w = 1000, h = 800;
-    bool haveWindow = false;
-    std::vector<double> window;
-    for (int i = 2; i < args.size(); i += 2) {
+    bool haveWindow = false, sheets = false;
+    std::vector<double> window, grid;
+    int system = -1;
+    for (int i = 2; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--sheets")) {
+            sheets = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return Usage();
+        const QString& value = args[++i];
         std::vector<double> v;
-        if (args[i] == QLatin1String("--size") && ParseNumbers(args[i + 1], QLatin1Char('x'), v, 2) && v[0] >= 1
+        if (args[i - 1] == QLatin1String("--size") && ParseNumbers(value, QLatin1Char('x'), v, 2) && v[0] >= 1
             && v[1] >= 1 && v[0] <= 20000 && v[1] <= 20000) {
             w = int(v[0]);
             h = int(v[1]);
-        } else if (args[i] == QLatin1String("--window") && ParseNumbers(args[i + 1], QLatin1Char(','), window, 4)) {
+        } else if (args[i - 1] == QLatin1String("--window") && ParseNumbers(value, QLatin1Char(','), window, 4)) {
             haveWindow = true;
+        } else if (args[i - 1] == QLatin1String("--grid") && ParseNumbers(value, QLatin1Char(','), grid, 2)
+                   && grid[0] > 0 && grid[1] >= 0) {
+        } else if (args[i - 1] == QLatin1String("--system") && ParseNumbers(value, QLatin1Char(','), v, 1)
+                   && v[0] >= 0 && v[0] <= 9 && v[0] == int(v[0])) {
+            system = int(v[0]);
         } else {
             return Usage();
         }
@@ -154,8 +171,10 @@ int Render(const QStringList& args)
         return 1;
     const T_Map_Header header = doc.Header;
     InstallMapDocument(doc);
-    // Texts in the stroke font are drawn as the program draws them; without
-    // the font file beside the tool they fall back to screen fonts.
+    if (system >= 0)
+        Cfg.Strefa65 = system;
+    // Texts in the vector font, grid labels and sheet names need it; without
+    // it they fall back to a screen font.
     LoadVectFont();
 
     QImage image(w, h, QImage::Format_RGB32);
@@ -173,6 +192,12 @@ int Render(const QStringList& args)
             v.SetAllObjects(false);
         v.Clear();
         MapObjects->DrawObjects(v, false);
+        if (!grid.empty()) {
+            Cfg.GridOpis = true;
+            v.DrawGrid(grid[0], grid[1]);
+        }
+        if (sheets)
+            v.DrawGrid65(0, 0, 0);
         v.Canvas = nullptr;
     }
     if (!image.save(args[1], "PNG")) {

@@ -517,10 +517,8 @@ void TMainForm::ValidateObjects()
         DrawBorder(*MapViewport);
         if (GridBtn->Down())
             MapViewport->DrawGrid(Cfg.GridStep, Cfg.GridDim);
-        if (Grid65Btn->Down()) {
-            if (const auto& h = MainFormHooks().DrawGrid65)
-                h(*MapViewport);
-        }
+        if (Grid65Btn->Down())
+            MapViewport->DrawGrid65(0, 0, 0);
         if (const auto& h = MainFormHooks().DrawTriangles)
             h(*MapViewport);
         if (const auto& h = MainFormHooks().DrawCalibrationMarks)

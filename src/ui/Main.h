@@ -62,9 +62,6 @@ struct TMainFormHooks {
     // The map-boundary dialog: false when it does not exist or its
     // ShowBorder box is not ticked; otherwise its four corner texts.
     std::function<bool(TMapBorderEdits& Edits)> MapBorder;
-    // The frames of the reference system's map sheets (T_Viewport::DrawGrid65
-    // with angle 0 and origin 0, 0).
-    std::function<void(T_Viewport& Viewport)> DrawGrid65;
     // The terrain model's triangles when they are shown, and the raster
     // calibration marks.
     std::function<void(T_Viewport& Viewport)> DrawTriangles;

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 namespace {
@@ -53,4 +54,49 @@ TEST(TvdTool, RoundTripDumpAndGenerator)
     EXPECT_TRUE(ReadBytes(png).startsWith("\x89PNG"));
     RunCommand(Tool(), {QStringLiteral("dump"), dir.filePath(QStringLiteral("none.tvd"))}, QByteArray(), &code);
     EXPECT_EQ(code, 1);
+}
+
+TEST(TvdTool, RenderShowsTheCrossGridAndTheSheetFrames)
+{
+    QTemporaryDir dir;
+    const QString sample = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
+    const QString plain = dir.filePath(QStringLiteral("plain.png"));
+    const QString grids = dir.filePath(QStringLiteral("grids.png"));
+    // The sample street lies on the 1:500 sheets of the 2000 system; the
+    // window holds the sheet edges X 5790000 and 5790250, Y 7500000 and
+    // 7500400.
+    const QStringList common = {QStringLiteral("--size"), QStringLiteral("1000x700"), QStringLiteral("--window"),
+                                QStringLiteral("5789900,7499800,5790300,7500500")};
+    int code = -1;
+    RunCommand(Tool(), QStringList{QStringLiteral("render"), sample, plain} + common, QByteArray(), &code);
+    ASSERT_EQ(code, 0);
+    RunCommand(Tool(),
+               QStringList{QStringLiteral("render"), sample, grids} + common
+                   + QStringList{QStringLiteral("--system"), QStringLiteral("7"), QStringLiteral("--sheets"),
+                                 QStringLiteral("--grid"), QStringLiteral("10,0.5")},
+               QByteArray(), &code);
+    ASSERT_EQ(code, 0);
+    const QImage a(plain), b(grids);
+    ASSERT_EQ(b.size(), QSize(1000, 700));
+    ASSERT_EQ(a.size(), b.size());
+    int greyA = 0, greyB = 0, fullRows = 0;
+    for (int y = 0; y < b.height(); ++y) {
+        int black = 0;
+        for (int x = 0; x < b.width(); ++x) {
+            greyA += a.pixel(x, y) == qRgb(128, 128, 128);
+            greyB += b.pixel(x, y) == qRgb(128, 128, 128);
+            black += b.pixel(x, y) == qRgb(0, 0, 0);
+        }
+        fullRows += black >= b.width() - 2;
+    }
+    // The grey sheet names, and the two frame lines along Y.
+    EXPECT_GT(greyB, greyA + 200);
+    EXPECT_GE(fullRows, 2);
+    // Options it does not know, or a reference system that does not exist.
+    for (const QStringList& bad : {QStringList{QStringLiteral("--system"), QStringLiteral("12")},
+                                   QStringList{QStringLiteral("--grid"), QStringLiteral("0,1")},
+                                   QStringList{QStringLiteral("--sheets"), QStringLiteral("--grid")}}) {
+        RunCommand(Tool(), QStringList{QStringLiteral("render"), sample, grids} + bad, QByteArray(), &code);
+        EXPECT_EQ(code, 2) << bad.join(QLatin1Char(' ')).toStdString();
+    }
 }

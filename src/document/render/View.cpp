@@ -2,8 +2,11 @@
 
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
+#include "document/Tline.h"
 #include "document/Tnode.h"
 #include "document/Tobjlist.h"
+#include "document/Ttext.h"
+#include "geodesy/core/SheetNames.h"
 #include "platform/UserPrompt.h"
 
 #include <cmath>
@@ -31,6 +34,69 @@ void Rotate(double& X, double& Y, double Angle, double CX, double CY)
 constexpr long long GridNodeLimit = 100000;
 // However long a row is, a grid never visits more nodes than this.
 constexpr long long GridVisitLimit = 4000000;
+
+// The sheet division of a reference setting at a map scale: the extent of
+// one sheet along X and Y and one corner of the division. False where no
+// sheets are drawn (the 1992 system, unknown settings).
+bool SheetDivision(int Setting, int Scale, double& sx, double& sy, double& ox, double& oy)
+{
+    switch (Setting) {
+    case 0:
+        sx = Scale * 0.5;
+        sy = Scale * 0.8;
+        ox = 100000 * sx;
+        oy = -100000 * sy;
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        // The zone's table point: its rows and columns are whole multiples
+        // of every sheet size.
+        Sheet65Size(Scale, sx, sy);
+        Sheet65ZoneOrigin(Setting, ox, oy);
+        ox += 40000;
+        oy -= 64000;
+        break;
+    case 7:
+        // The sheets of the 2000 system start 332 km east of the zone's
+        // million: on the grid of the 1:500, 1:1000 and 1:5000 sizes, but
+        // half a sheet off it for the 1:2000 and 1:10000 sizes.
+        Sheet65Size(Scale, sx, sy);
+        ox = 6100000;
+        oy = Scale == 10000 || Scale == 2000 ? sy / 2 : 0;
+        break;
+    case 8:
+        SheetWarsawSize(Scale, sx, sy);
+        ox = 1000 * sx;
+        oy = -1000 * sy;
+        break;
+    case 9:
+        Sheet65Size(Scale, sx, sy);
+        ox = 1000 * sx;
+        oy = -1000 * sy;
+        break;
+    default:
+        return false;
+    }
+    return sx > 0 && sy > 0 && std::isfinite(ox) && std::isfinite(oy);
+}
+
+// Moves a division line V by whole steps towards Limit while one more step
+// would not pass it (Down: V stays above Limit). Computed in one step so a
+// window far from the corner costs nothing; false when the line ends
+// beyond a billion metres.
+bool StepTowards(double& V, double Step, double Limit, bool Down)
+{
+    const double gap = Down ? V - Limit : Limit - V;
+    const double n = std::ceil(gap / Step) - 1;
+    if (n > 0)
+        V += Down ? -n * Step : n * Step;
+    for (int i = 0; i < 4 && (Down ? V - Step > Limit : V + Step < Limit); ++i)
+        V += Down ? -Step : Step;
+    return Down ? V >= -999999999 : V <= 999999999;
+}
 
 } // namespace
 
@@ -218,12 +284,12 @@ void T_Viewport::Resize()
     maxy = v2ty(Cfg.DirectionY ? r.Left : r.Right);
 }
 
-void T_Viewport::PushGridPen(bool notXor)
+void T_Viewport::PushGridPen(bool notXor, bool AtLeastOnePixel)
 {
     PushPen();
     TPen& pen = Canvas->Pen;
     const double w = 0.00013 / EnlargeFactor / PixelSizeX;
-    pen.Width = std::max(RoundPixel(w), 1);
+    pen.Width = AtLeastOnePixel ? std::max(RoundPixel(w), 1) : RoundPixel(w);
     pen.Color = clBlack;
     pen.Style = psSolid;
     pen.Mode = notXor ? pmNotXor : pmCopy;
@@ -313,6 +379,87 @@ void T_Viewport::DrawRotatedGrid(double GridStep, double GridDim, double Angle, 
             Canvas->MoveTo(t2vy(cy), t2vx(cx));
             Canvas->LineTo(t2vy(dy), t2vx(dx));
             ++drawn;
+        }
+    }
+    PopPen();
+}
+
+void T_Viewport::DrawGrid65(double Angle, double X0, double Y0)
+{
+    if (!Canvas || !std::isfinite(Angle) || !std::isfinite(X0) || !std::isfinite(Y0))
+        return;
+    if (!std::isfinite(minx) || !std::isfinite(miny) || !std::isfinite(maxx) || !std::isfinite(maxy))
+        return;
+    const int setting = Cfg.Strefa65;
+    double sx, sy, OX, OY;
+    if (!SheetDivision(setting, Scale, sx, sy, OX, OY))
+        return;
+    // The division starts at the first sheet row above the window and the
+    // last sheet column left of it.
+    if (OX < maxx || !StepTowards(OX, sx, maxx, true))
+        return;
+    if (OY > miny || !StepTowards(OY, sy, miny, false))
+        return;
+    // Turned frames must still cover the window: the nodes run well beyond
+    // it on every side.
+    const double ex = std::trunc(std::fabs(maxx - minx) * 2 / sx) * sx + 2 * sx;
+    const double ey = std::trunc(std::fabs(maxy - miny) * 2 / sy) * sy + 2 * sy;
+    const double xFirst = OX + ex, xLast = minx - ex;
+    const double yFirst = OY - ey, yLast = maxy + ey;
+
+    // Names only on the screen and with the frames upright.
+    const bool names = Angle == 0 && !Canvas->IsPrinter();
+    TFont nameFont;
+    nameFont.Name = QStringLiteral("#Wektorowy");
+    nameFont.Size = 100;
+    constexpr TColor NameColor = 0x808080;
+    // A node whose arms and sheet name cannot reach the window draws
+    // nothing, so it is only counted: most nodes lie outside. The name is
+    // far shorter than a metre of paper.
+    const double reach = std::hypot(sx, sy) + Scale * 1.0 + v2t(8);
+
+    PushGridPen(false, false);
+    long long drawn = 0, visited = 0;
+    for (long long i = 0; drawn <= GridNodeLimit && visited < GridVisitLimit; ++i) {
+        const double X = xFirst - double(i) * sx;
+        if (X < xLast)
+            break;
+        for (long long j = 0; visited < GridVisitLimit; ++j) {
+            const double Y = yFirst + double(j) * sy;
+            if (Y > yLast)
+                break;
+            ++visited;
+            ++drawn;
+            double nx = X, ny = Y;
+            Rotate(nx, ny, Angle, X0, Y0);
+            if (nx < minx - reach || nx > maxx + reach || ny < miny - reach || ny > maxy + reach)
+                continue;
+            double ax = X, ay = Y - sy, bx = X, by = Y + sy;
+            double cx = X - sx, cy = Y, dx = X + sx, dy = Y;
+            Rotate(ax, ay, Angle, X0, Y0);
+            Rotate(bx, by, Angle, X0, Y0);
+            Rotate(cx, cy, Angle, X0, Y0);
+            Rotate(dx, dy, Angle, X0, Y0);
+            if (names) {
+                // The sheet south-west of the node.
+                const double mx = (ax + cx) / 2, my = (ay + cy) / 2;
+                const QString name = PointSheetName(setting, Scale, mx, my);
+                if (!name.isEmpty()) {
+                    T_Text label(mx, my, 0, HideBackgroundOff, nameFont, name, 0, NameColor);
+                    label.HorizJust = 1;
+                    label.VertJust = 1;
+                    label.Draw(*this, false);
+                }
+            }
+            // Each edge is drawn from the nodes on both its sides.
+            T_Line alongY(0, 0, 0, clBlack, 0, 1.3);
+            alongY.AddPoint(ax, ay);
+            alongY.AddPoint(bx, by);
+            alongY.Draw(*this, false);
+            T_Line alongX(0, 0, 0, clBlack, 0, 1.3);
+            alongX.AddPoint(cx, cy);
+            alongX.AddPoint(dx, dy);
+            alongX.Draw(*this, false);
         }
     }
     PopPen();

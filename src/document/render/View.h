@@ -92,6 +92,11 @@ public:
     void DrawGrid(double GridStep, double GridDim);
     // The cross grid turned by Angle (radians) about (X0, Y0).
     void DrawRotatedGrid(double GridStep, double GridDim, double Angle, double X0, double Y0);
+    // The frames of the map sheets of the reference system Cfg.Strefa65 at
+    // the map scale, turned by Angle (radians) about (X0, Y0); unturned and
+    // on the screen each sheet also shows its name. Nothing for the 1992
+    // system, whose sheets are not drawn.
+    void DrawGrid65(double Angle, double X0, double Y0);
 
     void PushPen();
     void PopPen();
@@ -112,7 +117,9 @@ private:
     void SaveHistory();
     void FitRectangle(double minx0, double miny0, double maxx0, double maxy0);
     bool DrawGridLabels(double X, double Y, double m);
-    void PushGridPen(bool notXor);
+    // The black pen of the grids, 0.13 mm of paper wide; the cross grids
+    // never go below one pixel.
+    void PushGridPen(bool notXor, bool AtLeastOnePixel = true);
 };
 
 // The conversions below run for every point drawn, so they live here,
