@@ -46,7 +46,7 @@ class T2DSpline : public TBaseEntity {
 public:
     // Bound of the point and vertex lists, so that no input can make them
     // grow without limit.
-    static constexpr int MaxVertices = 1000000;
+    static constexpr int MaxVertices = 200000;
 
     // VCount is a hint of the vertex count to come. Leaves the base fields
     // zero: it does not call Clear.
