@@ -273,7 +273,9 @@ TEST_F(LineGeometryTest, DouglasPeuckerHandWorked)
 TEST_F(LineGeometryTest, TwoCrossingsGiveThreePieces)
 {
     // The cut line runs east along X = 0; the cutter crosses it twice.
-    const T_Line* line2 = Make({{0, 0}, {0, 100}});
+    T_Line* line2 = Make({{0, 0}, {0, 100}});
+    line2->GroupIndex = 7;
+    GroupOffset = 1000;
     const T_Line* cutter = Make({{-10, 30}, {10, 30}, {10, 70}, {-10, 70}});
     std::vector<T_Line*> pieces;
     ASSERT_TRUE(SplitLineAtCrossings(*cutter, *line2, pieces));
@@ -283,6 +285,10 @@ TEST_F(LineGeometryTest, TwoCrossingsGiveThreePieces)
     ExpectPoints(*pieces[1], {{0, 30}, {0, 70}});
     ExpectPoints(*pieces[2], {{0, 70}, {0, 100}});
     ExpectPoints(*line2, {{0, 0}, {0, 100}});
+    // Pieces are copies, all in the copied group.
+    for (const T_Line* p : pieces)
+        EXPECT_EQ(p->GroupIndex, 1007);
+    EXPECT_EQ(line2->GroupIndex, 7);
     // The pieces' extents are their own.
     double a, b, c, d;
     pieces[1]->GetExtends(a, b, c, d);

@@ -165,6 +165,16 @@ TEST_F(SplineTest, EvenSpacingHalvesLongSegments)
     for (const TPoint2D& v : q)
         got.push_back(v.X);
     EXPECT_EQ(got, (std::vector<double>{0, 5, 7.5, 10, 11}));
+    // Beside a huge coordinate a short segment cannot be matched: halving
+    // the long one stops where its midpoints no longer differ from its end,
+    // instead of inserting and removing the same point for ever.
+    std::vector<TPoint2D> stuck{{0, 0}, {0, 1e20}, {1e-3, 1e20}};
+    EvenOutSpacing(stuck);
+    EXPECT_LT(stuck.size(), 200u);
+    EXPECT_EQ(stuck.front().Y, 0);
+    EXPECT_EQ(stuck.back().X, 1e-3);
+    for (std::size_t i = 1; i < stuck.size(); ++i)
+        EXPECT_TRUE(stuck[i].X != stuck[i - 1].X || stuck[i].Y != stuck[i - 1].Y) << i;
     // Whatever the input, no neighbouring segments differ more than 4 times.
     std::vector<TPoint2D> r{{0, 0}, {0.001, 0}, {500, 3}, {500, 3.2}, {-40, 700}, {-40.5, 700}};
     EvenOutSpacing(r);
