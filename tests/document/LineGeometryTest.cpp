@@ -296,6 +296,57 @@ TEST_F(LineGeometryTest, TwoCrossingsGiveThreePieces)
     EXPECT_NEAR(d, 70, 1e-9);
 }
 
+// Two wandering lines over the same ground: the pieces are one more than
+// the crossings GDAL finds (ST_Intersection), they meet end to start at
+// those crossings and together they are the whole of the cut line.
+TEST_F(LineGeometryTest, CrossingsAgreeWithGdal)
+{
+    if (!HaveProgram(QStringLiteral("ogrinfo")))
+        GTEST_SKIP() << "GDAL's ogrinfo not installed";
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 gen(seed);
+        std::uniform_real_distribution<double> coord(0, 100);
+        std::vector<XY> a, b;
+        for (int i = 0; i < 12; ++i) {
+            a.push_back({coord(gen), coord(gen)});
+            b.push_back({coord(gen), coord(gen)});
+        }
+        const QString sql = QStringLiteral("SELECT AsText(ST_Intersection(ST_GeomFromText('%1'), ST_GeomFromText('%2'))) AS s")
+                                .arg(Wkt(a, false), Wkt(b, false));
+        const QStringList out = OgrColumn(sql, QStringLiteral("s"));
+        ASSERT_EQ(out.size(), 1);
+        std::vector<XY> crossings;
+        const QRegularExpression num(QStringLiteral("(-?[0-9.eE+-]+) (-?[0-9.eE+-]+)"));
+        for (auto it = num.globalMatch(out[0]); it.hasNext();) {
+            const auto m = it.next();
+            crossings.push_back({m.captured(1).toDouble(), m.captured(2).toDouble()});
+        }
+        ASSERT_FALSE(crossings.empty()) << seed;
+
+        const T_Line* cutter = Make(a);
+        const T_Line* line2 = Make(b);
+        std::vector<T_Line*> pieces;
+        ASSERT_TRUE(SplitLineAtCrossings(*cutter, *line2, pieces));
+        owned.insert(owned.end(), pieces.begin(), pieces.end());
+        ASSERT_EQ(pieces.size(), crossings.size() + 1) << seed;
+        double length = 0;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            length += PolylineLength(*pieces[i]);
+            if (i == 0)
+                continue;
+            const T_Real_Point end = pieces[i - 1]->GetPoint(pieces[i - 1]->Count() - 1);
+            const T_Real_Point start = pieces[i]->GetPoint(0);
+            EXPECT_NEAR(end.X, start.X, 1e-9);
+            EXPECT_NEAR(end.Y, start.Y, 1e-9);
+            const bool known = std::any_of(crossings.begin(), crossings.end(), [&](const XY& c) {
+                return std::fabs(c.x - start.X) < 1e-6 && std::fabs(c.y - start.Y) < 1e-6;
+            });
+            EXPECT_TRUE(known) << "cut at " << start.X << ", " << start.Y;
+        }
+        EXPECT_NEAR(length, PolylineLength(*line2), 1e-6);
+    }
+}
+
 TEST_F(LineGeometryTest, CrossingsAtEndsAndVertices)
 {
     // Touching only at its own end is no crossing.
