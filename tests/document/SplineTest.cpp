@@ -98,6 +98,9 @@ TEST_F(SplineTest, ApproximatingSplineFollowsTheWeights)
     ExpectNear(s.Value(0.5), {6, 3}, 1e-12);
     ExpectNear(s.Value(2.0 / 3), {7, 5}, 1e-12);
     ExpectNear(s.Value(1), {12, 6}, 1e-12);
+    ExpectNear(s.Value(7), {12, 6}, 1e-12);
+    ExpectNear(s.Value(-1e300), {0, 0}, 1e-12);
+    ExpectNear(s.Value(std::nan("")), {0, 0}, 1e-12);
     // A knuckle is a sharp corner through its point.
     T2DBSpline k(4, false);
     for (TPoint2D p : {TPoint2D{0, 0}, TPoint2D{6, 0}, TPoint2D{6, 6}})

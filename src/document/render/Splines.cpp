@@ -311,6 +311,12 @@ TPoint2D T2DBSpline::Value(double Parameter)
         return {};
     if (!FBuild)
         Build();
+    // Outside 0..1 (or NaN) the index arithmetic below would leave the
+    // vertex list; the curve's nearest end is what a caller can mean.
+    if (!(Parameter >= 0))
+        Parameter = 0;
+    if (Parameter > 1)
+        Parameter = 1;
     const int n = FNoVertices;
     const double t = Parameter * (n - 1) + 1;
     const long long d = static_cast<long long>(std::trunc(t - 1));
