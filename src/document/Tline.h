@@ -141,6 +141,31 @@ public:
     // At least 3 vertices and the last equal to the first within 1e-5.
     bool Closed() const;
 
+    // Geometry of the line (LineGeometry.cpp); terrain coordinates.
+    // Whether the terrain point lies inside the closed line; a point on the
+    // outline (within 0.004) answers CoGdyNaBoku. An open line holds nothing.
+    bool Inside(double xx, double yy, bool CoGdyNaBoku) const;
+    // Whether the point lies on some segment within 0.004.
+    bool NaLinii(double xx, double yy) const;
+    // Douglas-Peucker: drops the vertices that lie within MaxVector of the
+    // chord that replaces them; the first and the last vertex stay.
+    void GeneralizacjaDP(double MaxVector);
+    // The same look and exactly the same shape, wherever it lies.
+    bool isLike(const T_Node* Node) const;
+    // Whether every vertex lies within 1 % of the same distance from the
+    // mean of the vertices (xs, ys); r is the last distance measured.
+    bool isArc(double& xs, double& ys, double& r) const;
+    // A point for a label: the mean of the vertices when it is inside the
+    // line, else the vertex nearest to that mean.
+    void CalcPointInside(double& xs, double& ys) const;
+
+    // Replaces the vertices by points sampled on a cubic B-spline through
+    // (Interpolated) or near the vertices, SmoothFactor samples per vertex,
+    // at most 3000 segments; records the change for undo. Lines of fewer
+    // than 3 or of 1000 or more vertices and a factor below 1 are left
+    // alone (false). Splines.cpp.
+    bool Smooth(int SmoothFactor, bool Interpolated);
+
 private:
     void MarkChanged() { extentsValid_ = false; }
     void EnsureExtents() const;
