@@ -34,5 +34,10 @@ inline std::vector<TEmbeddedPayload> EmbeddedPayloads()
             out.push_back({QStringLiteral("26 at %1").arg(at), b});
         }
     }
+    // Escapes end to end past the reader's first 256 KiB: with every
+    // shift one of them straddles the end of what it read first.
+    for (int shift = 0; shift < 10; ++shift)
+        out.push_back({QStringLiteral("escapes across 256 KiB, shift %1").arg(shift),
+                       QByteArray(shift, 'y') + QByteArray(30000, char(26))});
     return out;
 }
