@@ -8,10 +8,13 @@
 #include "document/render/Hersh.h"
 #include "document/render/View.h"
 
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -70,6 +73,29 @@ void SetPixel(TCanvas& Canvas, int Column, int Row, TColor Color)
         p->fillRect(QRect(Column, Row, 1, 1), ToQColor(Color));
 }
 
+// The metrics of the number font, kept between calls: the pointer tool
+// asks every point of the map for its number box on a click. Dropped
+// with the application, whose fonts they use.
+const QFontMetrics& NumberFontMetrics(const TFont& Font)
+{
+    struct Cache {
+        TFont Font;
+        QFontMetrics Metrics;
+    };
+    static std::unique_ptr<Cache> cache;
+    static bool cleanup = false;
+    if (!cleanup) {
+        cleanup = true;
+        qAddPostRoutine([] {
+            cache.reset();
+            cleanup = false;
+        });
+    }
+    if (!cache || !(cache->Font == Font))
+        cache = std::make_unique<Cache>(Cache{Font, QFontMetrics(Font.ToQFont())});
+    return cache->Metrics;
+}
+
 bool ReadIntLine(TTextFile& F, int& v)
 {
     long long n = 0;
@@ -118,13 +144,11 @@ void T_Free_Point::NumberBox(T_Viewport& Viewport, int& Left, int& Top, int& Rig
     if (!Cfg.FreeNumber)
         return;
     // Measured at the screen's resolution, as the label is drawn there.
-    TCanvas measure;
-    measure.Font = Cfg.FreeNumberFont;
-    const QSize size = measure.TextExtent(Number);
+    const QFontMetrics& fm = NumberFontMetrics(Cfg.FreeNumberFont);
     Left = Viewport.t2vy(Y) + Viewport.MToPixelY(dy / 1000.0);
-    Right = Left + size.width();
+    Right = Left + fm.horizontalAdvance(Number);
     Top = Viewport.t2vx(X) - Viewport.MToPixelX(dx / 1000.0);
-    Bottom = Top + size.height();
+    Bottom = Top + fm.height();
 }
 
 void T_Free_Point::Draw(T_Viewport& Viewport, bool Erase)
