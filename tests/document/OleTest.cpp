@@ -5,6 +5,7 @@
 #include "document/Storage.h"
 #include "document/TextFile.h"
 #include "document/Tole.h"
+#include "document/Trtf.h"
 #include "document/Tobjlist.h"
 #include "platform/UserPrompt.h"
 
@@ -115,16 +116,23 @@ TEST_F(OleTest, CopiesStayOutOfGroupsTheyWereNotIn)
 // refused with a message instead of writing a damaged map.
 TEST_F(OleTest, UnstorableDocumentFailsTheSave)
 {
-    T_Ole ole(0, 0, 1, 1, new TOleContainer(QByteArray("ab") + QByteArray(EmbeddedEscapeRun(), EmbeddedEscapeLength) + "cd"), 0);
-    ScriptedPrompt prompt;
-    prompt.ExpectMessage(QStringLiteral("dokument OLE"));
-    ScopedPrompt scoped(prompt);
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    TTextFile f(&buf);
-    EXPECT_FALSE(ole.Serialize(f, true));
-    EXPECT_TRUE(buf.data().isEmpty());
-    EXPECT_TRUE(prompt.Failures().isEmpty());
+    const QByteArray bad = QByteArray("ab") + QByteArray(EmbeddedEscapeRun(), EmbeddedEscapeLength) + "cd";
+    auto* text = new TRichText;
+    text->LoadFromBytes(bad);
+    T_Ole ole(0, 0, 1, 1, new TOleContainer(bad), 0);
+    T_Rtf note(0, 0, 1, 1, text, 0);
+    for (const auto& [node, name] : {std::pair<T_Node*, const char*>{&ole, "dokument OLE"}, {&note, "notatka RTF"}}) {
+        ScriptedPrompt prompt;
+        prompt.ExpectMessage(QString::fromUtf8(name));
+        ScopedPrompt scoped(prompt);
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        TTextFile f(&buf);
+        EXPECT_FALSE(node->Serialize(f, true));
+        EXPECT_TRUE(buf.data().isEmpty());
+        EXPECT_TRUE(prompt.Failures().isEmpty());
+        EXPECT_EQ(prompt.Shown().size(), 1);
+    }
 }
 
 TEST_F(OleTest, InsertingSaysItIsNotAvailable)
