@@ -128,7 +128,7 @@ TEST_F(RtfTest, EightBitAndUnicodeCharacters)
     EXPECT_EQ(RtfPlainText("{\\rtf1\\ansi\\ansicpg1250 " + hex + "}"), expected);
     EXPECT_EQ(RtfPlainText("{\\rtf1 " + raw + "}"), expected);
     EXPECT_EQ(RtfPlainText("{\\rtf1 \\u321?\\u-4064?d\\uc2\\u380\\'3f\\'3fe\\uc0\\u347 x}"),
-              QString::fromUtf8("Ł\uF020dże\u015Bx").replace(QStringLiteral("\uF020"), QString(QChar(0xF020))));
+              QString::fromUtf8("Ł") + QChar(0xF020) + QString::fromUtf8("dżeśx"));
 }
 
 TEST_F(RtfTest, FormattingReachesTheDocument)
