@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes data/MAPY/sample.tvd.txt, the sample map of the README's run
 command: a street with the parcels on both sides, buildings, a land-use
-boundary, a water main and the parcel numbers, at 1:500 in plane
+boundary, a water main, the parcel numbers, a few surveyed boundary points
+and arcs, at 1:500 in plane
 coordinates of the 2000 system (zone 7). The build turns the UTF-8 text into
 the map file proper (Windows-1250, CR LF).
 
@@ -131,6 +132,31 @@ text(106, 150, "ul. Lipowa", 3, 0x003380, size=10)
 # screen font (4 mm high at 1:500).
 text(175, 20, "Zażółć gęślą jaźń", 3, 0x003380, size=16, font="#Wektorowy")
 text(175, 160, "Zażółć gęślą jaźń", 3, 0x003380, size=16)
+
+def free_point(x, y, number, height, code, layer, color, dx=1, dy=1):
+    w(0, number, real(height), code, dx, dy, *(["0"] * 8))
+    trailer(X0 + x, Y0 + y, layer, color)
+
+
+def arc(xs, ys, r, start, end, layer, color, code=0, width=1.3):
+    """An arc about (xs, ys) counter-clockwise on the map from the point
+    `start` to the point `end` (offsets from the centre); the reader turns
+    it into a line."""
+    cx, cy = X0 + xs, Y0 + ys
+    w(5, real(cx - r), real(cy - r), real(cx + r), real(cy + r))
+    w(real(cx + start[0]), real(cy + start[1]), real(cx + end[0]), real(cy + end[1]), real(width), code)
+    trailer(0, 0, layer, color)
+
+
+# Surveyed boundary points at the corners of the northern parcels, with
+# their heights and codes.
+for i, (px, py) in enumerate(((112, 0), (112, 32), (112, 62), (170, 0), (170, 32), (170, 62))):
+    free_point(px, py, "%d" % (201 + i), 212.35 + 0.07 * i, "GRD", 1, 0x000000)
+
+# The carriageway ends in a half circle at its eastern end, and a well
+# stands in the garden of the last northern parcel.
+arc(106, 305, 3.5, (-3.5, 0), (3.5, 0), 3, 0x003380, width=1.8)
+arc(150, 230, 0.75, (0, 1), (0, 1), 5, 0xFF0000)
 
 path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "MAPY", "sample.tvd.txt")
 os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -4,6 +4,10 @@
 #include "document/TBlocks.h"
 #include "document/Tlayer.h"
 #include "document/Tline.h"
+#include "document/Tarc.h"
+#include "document/Tfreept.h"
+#include "document/Tole.h"
+#include "document/Trtf.h"
 #include "document/Tltlist.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
@@ -193,6 +197,11 @@ void InitGlobalState()
     RegisterLineMaker();
     // Texts and multi-line texts.
     RegisterTextMakers();
+    // Free points, arcs, OLE documents and rich-text notes.
+    RegisterFreePointMaker();
+    RegisterArcMaker();
+    RegisterOleMaker();
+    RegisterRtfMaker();
     // Layers.
     DefaultLayer = new T_Layer(0, QStringLiteral("0"), clBlack, 0, 1.3, 0, false, nullptr);
     // Undo.

@@ -3,6 +3,7 @@
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/TBlocks.h"
+#include "document/Tarc.h"
 #include "document/TextFile.h"
 #include "document/Tlayer.h"
 #include "document/Tline.h"
@@ -626,6 +627,15 @@ T_Node* ReadMapObject(TTextFile& F)
         if (!ok) {
             delete node;
             node = nullptr;
+        } else if (auto* arc = dynamic_cast<T_Arc*>(node)) {
+            // Arcs do not stay in a map: the record becomes its polyline,
+            // which keeps the arc's group and identity.
+            T_Line* line = arc->ToLine();
+            line->GroupIndex = arc->GroupIndex;
+            line->NodeID = arc->NodeID;
+            line->NodeTime = arc->NodeTime;
+            delete arc;
+            node = line;
         }
     }
     // Whatever the record gave, the next one starts after its closing line;

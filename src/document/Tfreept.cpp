@@ -1,0 +1,335 @@
+#include "document/Tfreept.h"
+
+#include "document/Format.h"
+#include "document/Globals.h"
+#include "document/TextFile.h"
+#include "document/Ttext.h"
+#include "document/render/Canvas.h"
+#include "document/render/Hersh.h"
+#include "document/render/View.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QString Cut(const QString& s)
+{
+    return s.left(T_Free_Point::TextLength);
+}
+
+QString WithoutLineBreaks(QString s)
+{
+    s.remove(QLatin1Char('\r'));
+    s.remove(QLatin1Char('\n'));
+    return s;
+}
+
+// Saves and restores the canvas state a drawing changes.
+struct CanvasGuard {
+    explicit CanvasGuard(T_Viewport& v)
+        : view(v)
+    {
+        view.PushFont();
+        view.PushPen();
+        view.PushBrush();
+    }
+    ~CanvasGuard()
+    {
+        view.PopBrush();
+        view.PopPen();
+        view.PopFont();
+    }
+    T_Viewport& view;
+};
+
+// The canvas's ellipse inside the box (left, top) to (right, bottom), the
+// right and bottom edges excluded, outlined with the pen and filled with
+// the brush.
+void Ellipse(TCanvas& Canvas, int Left, int Top, int Right, int Bottom)
+{
+    QPainter* p = Canvas.Painter();
+    if (!p)
+        return;
+    const int l = std::min(Left, Right), r = std::max(Left, Right);
+    const int t = std::min(Top, Bottom), b = std::max(Top, Bottom);
+    if (r - l < 1 || b - t < 1)
+        return;
+    if (r - l <= 2 && b - t <= 2) {
+        p->fillRect(QRect(l, t, r - l, b - t), p->pen().color());
+        return;
+    }
+    p->drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+}
+
+void SetPixel(TCanvas& Canvas, int Column, int Row, TColor Color)
+{
+    if (QPainter* p = Canvas.Painter())
+        p->fillRect(QRect(Column, Row, 1, 1), ToQColor(Color));
+}
+
+// The metrics of the number font, kept between calls: the pointer tool
+// asks every point of the map for its number box on a click. Dropped
+// with the application, whose fonts they use.
+const QFontMetrics& NumberFontMetrics(const TFont& Font)
+{
+    struct Cache {
+        TFont Font;
+        QFontMetrics Metrics;
+    };
+    static std::unique_ptr<Cache> cache;
+    static bool cleanup = false;
+    if (!cleanup) {
+        cleanup = true;
+        qAddPostRoutine([] {
+            cache.reset();
+            cleanup = false;
+        });
+    }
+    if (!cache || !(cache->Font == Font))
+        cache = std::make_unique<Cache>(Cache{Font, QFontMetrics(Font.ToQFont())});
+    return cache->Metrics;
+}
+
+bool ReadIntLine(TTextFile& F, int& v)
+{
+    long long n = 0;
+    if (!F.ReadIntLine(n) || n < INT_MIN || n > INT_MAX)
+        return false;
+    v = int(n);
+    return true;
+}
+
+} // namespace
+
+int FreeLabelPixelHeight(const TFont& Font, const T_Viewport& Viewport)
+{
+    const double v = FontHeight(Font) * 0.0254 / Viewport.PixelSizeX / ScreenLogicalDpi();
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::clamp(std::trunc(v), -double(T_Viewport::PixelLimit), double(T_Viewport::PixelLimit)));
+}
+
+T_Free_Point::T_Free_Point(const QString& Number0, double x0, double y0, double Height0, const QString& Code0,
+                           unsigned LayerNumber, TColor Color)
+    : T_Node(x0, y0, LayerNumber, Color)
+    , dx(Cfg.FreeNumberDX)
+    , dy(Cfg.FreeNumberDY)
+    , Height(std::fabs(Height0) >= 1e15 || !std::isfinite(Height0) ? 0 : Height0)
+    , Number(Cut(Number0))
+    , Code(Cut(Code0))
+{
+}
+
+T_Free_Point::~T_Free_Point() = default;
+
+bool T_Free_Point::Visible(const T_Viewport& Viewport) const
+{
+    return X > Viewport.minxw() && X < Viewport.maxxw() && Y > Viewport.minyw() && Y < Viewport.maxyw();
+}
+
+int T_Free_Point::PixelRadius(const T_Viewport& Viewport) const
+{
+    return Viewport.MToPixelX(Cfg.FreeRadius / 2000);
+}
+
+void T_Free_Point::NumberBox(T_Viewport& Viewport, int& Left, int& Top, int& Right, int& Bottom) const
+{
+    Left = Top = Right = Bottom = 0;
+    if (!Cfg.FreeNumber)
+        return;
+    // Measured at the screen's resolution, as the label is drawn there.
+    const QFontMetrics& fm = NumberFontMetrics(Cfg.FreeNumberFont);
+    Left = Viewport.t2vy(Y) + Viewport.MToPixelY(dy / 1000.0);
+    Right = Left + fm.horizontalAdvance(Number);
+    Top = Viewport.t2vx(X) - Viewport.MToPixelX(dx / 1000.0);
+    Bottom = Top + fm.height();
+}
+
+void T_Free_Point::Draw(T_Viewport& Viewport, bool Erase)
+{
+    if (!Showed() || !Visible(Viewport) || !Viewport.Canvas)
+        return;
+    TCanvas& canvas = *Viewport.Canvas;
+    CanvasGuard guard(Viewport);
+    const TColor c = Erase ? Viewport.BackgroundColor : PColor;
+    // A device finer than 254 pixels per inch (a printer) gets pens of
+    // 0.13 mm on paper; one pixel would vanish there.
+    const bool fine = Viewport.PixelSizeX < 0.0001;
+    canvas.Pen.Color = c;
+    canvas.Pen.Mode = pmCopy;
+    canvas.Pen.Style = psSolid;
+    canvas.Pen.Width = 1;
+    if (fine)
+        canvas.Pen.Width = std::max(1, RoundPixel(0.00013 / Viewport.EnlargeFactor / Viewport.PixelSizeX));
+    canvas.Brush.Color = Viewport.BackgroundColor;
+    canvas.Brush.Style = bsSolid;
+
+    const int col = Viewport.t2vy(Y);
+    const int row = Viewport.t2vx(X);
+    const int r = PixelRadius(Viewport);
+    if (Cfg.FreeCircle)
+        Ellipse(canvas, col - r, row - r, col + r + 1, row + r + 1);
+    if (Cfg.FreePoint) {
+        SetPixel(canvas, col, row, c);
+        if (fine)
+            Ellipse(canvas, col - 1, row - 1, col + 1, row + 1);
+    }
+
+    const auto label = [&](const QString& text, const TFont& font, int ox, int oy) {
+        if (text.isEmpty())
+            return;
+        const int v = FreeLabelPixelHeight(font, Viewport);
+        const int lrow = row - Viewport.MToPixelX(ox / 1000.0);
+        const int lcol = col + Viewport.MToPixelY(oy / 1000.0);
+        if (UseVectorFont(font)) {
+            SetupVectorFont(font, Viewport, 0);
+            VectFont->SetGlyphSize(v, v);
+            VectFont->TextOutXY(canvas, lcol, lrow, text);
+        } else {
+            canvas.Font = font;
+            canvas.Font.Color = c;
+            canvas.TextOut(MapTextLogFont(font, v, 0, font.Underline), lcol, lrow, text);
+        }
+    };
+    if (Cfg.FreeNumber)
+        label(Number, Cfg.FreeNumberFont, dx, dy);
+    if (Cfg.FreeH && Height != 0)
+        label(FormatHeight(Height), Cfg.FreeHFont, Cfg.FreeHDX, Cfg.FreeHDY);
+    if (Cfg.FreeCode)
+        label(Code, Cfg.FreeCodeFont, Cfg.FreeCodeDX, Cfg.FreeCodeDY);
+
+    if (Selected)
+        DrawSelection(Viewport, QPoint(col - r, row - r), QPoint(col + r, row + r), Erase);
+}
+
+void T_Free_Point::DrawShape(T_Viewport& Viewport)
+{
+    if (!Viewport.Canvas)
+        return;
+    TCanvas& canvas = *Viewport.Canvas;
+    Viewport.PushPen();
+    Viewport.PushBrush();
+    canvas.Pen.Color = clBlack;
+    canvas.Pen.Mode = pmNotXor;
+    canvas.Pen.Style = psSolid;
+    canvas.Brush.Style = bsClear;
+    const int col = Viewport.t2vy(Y);
+    const int row = Viewport.t2vx(X);
+    const int r = PixelRadius(Viewport);
+    Ellipse(canvas, col - r, row - r, col + r + 1, row + r + 1);
+    if (Cfg.FreeNumber) {
+        int l, t, rr, b;
+        NumberBox(Viewport, l, t, rr, b);
+        canvas.Rectangle(l, t, rr, b);
+    }
+    Viewport.PopBrush();
+    Viewport.PopPen();
+}
+
+bool T_Free_Point::VisibleCut(double minxc, double minyc, double maxxc, double maxyc)
+{
+    return minxc < X && X < maxxc && minyc < Y && Y < maxyc;
+}
+
+bool T_Free_Point::Selection(T_Viewport& Viewport, int X0, int Y0)
+{
+    const long long row = Viewport.t2vx(X);
+    const long long col = Viewport.t2vy(Y);
+    if (std::llabs(Y0 - row) <= 4 && std::llabs(X0 - col) <= 4)
+        return true;
+    if (!Cfg.FreeNumber)
+        return false;
+    int l, t, r, b;
+    NumberBox(Viewport, l, t, r, b);
+    return X0 > l && X0 < r && Y0 > t && Y0 < b;
+}
+
+bool T_Free_Point::Serialize(TTextFile& F, bool Write)
+{
+    if (Write) {
+        Number = WithoutLineBreaks(Number);
+        F.WriteInt(otFreePoint);
+        F.WriteLine(Number);
+        F.WriteRealLine(Height);
+        F.WriteTextLine(Code);
+        if (MapWriteVersion >= 45) {
+            F.WriteInt(dx);
+            F.WriteInt(dy);
+            for (int i = 0; i < 8; ++i)
+                F.WriteBytesLine("0");
+        }
+        return T_Node::Serialize(F, true) && !F.Failed();
+    }
+
+    QString number, code;
+    double height = 0;
+    if (!F.ReadLine(number) || !F.ReadRealLine(height) || !F.ReadLine(code))
+        return false;
+    Number = Cut(number);
+    Height = height;
+    Code = Cut(code);
+    if (MapReadVersion >= 45) {
+        if (!ReadIntLine(F, dx) || !ReadIntLine(F, dy))
+            return false;
+        std::string_view reserved;
+        for (int i = 0; i < 8; ++i) {
+            if (!F.ReadRawLine(reserved))
+                return false;
+        }
+    }
+    return T_Node::Serialize(F, false);
+}
+
+void T_Free_Point::GetMax(double& minx, double& miny, double& maxx, double& maxy)
+{
+    minx = std::min(minx, X);
+    maxx = std::max(maxx, X);
+    miny = std::min(miny, Y);
+    maxy = std::max(maxy, Y);
+}
+
+void T_Free_Point::ExportDxf(TTextFile& F)
+{
+    F.WriteBytesLine("  0");
+    F.WriteBytesLine("POINT");
+    T_Node::ExportDxf(F);
+    F.WriteBytesLine(" 10");
+    F.WriteRealLine(Y);
+    F.WriteBytesLine(" 20");
+    F.WriteRealLine(X);
+    F.WriteBytesLine(" 30");
+    if (Cfg.DXF3D)
+        F.WriteRealLine(Height);
+    else
+        F.WriteBytesLine("0");
+}
+
+T_Node* T_Free_Point::Duplicate()
+{
+    auto* p = new T_Free_Point(Number, X, Y, Height, Code, LayerNumber, PColor);
+    p->dx = dx;
+    p->dy = dy;
+    if (GroupIndex != 0)
+        p->GroupIndex = std::uint16_t(GroupIndex + GroupOffset);
+    return p;
+}
+
+bool T_Free_Point::Equals(T_Node* Node)
+{
+    auto* p = dynamic_cast<T_Free_Point*>(Node);
+    return p && T_Node::Equals(Node) && dx == p->dx && dy == p->dy && Height == p->Height && Number == p->Number
+        && Code == p->Code;
+}
+
+void RegisterFreePointMaker()
+{
+    RegisterNodeMaker(otFreePoint, [] {
+        return new T_Free_Point(QString(), 0, 0, 0, QString(), ActiveLayer, ActiveColor);
+    });
+}

@@ -1,0 +1,175 @@
+#include "document/Globals.h"
+#include "document/Tfreept.h"
+#include "document/TextFile.h"
+#include "document/render/View.h"
+#include "TextDrawSupport.h"
+
+#include <QBuffer>
+#include <memory>
+
+namespace {
+
+class FreePointTest : public TextDrawTest {
+protected:
+    void SetUp() override
+    {
+        TextDrawTest::SetUp();
+        Cfg.FreePoint = true;
+        Cfg.FreeCircle = true;
+        Cfg.FreeRadius = 1.0;
+        Cfg.FreeNumber = true;
+        Cfg.FreeNumberFont = TFont{};
+        Cfg.FreeNumberFont.Name = QStringLiteral("Liberation Sans");
+        Cfg.FreeNumberFont.Size = 10;
+        Cfg.FreeH = false;
+        Cfg.FreeCode = false;
+    }
+
+    // The picture of one point drawn alone.
+    QImage DrawAlone(T_Free_Point& p)
+    {
+        Clear();
+        p.Draw(*MapViewport, false);
+        return Picture();
+    }
+};
+
+} // namespace
+
+TEST_F(FreePointTest, CreationCutsTextsAndDropsNoHeightValues)
+{
+    Cfg.FreeNumberDX = 4;
+    Cfg.FreeNumberDY = -2;
+    struct Case {
+        double in, stored;
+    };
+    for (const Case c : {Case{1e15, 0}, Case{-1e20, 0}, Case{999999999999999.0, 999999999999999.0},
+                         Case{123.45, 123.45}}) {
+        T_Free_Point p(QStringLiteral("123456789012345678901234"), 1, 2, c.in, QStringLiteral("ąęśćżźńółĄĘŚĆŻŹŃÓŁx"),
+                       0, 0);
+        EXPECT_EQ(p.Height, c.stored) << c.in;
+        EXPECT_EQ(p.Number, QStringLiteral("12345678901234567890"));
+        EXPECT_EQ(p.Code, QStringLiteral("ąęśćżźńółĄĘŚĆŻŹŃÓŁx"));
+        EXPECT_EQ(p.dx, 4);
+        EXPECT_EQ(p.dy, -2);
+    }
+}
+
+// The number label starts dx mm above and dy mm right of the point and
+// keeps its size in pixels at every zoom.
+TEST_F(FreePointTest, LabelOffsetsAndSizeAreConstantAcrossZoom)
+{
+    Cfg.FreeNumberDX = 4;
+    Cfg.FreeNumberDY = 2;
+    Cfg.FreeCircle = false;
+    Cfg.FreePoint = false;
+    const int offRow = MapViewport->MToPixelX(0.004);
+    const int offCol = MapViewport->MToPixelY(0.002);
+    ASSERT_GT(offRow, 10);
+    QSize inkSize;
+    QPoint inkOffset;
+    for (const double zoom : {1.0, 0.25, 4.0, 20.0}) {
+        SCOPED_TRACE(zoom);
+        // The point in the middle of the picture at every zoom.
+        const double wx = 300 * MapViewport->PixelSizeX * 500 * zoom;
+        const double wy = 400 * MapViewport->PixelSizeY * 500 * zoom;
+        ASSERT_TRUE(MapViewport->SetWindow(1000 - wx / 2, 2000 - wy / 2, zoom));
+        T_Free_Point p(QStringLiteral("1024"), 1000, 2000, 0, QString(), 0, clBlack);
+        const int row = MapViewport->t2vx(1000), col = MapViewport->t2vy(2000);
+        int l, t, r, b;
+        p.NumberBox(*MapViewport, l, t, r, b);
+        EXPECT_EQ(row - t, offRow);
+        EXPECT_EQ(l - col, offCol);
+        const QRect ink = Ink(DrawAlone(p));
+        ASSERT_FALSE(ink.isNull());
+        // The glyphs lie in the label's box below and right of its corner.
+        EXPECT_GE(ink.top(), t);
+        EXPECT_GE(ink.left(), l);
+        EXPECT_LT(ink.top(), row);
+        if (inkSize.isEmpty()) {
+            inkSize = ink.size();
+            inkOffset = ink.topLeft() - QPoint(col, row);
+        }
+        EXPECT_EQ(ink.size(), inkSize);
+        EXPECT_EQ(ink.topLeft() - QPoint(col, row), inkOffset);
+    }
+}
+
+// A click within 4 pixels of the point hits it, 5 pixels away misses it
+// unless it falls in the number's box.
+TEST_F(FreePointTest, HitsAtFourPixelsMissesAtFive)
+{
+    Cfg.FreeNumber = false;
+    T_Free_Point p(QStringLiteral("7"), 20, 20, 0, QString(), 0, clBlack);
+    const int row = MapViewport->t2vx(20), col = MapViewport->t2vy(20);
+    struct Case {
+        int dc, dr;
+        bool hit;
+    };
+    for (const Case c : {Case{0, 0, true}, Case{4, 0, true}, Case{-4, 4, true}, Case{4, -4, true},
+                         Case{5, 0, false}, Case{0, -5, false}, Case{-5, 3, false}}) {
+        EXPECT_EQ(p.Selection(*MapViewport, col + c.dc, row + c.dr), c.hit) << c.dc << "," << c.dr;
+    }
+    Cfg.FreeNumber = true;
+    p.dx = 0;
+    p.dy = 3;
+    int l, t, r, b;
+    p.NumberBox(*MapViewport, l, t, r, b);
+    ASSERT_GT(r - l, 2);
+    EXPECT_TRUE(p.Selection(*MapViewport, (l + r) / 2, (t + b) / 2));
+    EXPECT_FALSE(p.Selection(*MapViewport, r + 1, (t + b) / 2));
+}
+
+TEST_F(FreePointTest, DrawsDotCircleAndHeightLabelOnlyInsideTheWindow)
+{
+    Cfg.FreeNumber = false;
+    Cfg.FreeH = true;
+    Cfg.FreeHFont.Name = QStringLiteral("Liberation Sans");
+    Cfg.FreeHFont.Size = 10;
+    T_Free_Point p(QString(), 20, 20, 0, QString(), 0, clBlack);
+    const QRect circle = Ink(DrawAlone(p));
+    const int r = p.PixelRadius(*MapViewport);
+    EXPECT_EQ(circle, QRect(MapViewport->t2vy(20) - r, MapViewport->t2vx(20) - r, 2 * r + 1, 2 * r + 1));
+    // A height adds its label; no height, no label.
+    p.Height = 123.45;
+    EXPECT_GT(Ink(DrawAlone(p)).width(), circle.width());
+    // On the window's edge the point is not visible.
+    T_Free_Point edge(QString(), MapViewport->minx, 20, 5, QString(), 0, clBlack);
+    EXPECT_FALSE(edge.Visible(*MapViewport));
+    EXPECT_TRUE(Ink(DrawAlone(edge)).isNull());
+}
+
+TEST_F(FreePointTest, DxfPointHeightOnlyIn3D)
+{
+    T_Free_Point p(QStringLiteral("5"), 5600000.125, 7400000.5, 101.25, QString(), 0, 0);
+    for (const bool d3 : {false, true}) {
+        Cfg.DXF3D = d3;
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        TTextFile f(&buf);
+        p.ExportDxf(f);
+        // The groups every entity shares stand between the name and the
+        // coordinates.
+        const QByteArray out = buf.data();
+        EXPECT_TRUE(out.startsWith("  0\r\nPOINT\r\n"));
+        EXPECT_TRUE(out.endsWith(QByteArray(" 10\r\n7400000.5000\r\n 20\r\n5600000.1250\r\n 30\r\n")
+                                 + (d3 ? "101.2500\r\n" : "0\r\n")));
+    }
+}
+
+TEST_F(FreePointTest, CopiesAndEquality)
+{
+    GroupOffset = 1000;
+    T_Free_Point p(QStringLiteral("12"), 1, 2, 3, QStringLiteral("K"), 4, 5);
+    p.dx = 7;
+    p.dy = -1;
+    for (const int group : {0, 5}) {
+        p.GroupIndex = std::uint16_t(group);
+        const std::unique_ptr<T_Node> copy(p.Duplicate());
+        EXPECT_TRUE(p.Equals(copy.get()));
+        EXPECT_EQ(copy->GroupIndex, group ? group + 1000 : 0);
+    }
+    const std::unique_ptr<T_Node> copy(p.Duplicate());
+    static_cast<T_Free_Point*>(copy.get())->Code = QStringLiteral("L");
+    EXPECT_FALSE(p.Equals(copy.get()));
+}
