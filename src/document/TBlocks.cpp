@@ -180,6 +180,33 @@ bool T_Block_List::Serialize(TTextFile& F, int Mode)
     }
 }
 
+bool T_Block_List::SerializeCut(TTextFile& F, int Mode)
+{
+    if (Mode != 0)
+        return true;
+    std::string_view line;
+    while (F.ReadRawLine(line) && line == "[Block]") {
+        auto* block = new T_Block;
+        if (!block->Serialize(F, 0)) {
+            delete block;
+            continue;
+        }
+        if (T_Block* existing = GetBlock(block->Name)) {
+            if (!OverrideCut) {
+                delete block;
+                continue;
+            }
+            Remove(existing);
+            delete existing;
+            // Symbols may still hold links to the block just freed.
+            RelinkBlocks = true;
+        }
+        if (Add(block) < 0)
+            delete block;
+    }
+    return true;
+}
+
 bool BlockUsedBySelection(const T_Block& Block)
 {
     if (!MapObjects)

@@ -1,0 +1,19 @@
+#include "ui/ModalDialog.h"
+
+#include <QDialog>
+
+std::function<int(QDialog&)>& ModalDialogRunner()
+{
+    static std::function<int(QDialog&)> runner;
+    return runner;
+}
+
+int ShowModal(QDialog& Dialog)
+{
+    if (const auto& runner = ModalDialogRunner()) {
+        const int result = runner(Dialog);
+        Dialog.hide();
+        return result;
+    }
+    return Dialog.exec();
+}
