@@ -18,6 +18,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 class ClipboardTest : public GlobalStateTest {
@@ -206,4 +209,55 @@ TEST_F(ClipboardTest, TemporaryFilesRemovedAtTheEnd)
     EXPECT_FALSE(QFileInfo::exists(second));
     EXPECT_TRUE(QFileInfo::exists(named));
     InitGlobalState();
+}
+
+// A save that cannot create its file leaves an emergency copy of the
+// whole map, layers and blocks included, on the clipboard; when not even
+// that copy can be made, nothing announces one.
+TEST_F(ClipboardTest, EmergencyCopyAnnouncedOnlyWhenMade)
+{
+    MakeMap();
+    for (T_Node* node : *MapObjects)
+        node->Selected = false;
+    const QString target = home->File(QStringLiteral("mapa.tvd"));
+    SaveFaultForTests = [](T_Save_Step s) { return s == T_Save_Step::CreateFile; };
+    {
+        ScriptedPrompt prompt;
+        prompt.ExpectMessage(QStringLiteral("Błąd przy tworzeniu pliku"))
+            .ExpectMessage(QStringLiteral("Dla bezpieczeństwa mapę zapisano do schowka i pliku tymczasowego: "));
+        ScopedPrompt scoped(prompt);
+        EXPECT_FALSE(SaveMapFile(target, MapFileVersion));
+        EXPECT_TRUE(prompt.Done());
+        EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+        const QString copy = ClipboardText();
+        EXPECT_TRUE(prompt.Shown().value(1).endsWith(copy));
+        T_Map_Document doc;
+        ASSERT_TRUE(ReadMapFile(copy, doc));
+        EXPECT_EQ(doc.Layers->Count(), 2);
+        EXPECT_EQ(doc.Blocks->Count(), 1);
+        EXPECT_EQ(doc.Objects->Count(), 3);
+        QFile::remove(copy);
+    }
+
+    // A disk that takes no more bytes: the copy cannot be written either.
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    {
+        ScriptedPrompt prompt;
+        prompt.ExpectMessage(QStringLiteral("Błąd przy tworzeniu pliku"));
+        ScopedPrompt scoped(prompt);
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 10;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool ok = SaveMapFile(target, MapFileVersion);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(prompt.Done());
+        EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(ClipboardText(), QStringLiteral("before"));
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
