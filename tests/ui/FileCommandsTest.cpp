@@ -1,5 +1,6 @@
 #include "MainFormFixture.h"
 
+#include "document/DocumentHooks.h"
 #include "document/Storage.h"
 #include "document/Tlayer.h"
 #include "document/Tline.h"
@@ -16,6 +17,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 
 namespace {
@@ -389,4 +392,85 @@ TEST_F(FileCommandsTest, FileCommandsPrintUntilPrintingLands)
     form->PrintItemClick();
     FileCommandHooks() = TFileCommandHooks{};
     EXPECT_EQ(shown, 1);
+}
+
+// The map scale command: OK sets the scale with the lower-left corner
+// kept and offers the text rescale; Cancel changes nothing.
+TEST_F(FileCommandsTest, FileCommandsMapScaleCommand)
+{
+    const QString map = Sample();
+    Start({map});
+    const int scale = MapViewport->Scale;
+    const double minx = MapViewport->minx, miny = MapViewport->miny;
+    QStringList asked;
+    DocumentHooks().ChooseOption = [&asked](const QString& title, const QString&) {
+        asked << title;
+        return 0;
+    };
+    AnswerDialogs([](QDialog& d) {
+        auto& dlg = static_cast<TMapDlg&>(d);
+        dlg.CancelBtnClick();
+        return dlg.result();
+    });
+    form->AttribItemClick();
+    EXPECT_EQ(MapViewport->Scale, scale);
+    EXPECT_TRUE(asked.isEmpty());
+
+    const int other = scale == 1000 ? 2000 : 1000;
+    AnswerDialogs([other](QDialog& d) {
+        auto& dlg = static_cast<TMapDlg&>(d);
+        dlg.ScaleCb->setCurrentText(QString::number(other));
+        dlg.OKBtnClick();
+        return dlg.result();
+    });
+    form->AttribItemClick();
+    DocumentHooks().ChooseOption = nullptr;
+    EXPECT_EQ(MapViewport->Scale, other);
+    EXPECT_NEAR(MapViewport->minx, minx, 1e-6);
+    EXPECT_NEAR(MapViewport->miny, miny, 1e-6);
+    EXPECT_EQ(MapViewport->EnlargeFactor, 1);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Czy przeskalować wysokości tekstów?")});
+    EXPECT_EQ(form->SymbolTb.TableName, QStringLiteral("SK1_%1.DB").arg(other));
+}
+
+// Placing merged objects: their north-west corner goes to the typed
+// point and their size follows the ratio of the scales; "bez zmiany" only
+// unselects.
+TEST_F(FileCommandsTest, FileCommandsPasteOptionsPlaceTheSelection)
+{
+    Start();
+    MapViewport->Scale = 500;
+    auto* other = new T_Line(1000, 1000, 0, 0, 0, 1.3);
+    other->AddPoint(1000, 1000);
+    other->AddPoint(1001, 1001);
+    MapObjects->Add(other);
+    auto* line = new T_Line(10, 20, 0, 0, 0, 1.3);
+    line->AddPoint(10, 20);
+    line->AddPoint(12, 26);
+    line->Selected = true;
+    MapObjects->Add(line);
+
+    TMPasteDlg& dlg = form->MPasteDialog();
+    dlg.SetInsertItemIndex(4);
+    EXPECT_TRUE(dlg.XYGB->isVisibleTo(&dlg));
+    EXPECT_FALSE(dlg.TransGroup->isVisibleTo(&dlg));
+    dlg.CustomScaleRB->click();
+    EXPECT_TRUE(dlg.CustomScaleEd->isEnabled());
+    dlg.CustomScaleEd->setText(QStringLiteral("250"));
+    dlg.XEdit->setText(QStringLiteral("100"));
+    dlg.YEdit->setText(QStringLiteral("200"));
+    ASSERT_TRUE(dlg.DoPaste());
+    EXPECT_FALSE(line->Selected);
+    ASSERT_EQ(line->Count(), 2);
+    EXPECT_DOUBLE_EQ(line->GetPoint(0).X, 96);
+    EXPECT_DOUBLE_EQ(line->GetPoint(0).Y, 200);
+    EXPECT_DOUBLE_EQ(line->GetPoint(1).X, 100);
+    EXPECT_DOUBLE_EQ(line->GetPoint(1).Y, 212);
+    EXPECT_DOUBLE_EQ(other->GetPoint(0).X, 1000);
+
+    line->Selected = true;
+    dlg.SetInsertItemIndex(1);
+    ASSERT_TRUE(dlg.DoPaste());
+    EXPECT_FALSE(line->Selected);
+    EXPECT_DOUBLE_EQ(line->GetPoint(0).X, 96);
 }
