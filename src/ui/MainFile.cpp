@@ -241,7 +241,8 @@ void TMainForm::InsetItemClick()
     ValidateLines();
     // The inserted objects are shown at once, selected.
     ValidateObjects();
-    SthSelected(inserted);
+    if (inserted)
+        SthSelected(true);
 }
 
 void TMainForm::PrintItemClick()

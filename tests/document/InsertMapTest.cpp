@@ -11,6 +11,7 @@
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <map>
 #include <set>
@@ -244,4 +245,40 @@ TEST_F(InsertMapTest, NotAMapInsertsNothing)
     EXPECT_EQ(MapObjects->Count(), 3);
     EXPECT_EQ(MapLayers->Count(), 4);
     EXPECT_FALSE(MapModified);
+}
+
+// Every map fixture, and every cut-short piece of a full map, merges
+// without harm: whatever was merged is one undo step away from the map
+// as it was.
+TEST_F(InsertMapTest, DamagedAndOddFilesInsertWithoutHarm)
+{
+    QStringList files;
+    const QString fixtures = SourcePath(QStringLiteral("tests/document/fixtures"));
+    for (const QString& sub : {QString(), QStringLiteral("/fuzz")}) {
+        QDir dir(fixtures + sub);
+        for (const QString& name : dir.entryList({QStringLiteral("*.tvd")}, QDir::Files))
+            files << dir.filePath(name);
+    }
+    QFile full(fixtures + QStringLiteral("/map_v50.tvd"));
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    const QByteArray bytes = full.readAll();
+    for (qsizetype cut = 0; cut < bytes.size(); cut += 97) {
+        const QString piece = Temp(QStringLiteral("cut%1.tvd").arg(cut));
+        QFile f(piece);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.left(cut));
+        files << piece;
+    }
+    ASSERT_GT(files.size(), 10);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        MakeOpenMap();
+        UndoList->BeginUndo();
+        InsertMapFile(file, false, QString());
+        UndoList->EndUndo();
+        for (const T_Layer* layer : *MapLayers)
+            EXPECT_EQ(layer->PasteNumber, 0u);
+        UndoList->Undo();
+        EXPECT_EQ(ByX().size(), 3u);
+    }
 }
