@@ -24,7 +24,7 @@ FINDINGS="$BUILD/findings/$TARGET"
 mkdir -p "$CORPUS" "$FINDINGS"
 # Seeds: the fixtures of the reader's tests.
 case "$TARGET" in
-  tvd) find tests -name '*.tvd' -exec cp {} "$CORPUS/" \; ;;
+  tvd|insert) find tests -name '*.tvd' -exec cp {} "$CORPUS/" \; ;;
 esac
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1

@@ -284,23 +284,29 @@ bool WriteCopy(TTextFile& F, bool All)
 
 bool InsertMapFile(const QString& FileName, bool Freeze, const QString& Prefix)
 {
-    if (!MapObjects || !MapLayers || !MapBlocks || !SymbolTypes || !LineTypes)
-        return false;
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const bool ok = InsertMapStream(file, Freeze, Prefix);
+    file.close();
+    return ok;
+}
+
+bool InsertMapStream(QIODevice& Device, bool Freeze, const QString& Prefix)
+{
+    if (!MapObjects || !MapLayers || !MapBlocks || !SymbolTypes || !LineTypes)
         return false;
     DotSeparatorScope dot;
     ReadVersionScope version;
     bool ok = false;
     try {
-        TTextFile F(&file);
+        TTextFile F(&Device);
         ok = MergeMapStream(F, Freeze, Prefix);
     } catch (const std::exception&) {
         ShowFailure(LayersError);
         ok = false;
     }
     ClearPasteNumbers();
-    file.close();
     return ok;
 }
 

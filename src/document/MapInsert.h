@@ -6,6 +6,8 @@
 // the file named there.
 #include <QString>
 
+class QIODevice;
+
 // Merges a map file: its layers are matched to the open map's by name and
 // sub-layer or added with the next free numbers, its blocks, symbol and
 // line types merged (the catalogues' OverrideCut decides who wins), its
@@ -17,6 +19,8 @@
 // Prefix (when not empty) goes in front of the added layers' names and
 // gives the file's layer-0 objects a layer of their own.
 bool InsertMapFile(const QString& FileName, bool Freeze, const QString& Prefix);
+// InsertMapFile on an open device.
+bool InsertMapStream(QIODevice& Device, bool Freeze, const QString& Prefix);
 
 // Writes the selected objects (All: every object) with the layers, blocks
 // and catalogues they need to FileName (a new temporary file when empty)

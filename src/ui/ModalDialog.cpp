@@ -11,6 +11,9 @@ std::function<int(QDialog&)>& ModalDialogRunner()
 int ShowModal(QDialog& Dialog)
 {
     if (const auto& runner = ModalDialogRunner()) {
+        // Shown as exec would show it, so that it prepares itself.
+        Dialog.setResult(0);
+        Dialog.show();
         const int result = runner(Dialog);
         Dialog.hide();
         return result;

@@ -186,10 +186,21 @@ TEST_F(FileCommandsTest, FileCommandsNewStopsOnEveryCancel)
     EXPECT_TRUE(MapModified);
     EXPECT_EQ(MapObjects->Count(), objects);
 
-    // Saved, then the parameters dialog cancelled: the map stays, saved.
+    // Saved, then the parameters dialog cancelled: the map stays, saved,
+    // and so do the tables.
+    AnswerDialogs([&dialogs](QDialog& d) {
+        ++dialogs;
+        auto& dlg = static_cast<TMapDlg&>(d);
+        dlg.RozporzadzenieRb->click();
+        dlg.ScaleCb->setCurrentText(QStringLiteral("5000"));
+        dlg.CancelBtnClick();
+        return d.result();
+    });
     prompt.ExpectYesNoCancel(QStringLiteral("zmienił się"), UserPrompt::Answer::Yes);
     form->NewItemClick();
     EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(form->SymbolTb.TableName, QStringLiteral("SK1_500.DB"));
+    EXPECT_EQ(form->LineTb.TableName, QStringLiteral("LK1.DB"));
     EXPECT_FALSE(MapModified);
     EXPECT_EQ(MapObjects->Count(), objects);
     EXPECT_EQ(form->windowTitle(), Caption(map));
