@@ -198,11 +198,14 @@ bool T_Block_List::SerializeCut(TTextFile& F, int Mode)
             }
             Remove(existing);
             delete existing;
-            // Symbols may still hold links to the block just freed.
-            RelinkBlocks = true;
         }
-        if (Add(block) < 0)
+        if (Add(block) < 0) {
             delete block;
+            continue;
+        }
+        // Symbols look their blocks up again: one may be freed, one may
+        // have come for a code that had none.
+        RelinkBlocks = true;
     }
     return true;
 }
