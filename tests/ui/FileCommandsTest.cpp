@@ -485,3 +485,37 @@ TEST_F(FileCommandsTest, FileCommandsPasteOptionsPlaceTheSelection)
     EXPECT_FALSE(line->Selected);
     EXPECT_DOUBLE_EQ(line->GetPoint(0).X, 96);
 }
+
+// Save as names the map anew; Cancel changes nothing. Deleting a map file
+// asks first and leaves the open map alone.
+TEST_F(FileCommandsTest, FileCommandsSaveAsAndDeleteAFile)
+{
+    const QString map = Sample();
+    Start({map});
+    MapModified = true;
+    prompt.ExpectSaveFile(QString());
+    form->SaveAsClick();
+    EXPECT_TRUE(MapModified);
+    EXPECT_EQ(MapFileName, map);
+
+    const QString copy = home->File(QStringLiteral("kopia.tvd"));
+    prompt.ExpectSaveFile(copy);
+    form->SaveAsClick();
+    EXPECT_FALSE(MapModified);
+    EXPECT_EQ(MapFileName, copy);
+    EXPECT_EQ(form->windowTitle(), Caption(copy));
+    EXPECT_EQ(form->MRUManager->Items(), (QStringList{copy, map}));
+    const int objects = MapObjects->Count();
+    T_Map_Document doc;
+    ASSERT_TRUE(ReadMapFile(copy, doc));
+    EXPECT_EQ(doc.Objects->Count(), objects);
+
+    prompt.ExpectOpenFile(map).ExpectYesNo(QStringLiteral("Usunąć plik ") + map + QStringLiteral(" ?"), false);
+    form->Usumap1Click();
+    EXPECT_TRUE(QFileInfo::exists(map));
+    prompt.ExpectOpenFile(map).ExpectYesNo(QStringLiteral("Usunąć plik"), true);
+    form->Usumap1Click();
+    EXPECT_FALSE(QFileInfo::exists(map));
+    EXPECT_EQ(MapObjects->Count(), objects);
+    EXPECT_EQ(MapFileName, copy);
+}
