@@ -82,6 +82,22 @@ T_Layer* SameLayer(const T_Layer& read)
     return nullptr;
 }
 
+// The number for a layer added after the highest number n: n + 1, or,
+// when n is the largest number there is, the lowest one no layer has
+// (layer 0 stays the default layer's).
+unsigned NextLayerNumber(unsigned n)
+{
+    if (n < UINT_MAX)
+        return n + 1;
+    std::unordered_map<unsigned, bool> taken;
+    for (const T_Layer* layer : *MapLayers)
+        taken[layer->Number] = true;
+    unsigned free = 1;
+    while (taken.count(free))
+        ++free;
+    return free;
+}
+
 // A group number that neither the open map nor the inserted objects use,
 // 0 when every number is taken.
 std::uint16_t FreeGroupIndex(const std::bitset<65536>& used)
@@ -174,9 +190,9 @@ bool MergeMapStream(TTextFile& F, bool Freeze, const QString& Prefix)
         n = std::max(n, layer->Number);
     unsigned target = 0;
     if (!Prefix.isEmpty()) {
-        auto* layer = new T_Layer(n + 1, Prefix + QLatin1Char('0'), 0, 0, 1.3, 0, false, nullptr);
-        MapLayers->Add(layer);
-        target = ++n;
+        target = NextLayerNumber(n);
+        n = std::max(n, target);
+        MapLayers->Add(new T_Layer(target, Prefix + QLatin1Char('0'), 0, 0, 1.3, 0, false, nullptr));
     }
 
     // The file's layer numbers and the open map's layers they land on.
@@ -189,7 +205,8 @@ bool MergeMapStream(TTextFile& F, bool Freeze, const QString& Prefix)
         const unsigned fileNumber = layer->Number;
         const bool readable = needed || layer->PasteNumber != 0;
         if (readable && (needed || !Prefix.isEmpty())) {
-            layer->Number = ++n;
+            layer->Number = NextLayerNumber(n);
+            n = std::max(n, layer->Number);
             if (Freeze)
                 layer->Freezed = true;
             layer->Name = Prefix + layer->Name;

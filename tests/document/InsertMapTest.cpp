@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <climits>
 #include <QFile>
 #include <map>
 #include <set>
@@ -281,4 +282,18 @@ TEST_F(InsertMapTest, DamagedAndOddFilesInsertWithoutHarm)
         UndoList->Undo();
         EXPECT_EQ(ByX().size(), 3u);
     }
+}
+
+// An open map whose highest layer number is the largest there is: added
+// layers take free numbers instead of wrapping round to layer 0.
+TEST_F(InsertMapTest, LayerNumbersDoNotWrapRound)
+{
+    const QString path = Temp(QStringLiteral("wstaw.tvd"));
+    WriteInsertedMap(path);
+    MakeOpenMap();
+    AddLayer(UINT_MAX, QStringLiteral("Ostatnia"));
+    ASSERT_TRUE(InsertMapFile(path, false, QString()));
+    EXPECT_EQ(LayerName(4), QStringLiteral("Drogi/2"));
+    EXPECT_EQ(LayerName(5), QStringLiteral("Nowa/0"));
+    EXPECT_EQ(ByX()[1002]->LayerNumber, 5u);
 }
