@@ -24,7 +24,7 @@ FINDINGS="$BUILD/findings/$TARGET"
 mkdir -p "$CORPUS" "$FINDINGS"
 # Seeds: the fixtures of the reader's tests.
 case "$TARGET" in
-  tvd) find tests -name '*.tvd' -exec cp {} "$CORPUS/" \; ;;
+  tvd|insert) find tests -name '*.tvd' -exec cp {} "$CORPUS/" \; ;;
   rtf) printf '%s' '{\rtf1\ansi\ansicpg1250{\fonttbl{\f0 Arial;}}{\colortbl;\red255\green0\blue0;}\pard\qc\b Dzia\'"'"'b3ka\b0\par\cf1\u321?\i x\line y\par}' \
          > "$CORPUS/seed.rtf" ;;
 esac

@@ -1,4 +1,5 @@
 #include "document/Globals.h"
+#include "document/MapInsert.h"
 
 #include "document/Storage.h"
 #include "document/TBlocks.h"
@@ -238,6 +239,8 @@ void InitGlobalState()
 
 void FreeGlobalObjects()
 {
+    // The copies' temporary map files go with the program.
+    RemoveClipboardFiles();
     FreeVectFont();
     delete MapObjects;
     MapObjects = nullptr;

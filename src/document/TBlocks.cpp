@@ -180,6 +180,36 @@ bool T_Block_List::Serialize(TTextFile& F, int Mode)
     }
 }
 
+bool T_Block_List::SerializeCut(TTextFile& F, int Mode)
+{
+    if (Mode != 0)
+        return true;
+    std::string_view line;
+    while (F.ReadRawLine(line) && line == "[Block]") {
+        auto* block = new T_Block;
+        if (!block->Serialize(F, 0)) {
+            delete block;
+            continue;
+        }
+        if (T_Block* existing = GetBlock(block->Name)) {
+            if (!OverrideCut) {
+                delete block;
+                continue;
+            }
+            Remove(existing);
+            delete existing;
+        }
+        if (Add(block) < 0) {
+            delete block;
+            continue;
+        }
+        // Symbols look their blocks up again: one may be freed, one may
+        // have come for a code that had none.
+        RelinkBlocks = true;
+    }
+    return true;
+}
+
 bool BlockUsedBySelection(const T_Block& Block)
 {
     if (!MapObjects)

@@ -70,6 +70,12 @@ public:
     // that is no "[Block]"). Other modes write the tag and the blocks; mode
     // 2 only those a selected symbol uses.
     bool Serialize(TTextFile& F, int Mode);
+    // The [BLOCKS] section of a map being inserted (mode 0, the tag already
+    // read): the file's blocks are merged, replacing those of the same name
+    // when OverrideCut is set, up to the first line that is not "[Block]",
+    // which it consumes. A block that cannot be read is dropped. Other
+    // modes write nothing.
+    bool SerializeCut(TTextFile& F, int Mode);
 
     std::vector<T_Block*>::const_iterator begin() const { return List.begin(); }
     std::vector<T_Block*>::const_iterator end() const { return List.end(); }

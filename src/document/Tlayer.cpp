@@ -107,6 +107,29 @@ bool T_Layer::Serialize(TTextFile& F, bool Write)
     return true;
 }
 
+bool T_Layer::SerializeCut(TTextFile& F, bool Write)
+{
+    if (Write) {
+        Serialize(F, true);
+        return true;
+    }
+    // A record that cannot be read is not needed either; it maps nothing.
+    if (!Serialize(F, false)) {
+        PasteNumber = 0;
+        return false;
+    }
+    PasteNumber = Number;
+    if (MapLayers) {
+        for (T_Layer* layer : *MapLayers) {
+            if (layer != this && layer->Name == Name && layer->SubLayer == SubLayer) {
+                layer->PasteNumber = Number;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 T_Layer_List::~T_Layer_List()
 {
     Clear();

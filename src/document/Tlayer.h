@@ -32,6 +32,12 @@ public:
     // line too; reading starts after it and fails when the number, colour,
     // line code, width, sub-layer or font size does not convert.
     bool Serialize(TTextFile& F, bool Write);
+    // The record of a map being inserted. Reading sets PasteNumber to the
+    // number read; when MapLayers already has a layer of exactly this name
+    // and sub-layer, that layer takes the PasteNumber and the answer is
+    // false (this one is not needed). A record that cannot be read answers
+    // false with PasteNumber 0. Writing is Serialize.
+    bool SerializeCut(TTextFile& F, bool Write);
 
     void Show() { Visible = true; }
     void Hide() { Visible = false; }

@@ -170,6 +170,35 @@ bool T_Symbol_Type_List::Serialize(TTextFile& F, bool Write)
     }
 }
 
+bool T_Symbol_Type_List::SerializeCut(TTextFile& F, bool Write)
+{
+    if (Write)
+        return true;
+    std::string_view line;
+    while (F.ReadRawLine(line) && line == "[Symbol]") {
+        auto* type = new T_Symbol_Type;
+        if (!type->Serialize(F, false)) {
+            delete type;
+            continue;
+        }
+        T_Symbol_Type* existing = nullptr;
+        for (T_Symbol_Type* t : List) {
+            if (t->Code == type->Code) {
+                existing = t;
+                break;
+            }
+        }
+        if (existing && OverrideCut) {
+            Remove(existing);
+            delete existing;
+            existing = nullptr;
+        }
+        if (existing || Add(type) < 0)
+            delete type;
+    }
+    return true;
+}
+
 T_Symbol_Type* FindSymbolType(const QString& Code)
 {
     if (!SymbolTypes)

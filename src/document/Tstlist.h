@@ -61,6 +61,12 @@ public:
     // "[Symbol]"); false when a record is bad or the file ends inside the
     // section.
     bool Serialize(TTextFile& F, bool Write);
+    // The [SYMBOLS] section of a map being inserted (the tag already read):
+    // the file's types are merged, replacing those of the same code when
+    // OverrideCut is set, up to the first line that is not "[Symbol]",
+    // which it consumes. A record that cannot be read is dropped. Writing
+    // does nothing.
+    bool SerializeCut(TTextFile& F, bool Write);
 
     std::vector<T_Symbol_Type*>::const_iterator begin() const { return List.begin(); }
     std::vector<T_Symbol_Type*>::const_iterator end() const { return List.end(); }

@@ -130,6 +130,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     CommandLine = QCoreApplication::arguments().mid(1);
     prompt_ = std::make_unique<QtUserPrompt>(this);
     CreateComponents();
+    CreateFileCommands();
 
     // Creation, in the program's order.
     TranslateForm(static_cast<QWidget*>(this));

@@ -27,6 +27,9 @@ class QProgressBar;
 class QToolBar;
 class QtUserPrompt;
 class T_Viewport;
+class TMapDlg;
+class TMPasteDlg;
+class TMRUManager;
 
 // A catalogue table: its folder and its file name ("SK1_500.DB").
 struct TTableLocation {
@@ -78,6 +81,15 @@ struct TMainFormHooks {
     std::function<void()> FreeRouterLibrary;
 };
 TMainFormHooks& MainFormHooks();
+
+// Printing, filled when printing is part of the program: the print dialog,
+// the printer set-up dialog and the printer driver's own properties.
+struct TFileCommandHooks {
+    std::function<void()> PrintDialog;
+    std::function<void()> PrinterSetup;
+    std::function<void()> PrinterProperties;
+};
+TFileCommandHooks& FileCommandHooks();
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -183,6 +195,32 @@ public:
     QString ActiveLayerName() const;
     void OpenMap(const QString& fname, bool NewMap);
 
+    // --- File commands (MainFile.cpp) -------------------------------------
+    TMRUManager* MRUManager = nullptr;
+    TMapDlg* MapDlg = nullptr;
+    TMPasteDlg* MPasteDlg = nullptr;
+    // Created on first use and kept.
+    TMapDlg& MapDialog();
+    TMPasteDlg& MPasteDialog();
+    void NewItemClick();
+    void SaveAsClick();
+    void Tervanda31Click();
+    void InsetItemClick();
+    void PrintItemClick();
+    void PrinterSetupItemClick();
+    void Ustawieniadrukarki21Click();
+    void MRUManagerClick(const QString& RecentName);
+    void MRUFileList1MRUItemClick(const QString& AFilename);
+    void NewProtoItemClick();
+    void Usumap1Click();
+    void CopyMnItemClick();
+    void CutMnItemClick();
+    void PasteMnItemClick();
+    void AttribItemClick();
+    // Aims the symbol and line tables at the family's tables for the map's
+    // scale and reloads both catalogues.
+    void OpenSymbolTables(int TabelaSymboli);
+
     // Keys and the wheel; tool panels forward theirs here.
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
     void FormMouseWheel(Qt::KeyboardModifiers Shift, int WheelDelta, QPoint MousePos, bool& Handled);
@@ -229,6 +267,10 @@ private:
     void CreateMenus();
     void CreateBars();
     void CreateStatusBar();
+    void CreateFileCommands();
+    // Asks before a modified map is dropped; false when the user cancels
+    // or the save asked for did not happen.
+    bool ConfirmDropMap();
     void InstallHooks();
     void RemoveHooks();
     void SetGroup2Down(TSpeedButton* Button, bool Down);

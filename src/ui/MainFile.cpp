@@ -1,12 +1,31 @@
-// Opening and saving the whole map from the main window.
+// The file commands of the main window: a new map, opening, saving, the
+// old-format copy, inserting a map, the clipboard exchange of objects,
+// printing, the recent files and the choice of the catalogue tables.
+#include "document/DocumentHooks.h"
 #include "document/Globals.h"
+#include "document/MapInsert.h"
 #include "document/Storage.h"
+#include "document/TBlocks.h"
+#include "document/Tlayer.h"
+#include "document/Tltlist.h"
+#include "document/Tobjlist.h"
+#include "document/Tstlist.h"
+#include "document/Ttext.h"
 #include "document/Tundo.h"
+#include "document/render/View.h"
 #include "platform/UserPrompt.h"
+#include "ui/MPasteDlg.h"
 #include "ui/Main.h"
+#include "ui/Map_dlg.h"
+#include "ui/ModalDialog.h"
+#include "ui/RecentFiles.h"
+#include "ui/TableChoice.h"
 #include "ui/WindowHelpers.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -14,8 +33,100 @@ namespace {
 
 const QString kUnnamed = QStringLiteral("beznazwy.tvd");
 const QString kMapFilter = QStringLiteral("Mapy (*.tvd);;Wszystkie pliki (*.*)");
+const QString kNoPrinting = QStringLiteral("Drukowanie nie jest jeszcze dostępne w tej wersji programu.");
+
+QString WithMapExtension(const QString& name)
+{
+    return QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".tvd") : name;
+}
+
+struct TBusy {
+    TBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusy() { QApplication::restoreOverrideCursor(); }
+};
 
 } // namespace
+
+TFileCommandHooks& FileCommandHooks()
+{
+    static TFileCommandHooks hooks;
+    return hooks;
+}
+
+void TMainForm::CreateFileCommands()
+{
+    MRUManager = new TMRUManager(FileMenu, this);
+    MRUManager->OnClick = [this](const QString& name) { MRUManagerClick(name); };
+    MRUManager->Load();
+}
+
+TMapDlg& TMainForm::MapDialog()
+{
+    if (!MapDlg)
+        MapDlg = new TMapDlg(this);
+    return *MapDlg;
+}
+
+TMPasteDlg& TMainForm::MPasteDialog()
+{
+    if (!MPasteDlg)
+        MPasteDlg = new TMPasteDlg(this);
+    return *MPasteDlg;
+}
+
+bool TMainForm::ConfirmDropMap()
+{
+    if (!MapModified)
+        return true;
+    switch (Prompt().AskYesNoCancel(MapFileName + QStringLiteral(" zmienił się. Czy zapisać zmiany ?"))) {
+    case UserPrompt::Answer::No:
+        return true;
+    case UserPrompt::Answer::Cancel:
+        return false;
+    case UserPrompt::Answer::Yes:
+        break;
+    }
+    // A save that was cancelled or failed keeps the map.
+    return SaveItemClick();
+}
+
+void TMainForm::NewItemClick()
+{
+    if (!ConfirmDropMap())
+        return;
+    TMapDlg& dlg = MapDialog();
+    if (ShowModal(dlg) != QDialog::Accepted)
+        return;
+    // The dialog's OK let only a whole positive scale through; it is read
+    // before anything of the map goes.
+    int scale = 0;
+    if (!dlg.Scale(scale))
+        return;
+    if (SymbolTypes) {
+        SymbolTypes->RemoveList();
+        SymbolTypes->Load(SymbolTb.TableName);
+    }
+    if (MapBlocks)
+        MapBlocks->RemoveList();
+    ClearLayerList();
+    if (MapObjects)
+        MapObjects->RemoveList();
+    if (UndoList)
+        UndoList->Clear();
+    if (const auto& h = MainFormHooks().ClearTriangulation)
+        h();
+    SthSelected(false);
+    if (MapViewport) {
+        MapViewport->Scale = scale;
+        MapViewport->SetWindow(0, 0, 1);
+    }
+    MapModified = false;
+    MapFileName = kUnnamed;
+    setWindowTitle(ProgramTitle() + QStringLiteral(" - ") + MapFileName);
+    ValidateLayers(true);
+    ValidateLines();
+    ValidateObjects();
+}
 
 void TMainForm::OpenItemClick()
 {
@@ -30,6 +141,9 @@ void TMainForm::OpenMap(const QString& fname0, bool NewMap)
         if (fname.isEmpty())
             return;
     }
+    // Replacing a modified map asks first.
+    if (!ConfirmDropMap())
+        return;
     SelectArrowTool();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     UndoList->UndoOff();
@@ -47,10 +161,8 @@ void TMainForm::OpenMap(const QString& fname0, bool NewMap)
         ValidateLines();
         ValidateLayers(true);
         ValidateObjects();
-        if (MapFileName != kUnnamed) {
-            if (const auto& h = MainFormHooks().AddRecentFile)
-                h(MapFileName);
-        }
+        if (MapFileName != kUnnamed)
+            MRUManager->Add(MapFileName);
     }
     QApplication::restoreOverrideCursor();
     UndoList->UndoOn();
@@ -64,12 +176,13 @@ bool TMainForm::SaveItemClick()
         name = Prompt().SaveFileName(QStringLiteral("Zapisz jako"), kMapFilter, QString());
         if (name.isEmpty())
             return false;
-        if (QFileInfo(name).suffix().isEmpty())
-            name += QStringLiteral(".tvd");
+        name = WithMapExtension(name);
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = SaveMapFile(name, MapFileVersion);
-    QApplication::restoreOverrideCursor();
+    bool saved = false;
+    {
+        TBusy busy;
+        saved = SaveMapFile(name, MapFileVersion);
+    }
     // A failed save keeps the map marked as changed.
     if (!saved)
         return false;
@@ -78,8 +191,170 @@ bool TMainForm::SaveItemClick()
     if (unnamed) {
         MapFileName = name;
         setWindowTitle(ProgramTitle() + QStringLiteral(" - ") + MapFileName);
-        if (const auto& h = MainFormHooks().AddRecentFile)
-            h(MapFileName);
+        MRUManager->Add(MapFileName);
     }
     return true;
+}
+
+void TMainForm::SaveAsClick()
+{
+    QString name = Prompt().SaveFileName(QStringLiteral("Zapisz jako"), kMapFilter, MapFileName);
+    if (name.isEmpty())
+        return;
+    name = WithMapExtension(name);
+    bool saved = false;
+    {
+        TBusy busy;
+        saved = SaveMapFile(name, MapFileVersion);
+    }
+    if (!saved)
+        return;
+    MapModified = false;
+    MapFileName = name;
+    setWindowTitle(ProgramTitle() + QStringLiteral(" - ") + MapFileName);
+    ModifiedPanel->clear();
+    MRUManager->Add(MapFileName);
+}
+
+void TMainForm::Tervanda31Click()
+{
+    QString name = Prompt().SaveFileName(QStringLiteral("Zapisz jako"), kMapFilter, QString());
+    if (name.isEmpty())
+        return;
+    TBusy busy;
+    // A copy: the open map keeps its name, caption and modified flag.
+    SaveMapFile(WithMapExtension(name), 30);
+}
+
+void TMainForm::InsetItemClick()
+{
+    const QString name = Prompt().OpenFileName(QStringLiteral("Otwórz"), kMapFilter, QString());
+    if (name.isEmpty() || !UndoList || !MapObjects)
+        return;
+    const int before = MapObjects->Count();
+    UndoList->BeginUndo();
+    InsertMapFile(name, false, QString());
+    UndoList->EndUndo();
+    const bool inserted = MapObjects->Count() > before;
+    ShowModal(MPasteDialog());
+    ValidateLayers(true);
+    ValidateLines();
+    // The inserted objects are shown at once, selected.
+    ValidateObjects();
+    if (inserted)
+        SthSelected(true);
+}
+
+void TMainForm::PrintItemClick()
+{
+    if (const auto& h = FileCommandHooks().PrintDialog)
+        h();
+    else
+        ShowMessage(kNoPrinting);
+}
+
+void TMainForm::PrinterSetupItemClick()
+{
+    if (const auto& h = FileCommandHooks().PrinterSetup)
+        h();
+    else
+        ShowMessage(kNoPrinting);
+}
+
+void TMainForm::Ustawieniadrukarki21Click()
+{
+    if (const auto& h = FileCommandHooks().PrinterProperties)
+        h();
+    else
+        ShowMessage(kNoPrinting);
+}
+
+void TMainForm::MRUManagerClick(const QString& RecentName)
+{
+    OpenMap(RecentName, false);
+}
+
+void TMainForm::MRUFileList1MRUItemClick(const QString& AFilename)
+{
+    const QString name = Prompt().OpenFileName(QStringLiteral("Otwórz"), kMapFilter, AFilename);
+    if (!name.isEmpty())
+        OpenMap(name, false);
+}
+
+void TMainForm::NewProtoItemClick()
+{
+    OpenMap(QString(), true);
+}
+
+void TMainForm::Usumap1Click()
+{
+    const QString name = Prompt().OpenFileName(QStringLiteral("Otwórz"), kMapFilter, QString());
+    if (name.isEmpty())
+        return;
+    if (Prompt().AskYesNo(QStringLiteral("Usunąć plik ") + name + QStringLiteral(" ?")))
+        QFile::remove(name);
+}
+
+void TMainForm::CopyMnItemClick()
+{
+    CopyMapObjects(QString(), false);
+}
+
+void TMainForm::CutMnItemClick()
+{
+    if (CutMapObjects())
+        SthSelected(false);
+}
+
+void TMainForm::PasteMnItemClick()
+{
+    PasteMapObjects();
+    SthSelected(true);
+    ValidateLayers(true);
+    ValidateLines();
+    // Objects merged from the clipboard's file are drawn only by a redraw.
+    ValidateObjects();
+}
+
+void TMainForm::AttribItemClick()
+{
+    if (!MapViewport)
+        return;
+    TMapDlg& dlg = MapDialog();
+    const int oldScale = MapViewport->Scale;
+    dlg.ScaleCb->setCurrentText(QString::number(oldScale));
+    if (ShowModal(dlg) != QDialog::Accepted)
+        return;
+    int scale = 0;
+    if (!dlg.Scale(scale))
+        return;
+    if (SymbolTypes) {
+        SymbolTypes->RemoveList();
+        SymbolTypes->Load(SymbolTb.TableName);
+    }
+    MapViewport->Scale = scale;
+    MapViewport->SetWindow(MapViewport->minx, MapViewport->miny, 1);
+    RescaleTextHeights(oldScale, scale);
+    ValidateLines();
+    ValidateObjects();
+}
+
+void TMainForm::OpenSymbolTables(int TabelaSymboli)
+{
+    const int scale = MapViewport ? MapViewport->Scale : 500;
+    SymbolTb.TableName = SymbolTableName(TabelaSymboli, scale);
+    if (SymbolTypes) {
+        SymbolTypes->RemoveList();
+        if (!SymbolTb.TableName.isEmpty())
+            SymbolTypes->Load(SymbolTb.TableName);
+    }
+    LineTb.TableName = LineTableName(TabelaSymboli, scale);
+    if (LineTypes) {
+        LineTypes->RemoveList();
+        QString error;
+        if (!LineTb.TableName.isEmpty() && !LineTypes->Load(LineTb.TableName, &error))
+            ShowError(error);
+    }
+    if (const auto& open = K1BrowserOpenTables())
+        open(TabelaSymboli, false);
 }

@@ -108,6 +108,8 @@ TEST_F(MainFormTest, MainWindowFailedOpenLeavesTheMapNameAndFlag)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[VERSION]\r\n50\r\n[PARAMETERS]\r\nfive hundred\r\n");
     f.close();
+    // Replacing the modified map asks first.
+    prompt.ExpectYesNoCancel(QStringLiteral("zmienił się"), UserPrompt::Answer::No);
     prompt.ExpectMessage(QStringLiteral("Błąd podczas odczytu parametrów"));
     form->OpenMap(bad, false);
     EXPECT_EQ(form->windowTitle(), ProgramTitle() + QStringLiteral(" - ") + map);
@@ -120,6 +122,7 @@ TEST_F(MainFormTest, MainWindowFailedOpenLeavesTheMapNameAndFlag)
     EXPECT_EQ(UndoList->State(), usNormal);
 
     // A map opened as a prototype stays unnamed.
+    prompt.ExpectYesNoCancel(QStringLiteral("zmienił się"), UserPrompt::Answer::No);
     form->OpenMap(map, true);
     EXPECT_EQ(form->windowTitle(), ProgramTitle() + QStringLiteral(" - beznazwy.tvd"));
     EXPECT_FALSE(MapModified);

@@ -1,0 +1,22 @@
+#include "ui/ModalDialog.h"
+
+#include <QDialog>
+
+std::function<int(QDialog&)>& ModalDialogRunner()
+{
+    static std::function<int(QDialog&)> runner;
+    return runner;
+}
+
+int ShowModal(QDialog& Dialog)
+{
+    if (const auto& runner = ModalDialogRunner()) {
+        // Shown as exec would show it, so that it prepares itself.
+        Dialog.setResult(0);
+        Dialog.show();
+        const int result = runner(Dialog);
+        Dialog.hide();
+        return result;
+    }
+    return Dialog.exec();
+}
