@@ -8,6 +8,7 @@
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "ui/Main.h"
+#include "ui/ObjectIndex.h"
 #include "ui/Tools.h"
 
 #include <unordered_set>
@@ -95,7 +96,10 @@ int FindClickedObject(int X, int Y)
     T_Viewport& v = *MapViewport;
     const double tx = v.v2tx(Y), ty = v.v2ty(X);
     int raster = -1, closed = -1;
-    for (int i = MapObjects->Count() - 1; i >= 0; --i) {
+    static std::vector<int> candidates;
+    IndexCandidatesAt(tx, ty, v.v2t(6), candidates);
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        const int i = *it;
         T_Node* node = MapObjects->GetItems(i);
         if (!node->Editable())
             continue;
@@ -205,6 +209,7 @@ void ArrowMouseMove(int X, int Y, TShiftState Shift)
         if (handled) {
             state.FirstMove = false;
             MapModified = true;
+            InvalidateObjectIndex();
         }
         if (MainForm)
             MainForm->Paper->update();
@@ -256,7 +261,10 @@ void SelectObjectsInRect(double MinX, double MinY, double MaxX, double MaxY)
         return;
     std::unordered_set<unsigned> groups;
     bool any = false, line = false;
-    for (T_Node* node : *MapObjects) {
+    static std::vector<int> candidates;
+    IndexCandidatesIn(MinX, MinY, MaxX, MaxY, candidates);
+    for (int i : candidates) {
+        T_Node* node = MapObjects->GetItems(i);
         if (!node->Editable() || !node->VisibleCut(MinX, MinY, MaxX, MaxY))
             continue;
         node->Selected = true;

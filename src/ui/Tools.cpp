@@ -9,6 +9,7 @@
 #include "platform/UserPrompt.h"
 #include "ui/Cursors.h"
 #include "ui/Main.h"
+#include "ui/ObjectIndex.h"
 #include "ui/WindowHelpers.h"
 
 #include <QApplication>
@@ -283,7 +284,11 @@ void LineMove(int X, int Y, TShiftState Shift)
     if (linePick.Line && !InMap(linePick.Line))
         linePick.Line = nullptr;
     T_Line* found = nullptr;
-    for (T_Node* node : *MapObjects) {
+    static std::vector<int> candidates;
+    const T_Real_Point c = TerrainAt(X, Y);
+    IndexCandidatesAt(c.X, c.Y, MapViewport->v2t(6), candidates);
+    for (int i : candidates) {
+        T_Node* node = MapObjects->GetItems(i);
         if (node->TypeTag() != otLine || !node->Editable())
             continue;
         if (node->Selection(*MapViewport, X, Y))
@@ -370,8 +375,11 @@ void VertexMove(int X, int Y, TShiftState Shift)
     T_Line* best = nullptr;
     int bestVertex = -1;
     double bestDistance = 0;
+    static std::vector<int> candidates;
+    IndexCandidatesAt(c.X, c.Y, MapViewport->v2t(6), candidates);
     for (int pass = 0; pass < 2 && !best; ++pass) {
-        for (T_Node* node : *MapObjects) {
+        for (int index : candidates) {
+            T_Node* node = MapObjects->GetItems(index);
             if (node->TypeTag() != otLine || !node->Editable() || (pass == 0 && !node->Selected))
                 continue;
             if (!node->Selection(*MapViewport, X, Y))

@@ -176,8 +176,13 @@ void TZoomPanelDlg::GotoView(int nr)
         nr = 0;
         if (ViewsCntr >= 2) {
             QStringList names;
-            for (int i = 0; i < ViewsCntr; ++i)
-                names.append(ViewsTab[std::size_t(i)].Name);
+            // A ';' or an empty name would shift the offered list against
+            // the table.
+            for (int i = 0; i < ViewsCntr; ++i) {
+                QString name = ViewsTab[std::size_t(i)].Name;
+                name.replace(QLatin1Char(';'), QLatin1Char(','));
+                names.append(name.isEmpty() ? QString::number(i) : name);
+            }
             const auto& choose = DocumentHooks().ChooseOption;
             const int chosen = choose ? choose(QStringLiteral("Wybierz zapamiętany widok"), names.join(QLatin1Char(';')))
                                       : DlgWybor().Execute(QStringLiteral("Wybierz zapamiętany widok"),

@@ -298,3 +298,47 @@ TEST_F(PointerTest, NudgeMovesTheSelectionFivePixelsAsOneStep)
     ASSERT_EQ(MapObjects->Count(), 1);
     EXPECT_EQ(MapObjects->GetItems(0)->Y, y);
 }
+
+// The tools search a grid of the lines' extents; a line is found where it
+// is after every kind of change.
+TEST_F(PointerTest, LinesAreFoundWhereTheyAreAfterChanges)
+{
+    Begin();
+    T_Line* l = AddLine({{150, 200}, {250, 200}});
+    EXPECT_EQ(FindClickedObject(200, 200), 0);
+    // Moved by a command that redraws the map.
+    l->X += At({0, 300}).X - At({0, 200}).X;
+    form->ValidateObjects();
+    EXPECT_EQ(FindClickedObject(200, 200), -1);
+    EXPECT_EQ(FindClickedObject(200, 300), 0);
+    // Dragged by the pointer, which redraws only the outlines.
+    TPaper* p = form->Paper;
+    Press(p, {200, 300});
+    clock.Advance(0.1);
+    Move(p, {200, 330}, Qt::LeftButton);
+    clock.Advance(0.3);
+    Move(p, {200, 350}, Qt::LeftButton);
+    Release(p, {200, 350});
+    EXPECT_EQ(FindClickedObject(200, 300), -1);
+    EXPECT_EQ(FindClickedObject(200, 350), 0);
+    // Replaced by other objects without a redraw.
+    MapObjects->RemoveList();
+    AddLine({{100, 100}, {120, 100}});
+    AddLine({{150, 350}, {250, 350}});
+    EXPECT_EQ(FindClickedObject(200, 350), 1);
+    for (int i = 0; i < 300; ++i)
+        AddLine({{10 + i, 500}, {11 + i, 520}});
+    EXPECT_EQ(FindClickedObject(200, 350), 1);
+    EXPECT_EQ(FindClickedObject(110, 100), 0);
+    // The same answer as a walk over the whole list.
+    for (int col = 0; col < 330; col += 7) {
+        for (int row = 490; row < 530; row += 5) {
+            int expected = -1;
+            for (int i = 0; i < MapObjects->Count(); ++i) {
+                if (MapObjects->GetItems(i)->Selection(*MapViewport, col, row))
+                    expected = i;
+            }
+            EXPECT_EQ(FindClickedObject(col, row), expected) << col << " " << row;
+        }
+    }
+}
