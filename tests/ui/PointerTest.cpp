@@ -260,6 +260,16 @@ TEST_F(PointerTest, SlowDragIsOneUndoStepAndAFlickChangesNothing)
     form->UndoButtonClick();
     EXPECT_EQ(Sorted(), before);
     EXPECT_FALSE(UndoList->CanUndo());
+
+    // With the lock button down lines stay where they are.
+    form->LockLinesBtn->SetDown(true);
+    Press(p, {150, 100});
+    clock.Advance(0.2);
+    Move(p, {190, 140}, Qt::LeftButton);
+    clock.Advance(0.2);
+    Release(p, {190, 140});
+    EXPECT_EQ(Sorted(), before);
+    form->LockLinesBtn->SetDown(false);
 }
 
 TEST_F(PointerTest, SelectDeeperWalksDownAndHidesAtTheLowest)

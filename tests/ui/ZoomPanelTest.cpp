@@ -5,6 +5,8 @@
 #include "ui/Pointer.h"
 #include "ui/ZoomPanel.h"
 
+#include <QKeyEvent>
+
 using namespace paper;
 
 namespace {
@@ -77,6 +79,12 @@ TEST_F(ZoomPanelTest, ButtonsZoomAndPreviousRestoresTheWindow)
     EXPECT_GE(MapViewport->maxy, std::max(a.Y, b.Y) - 1e-6);
     EXPECT_LT(MapViewport->EnlargeFactor, 1);
     EXPECT_EQ(ToolMode, tmRubberRect);
+
+    // Keys typed while the panel has the focus act on the map.
+    const double e1 = MapViewport->EnlargeFactor;
+    QKeyEvent pgUp(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+    QApplication::sendEvent(&z, &pgUp);
+    EXPECT_DOUBLE_EQ(MapViewport->EnlargeFactor, e1 * 0.5);
     z.hide();
 }
 
@@ -119,12 +127,26 @@ TEST_F(ZoomPanelTest, NamedViewsAreDefinedChosenAndLimited)
     EXPECT_NEAR(MapViewport->minx, w1.minx, 1e-6);
     EXPECT_NEAR(MapViewport->maxy, w1.maxy, 1e-6);
 
+    // A name holding the separator does not shift the offered list.
+    prompt.ExpectInput(QStringLiteral("Podaj nazwę widoku"), QStringLiteral("a;b"));
+    z.DefineView();
+    z.GotoView(-1);
+    EXPECT_EQ(offered, QStringLiteral("start;blisko;a,b"));
+    z.ClearViews();
+    MapViewport->SetNewWindow(w0.minx, w0.miny, w0.maxx, w0.maxy);
+    prompt.ExpectInput(QStringLiteral("Podaj nazwę widoku"), QStringLiteral("start"));
+    z.DefineView();
+    MapViewport->SetNewWindow(w1.minx, w1.miny, w1.maxx, w1.maxy);
+    prompt.ExpectInput(QStringLiteral("Podaj nazwę widoku"), QStringLiteral("blisko"));
+    z.DefineView();
+
     // An entry never defined is not sent to the viewport.
     const Window here = Current();
     z.GotoView(5);
     EXPECT_EQ(Current(), here);
     z.GotoView(0);
-    EXPECT_NEAR(MapViewport->minx, w0.minx, 1e-6);
+    EXPECT_NEAR(MapViewport->minx, z.View(0).MinX, 1e-6);
+    EXPECT_NE(MapViewport->minx, here.minx);
 
     // Up to fifty; the next one is refused with a message and no question.
     for (int i = 2; i < TZoomPanelDlg::MaxViews; ++i) {
