@@ -167,11 +167,16 @@ bool TMenuTree::HasHandler(const QString& Handler) const
     return handlers_.contains(Handler);
 }
 
-void TMenuTree::Run(const QString& Handler) const
+void TMenuTree::Run(const QString& Handler, const QString& Sender) const
 {
     const auto it = handlers_.constFind(Handler);
-    if (it != handlers_.constEnd() && *it)
-        (*it)();
+    if (it == handlers_.constEnd() || !*it)
+        return;
+    // Nested runs (a handler clicking another item) see their own sender.
+    const QString outer = sender_;
+    sender_ = Sender;
+    (*it)();
+    sender_ = outer;
 }
 
 void TMenuTree::Dispatch(const TMenuRow& Row) const
@@ -179,7 +184,7 @@ void TMenuTree::Dispatch(const TMenuRow& Row) const
     const QString name = QString::fromUtf8(Row.Name);
     if (!Active(name))
         return;
-    Run(QString::fromUtf8(Row.Handler));
+    Run(QString::fromUtf8(Row.Handler), name);
 }
 
 void TMenuTree::Click(const QString& Name) const
@@ -302,7 +307,7 @@ void TMainForm::CreateCommandBars()
 
     // Buttons and items run their handlers by name.
     const auto button = [this](TSpeedButton* b, const char* handler) {
-        connect(b, &QToolButton::clicked, this, [this, handler] { Menus->Run(QLatin1String(handler)); });
+        connect(b, &QToolButton::clicked, this, [this, b, handler] { Menus->Run(QLatin1String(handler), b->objectName()); });
     };
     button(NewBtn, "NewItemClick");
     button(PrintBtn, "PrintItemClick");

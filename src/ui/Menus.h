@@ -49,8 +49,11 @@ public:
 
     void SetHandler(const QString& Handler, std::function<void()> Run);
     bool HasHandler(const QString& Handler) const;
-    // Runs a handler by name (nothing when none is registered).
-    void Run(const QString& Handler) const;
+    // Runs a handler by name (nothing when none is registered); Sender
+    // names the item or button that asked, for handlers shared by several.
+    void Run(const QString& Handler, const QString& Sender = QString()) const;
+    // The item or button whose handler runs now (empty outside a handler).
+    const QString& Sender() const { return sender_; }
 
     // The item's click, as a click in the menu would run it.
     void Click(const QString& Name) const;
@@ -67,6 +70,7 @@ private:
     QHash<QString, QString> parents_;
     QHash<QString, const TMenuRow*> rows_;
     QHash<QString, std::function<void()>> handlers_;
+    mutable QString sender_;
 };
 
 // Services of later parts the menu handlers call; an empty entry is a

@@ -178,6 +178,14 @@ TEST_F(MenuTest, LayerButtonConfirmedMarksTheMapModifiedAndClearsTheSelection)
     EXPECT_FALSE(MapModified);
     MenuHooks().LayerDialog = nullptr;
 
+    // A handler shared by several items learns which one ran it.
+    QStringList senders;
+    form->Menus->SetHandler(QStringLiteral("N90Degrees1Click"), [&] { senders.append(form->Menus->Sender()); });
+    form->Menus->Click(QStringLiteral("N180Degrees1"));
+    form->Menus->Click(QStringLiteral("Arbitrary1"));
+    EXPECT_EQ(senders, (QStringList{QStringLiteral("N180Degrees1"), QStringLiteral("Arbitrary1")}));
+    EXPECT_TRUE(form->Menus->Sender().isEmpty());
+
     form->Menus->Click(QStringLiteral("Usuprzycisk1"));
     EXPECT_TRUE(form->RemoveButtonMode);
     EXPECT_EQ(form->HintPanel->text(), QStringLiteral("Kliknij przycisk który chcesz usunąć"));
