@@ -266,6 +266,7 @@ public:
     void ZoomItemClick();
     void Zblienie1Click();
     void Wskanik1Click();
+    void PopupMLinePopup();
 
     // Sets the Paper cursor by number (ui/Cursors.h).
     void SetPaperCursor(int Number);

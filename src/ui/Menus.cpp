@@ -16,6 +16,7 @@
 #include "ui/ZoomPanel.h"
 
 #include <QButtonGroup>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -360,8 +361,52 @@ void TMainForm::CreateCommandBars()
     handler("InfoBtnClick", &TMainForm::InfoBtnClick);
     handler("UstawPopupMnClick", &TMainForm::UstawPopupMnClick);
 
+    // The line-drawing popup belongs to no control; its handlers are kept
+    // with it.
+    connect(PopupMLine, &QMenu::aboutToShow, this, [this] { PopupMLinePopup(); });
+    Menus->SetHandler(QStringLiteral("EndLPmClick"), [] {
+        if (const auto& h = MainFormHooks().FinishDrawnLine)
+            h();
+    });
+    Menus->SetHandler(QStringLiteral("MagnetizPmClick"), [this] {
+        if (SnapBtn->Down() || SnapLineBtn->Down())
+            SetSnapLevel(false, false);
+        else
+            SetSnapLevel(true, true);
+    });
+    Menus->SetHandler(QStringLiteral("MnKursorUpClick"), [this] {
+        const QString& s = Menus->Sender();
+        QPoint d;
+        if (s == QLatin1String("MnKursorUp"))
+            d = QPoint(0, -1);
+        else if (s == QLatin1String("MnKursorDown"))
+            d = QPoint(0, 1);
+        else if (s == QLatin1String("MnKursorLeft"))
+            d = QPoint(-1, 0);
+        else if (s == QLatin1String("MnKursorRight"))
+            d = QPoint(1, 0);
+        QCursor::setPos(QCursor::pos() + d);
+    });
+
     InstallPickServices();
     InstallPointerTool();
+}
+
+void TMainForm::PopupMLinePopup()
+{
+    const auto& vertices = MenuHooks().DrawnLineVertices;
+    const int n = vertices ? vertices() : -1;
+    if (ToolMode != tmLine || n < 0) {
+        if (ToolMode != tmLine)
+            PopupMenu = MainPopupMenu;
+        // Cancelled without a word.
+        QMetaObject::invokeMethod(PopupMLine, &QMenu::close, Qt::QueuedConnection);
+        return;
+    }
+    Menus->Item(QStringLiteral("ClosePm"))->setEnabled(n > 2);
+    Menus->Item(QStringLiteral("CloseperPm"))->setEnabled(n > 2);
+    Menus->Item(QStringLiteral("ClosenotPm"))->setEnabled(n > 1);
+    Menus->Item(QStringLiteral("NextpointPm"))->setEnabled(n > 1);
 }
 
 QAction* TMainForm::MenuItem(const QString& Name) const

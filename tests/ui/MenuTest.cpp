@@ -3,6 +3,7 @@
 
 #include "ui/Menus.h"
 #include "ui/Pointer.h"
+#include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
 
 #include <QDialog>
@@ -177,6 +178,19 @@ TEST_F(MenuTest, LayerButtonConfirmedMarksTheMapModifiedAndClearsTheSelection)
     form->LayerBtn->click(); // cancelled
     EXPECT_FALSE(MapModified);
     MenuHooks().LayerDialog = nullptr;
+
+    // The line popup enables its closing items by the line being drawn.
+    MenuHooks().DrawnLineVertices = [] { return 2; };
+    ToolMode = tmLine;
+    form->PopupMLinePopup();
+    EXPECT_FALSE(form->MenuItem(QStringLiteral("ClosePm"))->isEnabled());
+    EXPECT_FALSE(form->MenuItem(QStringLiteral("CloseperPm"))->isEnabled());
+    EXPECT_TRUE(form->MenuItem(QStringLiteral("ClosenotPm"))->isEnabled());
+    MenuHooks().DrawnLineVertices = [] { return 3; };
+    form->PopupMLinePopup();
+    EXPECT_TRUE(form->MenuItem(QStringLiteral("ClosePm"))->isEnabled());
+    MenuHooks().DrawnLineVertices = nullptr;
+    ToolMode = tmArrow;
 
     // A handler shared by several items learns which one ran it.
     QStringList senders;
