@@ -3,6 +3,7 @@
 #include "document/Geometry.h"
 #include "document/Globals.h"
 #include "document/TextFile.h"
+#include "document/Transform.h"
 #include "document/Tline.h"
 #include "document/render/Canvas.h"
 #include "document/render/View.h"
@@ -240,4 +241,36 @@ void RegisterArcMaker()
     RegisterNodeMaker(otArc, [] {
         return new T_Arc(0, 0, 0, 0, 0, 0, 0, 0, ActiveWidth, ActiveLineCode, ActiveLayer, ActiveColor);
     });
+    // The box and the end points are relative to the origin. A turn keeps
+    // the box upright around the turned centre (a circle's box is a circle's
+    // box at any angle) and turns the end points, which carry the sweep.
+    T_Transform_Ops ops;
+    ops.Scale = [](T_Node& Node, double fx, double fy) {
+        auto& a = static_cast<T_Arc&>(Node);
+        for (double* x : {&a.X1, &a.X2, &a.X3, &a.X4})
+            *x *= fx;
+        for (double* y : {&a.Y1, &a.Y2, &a.Y3, &a.Y4})
+            *y *= fy;
+    };
+    ops.Rotate = [](T_Node& Node, double Angle, double CX, double CY) {
+        auto& a = static_cast<T_Arc&>(Node);
+        double cx = a.X + (a.X1 + a.X2) / 2, cy = a.Y + (a.Y1 + a.Y2) / 2;
+        const double d1x = a.X + a.X1 - cx, d1y = a.Y + a.Y1 - cy;
+        const double d2x = a.X + a.X2 - cx, d2y = a.Y + a.Y2 - cy;
+        double sx = a.X + a.X3, sy = a.Y + a.Y3, ex = a.X + a.X4, ey = a.Y + a.Y4;
+        RotatePoint(cx, cy, Angle, CX, CY);
+        RotatePoint(sx, sy, Angle, CX, CY);
+        RotatePoint(ex, ey, Angle, CX, CY);
+        a.X = a.Y = 0;
+        a.X1 = cx + d1x;
+        a.Y1 = cy + d1y;
+        a.X2 = cx + d2x;
+        a.Y2 = cy + d2y;
+        a.X3 = sx;
+        a.Y3 = sy;
+        a.X4 = ex;
+        a.Y4 = ey;
+    };
+    ops.OwnsOrigin = true;
+    RegisterTransformOps(otArc, std::move(ops));
 }

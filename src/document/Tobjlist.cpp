@@ -84,7 +84,20 @@ void DrawOnScreen(T_Node& Node, bool Erase)
     }
 }
 
-T_Object_List::T_Object_List() = default;
+namespace {
+// Bumped by every change of any list's membership or order.
+std::uint64_t listChanges = 1;
+} // namespace
+
+std::uint64_t T_Object_List::Changes()
+{
+    return listChanges;
+}
+
+T_Object_List::T_Object_List()
+{
+    ++listChanges;
+}
 
 T_Object_List::~T_Object_List()
 {
@@ -111,6 +124,7 @@ int T_Object_List::Add(T_Node* Item)
         return 0;
     const bool valid = PassesValid();
     List.push_back(Item);
+    ++listChanges;
     if (valid)
         passes_.push_back(DrawPassOf(Item));
     Item->SetExtends();
@@ -135,6 +149,7 @@ int T_Object_List::Remove(T_Node* Item)
     else
         passes_.clear();
     List.erase(it);
+    ++listChanges;
     if (Recorded()) {
         if (UndoList)
             UndoList->Add(Item, udDelete);
@@ -171,6 +186,7 @@ void T_Object_List::RemoveSelectedNode()
         delete node;
     }
     List.resize(kept);
+    ++listChanges;
     passes_.resize(valid ? kept : 0);
     if (recorded && UndoList)
         UndoList->EndUndo();
@@ -178,6 +194,7 @@ void T_Object_List::RemoveSelectedNode()
 
 void T_Object_List::RemoveList()
 {
+    ++listChanges;
     passes_.clear();
     while (!List.empty()) {
         T_Node* node = List.back();
@@ -234,6 +251,7 @@ void T_Object_List::PutBack(T_Node* Item)
         return;
     const bool valid = PassesValid();
     List.push_back(Item);
+    ++listChanges;
     if (valid)
         passes_.push_back(DrawPassOf(Item));
     Item->SetExtends();

@@ -5,6 +5,7 @@
 // lists being read) is private and touches neither.
 #include "document/RealPoint.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
 
     // True for the open map's list.
     bool Recorded() const;
+
+    // A count that changes whenever any list gains, loses or reorders
+    // objects (caches keyed on a list's contents compare it).
+    static std::uint64_t Changes();
 
     std::vector<T_Node*>::const_iterator begin() const { return List.begin(); }
     std::vector<T_Node*>::const_iterator end() const { return List.end(); }

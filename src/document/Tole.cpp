@@ -3,6 +3,7 @@
 #include "document/EmbeddedData.h"
 #include "document/Globals.h"
 #include "document/TextFile.h"
+#include "document/Transform.h"
 #include "document/render/Canvas.h"
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
@@ -286,4 +287,12 @@ void PasteOleSpecial()
 void RegisterOleMaker()
 {
     RegisterNodeMaker(otOle, [] { return new T_Ole(0, 0, 0, 0, nullptr, ActiveLayer); });
+    // Only the size follows a scaling; a turn moves the origin alone.
+    T_Transform_Ops ops;
+    ops.Scale = [](T_Node& Node, double fx, double fy) {
+        auto& d = static_cast<T_Ole&>(Node);
+        d.Wys *= fx;
+        d.Szer *= fy;
+    };
+    RegisterTransformOps(otOle, std::move(ops));
 }

@@ -4,6 +4,7 @@
 #include "document/Globals.h"
 #include "document/RtfReader.h"
 #include "document/TextFile.h"
+#include "document/Transform.h"
 #include "document/Tole.h"
 #include "document/render/Canvas.h"
 #include "document/render/View.h"
@@ -159,4 +160,12 @@ T_Node* T_Rtf::Duplicate()
 void RegisterRtfMaker()
 {
     RegisterNodeMaker(otRtf, [] { return new T_Rtf(0, 0, 0, 0, nullptr, ActiveLayer); });
+    // Only the size follows a scaling; a turn moves the origin alone.
+    T_Transform_Ops ops;
+    ops.Scale = [](T_Node& Node, double fx, double fy) {
+        auto& d = static_cast<T_Rtf&>(Node);
+        d.Wys *= fx;
+        d.Szer *= fy;
+    };
+    RegisterTransformOps(otRtf, std::move(ops));
 }

@@ -14,6 +14,10 @@
 #include "ui/Cursors.h"
 #include "ui/FormTranslate.h"
 #include "ui/LayerPanel.h"
+#include "ui/Menus.h"
+#include "ui/ObjectIndex.h"
+#include "ui/Pointer.h"
+#include "ui/SmallDialogs.h"
 #include "ui/QtUserPrompt.h"
 #include "ui/WindowHelpers.h"
 
@@ -157,6 +161,7 @@ TMainForm::~TMainForm()
 {
     qApp->removeEventFilter(this);
     RemoveHooks();
+    FreeSmallDialogs();
     if (MapViewport && MapViewport->Canvas == &Paper->Canvas)
         MapViewport->Canvas = nullptr;
     if (MainForm == this)
@@ -194,61 +199,13 @@ void TMainForm::CreateComponents()
     MoverBtn->setText(QStringLiteral("+"));
     MoverBtn->OnMouseDown = [this](int x, int y) { SetArrowButtonTag(MoverBtn, x, y); };
     MoverBtn->hide();
+    CreateCommandBars();
 }
 
 void TMainForm::CreateMenus()
 {
-    FileMenu = menuBar()->addMenu(QStringLiteral("&Plik"));
-    FileMenu->setObjectName(QStringLiteral("FileMenu"));
-    OpenItem = FileMenu->addAction(QStringLiteral("&Otwórz..."));
-    OpenItem->setObjectName(QStringLiteral("OpenItem"));
-    OpenItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(OpenItem, &QAction::triggered, this, [this] { OpenItemClick(); });
-    FileMenu->addSeparator();
-    ExitItem = FileMenu->addAction(QStringLiteral("&Wyjście"));
-    ExitItem->setObjectName(QStringLiteral("ExitItem"));
-    ExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
-    ExitItem->setStatusTip(QStringLiteral("Koniec pracy"));
-    connect(ExitItem, &QAction::triggered, this, [this] { ExitItemClick(); });
-
-    // The Edit menu is hidden; these items exist for their enabling.
-    auto* edit = new QMenu(QStringLiteral("&Edycja"), this);
-    edit->setObjectName(QStringLiteral("Edycja1"));
-    auto item = [edit](const char* name, const QString& caption) {
-        QAction* a = edit->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        a->setEnabled(false);
-        return a;
-    };
-    UndoMnItem = item("UndoMnItem", QStringLiteral("&Cofnij "));
-    EditMnItem = item("EditMnItem", QStringLiteral("&Edytuj"));
-    CopyMnItem = item("CopyMnItem", QStringLiteral("&Kopiuj"));
-    CutMnItem = item("CutMnItem", QStringLiteral("Wy&tnij"));
-    DelMnItem = item("DelMnItem", QStringLiteral("K&asuj"));
-
-    MainPopupMenu = new QMenu(this);
-    MainPopupMenu->setObjectName(QStringLiteral("MainPopupMenu"));
-    auto popup = [this](const char* name, const QString& caption) {
-        QAction* a = MainPopupMenu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    EdycjaPopupMN = popup("EdycjaPopupMN", QStringLiteral("&Edycja"));
-    KasujPopupMN = popup("KasujPopupMN", QStringLiteral("&Kasuj"));
-    InfoPopupMN = popup("InfoPopupMN", QStringLiteral("&Info o warstwie"));
-    UstawPopupMn = popup("UstawPopupMn", QStringLiteral("&Ustaw warstwę"));
-    PrzeniesPopupMN = popup("PrzeniesPopupMN", QStringLiteral("&Przenieś na warstwę..."));
-    SeparatorPopupMN = MainPopupMenu->addSeparator();
-    SeparatorPopupMN->setObjectName(QStringLiteral("SeparatorPopupMN"));
-    Pokawszystko1 = popup("Pokawszystko1", QStringLiteral("&Pokaż wszystko"));
-    Przerysuj1 = popup("Przerysuj1", QStringLiteral("P&rzerysuj"));
-    for (QAction* a : {EdycjaPopupMN, KasujPopupMN, InfoPopupMN, UstawPopupMn, PrzeniesPopupMN, SeparatorPopupMN})
-        a->setVisible(false);
-    connect(InfoPopupMN, &QAction::triggered, this, [this] { InfoBtnClick(); });
-    connect(UstawPopupMn, &QAction::triggered, this, [this] { UstawPopupMnClick(); });
-    connect(Pokawszystko1, &QAction::triggered, this, [this] { ZoomAllObjectsBtnClick(); });
-    connect(Przerysuj1, &QAction::triggered, this, [this] { RefreshBtnClick(); });
-    PopupMenu = MainPopupMenu;
+    // The whole tree, popup menus included, comes from the menu table.
+    Menus = new TMenuTree(*this);
 }
 
 void TMainForm::CreateBars()
@@ -416,6 +373,8 @@ void TMainForm::InstallHooks()
     };
     d.EnableRedo = [this](bool on) { RedoButton->setEnabled(on); };
     d.SthSelected = [this](bool sel) { SthSelected(sel); };
+    d.EnableLineTools = [](T_Node&) { EnableLineToolsPanel(true); };
+    d.ChooseOption = [](const QString& Title, const QString& Options) { return DlgWybor().Execute(Title, Options); };
     d.BusyCursor = [this](bool on) {
         if (on) {
             ++busyDepth_;
@@ -447,6 +406,8 @@ void TMainForm::RemoveHooks()
     d.EnableUndo = nullptr;
     d.EnableRedo = nullptr;
     d.SthSelected = nullptr;
+    d.EnableLineTools = nullptr;
+    d.ChooseOption = nullptr;
     d.BusyCursor = nullptr;
     d.HintPanelText = nullptr;
     d.ProgressBar = nullptr;
@@ -506,6 +467,8 @@ void TMainForm::ValidateObjects()
 {
     if (!MapObjects || !MapViewport)
         return;
+    // Whatever changed before a full redraw, the tools' grid is built anew.
+    InvalidateObjectIndex();
     if (!Paper->Aligned)
         Paper->Align();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -640,9 +603,9 @@ bool TMainForm::event(QEvent* event)
 
 void TMainForm::SetGroup2Down(TSpeedButton* Button, bool Down)
 {
+    // The sheet grid and the point numbers are independent switches: the
+    // redraw that follows the one must not release the other.
     Button->SetDown(Down);
-    if (Down)
-        (Button == FreeNumberBtn ? Grid65Btn : FreeNumberBtn)->SetDown(false);
 }
 
 void TMainForm::SetPaperCursor(int Number)

@@ -18,8 +18,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
+class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -30,6 +32,7 @@ class T_Viewport;
 class TMapDlg;
 class TMPasteDlg;
 class TMRUManager;
+class TMenuTree;
 
 // A catalogue table: its folder and its file name ("SK1_500.DB").
 struct TTableLocation {
@@ -252,6 +255,54 @@ public:
     void InfoBtnClick();
     void UstawPopupMnClick();
 
+    // --- Command structure: menus, bars, tools (ui/Menus.cpp) -------------
+    TMenuTree* Menus = nullptr;
+    QMenu* CustomMenuPopup = nullptr;
+    QMenu* PopupMLine = nullptr;
+    TSpeedButton* NewBtn = nullptr;
+    TSpeedButton* PrintBtn = nullptr;
+    TSpeedButton* EnvBtn = nullptr;
+    TSpeedButton* LayerBtn = nullptr;
+    TSpeedButton* MarkBtn = nullptr;
+    TSpeedButton* ZoomBtn = nullptr;
+    TSpeedButton* MeasBtn = nullptr;
+    TSpeedButton* CalcBtn = nullptr;
+    TSpeedButton* PanBtn = nullptr;
+    TSpeedButton* PickCodeBtn = nullptr;
+    TSpeedButton* KodBtn = nullptr;
+    // WCutBtn, SymbolBtn, ..., SpeedButton18 of the custom panel.
+    std::vector<TSpeedButton*> CustomButtons;
+    QButtonGroup* ToolButtons = nullptr;
+    // Set by the remove-button command of the custom panel.
+    bool RemoveButtonMode = false;
+    // An item of the menu tree by name (nullptr for an unknown name).
+    QAction* MenuItem(const QString& Name) const;
+    // Puts one button of the left bar's group down.
+    void PressToolButton(TSpeedButton* Button);
+    void UndoButtonClick();
+    void EditBtnClick();
+    void DeleteBtnClick();
+    void GroupBtnClick();
+    void UnGroupBtnClick();
+    void MarkBtnClick();
+    void ZoomBtnClick();
+    void MeasBtnClick();
+    void CalcBtnClick();
+    void PanBtnClick();
+    void LayerBtnClick();
+    void EnvBtnClick();
+    void SelectAllMnItemClick();
+    void SelectNextBtnClick();
+    void MoverBtnClick();
+    void KodBtnClick();
+    void SnapBtnClick();
+    void Dodajprzycisk1Click();
+    void Usuprzycisk1Click();
+    void ZoomItemClick();
+    void Zblienie1Click();
+    void Wskanik1Click();
+    void PopupMLinePopup();
+
     // Sets the Paper cursor by number (ui/Cursors.h).
     void SetPaperCursor(int Number);
     int PaperCursor() const { return paperCursor_; }
@@ -266,6 +317,7 @@ private:
     void CreateComponents();
     void CreateMenus();
     void CreateBars();
+    void CreateCommandBars();
     void CreateStatusBar();
     void CreateFileCommands();
     // Asks before a modified map is dropped; false when the user cancels

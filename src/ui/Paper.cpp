@@ -80,8 +80,12 @@ void TPaper::mouseReleaseEvent(QMouseEvent* event)
 
 void TPaper::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // A second press in quick succession is a press like any other.
-    mousePressEvent(event);
+    // A second press in quick succession is a press that says so.
+    if (OnMouseDown) {
+        TShiftState shift = ShiftOf(event);
+        shift.Double = true;
+        OnMouseDown(event->button(), shift, Px(event->position().x()), Px(event->position().y()));
+    }
 }
 
 void TPaper::leaveEvent(QEvent* event)

@@ -13,6 +13,8 @@
 struct TShiftState {
     Qt::KeyboardModifiers Keys;
     Qt::MouseButtons Buttons;
+    // The press is the second of a double click.
+    bool Double = false;
 };
 
 class TPaper : public QWidget {

@@ -1,8 +1,11 @@
 #include "document/Globals.h"
+#include "document/Tarc.h"
 #include "document/Tline.h"
 #include "document/Tmemo.h"
+#include "document/Tole.h"
 #include "document/Tobjlist.h"
 #include "document/Transform.h"
+#include "document/Trtf.h"
 #include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "platform/UserPrompt.h"
@@ -247,4 +250,54 @@ TEST_F(TransformTest, RegisteredClassGeometryFollows)
     EXPECT_EQ(s.W, 4);
     EXPECT_EQ(s.H, 15);
     EXPECT_EQ(s.Turn, 0.5);
+}
+
+// Arcs, OLE documents and notes bring their own geometry: an arc's box
+// stays upright around its turned centre while its end points turn, and
+// scaling reaches every relative coordinate; documents scale their size
+// and only move when turned.
+TEST_F(TransformTest, ArcsAndDocumentsFollowTheirGeometry)
+{
+    // A half circle of radius 5 about (10, 0): box corners and the two ends
+    // relative to an origin of (1, 2).
+    T_Arc arc(4, -7, 14, 3, 14, -2, 4, -2, 1.3, 0, 0, clBlack);
+    arc.X = 1;
+    arc.Y = 2;
+    T_Ole ole(10, 0, 4, 6, nullptr, 0);
+    T_Rtf rtf(0, 10, 4, 6, nullptr, 0);
+
+    ScaleObjects({&arc, &ole, &rtf}, false, false, 2, 3);
+    EXPECT_EQ(arc.X, 2);
+    EXPECT_EQ(arc.Y, 6);
+    EXPECT_EQ(arc.X1, 8);
+    EXPECT_EQ(arc.Y1, -21);
+    EXPECT_EQ(arc.X4, 8);
+    EXPECT_EQ(arc.Y4, -6);
+    EXPECT_EQ(ole.Wys, 8);
+    EXPECT_EQ(ole.Szer, 18);
+    EXPECT_EQ(rtf.Wys, 8);
+    EXPECT_EQ(rtf.Szer, 18);
+
+    // A quarter turn about the terrain origin: north goes west.
+    T_Arc q(4, -7, 14, 3, 14, -2, 4, -2, 1.3, 0, 0, clBlack);
+    q.X = 1;
+    q.Y = 2;
+    RotateObjects({&q, &ole}, false, true, M_PI / 2, 0, 0);
+    EXPECT_EQ(q.X, 0);
+    EXPECT_EQ(q.Y, 0);
+    // The centre (10, 0) goes to (0, -10); the box keeps its 10 by 10 shape.
+    EXPECT_NEAR((q.X1 + q.X2) / 2, 0, 1e-9);
+    EXPECT_NEAR((q.Y1 + q.Y2) / 2, -10, 1e-9);
+    EXPECT_NEAR(q.X2 - q.X1, 10, 1e-9);
+    EXPECT_NEAR(q.Y2 - q.Y1, 10, 1e-9);
+    // The start (15, 0) goes to (0, -15), the end (5, 0) to (0, -5).
+    EXPECT_NEAR(q.X3, 0, 1e-9);
+    EXPECT_NEAR(q.Y3, -15, 1e-9);
+    EXPECT_NEAR(q.X4, 0, 1e-9);
+    EXPECT_NEAR(q.Y4, -5, 1e-9);
+    // The document's origin turns, its size stays.
+    EXPECT_NEAR(ole.X, 0, 1e-9);
+    EXPECT_NEAR(ole.Y, -20, 1e-9);
+    EXPECT_EQ(ole.Wys, 8);
+    EXPECT_EQ(ole.Szer, 18);
 }

@@ -284,7 +284,7 @@ TEST_F(MainFormTest, MainWindowSelectionStateFollowsSthSelected)
     // is current.
     form->SelectNextBtn->show();
     form->MoverBtn->show();
-    form->ArrowBtn->SetDown(false);
+    form->MarkBtn->SetDown(true);
     form->AppIdle();
     EXPECT_TRUE(form->SelectNextBtn->isHidden());
     EXPECT_TRUE(form->MoverBtn->isHidden());

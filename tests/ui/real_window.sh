@@ -4,6 +4,9 @@
 # program with Alt+X. Passes when the window carries the right caption, the
 # screenshot shows the map (the colours of its buildings and roads) and the
 # program ends cleanly (in a sanitizer build that includes no leak report).
+# On the way the keys of the hidden Edit menu are tried: Delete without a
+# selection leaves the map as it is, Ctrl+A selects every shown object so
+# that Delete then removes the whole picture, and Ctrl+Z brings it back.
 #
 # usage: real_window.sh TVDVIEW MAP DATA_DIR SCREENSHOT
 set -euo pipefail
@@ -43,9 +46,29 @@ session() {
     xdotool key --clearmodifiers Up
     sleep 1.5
     import -window root "$shot"
+    xdotool key --clearmodifiers Delete
+    sleep 1
+    import -window root "$home/kept.png"
+    xdotool key --clearmodifiers ctrl+a
+    sleep 1
+    xdotool key --clearmodifiers Delete
+    sleep 1.5
+    import -window root "$home/deleted.png"
+    xdotool key --clearmodifiers ctrl+z
+    sleep 1.5
+    import -window root "$home/undone.png"
     xdotool key --clearmodifiers alt+x
     for i in $(seq 1 150); do
         kill -0 "$pid" 2>/dev/null || break
+        # A question about the changed map: answered No.
+        if [ "$i" -eq 10 ]; then
+            local box
+            for box in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
+                [ "$box" = "$wid" ] && continue
+                xdotool windowfocus "$box" 2>/dev/null || true
+                xdotool key --clearmodifiers n 2>/dev/null || true
+            done
+        fi
         sleep 0.2
     done
     if kill -0 "$pid" 2>/dev/null; then
@@ -87,15 +110,36 @@ export TERVANDA_HOME=$home QT_QPA_PLATFORM=xcb exe map shot home
 rm -f "$shot"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session
 
-# Pixels of one colour in the screenshot.
+# Pixels of one colour in a screenshot.
 count() {
-    convert "$shot" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" \
+    convert "$2" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" \
         -format "%[fx:round(mean*w*h)]" info:
 }
-red=$(count "rgb(255,0,0)")
-brown=$(count "rgb(128,51,0)")
+# Building and road pixels of a screenshot.
+map_pixels() {
+    echo "$(count "rgb(255,0,0)" "$1") $(count "rgb(128,51,0)" "$1")"
+}
+read -r red brown <<<"$(map_pixels "$shot")"
 echo "real_window: building pixels $red, road pixels $brown"
 if [ "$red" -lt 300 ] || [ "$brown" -lt 300 ]; then
     echo "real_window: the screenshot does not show the map" >&2
+    exit 1
+fi
+read -r red2 brown2 <<<"$(map_pixels "$home/kept.png")"
+if [ "$red2" -ne "$red" ] || [ "$brown2" -ne "$brown" ]; then
+    echo "real_window: Delete without a selection changed the picture ($red2, $brown2)" >&2
+    exit 1
+fi
+read -r red3 brown3 <<<"$(map_pixels "$home/deleted.png")"
+echo "real_window: after Ctrl+A and Delete building pixels $red3, road pixels $brown3"
+if [ "$red3" -ne 0 ] || [ "$brown3" -ne 0 ]; then
+    echo "real_window: Ctrl+A and Delete left objects on the map" >&2
+    exit 1
+fi
+# The objects come back still selected, which draws some of them in the
+# selection's colours.
+read -r red4 brown4 <<<"$(map_pixels "$home/undone.png")"
+if [ $((red4 + brown4)) -lt 300 ]; then
+    echo "real_window: Ctrl+Z did not bring the map back ($red4, $brown4)" >&2
     exit 1
 fi

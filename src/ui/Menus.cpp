@@ -1,0 +1,603 @@
+// The menus, bars and shortcuts of the main window, and the handlers of the
+// bar buttons and menu items that belong to the command structure itself.
+#include "ui/Menus.h"
+
+#include "document/Globals.h"
+#include "document/Tnode.h"
+#include "document/Tobjlist.h"
+#include "document/Tundo.h"
+#include "document/render/View.h"
+#include "ui/Cursors.h"
+#include "ui/Main.h"
+#include "ui/Pointer.h"
+#include "ui/SpeedButton.h"
+#include "ui/Tools.h"
+#include "ui/WindowHelpers.h"
+#include "ui/ZoomPanel.h"
+
+#include <QButtonGroup>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QStyle>
+#include <QToolBar>
+
+// ------------------------------------------------------------ menu tree
+
+TMenuHooks& MenuHooks()
+{
+    static TMenuHooks hooks;
+    return hooks;
+}
+
+TMenuTree::TMenuTree(TMainForm& Form) : QObject(&Form), form_(Form)
+{
+    setObjectName(QStringLiteral("MainMenu"));
+    const std::vector<TMenuRow>& table = MenuTable();
+    QSet<QString> parents;
+    for (const TMenuRow& row : table)
+        parents.insert(QString::fromUtf8(row.Parent));
+
+    // The popup menus are menus of their own, not shown in the bar.
+    auto popup = [this, &Form](const char* name) {
+        auto* m = new QMenu(&Form);
+        m->setObjectName(QLatin1String(name));
+        menus_.insert(QLatin1String(name), m);
+        return m;
+    };
+    Form.MainPopupMenu = popup("MainPopupMenu");
+    Form.CustomMenuPopup = popup("CustomMenuPopup");
+    Form.PopupMLine = popup("PopupMLine");
+
+    for (const TMenuRow& row : table) {
+        const QString name = QString::fromUtf8(row.Name);
+        const QString parent = QString::fromUtf8(row.Parent);
+        const QString caption = QString::fromUtf8(row.Caption);
+        QAction* action = nullptr;
+        if (!name.isEmpty())
+            rows_.insert(name, &row);
+        if (parent.isEmpty()) {
+            auto* m = new QMenu(caption, &Form);
+            m->setObjectName(name);
+            Form.menuBar()->addMenu(m);
+            menus_.insert(name, m);
+            action = m->menuAction();
+        } else {
+            QMenu* owner = menus_.value(parent);
+            if (!owner)
+                continue;
+            if (caption == QLatin1String("-")) {
+                action = owner->addSeparator();
+            } else if (parents.contains(name)) {
+                QMenu* m = owner->addMenu(caption);
+                m->setObjectName(name);
+                menus_.insert(name, m);
+                action = m->menuAction();
+            } else {
+                QString text = caption;
+                const QString key = QString::fromUtf8(row.Shortcut);
+                // The key is shown beside the caption; the carrier below
+                // holds it.
+                if (!key.isEmpty())
+                    text += QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+                action = owner->addAction(text);
+                connect(action, &QAction::triggered, this, [this, &row] { Dispatch(row); });
+            }
+        }
+        if (!name.isEmpty()) {
+            action->setObjectName(name);
+            items_.insert(name, action);
+            parents_.insert(name, parent);
+        }
+        action->setVisible(row.Visible);
+        action->setEnabled(row.Enabled);
+        if (row.Hint[0])
+            action->setStatusTip(QString::fromUtf8(row.Hint));
+        // Shortcuts of the main menu act whether their item is shown or
+        // not; the popup menus' keys are not offered.
+        if (row.Shortcut[0] && !IsPopupMenuName(parent) && !name.isEmpty()) {
+            auto* carrier = new QAction(&Form);
+            carrier->setObjectName(name + QStringLiteral("Key"));
+            carrier->setShortcut(QKeySequence(QString::fromUtf8(row.Shortcut)));
+            carrier->setShortcutContext(Qt::ApplicationShortcut);
+            Form.addAction(carrier);
+            connect(carrier, &QAction::triggered, this, [this, &row] { Dispatch(row); });
+            carriers_.insert(name, carrier);
+        }
+    }
+    // Items other parts of the window read directly.
+    Form.FileMenu = menus_.value(QStringLiteral("FileMenu"));
+    Form.OpenItem = Item(QStringLiteral("OpenItem"));
+    Form.ExitItem = Item(QStringLiteral("ExitItem"));
+    Form.UndoMnItem = Item(QStringLiteral("UndoMnItem"));
+    Form.EditMnItem = Item(QStringLiteral("EditMnItem"));
+    Form.CopyMnItem = Item(QStringLiteral("CopyMnItem"));
+    Form.CutMnItem = Item(QStringLiteral("CutMnItem"));
+    Form.DelMnItem = Item(QStringLiteral("DelMnItem"));
+    Form.EdycjaPopupMN = Item(QStringLiteral("EdycjaPopupMN"));
+    Form.KasujPopupMN = Item(QStringLiteral("KasujPopupMN"));
+    Form.InfoPopupMN = Item(QStringLiteral("InfoPopupMN"));
+    Form.UstawPopupMn = Item(QStringLiteral("UstawPopupMn"));
+    Form.PrzeniesPopupMN = Item(QStringLiteral("PrzeniesPopupMN"));
+    Form.SeparatorPopupMN = Item(QStringLiteral("SeparatorPopupMN"));
+    Form.Pokawszystko1 = Item(QStringLiteral("Pokawszystko1"));
+    Form.Przerysuj1 = Item(QStringLiteral("Przerysuj1"));
+    Form.PopupMenu = Form.MainPopupMenu;
+}
+
+QAction* TMenuTree::Item(const QString& Name) const
+{
+    return items_.value(Name);
+}
+
+QMenu* TMenuTree::Menu(const QString& Name) const
+{
+    return menus_.value(Name);
+}
+
+QAction* TMenuTree::Carrier(const QString& Name) const
+{
+    return carriers_.value(Name);
+}
+
+bool TMenuTree::Active(const QString& Name) const
+{
+    for (QString n = Name; !n.isEmpty() && !IsPopupMenuName(n); n = parents_.value(n)) {
+        const QAction* a = items_.value(n);
+        if (!a)
+            return false;
+        // The toolkit counts a hidden action as disabled; a hidden item
+        // keeps the enabling the table gives it, since nothing changes the
+        // enabling of hidden items at run time.
+        const bool enabled = a->isVisible() ? a->isEnabled() : rows_.value(n)->Enabled;
+        if (!enabled)
+            return false;
+    }
+    return true;
+}
+
+void TMenuTree::SetHandler(const QString& Handler, std::function<void()> Run)
+{
+    handlers_.insert(Handler, std::move(Run));
+}
+
+bool TMenuTree::HasHandler(const QString& Handler) const
+{
+    return handlers_.contains(Handler);
+}
+
+void TMenuTree::Run(const QString& Handler, const QString& Sender) const
+{
+    const auto it = handlers_.constFind(Handler);
+    if (it == handlers_.constEnd() || !*it)
+        return;
+    // Nested runs (a handler clicking another item) see their own sender.
+    const QString outer = sender_;
+    sender_ = Sender;
+    (*it)();
+    sender_ = outer;
+}
+
+void TMenuTree::Dispatch(const TMenuRow& Row) const
+{
+    const QString name = QString::fromUtf8(Row.Name);
+    if (!Active(name))
+        return;
+    Run(QString::fromUtf8(Row.Handler), name);
+}
+
+void TMenuTree::Click(const QString& Name) const
+{
+    if (const TMenuRow* row = rows_.value(Name))
+        Dispatch(*row);
+}
+
+QStringList TMenuTree::MissingHandlers() const
+{
+    QStringList missing;
+    for (const TMenuRow& row : MenuTable()) {
+        const QString h = QString::fromUtf8(row.Handler);
+        if (!h.isEmpty() && !handlers_.contains(h) && !missing.contains(h))
+            missing.append(h);
+    }
+    return missing;
+}
+
+// ----------------------------------------------------------------- bars
+
+namespace {
+
+TSpeedButton* NewButton(QWidget* parent, const char* name, const QString& hint, const QString& text,
+                        const QIcon& icon = QIcon())
+{
+    auto* b = new TSpeedButton(parent);
+    b->setObjectName(QLatin1String(name));
+    SetHint(b, hint);
+    if (!icon.isNull())
+        b->setIcon(icon);
+    else
+        b->setText(text);
+    return b;
+}
+
+QAction* ActionOf(QToolBar* bar, QWidget* w)
+{
+    for (QAction* a : bar->actions()) {
+        if (bar->widgetForAction(a) == w)
+            return a;
+    }
+    return nullptr;
+}
+
+// Inserts w into the bar right after the widget `after` (at the end when
+// after is the last).
+void InsertAfter(QToolBar* bar, QWidget* after, QWidget* w)
+{
+    const QList<QAction*> actions = bar->actions();
+    const qsizetype i = actions.indexOf(ActionOf(bar, after));
+    if (i >= 0 && i + 1 < actions.size())
+        bar->insertWidget(actions.at(i + 1), w);
+    else
+        bar->addWidget(w);
+}
+
+} // namespace
+
+void TMainForm::CreateCommandBars()
+{
+    QStyle* st = style();
+    NewBtn = NewButton(SpeedPanel, "NewBtn", QStringLiteral("Nowa mapa"), QString(), st->standardIcon(QStyle::SP_FileIcon));
+    InsertAfter(SpeedPanel, ExitBtn, NewBtn);
+    PrintBtn = NewButton(SpeedPanel, "PrintBtn", QStringLiteral("Drukuj"), QStringLiteral("D"));
+    InsertAfter(SpeedPanel, OpenBtn, PrintBtn);
+    EnvBtn = NewButton(SpeedPanel, "EnvBtn", QStringLiteral("Opcje"), QStringLiteral("O"));
+    InsertAfter(SpeedPanel, RefreshBtn, EnvBtn);
+    LayerBtn = NewButton(SpeedPanel, "LayerBtn", QStringLiteral("Warstwy"), QStringLiteral("W"));
+    InsertAfter(SpeedPanel, EnvBtn, LayerBtn);
+
+    // The left bar: one group, exactly one button down.
+    MarkBtn = NewButton(ToolBar, "MarkBtn",
+                        QStringLiteral("Zaznaczanie prostokątem|Zaznacza wszystkie obiekty wewnątrz prostokata"),
+                        QStringLiteral("▭"));
+    InsertAfter(ToolBar, ArrowBtn, MarkBtn);
+    ZoomBtn = NewButton(ToolBar, "ZoomBtn",
+                        QStringLiteral("Zbliżenie|Funkcje powiększania i pomniejszania obrazu"), QStringLiteral("Z"));
+    InsertAfter(ToolBar, MarkBtn, ZoomBtn);
+    MeasBtn = NewButton(ToolBar, "MeasBtn", QStringLiteral("Pomiary na mapie"), QStringLiteral("M"));
+    InsertAfter(ToolBar, ZoomBtn, MeasBtn);
+    CalcBtn = NewButton(ToolBar, "CalcBtn", QStringLiteral("Pomiary terenowe"), QStringLiteral("T"));
+    InsertAfter(ToolBar, MeasBtn, CalcBtn);
+    PanBtn = NewButton(ToolBar, "PanBtn", QStringLiteral("Przesuw mapy o wektor"), QStringLiteral("→"));
+    InsertAfter(ToolBar, Spinner, PanBtn);
+    ToolButtons = new QButtonGroup(this);
+    ToolButtons->setExclusive(true);
+    for (TSpeedButton* b : {ArrowBtn, MarkBtn, ZoomBtn, MeasBtn, CalcBtn, PanBtn}) {
+        b->setCheckable(true);
+        ToolButtons->addButton(b);
+    }
+    ArrowBtn->SetDown(true);
+
+    // The layer panel's pickers.
+    PickCodeBtn = NewButton(LayerPanel, "PickCodeBtn", QStringLiteral("Tabela linii"), QStringLiteral("..."));
+    InsertAfter(LayerPanel, LineCb, PickCodeBtn);
+    auto* kod = new QLabel(QStringLiteral("Kod:"), LayerPanel);
+    InsertAfter(LayerPanel, WidthCb, kod);
+    KodBtn = NewButton(LayerPanel, "KodBtn", QStringLiteral("System podpowiedzi kodów K1"), QStringLiteral("K1"));
+    InsertAfter(LayerPanel, kod, KodBtn);
+
+    // The custom panel's buttons, hidden until the custom tool bar gives
+    // them glyphs and hints.
+    static const char* const names[] = {"WCutBtn",       "SymbolBtn",     "LineBtn",       "LineToolsBtn",
+                                        "SkarpyBtn",     "ArcBtn",        "TextBtn",       "SpeedButton8",
+                                        "SpeedButton9",  "SpeedButton10", "SpeedButton11", "SpeedButton12",
+                                        "SpeedButton13", "SpeedButton14", "SpeedButton15", "SpeedButton16",
+                                        "SpeedButton17", "SpeedButton18"};
+    int tag = 1;
+    for (const char* name : names) {
+        TSpeedButton* b = NewButton(CustomPanel, name, QString(), QString());
+        b->Tag = std::min(tag++, 14);
+        QAction* a = CustomPanel->addWidget(b);
+        a->setVisible(false);
+        CustomButtons.push_back(b);
+    }
+    CustomPanel->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(CustomPanel, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { CustomMenuPopup->popup(CustomPanel->mapToGlobal(p)); });
+
+    // Buttons and items run their handlers by name.
+    const auto button = [this](TSpeedButton* b, const char* handler) {
+        connect(b, &QToolButton::clicked, this, [this, b, handler] { Menus->Run(QLatin1String(handler), b->objectName()); });
+    };
+    button(NewBtn, "NewItemClick");
+    button(PrintBtn, "PrintItemClick");
+    button(EditBtn, "EditBtnClick");
+    button(ChangeLayerBtn, "Zmianawarstwy1Click");
+    button(DeleteBtn, "DeleteBtnClick");
+    button(GroupBtn, "GroupBtnClick");
+    button(UnGroupBtn, "UnGroupBtnClick");
+    button(UndoButton, "UndoButtonClick");
+    button(RedoButton, "UndoButtonClick");
+    button(EnvBtn, "EnvBtnClick");
+    button(LayerBtn, "LayerBtnClick");
+    button(MarkBtn, "MarkBtnClick");
+    button(ZoomBtn, "ZoomBtnClick");
+    button(MeasBtn, "MeasBtnClick");
+    button(CalcBtn, "CalcBtnClick");
+    button(PanBtn, "PanBtnClick");
+    button(KodBtn, "KodBtnClick");
+    button(SelectNextBtn, "SelectNextBtnClick");
+    button(MoverBtn, "MoverBtnClick");
+    for (TSpeedButton* b : {SnapBtn, SnapLineBtn, SnapGridBtn, SnapIntersectionBtn})
+        button(b, "SnapBtnClick");
+
+    const auto handler = [this](const char* name, void (TMainForm::*method)()) {
+        Menus->SetHandler(QLatin1String(name), [this, method] { (this->*method)(); });
+    };
+    handler("OpenItemClick", &TMainForm::OpenItemClick);
+    handler("NewItemClick", &TMainForm::NewItemClick);
+    handler("Tervanda31Click", &TMainForm::Tervanda31Click);
+    handler("InsetItemClick", &TMainForm::InsetItemClick);
+    handler("PrintItemClick", &TMainForm::PrintItemClick);
+    handler("PrinterSetupItemClick", &TMainForm::PrinterSetupItemClick);
+    handler("Ustawieniadrukarki21Click", &TMainForm::Ustawieniadrukarki21Click);
+    handler("CopyMnItemClick", &TMainForm::CopyMnItemClick);
+    handler("CutMnItemClick", &TMainForm::CutMnItemClick);
+    handler("PasteMnItemClick", &TMainForm::PasteMnItemClick);
+    handler("AttribItemClick", &TMainForm::AttribItemClick);
+    handler("ExitItemClick", &TMainForm::ExitItemClick);
+    handler("UndoButtonClick", &TMainForm::UndoButtonClick);
+    handler("EditBtnClick", &TMainForm::EditBtnClick);
+    handler("DeleteBtnClick", &TMainForm::DeleteBtnClick);
+    handler("GroupBtnClick", &TMainForm::GroupBtnClick);
+    handler("UnGroupBtnClick", &TMainForm::UnGroupBtnClick);
+    handler("MarkBtnClick", &TMainForm::MarkBtnClick);
+    handler("ZoomBtnClick", &TMainForm::ZoomBtnClick);
+    handler("MeasBtnClick", &TMainForm::MeasBtnClick);
+    handler("CalcBtnClick", &TMainForm::CalcBtnClick);
+    handler("PanBtnClick", &TMainForm::PanBtnClick);
+    handler("LayerBtnClick", &TMainForm::LayerBtnClick);
+    handler("EnvBtnClick", &TMainForm::EnvBtnClick);
+    handler("SelectAllMnItemClick", &TMainForm::SelectAllMnItemClick);
+    handler("SelectNextBtnClick", &TMainForm::SelectNextBtnClick);
+    handler("MoverBtnClick", &TMainForm::MoverBtnClick);
+    handler("KodBtnClick", &TMainForm::KodBtnClick);
+    handler("SnapBtnClick", &TMainForm::SnapBtnClick);
+    handler("Dodajprzycisk1Click", &TMainForm::Dodajprzycisk1Click);
+    handler("Usuprzycisk1Click", &TMainForm::Usuprzycisk1Click);
+    handler("ZoomAllObjectsBtnClick", &TMainForm::ZoomAllObjectsBtnClick);
+    handler("RefreshBtnClick", &TMainForm::RefreshBtnClick);
+    handler("InfoBtnClick", &TMainForm::InfoBtnClick);
+    handler("UstawPopupMnClick", &TMainForm::UstawPopupMnClick);
+
+    // The line-drawing popup belongs to no control; its handlers are kept
+    // with it.
+    connect(PopupMLine, &QMenu::aboutToShow, this, [this] { PopupMLinePopup(); });
+    Menus->SetHandler(QStringLiteral("EndLPmClick"), [] {
+        if (const auto& h = MainFormHooks().FinishDrawnLine)
+            h();
+    });
+    Menus->SetHandler(QStringLiteral("MagnetizPmClick"), [this] {
+        if (SnapBtn->Down() || SnapLineBtn->Down())
+            SetSnapLevel(false, false);
+        else
+            SetSnapLevel(true, true);
+    });
+    Menus->SetHandler(QStringLiteral("MnKursorUpClick"), [this] {
+        const QString& s = Menus->Sender();
+        QPoint d;
+        if (s == QLatin1String("MnKursorUp"))
+            d = QPoint(0, -1);
+        else if (s == QLatin1String("MnKursorDown"))
+            d = QPoint(0, 1);
+        else if (s == QLatin1String("MnKursorLeft"))
+            d = QPoint(-1, 0);
+        else if (s == QLatin1String("MnKursorRight"))
+            d = QPoint(1, 0);
+        QCursor::setPos(QCursor::pos() + d);
+    });
+
+    InstallPickServices();
+    InstallPointerTool();
+}
+
+void TMainForm::PopupMLinePopup()
+{
+    const auto& vertices = MenuHooks().DrawnLineVertices;
+    const int n = vertices ? vertices() : -1;
+    if (ToolMode != tmLine || n < 0) {
+        if (ToolMode != tmLine)
+            PopupMenu = MainPopupMenu;
+        // Cancelled without a word.
+        QMetaObject::invokeMethod(PopupMLine, &QMenu::close, Qt::QueuedConnection);
+        return;
+    }
+    Menus->Item(QStringLiteral("ClosePm"))->setEnabled(n > 2);
+    Menus->Item(QStringLiteral("CloseperPm"))->setEnabled(n > 2);
+    Menus->Item(QStringLiteral("ClosenotPm"))->setEnabled(n > 1);
+    Menus->Item(QStringLiteral("NextpointPm"))->setEnabled(n > 1);
+}
+
+QAction* TMainForm::MenuItem(const QString& Name) const
+{
+    return Menus ? Menus->Item(Name) : nullptr;
+}
+
+void TMainForm::PressToolButton(TSpeedButton* Button)
+{
+    if (Button)
+        Button->SetDown(true);
+}
+
+// ------------------------------------------------------------- handlers
+
+void TMainForm::UndoButtonClick()
+{
+    // A line being drawn must end before its steps can be taken back.
+    if (const auto& h = MenuHooks().LineInProgress; h && h())
+        return;
+    if (UndoList)
+        UndoList->Undo();
+    Paper->update();
+}
+
+void TMainForm::EditBtnClick()
+{
+    // The viewer edition has no object editor.
+}
+
+void TMainForm::DeleteBtnClick()
+{
+    if (MapObjects)
+        MapObjects->RemoveSelectedNode();
+    EnableLineToolsPanel(false);
+    SthSelected(false);
+    Paper->update();
+}
+
+void TMainForm::GroupBtnClick()
+{
+    T_Node::GroupSelectedObjects();
+}
+
+void TMainForm::UnGroupBtnClick()
+{
+    T_Node::UngroupSelectedObjects();
+}
+
+void TMainForm::MarkBtnClick()
+{
+    PressToolButton(MarkBtn);
+    StartPickRectangle(SelectObjectsInRect);
+    SetPaperCursor(crLasso);
+}
+
+void TMainForm::ZoomBtnClick()
+{
+    SetHintPanelText(QString());
+    if (TZoomPanelDlg* z = ZoomPanelDlg()) {
+        z->show();
+        z->raise();
+        z->FormActivate();
+    }
+}
+
+void TMainForm::MeasBtnClick()
+{
+    if (const auto& h = MenuHooks().ShowMeasPanel)
+        h();
+}
+
+void TMainForm::CalcBtnClick()
+{
+    if (const auto& h = MenuHooks().ShowCalcPanel)
+        h();
+}
+
+void TMainForm::PanBtnClick()
+{
+    PressToolButton(PanBtn);
+    // The point under the first click moves to where the second click is.
+    StartPickSegment(
+        [this](double X1, double Y1, double X2, double Y2) {
+            if (!MapViewport)
+                return;
+            MapViewport->SetWindow(MapViewport->minx - (X2 - X1), MapViewport->miny - (Y2 - Y1),
+                                   MapViewport->EnlargeFactor);
+            ValidateObjects();
+        },
+        false);
+}
+
+void TMainForm::LayerBtnClick()
+{
+    const auto& h = MenuHooks().LayerDialog;
+    if (!h || !h())
+        return;
+    MapModified = true;
+    ValidateLayers(true);
+    if (MapObjects) {
+        for (T_Node* node : *MapObjects)
+            node->Selected = false;
+    }
+    SthSelected(false);
+    ValidateObjects();
+}
+
+void TMainForm::EnvBtnClick()
+{
+    const auto& h = MenuHooks().EnvDialog;
+    if (h && h())
+        ValidateObjects();
+}
+
+void TMainForm::SelectAllMnItemClick()
+{
+    if (!MapObjects)
+        return;
+    bool line = false;
+    for (T_Node* node : *MapObjects) {
+        if (!node->Showed())
+            continue;
+        DrawOnScreen(*node, true);
+        node->Selected = true;
+        DrawOnScreen(*node, false);
+        line = line || node->TypeTag() == otLine;
+    }
+    if (line)
+        EnableLineToolsPanel(true);
+    SthSelected(true);
+    Paper->update();
+}
+
+void TMainForm::SelectNextBtnClick()
+{
+    MoverBtn->show();
+    SelectNextObject();
+}
+
+void TMainForm::MoverBtnClick()
+{
+    MoverNudge(MoverBtn->Tag);
+}
+
+void TMainForm::KodBtnClick()
+{
+    if (const auto& h = MenuHooks().ShowK1Browser)
+        h(false);
+}
+
+void TMainForm::SnapBtnClick()
+{
+    SetSnapLevel(SnapBtn->Down(), SnapLineBtn->Down());
+}
+
+void TMainForm::Dodajprzycisk1Click()
+{
+    if (const auto& h = MenuHooks().ShowK1Browser)
+        h(true);
+}
+
+void TMainForm::Usuprzycisk1Click()
+{
+    RemoveButtonMode = true;
+    SetHintPanelText(QStringLiteral("Kliknij przycisk który chcesz usunąć"));
+}
+
+void TMainForm::ZoomItemClick()
+{
+    ZoomBtnClick();
+}
+
+void TMainForm::Zblienie1Click()
+{
+    ZoomBtnClick();
+    if (TZoomPanelDlg* z = ZoomPanelDlg(false))
+        z->ZoomWndBtn->SetDown(true);
+}
+
+void TMainForm::Wskanik1Click()
+{
+    SelectArrowTool();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The command structure of the main window as one table: every item of the
+// main menu (hidden menus included) and of the popup menus with its parent,
+// caption, shortcut, visibility, enabling and handler. The table builds the
+// menus, and every shortcut gets a carrier action of its own that is always
+// enabled and visible, so that the key is taken whether or not its item is
+// shown; the handler runs only while the item and all its parents are
+// enabled (a disabled item's key does nothing). Handlers are found by name;
+// an item whose handler nobody registered is present and does nothing.
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class TMainForm;
+
+struct TMenuRow {
+    const char* Name;    // component name; empty for a plain separator
+    const char* Parent;  // "" for the main menu bar, else the parent's name
+    const char* Caption; // "-" for a separator
+    const char* Shortcut; // portable text ("Ctrl+O"); empty for none
+    bool Visible;
+    bool Enabled;
+    const char* Handler; // empty: no handler
+    const char* Hint;
+};
+
+// The whole tree in order (depth first), popup menus after the main menu.
+const std::vector<TMenuRow>& MenuTable();
+// The popup menus the table holds besides the main menu.
+bool IsPopupMenuName(const QString& Name);
+
+class TMenuTree : public QObject {
+    Q_OBJECT
+public:
+    explicit TMenuTree(TMainForm& Form);
+
+    // An item or submenu of the tree by name (a submenu: its menu action);
+    // nullptr for an unknown name.
+    QAction* Item(const QString& Name) const;
+    QMenu* Menu(const QString& Name) const;
+    // The carrier of an item's shortcut, nullptr when it has none.
+    QAction* Carrier(const QString& Name) const;
+    // The item and every parent item enabled.
+    bool Active(const QString& Name) const;
+
+    void SetHandler(const QString& Handler, std::function<void()> Run);
+    bool HasHandler(const QString& Handler) const;
+    // Runs a handler by name (nothing when none is registered); Sender
+    // names the item or button that asked, for handlers shared by several.
+    void Run(const QString& Handler, const QString& Sender = QString()) const;
+    // The item or button whose handler runs now (empty outside a handler).
+    const QString& Sender() const { return sender_; }
+
+    // The item's click, as a click in the menu would run it.
+    void Click(const QString& Name) const;
+    // The handler names of the table that nobody registered.
+    QStringList MissingHandlers() const;
+
+private:
+    void Dispatch(const TMenuRow& Row) const;
+
+    TMainForm& form_;
+    QHash<QString, QAction*> items_;
+    QHash<QString, QMenu*> menus_;
+    QHash<QString, QAction*> carriers_;
+    QHash<QString, QString> parents_;
+    QHash<QString, const TMenuRow*> rows_;
+    QHash<QString, std::function<void()>> handlers_;
+    mutable QString sender_;
+};
+
+// Services of later parts the menu handlers call; an empty entry is a
+// program without that dialog or panel.
+struct TMenuHooks {
+    // Modal dialogs; true for OK.
+    std::function<bool()> LayerDialog;
+    std::function<bool()> EnvDialog;
+    // Non-modal panels.
+    std::function<void()> ShowMeasPanel;
+    std::function<void()> ShowCalcPanel;
+    // The K-1 code browser; AddButton puts it into the add-a-button mode.
+    std::function<void(bool AddButton)> ShowK1Browser;
+    // The line tool has a line in progress (undo waits until it ends).
+    std::function<bool()> LineInProgress;
+    // The vertices of the line being drawn; -1 when none is in progress.
+    std::function<int()> DrawnLineVertices;
+};
+TMenuHooks& MenuHooks();
