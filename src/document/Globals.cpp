@@ -10,6 +10,7 @@
 #include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/Hersh.h"
+#include "document/render/Signatures.h"
 #include "document/render/Canvas.h"
 #include "document/render/View.h"
 #include "formats/core/AciColors.h"
@@ -193,6 +194,7 @@ void InitGlobalState()
     RegisterLineMaker();
     // Texts and multi-line texts.
     RegisterTextMakers();
+    RegisterLineSignatures();
     // Layers.
     DefaultLayer = new T_Layer(0, QStringLiteral("0"), clBlack, 0, 1.3, 0, false, nullptr);
     // Undo.
