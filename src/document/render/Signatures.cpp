@@ -73,6 +73,15 @@ double AngleApart(double A, double B)
     return d > Pi ? 2 * Pi - d : d;
 }
 
+// Whole pixels of a size, the fraction dropped. A size that is a whole
+// number of pixels on paper (0.5 mm at 0.1 mm a pixel) may come out of the
+// conversion a hair below it; that must not cost a pixel. Bounded for the
+// most extreme zooms.
+double TruncPixels(double Size)
+{
+    return std::trunc(std::min(Size + 1e-9, 1e6));
+}
+
 double ClampWidth(double W)
 {
     if (!(W >= 1))
@@ -294,7 +303,7 @@ void MarksWithCarry(const TSeg& S, TMarkCarry& K, double Step, F&& Mark, G&& Sta
 
 void DrawCirclesAlong(const TSeg& S, bool Filled, double DiameterMm, double SpacingMm, bool Extra = false)
 {
-    int r = int(std::trunc(std::min(S.Across(DiameterMm / 2), 1e6)));
+    int r = int(TruncPixels(S.Across(DiameterMm / 2)));
     if (r <= 1)
         r = 2;
     const double step = std::max(S.Along(SpacingMm), MinStep);
@@ -315,7 +324,7 @@ void DrawCirclesAlong(const TSeg& S, bool Filled, double DiameterMm, double Spac
 // Ticks on the right side, without a mark at the start of a run.
 void DrawTicksAlong(const TSeg& S, double TickMm, double SpacingMm)
 {
-    const double t = std::max(std::trunc(std::min(S.Across(TickMm), 1e6)), 1.0);
+    const double t = std::max(TruncPixels(S.Across(TickMm)), 1.0);
     const QPoint tick = S.RightPx(t);
     MarksWithCarry(
         S, TicksCarry, S.Along(SpacingMm), [&](QPoint p, QPointF) { Stroke(S.C, p, p + tick); }, [] {});
@@ -372,7 +381,7 @@ void DrawBlockTrack(const TSeg& S, double TrackMm, double BlockMm, double GapMm,
     DrawDoubleLine(S, TrackMm, 1.8, QStringLiteral("1"));
     const QPoint h = S.RightPx(S.Across(TrackMm / 2));
     const double b = std::max(S.Along(BlockMm), MinStep), g = std::max(S.Along(GapMm), MinStep);
-    S.C.Pen.Width = int(ClampWidth(std::trunc(std::min(0.00013 / S.Enl / S.Psx, 1e6)) - 1));
+    S.C.Pen.Width = int(ClampWidth(TruncPixels(0.00013 / S.Enl / S.Psx) - 1));
     const TColor fill = Filled ? S.Ink() : S.Paper();
     bool on = false;
     double d = 0;
@@ -708,7 +717,7 @@ void SquaresOnLine(const TSeg& S, double HalfDiagonalMm, double StepMm)
 void LineWithDashesBeside(const TSeg& S, double MainWidthTenths, double ShiftPx, const QString& Pattern,
                           double PatternWidthTenths)
 {
-    const int width = int(ClampWidth(std::trunc(std::min(MainWidthTenths / 10000 / S.Enl / S.Psx, 1e6)) - 1));
+    const int width = int(ClampWidth(TruncPixels(MainWidthTenths / 10000 / S.Enl / S.Psx) - 1));
     S.C.Pen.Width = width;
     Line(S);
     const TSeg side = Shifted(S, ShiftPx);
@@ -954,8 +963,8 @@ void Signature(const TSeg& S, int Code, int Scale)
         } else {
             DrawDoubleLine(S, 3, 1.3, QStringLiteral("1"));
         }
-        const int rb = std::max(int(std::trunc(std::min(S.Across(big), 1e6))), 2);
-        const int rs = std::max(int(std::trunc(std::min(S.Across(small), 1e6))), 1);
+        const int rb = std::max(int(TruncPixels(S.Across(big))), 2);
+        const int rs = std::max(int(TruncPixels(S.Across(small))), 1);
         const double s = S.Along(step);
         Every(s, s, S.L, false, [&](double t, int i) { Circle(C, S.PAt(t), i % 2 == 0 ? rb : rs, S.Paper()); });
         return;

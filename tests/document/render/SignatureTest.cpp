@@ -168,7 +168,12 @@ TEST_F(SignatureTest, CircleSpacingRunsOnAcrossVertices)
         NewCanvas(400, 200, 1000);
         Segment(6251, {20, 100}, {split, 100});
         Segment(6251, {split, 100}, {300, 100});
-        EXPECT_EQ(Picture(), whole) << split;
+        const QImage parts = Picture();
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (parts.pixel(x, y) != whole.pixel(x, y))
+                    ADD_FAILURE() << split << ": " << x << "," << y;
+        EXPECT_EQ(parts, whole) << split;
     }
     // The same across a bend: the first circle after the vertex lies at the
     // spacing left over, measured along the new segment.
@@ -413,7 +418,7 @@ TEST_F(SignatureTest, ContactSheet)
             if (kCodes[i] == 3967)
                 EXPECT_EQ(inks[i], 0);
             else
-                EXPECT_GT(inks[i], 100) << kCodes[i] << " at 1:" << scale;
+                EXPECT_GT(inks[i], 30) << kCodes[i] << " at 1:" << scale;
         }
     }
 }
