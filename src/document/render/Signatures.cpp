@@ -10,8 +10,11 @@
 #include <QPainter>
 #include <QPointF>
 #include <QRect>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 TSignatureEndSymbol SignatureEndSymbol;
 
@@ -51,11 +54,6 @@ QPoint Rnd(QPointF P)
     return QPoint(RoundPixel(P.x()), RoundPixel(P.y()));
 }
 
-QPointF Dir(double Phi)
-{
-    return QPointF(std::cos(Phi), std::sin(Phi));
-}
-
 QPoint RndVec(double Phi, double Length)
 {
     return QPoint(RoundPixel(std::cos(Phi) * Length), RoundPixel(std::sin(Phi) * Length));
@@ -64,13 +62,6 @@ QPoint RndVec(double Phi, double Length)
 double Dist(QPoint P, QPoint Q)
 {
     return PointsDistance(P, Q);
-}
-
-// The smallest difference of two directions, 0 to pi.
-double AngleApart(double A, double B)
-{
-    double d = std::fmod(std::fabs(A - B), 2 * Pi);
-    return d > Pi ? 2 * Pi - d : d;
 }
 
 // Whole pixels of a size, the fraction dropped. A size that is a whole
@@ -89,24 +80,16 @@ double ClampWidth(double W)
     return std::min(W, 2000.0);
 }
 
-// Half width w stretched to reach the bisector of a corner of angle
-// Alpha, at most ten times w; 0 when the line turns back on itself.
-double MitreLength(double w, double Alpha)
-{
-    const double s = std::sin(Alpha / 2);
-    if (s == 0)
-        return 0;
-    return std::min(std::fabs(w / s), 10 * std::fabs(w));
-}
-
 // One segment and what the drawings derive from it.
 struct TSeg {
     QPoint Prev, A, B, Next;
     double Psx, Psy, Enl;
     TCanvas& C;
     double L;
-    double Az;
     double Ux, Uy; // unit vector along
+    // The azimuth of the segment on the screen (its direction from the
+    // column axis towards the row axis).
+    double Az() const { return PointsAzimuth(A, B); }
 
     TSeg(QPoint Prev0, QPoint A0, QPoint B0, QPoint Next0, double Psx0, double Psy0, double Enl0, TCanvas& C0)
         : Prev(Prev0)
@@ -118,10 +101,18 @@ struct TSeg {
         , Enl(Enl0)
         , C(C0)
         , L(Dist(A0, B0))
-        , Az(PointsAzimuth(A0, B0))
-        , Ux(std::cos(Az))
-        , Uy(std::sin(Az))
+        , Ux(L > 0 ? (B0.x() - A0.x()) / L : 1)
+        , Uy(L > 0 ? (B0.y() - A0.y()) / L : 0)
     {
+    }
+    // A vector of length Len in the direction az + Eighths * pi / 4.
+    QPoint Turn(int Eighths, double Len) const
+    {
+        static constexpr double h = 0.70710678118654752440;
+        static constexpr double c8[8] = {1, h, 0, -h, -1, -h, 0, h};
+        static constexpr double s8[8] = {0, h, 1, h, 0, -h, -1, -h};
+        const int k = ((Eighths % 8) + 8) % 8;
+        return QPoint(RoundPixel((Ux * c8[k] - Uy * s8[k]) * Len), RoundPixel((Uy * c8[k] + Ux * s8[k]) * Len));
     }
     // Millimetres of paper to pixels across and along the segment.
     double Across(double Mm) const { return PaperToPixelsAcross(A, B, Mm / 1000, Psx, Psy, Enl); }
@@ -130,7 +121,7 @@ struct TSeg {
     QPoint PAt(double T) const { return Rnd(At(T)); }
     // Offset of length H to the right of the direction of travel.
     QPointF Right(double H) const { return QPointF(-Uy * H, Ux * H); }
-    QPoint RightPx(double H) const { return RndVec(Az + Pi / 2, H); }
+    QPoint RightPx(double H) const { return Turn(2, H); }
     // The drawing colours: "black" marks take the line's colour and
     // "white" ones the background, so that a signature drawn again in the
     // background colour leaves nothing behind.
@@ -138,10 +129,47 @@ struct TSeg {
     TColor Paper() const { return Background(); }
 };
 
+// The strokes of a segment are collected while the pen stays the same and
+// drawn together, before anything else is drawn and when the segment is
+// done: one call to the canvas instead of one per tick.
+std::vector<QLine> PendingLines;
+TCanvas* PendingCanvas = nullptr;
+TPen PendingPen;
+
+void FlushStrokes()
+{
+    if (!PendingLines.empty() && PendingCanvas) {
+        TCanvas& c = *PendingCanvas;
+        const TPen saved = c.Pen;
+        c.Pen = PendingPen;
+        c.DrawLines(PendingLines.data(), int(PendingLines.size()));
+        c.Pen = saved;
+    }
+    PendingLines.clear();
+}
+
 void Stroke(TCanvas& C, QPoint P, QPoint Q)
 {
-    C.MoveTo(P.x(), P.y());
-    C.LineTo(Q.x(), Q.y());
+    if (!PendingLines.empty() && (PendingCanvas != &C || !(PendingPen == C.Pen)))
+        FlushStrokes();
+    PendingCanvas = &C;
+    PendingPen = C.Pen;
+    PendingLines.emplace_back(P, Q);
+    if (PendingLines.size() >= 4096)
+        FlushStrokes();
+}
+
+void PatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, const QString& Pattern, double Width,
+                    double PixelSizeX, double PixelSizeY, double Enlargement, TCanvas& Canvas)
+{
+    FlushStrokes();
+    DrawPatternSegment(Prev, A, B, Next, Code, Pattern, Width, PixelSizeX, PixelSizeY, Enlargement, Canvas);
+}
+
+void SolidSegment(QPoint A, QPoint B, double Width, double Enlargement, TCanvas& Canvas)
+{
+    FlushStrokes();
+    DrawSolidSegment(A, B, Width, Enlargement, Canvas);
 }
 
 void Stroke(TCanvas& C, QPointF P, QPointF Q)
@@ -154,29 +182,142 @@ void SolidPen(TCanvas& C)
     C.Pen.Style = psSolid;
 }
 
-// A circle in the box Centre +- R with the pen and the brush colour.
-void Circle(TCanvas& C, QPoint Centre, int R, TColor Fill)
+// Marks are small and many: on an image of 32-bit pixels, with a pen in
+// copy mode, they are set straight into the pixels instead of going through
+// the painter, whose set-up for every small shape costs more than the
+// shape.
+struct TPixels {
+    uchar* Bits = nullptr;
+    qsizetype Bpl = 0;
+    int W = 0, H = 0;
+    bool Ok = false;
+    explicit TPixels(TCanvas& C)
+    {
+        if (C.Pen.Mode != pmCopy || (C.Pen.Style != psSolid && C.Pen.Style != psClear))
+            return;
+        QImage* img = C.DirectImage();
+        if (!img || !img->isDetached())
+            return;
+        Bits = img->bits();
+        Bpl = img->bytesPerLine();
+        W = img->width();
+        H = img->height();
+        Ok = true;
+    }
+    void Span(int Y, int X1, int X2, QRgb Colour) const
+    {
+        if (Y < 0 || Y >= H)
+            return;
+        X1 = std::max(X1, 0);
+        X2 = std::min(X2, W - 1);
+        auto* row = reinterpret_cast<QRgb*>(Bits + Y * Bpl);
+        for (int x = X1; x <= X2; ++x)
+            row[x] = Colour;
+    }
+    void Set(int X, int Y, QRgb Colour) const
+    {
+        if (X >= 0 && X < W && Y >= 0 && Y < H)
+            reinterpret_cast<QRgb*>(Bits + Y * Bpl)[X] = Colour;
+    }
+};
+
+QRgb Rgb(TColor C)
 {
+    return 0xFF000000u | (QRgb(ColorRed(C)) << 16) | (QRgb(ColorGreen(C)) << 8) | QRgb(ColorBlue(C));
+}
+
+// A circle in the box Centre +- R: inside in Fill (when Filled), the
+// outline with the pen; RingOnly leaves the inside alone.
+void Disc(TCanvas& C, QPoint Centre, int R, TColor Fill, bool Filled)
+{
+    FlushStrokes();
+    if (R > 4096 || std::abs(Centre.x()) > 1000000 || std::abs(Centre.y()) > 1000000)
+        return; // nothing the size of a mark is this far off
+    const TPixels px(C);
+    if (px.Ok) {
+        const bool pen = C.Pen.Style != psClear;
+        const double pw = std::max(C.Pen.Width, 1);
+        const double outer = R + pw / 2, inner = pen ? R - pw / 2 : outer;
+        const double outer2 = outer * outer, inner2 = inner > 0 ? inner * inner : -1;
+        const QRgb fill = Rgb(Fill), ring = Rgb(C.Pen.Color);
+        const int reach = int(std::ceil(outer));
+        for (int dy = -reach; dy <= reach; ++dy) {
+            const int y = Centre.y() + dy;
+            if (y < 0 || y >= px.H)
+                continue;
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const double d2 = double(dx) * dx + double(dy) * dy;
+                if (d2 <= inner2) {
+                    if (Filled)
+                        px.Set(Centre.x() + dx, y, fill);
+                } else if (d2 <= outer2 && pen) {
+                    px.Set(Centre.x() + dx, y, ring);
+                }
+            }
+        }
+        return;
+    }
     const TBrush saved = C.Brush;
     C.Brush.Color = Fill;
-    C.Brush.Style = bsSolid;
+    C.Brush.Style = Filled ? bsSolid : bsClear;
     if (QPainter* p = C.Painter())
         p->drawEllipse(QRect(Centre.x() - R, Centre.y() - R, 2 * R, 2 * R));
     C.Brush = saved;
+}
+
+void Circle(TCanvas& C, QPoint Centre, int R, TColor Fill)
+{
+    Disc(C, Centre, R, Fill, true);
 }
 
 // A circle outline only.
 void Ring(TCanvas& C, QPoint Centre, int R)
 {
-    const TBrush saved = C.Brush;
-    C.Brush.Style = bsClear;
-    if (QPainter* p = C.Painter())
-        p->drawEllipse(QRect(Centre.x() - R, Centre.y() - R, 2 * R, 2 * R));
-    C.Brush = saved;
+    Disc(C, Centre, R, 0, false);
 }
 
+// A convex polygon (every polygon of the signatures is one): inside in
+// Fill when Filled, outline with the pen.
 void Polygon(TCanvas& C, const QPoint* Points, int Count, TColor Fill, bool Filled = true)
 {
+    FlushStrokes();
+    const TPixels px(C);
+    if (px.Ok) {
+        int top = INT_MAX, bottom = INT_MIN;
+        for (int i = 0; i < Count; ++i) {
+            top = std::min(top, Points[i].y());
+            bottom = std::max(bottom, Points[i].y());
+        }
+        if (Filled && bottom - top <= 8192) {
+            const QRgb fill = Rgb(Fill);
+            for (int y = std::max(top, 0); y <= std::min(bottom, px.H - 1); ++y) {
+                double left = 1e300, right = -1e300;
+                for (int i = 0; i < Count; ++i) {
+                    const QPoint a = Points[i], b = Points[(i + 1) % Count];
+                    if ((a.y() <= y && y <= b.y()) || (b.y() <= y && y <= a.y())) {
+                        if (a.y() == b.y()) {
+                            left = std::min({left, double(a.x()), double(b.x())});
+                            right = std::max({right, double(a.x()), double(b.x())});
+                        } else {
+                            const double x = a.x() + double(y - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                        }
+                    }
+                }
+                if (left <= right && left < 1e9 && right > -1e9)
+                    px.Span(y, int(std::ceil(left - 1e-9)), int(std::floor(right + 1e-9)), fill);
+            }
+        }
+        if (C.Pen.Style != psClear) {
+            QLine edges[8];
+            const int n = std::min(Count, 8);
+            for (int i = 0; i < n; ++i)
+                edges[i] = QLine(Points[i], Points[(i + 1) % n]);
+            C.DrawLines(edges, n);
+        }
+        return;
+    }
     const TBrush saved = C.Brush;
     C.Brush.Color = Fill;
     C.Brush.Style = Filled ? bsSolid : bsClear;
@@ -192,21 +333,80 @@ double SeenAngle(QPointF V)
     return std::atan2(-V.y(), V.x()) * 180 / Pi;
 }
 
-// The arc of the box Centre +- (Rx, Ry), counter-clockwise as seen, from
-// the ray in the direction From to the ray in the direction To.
-void Arc(TCanvas& C, QPoint Centre, int Rx, int Ry, QPointF From, QPointF To)
-{
-    const double a = SeenAngle(From);
-    double span = std::fmod(SeenAngle(To) - a + 720, 360);
-    if (span <= 0)
-        span = 360;
-    if (QPainter* p = C.Painter())
-        p->drawArc(QRect(Centre.x() - Rx, Centre.y() - Ry, 2 * Rx, 2 * Ry), int(std::lround(a * 16)),
-                   int(std::lround(span * 16)));
-}
+// An arc of the box +- (Rx, Ry) around a centre, counter-clockwise as
+// seen, from the ray in the direction From to the ray in the direction To;
+// worked out once for a row of equal arcs.
+class TArc {
+public:
+    TArc(int Rx, int Ry, QPointF From, QPointF To)
+        : rx_(Rx)
+        , ry_(Ry)
+        , from_(From)
+    {
+        // The sweep as seen (rows grow downwards): from From to To,
+        // counter-clockwise, in (0, 2 pi].
+        const double cross = -From.x() * To.y() + From.y() * To.x(), dot = From.x() * To.x() + From.y() * To.y();
+        sweep_ = std::atan2(cross, dot);
+        if (sweep_ <= 0)
+            sweep_ += 2 * Pi;
+        if (Rx <= 0 || Ry <= 0 || Rx > 4096 || Ry > 4096) {
+            rx_ = 0;
+            return;
+        }
+        // Short chords along the ellipse, for drawing straight into pixels:
+        // the start ray turned on by equal steps.
+        n_ = std::clamp(int(sweep_ * std::max(Rx, Ry) / 2) + 2, 2, 64);
+        // Rows of arcs repeat the same turn.
+        static thread_local double lastTurn = 0, lastCos = 1, lastSin = 0;
+        const double turn = sweep_ / n_;
+        if (turn != lastTurn) {
+            lastTurn = turn;
+            lastCos = std::cos(turn);
+            lastSin = std::sin(turn);
+        }
+        const double fl = std::sqrt(From.x() * From.x() + From.y() * From.y());
+        double c = fl > 0 ? From.x() / fl : 1, sn = fl > 0 ? -From.y() / fl : 0;
+        points_.resize(n_ + 1);
+        for (int i = 0; i <= n_; ++i) {
+            points_[i] = QPoint(RoundPixel(Rx * c), -RoundPixel(Ry * sn));
+            const double c2 = c * lastCos - sn * lastSin;
+            sn = sn * lastCos + c * lastSin;
+            c = c2;
+        }
+    }
+    void Draw(TCanvas& C, QPoint Centre) const { Draw(C, TPixels(C), Centre); }
+    void Draw(TCanvas& C, const TPixels& Px, QPoint Centre) const
+    {
+        FlushStrokes();
+        if (rx_ == 0)
+            return;
+        if (Px.Ok) {
+            QVarLengthArray<QLine, 64> lines(n_);
+            for (int i = 0; i < n_; ++i)
+                lines[i] = QLine(Centre + points_[i], Centre + points_[i + 1]);
+            C.DrawLines(lines.data(), n_);
+            return;
+        }
+        if (QPainter* p = C.Painter())
+            p->drawArc(QRect(Centre.x() - rx_, Centre.y() - ry_, 2 * rx_, 2 * ry_),
+                       int(std::lround(SeenAngle(from_) * 16)), int(std::lround(sweep_ * 180 / Pi * 16)));
+    }
 
-void Dot(TCanvas& C, QPoint P)
+private:
+    int rx_, ry_;
+    QPointF from_;
+    double sweep_ = 0;
+    int n_ = 0;
+    QVarLengthArray<QPoint, 65> points_;
+};
+
+void Dot(TCanvas& C, const TPixels& px, QPoint P)
 {
+    FlushStrokes();
+    if (px.Ok) {
+        px.Set(P.x(), P.y(), Rgb(C.Pen.Color));
+        return;
+    }
     const TPen saved = C.Pen;
     C.Pen.Width = 1;
     C.Pen.Style = psSolid;
@@ -217,22 +417,46 @@ void Dot(TCanvas& C, QPoint P)
 
 // --- Mitred offsets -----------------------------------------------------
 
+QPointF Unit(QPoint From, QPoint To)
+{
+    const double dx = double(To.x()) - From.x(), dy = double(To.y()) - From.y();
+    const double l = std::sqrt(dx * dx + dy * dy);
+    return l > 0 ? QPointF(dx / l, dy / l) : QPointF(1, 0);
+}
+
+// The mitred offset at a corner between the rays U1 and U2 (unit vectors):
+// along the bisector of the sweep from U1 to U2 in the turning sense of
+// azimuths (clockwise on the screen), of length w / sin(alpha / 2) for a
+// sweep alpha, at most 10 w, and 0 when the rays coincide.
+QPointF CornerOffset(QPointF U1, QPointF U2, double W)
+{
+    const QPointF d = U1 - U2;
+    const double s = std::sqrt(d.x() * d.x() + d.y() * d.y()) / 2; // sin(alpha / 2)
+    if (s == 0)
+        return QPointF(0, 0);
+    const double len = std::min(std::fabs(W / s), 10 * std::fabs(W));
+    const QPointF sum = U1 + U2;
+    const double n = std::sqrt(sum.x() * sum.x() + sum.y() * sum.y());
+    if (n < 1e-12)
+        return QPointF(-U1.y(), U1.x()) * len; // a straight run: a quarter turn
+    const double cross = U1.x() * U2.y() - U1.y() * U2.x();
+    return sum * ((cross < 0 ? -len : len) / n);
+}
+
 // The offsets of half width W at A and at B that point to the right side,
 // mitred with the neighbours.
 QPoint RightOffsetAtA(const TSeg& S, double W)
 {
     if (S.Prev == S.A)
-        return RndVec(S.Az + Pi / 2, W);
-    const double alpha = PointsAngleAtPoint(S.A, S.B, S.Prev);
-    return RndVec(S.Az + alpha / 2, MitreLength(W, alpha));
+        return S.Turn(2, W);
+    return Rnd(CornerOffset(Unit(S.A, S.B), Unit(S.A, S.Prev), W));
 }
 
 QPoint RightOffsetAtB(const TSeg& S, double W)
 {
     if (S.Next == S.B)
-        return RndVec(S.Az + Pi / 2, W);
-    const double alpha = PointsAngleAtPoint(S.B, S.Next, S.A);
-    return RndVec(PointsAzimuth(S.B, S.A) - alpha / 2, MitreLength(W, alpha));
+        return S.Turn(2, W);
+    return Rnd(CornerOffset(Unit(S.B, S.Next), Unit(S.B, S.A), W));
 }
 
 // The segment with its neighbours moved by Shift pixels to the right
@@ -265,9 +489,9 @@ void DrawDoubleLine(const TSeg& S, double SpacingMm, double WidthTenths, const Q
         if (rail[0] == rail[1])
             continue;
         if (solid)
-            DrawSolidSegment(rail[0], rail[1], W, S.Enl, S.C);
+            SolidSegment(rail[0], rail[1], W, S.Enl, S.C);
         else
-            DrawPatternSegment(rail[0], rail[0], rail[1], rail[1], 0, Pattern, W, S.Psx, S.Psy, S.Enl, S.C);
+            PatternSegment(rail[0], rail[0], rail[1], rail[1], 0, Pattern, W, S.Psx, S.Psy, S.Enl, S.C);
     }
     SolidPen(S.C);
 }
@@ -372,8 +596,7 @@ void DrawSideBand(const TSeg& S, double WidthMm)
 {
     const double w = RoundPixel(S.Across(WidthMm) / 2);
     const QPoint pts[4] = {S.A + RightOffsetAtA(S, w), S.A, S.B, S.B + RightOffsetAtB(S, w)};
-    if (QPainter* p = S.C.Painter())
-        p->drawPolygon(pts, 4);
+    Polygon(S.C, pts, 4, S.C.Brush.Color, S.C.Brush.Style != bsClear);
 }
 
 void DrawBlockTrack(const TSeg& S, double TrackMm, double BlockMm, double GapMm, bool Filled)
@@ -407,9 +630,11 @@ void DrawBlockTrack(const TSeg& S, double TrackMm, double BlockMm, double GapMm,
 // direction to Toward; open (no base, inside the background) unless Filled.
 void DrawArrowHead(const TSeg& S, QPoint Apex, QPointF Toward, bool Filled, double Length, double Width)
 {
-    const double phi = std::atan2(Toward.y() - Apex.y(), Toward.x() - Apex.x());
-    const QPoint m = Apex + RndVec(phi, Length);
-    const QPoint pts[3] = {Apex, m + RndVec(phi + Pi / 2, Width / 2), m + RndVec(phi - Pi / 2, Width / 2)};
+    const double dx = Toward.x() - Apex.x(), dy = Toward.y() - Apex.y();
+    const double l = std::sqrt(dx * dx + dy * dy);
+    const QPointF u = l > 0 ? QPointF(dx / l, dy / l) : QPointF(1, 0), across(-u.y(), u.x());
+    const QPoint m = Apex + Rnd(u * Length);
+    const QPoint pts[3] = {Apex, m + Rnd(across * (Width / 2)), m + Rnd(across * (-Width / 2))};
     Polygon(S.C, pts, 3, Filled ? S.Ink() : S.Paper());
     if (!Filled) {
         const TPen saved = S.C.Pen;
@@ -426,21 +651,23 @@ void DrawSemicircleRow(const TSeg& S, bool OtherSide, int Scale)
     const int hy = RoundPixel(std::min(d / 2000 / S.Psy / S.Enl, 1e6));
     const double step = std::max(S.Along(d), MinStep);
     const QPointF toA(-S.Ux, -S.Uy), toB(S.Ux, S.Uy);
+    const TArc right(hx, hy, toA, toB), left(hx, hy, toB, toA);
+    const TPixels px(S.C);
     Every(step / 2, step, S.L - step / 3, false, [&](double t, int i) {
         const QPoint p = S.PAt(t);
         switch (i % 6) {
         case 0:
             if (hx <= 1 || hy <= 1)
-                Dot(S.C, p);
+                Dot(S.C, px, p);
             [[fallthrough]];
         case 1:
             if (!OtherSide)
-                Arc(S.C, p, hx, hy, toA, toB);
+                right.Draw(S.C, px, p);
             break;
         case 3:
         case 4:
             if (OtherSide)
-                Arc(S.C, p, hx, hy, toB, toA);
+                left.Draw(S.C, px, p);
             break;
         default:
             break;
@@ -454,7 +681,7 @@ void DrawEndSymbols(const TSeg& S, int BaseCode, const QString& SymbolCode)
         QString pattern;
         if (LineTypes)
             LineTypes->GetDescription(BaseCode, pattern);
-        DrawPatternSegment(S.Prev, S.A, S.B, S.Next, BaseCode, pattern, 0, S.Psx, S.Psy, S.Enl, S.C);
+        PatternSegment(S.Prev, S.A, S.B, S.Next, BaseCode, pattern, 0, S.Psx, S.Psy, S.Enl, S.C);
     }
     SolidPen(S.C);
     T_Viewport* v = CurrentViewport();
@@ -466,10 +693,11 @@ void DrawEndSymbols(const TSeg& S, int BaseCode, const QString& SymbolCode)
     };
     const auto at = [&](QPoint p, double angle) {
         const T_Real_Point t{v->v2tx(p.y()), v->v2ty(p.x()), 0};
+        FlushStrokes();
         SignatureEndSymbol(*v, S.C, SymbolCode, t, p, normal(angle), S.Psx, S.Psy, S.Enl);
     };
-    at(S.A, -S.Az);
-    at(S.B, -S.Az + Pi);
+    at(S.A, -S.Az());
+    at(S.B, -S.Az() + Pi);
 }
 
 // --- Member drawings ----------------------------------------------------
@@ -489,11 +717,10 @@ void ShiftedDoubleLine(const TSeg& S, double SpacingMm, double WidthTenths)
 void ForkEnds(const TSeg& S, double Mm)
 {
     const double l = S.Across(Mm);
-    const double back = PointsAzimuth(S.B, S.A);
-    Stroke(S.C, S.B, S.B + RndVec(S.Az + Pi / 4, l));
-    Stroke(S.C, S.B, S.B + RndVec(S.Az - Pi / 4, l));
-    Stroke(S.C, S.A, S.A + RndVec(back + Pi / 4, l));
-    Stroke(S.C, S.A, S.A + RndVec(back - Pi / 4, l));
+    Stroke(S.C, S.B, S.B + S.Turn(1, l));
+    Stroke(S.C, S.B, S.B + S.Turn(7, l));
+    Stroke(S.C, S.A, S.A + S.Turn(5, l));
+    Stroke(S.C, S.A, S.A + S.Turn(3, l));
 }
 
 // Oblique strokes from corner to corner of a solid double line, in groups
@@ -503,7 +730,7 @@ void ObliqueGroups(const TSeg& S, double WidthTenths, double SpacingMm, int Coun
                    double GroupMm, double EndMm)
 {
     DrawDoubleLine(S, SpacingMm, WidthTenths, QStringLiteral("1"));
-    const QPoint v = RndVec(S.Az + 3 * Pi / 4, S.Across(std::sqrt(2 * SpacingMm * SpacingMm) / 2));
+    const QPoint v = S.Turn(3, S.Across(std::sqrt(2 * SpacingMm * SpacingMm) / 2));
     const double apart = S.Along(ApartMm);
     Every(S.Along(FirstMm), S.Along(GroupMm), S.L - S.Along(EndMm), false, [&](double t, int) {
         for (int k = 0; k < Count; ++k) {
@@ -513,11 +740,11 @@ void ObliqueGroups(const TSeg& S, double WidthTenths, double SpacingMm, int Coun
     });
 }
 
-// Ticks in the direction Phi at every step from From (pixels), up to (or
+// Ticks in the direction az + Eighths * pi / 4 at every step from From (pixels), up to (or
 // through) Limit.
-void TicksFrom(const TSeg& S, double From, double StepMm, double Limit, bool Through, double Phi, double LengthMm)
+void TicksFrom(const TSeg& S, double From, double StepMm, double Limit, bool Through, int Eighths, double LengthMm)
 {
-    const QPoint v = RndVec(Phi, S.Across(LengthMm));
+    const QPoint v = S.Turn(Eighths, S.Across(LengthMm));
     Every(From, S.Along(StepMm), Limit, Through, [&](double t, int) {
         const QPoint p = S.PAt(t);
         Stroke(S.C, p, p + v);
@@ -585,7 +812,7 @@ void TickedDashes(const TSeg& S, bool Arrows)
 {
     const double dash = S.Along(2.5), gap = S.Along(2);
     const double tick = S.Across(1.5);
-    const QPoint left = RndVec(S.Az - Pi / 2, tick);
+    const QPoint left = S.Turn(6, tick);
     Every(0, 2 * dash + gap, S.L - dash, false, [&](double t, int) {
         Piece(S, t, t + dash);
         const QPoint p = S.PAt(t + dash);
@@ -611,11 +838,10 @@ void ArcArrows(const TSeg& S, bool Backward)
 {
     const double r = S.Across(2), shaft = S.Along(12), gap = S.Along(5), head = S.Across(3);
     const int ri = std::max(RoundPixel(std::min(r, 1e6)), 1);
+    const QPointF right(-S.Uy, S.Ux), left(S.Uy, -S.Ux);
+    const TArc arc(ri, ri, Backward ? left : right, Backward ? right : left);
     Every(0, shaft + gap, S.L - shaft, false, [&](double t, int) {
-        if (Backward)
-            Arc(S.C, S.PAt(t + r), ri, ri, Dir(S.Az - Pi / 2), Dir(S.Az + Pi / 2));
-        else
-            Arc(S.C, S.PAt(t), ri, ri, Dir(S.Az + Pi / 2), Dir(S.Az - Pi / 2));
+        arc.Draw(S.C, S.PAt(Backward ? t + r : t));
         const QPoint p = S.PAt(t), q = S.PAt(t + shaft);
         Stroke(S.C, p, q);
         DrawArrowHead(S, q, QPointF(p), true, head, head);
@@ -627,7 +853,7 @@ void ArcArrows(const TSeg& S, bool Backward)
 void TickTriplet(const TSeg& S, double T)
 {
     const double near = S.Along(1.5);
-    const QPoint shortTick = RndVec(S.Az - Pi / 2, S.Across(1.5)), longTick = RndVec(S.Az - Pi / 2, S.Across(3));
+    const QPoint shortTick = S.Turn(6, S.Across(1.5)), longTick = S.Turn(6, S.Across(3));
     const QPoint ticks[3] = {shortTick, longTick, shortTick};
     for (int k = 0; k < 3; ++k) {
         const double u = T + k * near;
@@ -661,7 +887,7 @@ void Diamonds(const TSeg& S, F&& TickAt)
     Line(S);
     const double r = S.Across(0.5);
     const int inner = std::max(RoundPixel(std::min(r / std::sqrt(2.0), 1e6)), 1);
-    const QPoint c1 = RndVec(S.Az - Pi / 4, r), c2 = RndVec(S.Az + Pi / 4, r);
+    const QPoint c1 = S.Turn(7, r), c2 = S.Turn(1, r);
     Every(0, S.Along(4), S.L, false, [&](double t, int) {
         const QPoint p = S.PAt(t);
         const TPen saved = S.C.Pen;
@@ -689,9 +915,9 @@ void SideSquares(const TSeg& S, bool Filled)
 {
     Line(S);
     const double h = S.Across(0.5);
-    const QPoint a = RndVec(S.Az, h);
-    const QPoint q1 = RndVec(S.Az + 1.1070972512425687348, 2 * 1.12 * h);
-    const QPoint q2 = RndVec(S.Az + 2.0343383230480288995, 2 * 1.12 * h);
+    const QPoint a = S.Turn(0, h);
+    const QPoint q1 = RndVec(S.Az() + 1.1070972512425687348, 2 * 1.12 * h);
+    const QPoint q2 = RndVec(S.Az() + 2.0343383230480288995, 2 * 1.12 * h);
     Every(S.Along(2), S.Along(2), S.L, false, [&](double t, int) {
         const QPoint p = S.PAt(t);
         const QPoint pts[4] = {p - a, p + a, p + q1, p + q2};
@@ -703,8 +929,8 @@ void SquaresOnLine(const TSeg& S, double HalfDiagonalMm, double StepMm)
 {
     Line(S);
     const double r = S.Across(HalfDiagonalMm);
-    const QPoint c[4] = {RndVec(S.Az + Pi / 4, r), RndVec(S.Az + 3 * Pi / 4, r), RndVec(S.Az + 5 * Pi / 4, r),
-                         RndVec(S.Az + 7 * Pi / 4, r)};
+    const QPoint c[4] = {S.Turn(1, r), S.Turn(3, r), S.Turn(5, r),
+                         S.Turn(7, r)};
     Every(0, S.Along(StepMm), S.L, false, [&](double t, int) {
         const QPoint p = S.PAt(t);
         const QPoint pts[4] = {p + c[0], p + c[1], p + c[2], p + c[3]};
@@ -722,7 +948,7 @@ void LineWithDashesBeside(const TSeg& S, double MainWidthTenths, double ShiftPx,
     Line(S);
     const TSeg side = Shifted(S, ShiftPx);
     if (side.A != side.B)
-        DrawPatternSegment(side.A, side.A, side.B, side.B, 0, Pattern,
+        PatternSegment(side.A, side.A, side.B, side.B, 0, Pattern,
                            PaperToPixelsAcross(S.A, S.B, PatternWidthTenths / 10000, S.Psx, S.Psy, 1), S.Psx,
                            S.Psy, S.Enl, S.C);
     SolidPen(S.C);
@@ -734,7 +960,7 @@ void LineWithDashesBeside(const TSeg& S, double MainWidthTenths, double ShiftPx,
 void StandardPattern(const TSeg& S, const char* Pattern)
 {
     const double w0 = PaperToPixelsAcross(S.A, S.B, 0.00013, S.Psx, S.Psy, 1);
-    DrawPatternSegment(S.Prev, S.A, S.B, S.Next, 0, QString::fromLatin1(Pattern), w0, S.Psx, S.Psy, S.Enl, S.C);
+    PatternSegment(S.Prev, S.A, S.B, S.Next, 0, QString::fromLatin1(Pattern), w0, S.Psx, S.Psy, S.Enl, S.C);
     SolidPen(S.C);
 }
 
@@ -763,7 +989,7 @@ void Signature(const TSeg& S, int Code, int Scale)
             ShiftedDoubleLine(S, 1, 1.8);
         return;
     case 414:
-        DrawPatternSegment(S.Prev, S.A, S.B, S.Next, 0, QString::fromLatin1(s1000 ? "7 -7" : "10 -10"),
+        PatternSegment(S.Prev, S.A, S.B, S.Next, 0, QString::fromLatin1(s1000 ? "7 -7" : "10 -10"),
                            PaperToPixelsAcross(S.A, S.B, (s1000 ? 2.5 : 3.5) / 10000, S.Psx, S.Psy, 1), S.Psx,
                            S.Psy, S.Enl, C);
         SolidPen(C);
@@ -794,7 +1020,7 @@ void Signature(const TSeg& S, int Code, int Scale)
     case 820:
     case 3819:
         Line(S);
-        TicksFrom(S, 0, 1, S.L - S.Along(1), true, S.Az + Pi / 2, 1);
+        TicksFrom(S, 0, 1, S.L - S.Along(1), true, 2, 1);
         return;
     case 850:
         if (s1000 || s2000)
@@ -878,7 +1104,7 @@ void Signature(const TSeg& S, int Code, int Scale)
         return;
     case 2000:
         Line(S);
-        TicksFrom(S, 0, 7, S.L, false, S.Az - Pi / 2, 1.5);
+        TicksFrom(S, 0, 7, S.L, false, 6, 1.5);
         return;
     case 2001:
         TickedDashes(S, false);
@@ -886,7 +1112,7 @@ void Signature(const TSeg& S, int Code, int Scale)
     case 2002: {
         Line(S);
         const double t = S.Across(2);
-        const QPoint v = RndVec(S.Az - Pi / 2, t);
+        const QPoint v = S.Turn(6, t);
         Every(0, S.Along(7), S.L, false, [&](double u, int) {
             const QPoint p = S.PAt(u);
             Stroke(C, p, p + v);
@@ -928,7 +1154,7 @@ void Signature(const TSeg& S, int Code, int Scale)
     case 3035: {
         Line(S);
         const double step = S.Along(0.7);
-        const QPoint r = S.RightPx(S.Across(0.7)), l = RndVec(S.Az - Pi / 2, S.Across(0.7));
+        const QPoint r = S.RightPx(S.Across(0.7)), l = S.Turn(6, S.Across(0.7));
         Every(0, step, S.L - step, true, [&](double t, int) {
             const QPoint p = S.PAt(t), q = S.PAt(t + step / 2);
             Stroke(C, p, p + r);
@@ -971,7 +1197,7 @@ void Signature(const TSeg& S, int Code, int Scale)
     }
     case 3040:
         Line(S);
-        TicksFrom(S, 0, mid ? 7 : 10, S.L - S.Along(mid ? 7 : 10), true, S.Az + 3 * Pi / 4, mid ? 0.6 : 0.8);
+        TicksFrom(S, 0, mid ? 7 : 10, S.L - S.Along(mid ? 7 : 10), true, 3, mid ? 0.6 : 0.8);
         return;
     case 3064:
         if (s1000 || s2000)
@@ -989,7 +1215,7 @@ void Signature(const TSeg& S, int Code, int Scale)
         const double sp = mid ? 0.7 : 1, group = mid ? 7 : 10;
         DrawDoubleLine(S, sp, 1.8, QStringLiteral("1"));
         const double v = RoundPixel(S.Across(sp) / std::sqrt(2.0));
-        const QPoint v1 = RndVec(S.Az + Pi / 4, v), v2 = RndVec(S.Az + 3 * Pi / 4, v);
+        const QPoint v1 = S.Turn(1, v), v2 = S.Turn(3, v);
         const double apart = S.Along(sp);
         Every(0, S.Along(group), S.L, false, [&](double t, int) {
             const QPoint p = S.PAt(t);
@@ -1151,9 +1377,9 @@ void Signature(const TSeg& S, int Code, int Scale)
             Every(0, S.Along(3), S.L, false, [&](double t, int i) {
                 const QPoint p = S.PAt(t);
                 // Every other mark is the mirror image across the line.
-                const double side = i % 2 == 0 ? 1 : -1;
-                Stroke(C, p, p + RndVec(S.Az + side * Pi / 4, l));
-                Stroke(C, p, p + RndVec(S.Az + side * 3 * Pi / 4, l));
+                const int side = i % 2 == 0 ? 1 : -1;
+                Stroke(C, p, p + S.Turn(side, l));
+                Stroke(C, p, p + S.Turn(3 * side, l));
             });
         } else {
             DrawTicksAlong(S, 0.5, 3);
@@ -1162,7 +1388,7 @@ void Signature(const TSeg& S, int Code, int Scale)
     case 6260:
         if (below2000) {
             Line(S);
-            TicksFrom(S, 0, 5, S.L, false, S.Az + Pi / 4, 0.6);
+            TicksFrom(S, 0, 5, S.L, false, 1, 0.6);
         } else {
             DrawTicksAlong(S, 0.5, 3);
         }
@@ -1170,7 +1396,7 @@ void Signature(const TSeg& S, int Code, int Scale)
     case 7257: {
         Line(S);
         const double v = S.Across(0.5);
-        const QPoint v1 = RndVec(S.Az + Pi / 4, v), v2 = RndVec(S.Az - Pi / 4, v);
+        const QPoint v1 = S.Turn(1, v), v2 = S.Turn(7, v);
         Every(0, S.Along(30), S.L, false, [&](double t, int) {
             const QPoint p = S.PAt(t);
             Stroke(C, p - v1, p + v1);
@@ -1223,7 +1449,7 @@ void Signature(const TSeg& S, int Code, int Scale)
         return;
     case 9012:
         Line(S);
-        TicksFrom(S, 0, 10, S.L, false, S.Az + Pi / 2, 0.5);
+        TicksFrom(S, 0, 10, S.L, false, 2, 0.5);
         return;
     case 9013: {
         Line(S);
@@ -1277,31 +1503,24 @@ double PaperToPixelsAlong(QPoint A, QPoint B, double Length, double PixelSizeX, 
 void DoubleLineRails(QPoint Prev, QPoint A, QPoint B, QPoint Next, int W, QPoint& S1, QPoint& E1, QPoint& S2,
                      QPoint& E2)
 {
-    const double az = PointsAzimuth(A, B);
-    QPoint o1, o2;
-    if (Prev == A) {
-        o1 = RndVec(az + Pi / 2, W);
-    } else {
-        const double alpha = PointsAngleAtPoint(A, B, Prev);
-        o1 = RndVec((PointsAzimuth(A, Prev) + az) / 2, MitreLength(W, alpha));
-    }
-    if (Next == B) {
-        o2 = RndVec(az + Pi / 2, W);
-    } else {
-        const double alpha = PointsAngleAtPoint(B, A, Next);
-        o2 = RndVec((PointsAzimuth(B, A) + PointsAzimuth(B, Next)) / 2, MitreLength(W, alpha));
-    }
+    const QPointF u = Unit(A, B);
+    // The offsets lie along the bisectors of the corners, to either side.
+    const QPoint o1 = Prev == A ? Rnd(QPointF(-u.y(), u.x()) * W) : Rnd(CornerOffset(u, Unit(A, Prev), W));
+    const QPoint o2 = Next == B ? Rnd(QPointF(-u.y(), u.x()) * W) : Rnd(CornerOffset(-u, Unit(B, Next), W));
     S1 = A + o1;
     S2 = A - o1;
     const QPoint e1 = B + o2, e2 = B - o2;
-    // The bisector may point to either side at either end, so each rail is
-    // given the end on its own side: the one whose direction from the start
-    // is nearer the segment's. Directions are compared round the circle;
-    // a segment heading just short of the zero direction pairs like any
-    // other.
-    const double d1 = AngleApart(PointsAzimuth(S1, e1), az);
-    const double d2 = AngleApart(PointsAzimuth(S1, e2), az);
-    if (d1 < d2) {
+    // So each rail is given the end on its own side: the one whose
+    // direction from S1 is nearer the segment's, the difference of the
+    // directions taken round the circle (0 to pi), so that a segment
+    // heading just short of the zero direction pairs like any other. The
+    // smaller difference has the larger cosine.
+    const auto cosApart = [&](QPoint To) {
+        const double dx = double(To.x()) - S1.x(), dy = double(To.y()) - S1.y();
+        const double l = std::sqrt(dx * dx + dy * dy);
+        return l > 0 ? (dx * u.x() + dy * u.y()) / l : u.x();
+    };
+    if (cosApart(e1) > cosApart(e2)) {
         E1 = e1;
         E2 = e2;
     } else {
@@ -1323,10 +1542,12 @@ void DrawLineSignature(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, d
     if (!(PixelSizeX > 0 && PixelSizeY > 0 && Enlargement > 0 && std::isfinite(PixelSizeX)
           && std::isfinite(PixelSizeY) && std::isfinite(Enlargement))) {
         Stroke(Canvas, A, B);
+        FlushStrokes();
         return;
     }
     const TSeg s(Prev, A, B, Next, PixelSizeX, PixelSizeY, Enlargement, Canvas);
     Signature(s, Code, SignatureScale());
+    FlushStrokes();
 }
 
 void RegisterLineSignatures()

@@ -121,15 +121,12 @@ TEST_F(SignatureTest, CodesWithoutADrawingOfTheirOwn)
     // 3967 draws nothing at any scale.
     for (int scale : kScales)
         EXPECT_EQ(InkCount(Drawn(3967, scale, path), image.rect()), 0) << scale;
-    // An unknown code and the plain-line code 1142 are the plain polyline.
-    QImage plain(400, 200, QImage::Format_RGB32);
-    plain.fill(Qt::white);
-    {
-        TCanvas c(&plain);
-        c.MoveTo(30, 60);
-        c.LineTo(250, 60);
-        c.LineTo(330, 150);
-    }
+    // An unknown code and the plain-line code 1142 are the plain polyline,
+    // as the line drawer draws it without any signatures.
+    SetLineSignatureDrawer(nullptr);
+    const QImage plain = Drawn(0, 1000, path);
+    RegisterLineSignatures();
+    EXPECT_GT(InkCount(plain, image.rect()), 300);
     for (int code : {12345, 1142, 0, -7})
         EXPECT_EQ(Drawn(code, 1000, path), plain) << code;
 }
