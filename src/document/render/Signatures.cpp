@@ -1510,17 +1510,21 @@ void DoubleLineRails(QPoint Prev, QPoint A, QPoint B, QPoint Next, int W, QPoint
     S1 = A + o1;
     S2 = A - o1;
     const QPoint e1 = B + o2, e2 = B - o2;
-    // So each rail is given the end on its own side: the one whose
-    // direction from S1 is nearer the segment's, the difference of the
-    // directions taken round the circle (0 to pi), so that a segment
-    // heading just short of the zero direction pairs like any other. The
-    // smaller difference has the larger cosine.
+    // The bisector may point to either side at either end, so each rail is
+    // given the end on its own side of the segment. Where an end lies on
+    // the segment's line (a line turning straight back), the end whose
+    // direction from S1 is nearer the segment's is taken, the difference
+    // of the directions measured round the circle (0 to pi), so that a
+    // segment heading just short of the zero direction pairs like any
+    // other; the smaller difference has the larger cosine.
     const auto cosApart = [&](QPoint To) {
         const double dx = double(To.x()) - S1.x(), dy = double(To.y()) - S1.y();
         const double l = std::sqrt(dx * dx + dy * dy);
         return l > 0 ? (dx * u.x() + dy * u.y()) / l : u.x();
     };
-    if (cosApart(e1) > cosApart(e2)) {
+    const double side1 = u.x() * o1.y() - u.y() * o1.x(), side2 = u.x() * o2.y() - u.y() * o2.x();
+    const bool sameSide = side1 != 0 && side2 != 0 ? (side1 > 0) == (side2 > 0) : cosApart(e1) > cosApart(e2);
+    if (sameSide) {
         E1 = e1;
         E2 = e2;
     } else {

@@ -131,6 +131,62 @@ TEST_F(SignatureTest, CodesWithoutADrawingOfTheirOwn)
         EXPECT_EQ(Drawn(code, 1000, path), plain) << code;
 }
 
+// Where the marks of a few drawings fall on one segment from (20, 100) to
+// (320, 100), 30 mm at 10 pixels a millimetre, worked out by hand from the
+// sizes and spacings of the code table: probes of drawn (#) and untouched
+// (.) pixels.
+TEST_F(SignatureTest, MarksWhereTheCodeTableSaysTheyGo)
+{
+    struct Probe {
+        int x, y;
+        char ink;
+    };
+    const struct {
+        int code, scale;
+        std::vector<Probe> probes;
+    } table[] = {
+        // Filled 1 mm circles every 4 mm, the first at A.
+        {6251, 1000, {{20, 96, '#'}, {60, 96, '#'}, {300, 96, '#'}, {40, 96, '.'}, {80, 100, '#'}}},
+        // Hollow at 1:2000: the inside blanks the base line.
+        {6251, 2000, {{60, 95, '#'}, {60, 98, '.'}, {60, 100, '.'}, {80, 100, '#'}}},
+        // 1.5 mm ticks to the left (up) every 7 mm from A.
+        {2000, 1000, {{20, 90, '#'}, {90, 90, '#'}, {300, 90, '#'}, {55, 90, '.'}, {265, 90, '.'}}},
+        // 1 mm ticks to the right (down) every 1 mm through L - 1 mm.
+        {820, 1000, {{20, 105, '#'}, {30, 109, '#'}, {310, 105, '#'}, {25, 105, '.'}, {320, 105, '.'}}},
+        // Crossing ticks of 1 mm every 10 mm, none at A.
+        {428, 2000, {{120, 96, '#'}, {220, 104, '#'}, {20, 96, '.'}, {170, 96, '.'}}},
+        // 1.5 mm crossing ticks every 20 mm at the other scales.
+        {428, 500, {{220, 93, '#'}, {120, 96, '.'}}},
+        // Crosses of 0.5 mm arms every 30 mm from A (a stroke leaves its
+        // last pixel out).
+        {7257, 1000, {{23, 103, '#'}, {16, 104, '#'}, {17, 97, '#'}, {120, 103, '.'}}},
+        // Hollow circles every 15 mm from A, no base line.
+        {6258, 1000, {{20, 95, '#'}, {170, 95, '#'}, {95, 100, '.'}, {170, 100, '.'}}},
+        // 0.5 mm ticks to the right every 10 mm from A.
+        {9012, 1000, {{20, 104, '#'}, {120, 104, '#'}, {220, 104, '#'}, {70, 104, '.'}}},
+        // Ticks of 1.5, 3 and 1.5 mm to the left from 10 mm on, 1.5 mm apart.
+        {2008, 1000, {{135, 72, '#'}, {120, 88, '#'}, {120, 75, '.'}, {250, 88, '#'}, {265, 72, '#'}}},
+        // Strokes at 45 degrees every 3 mm, mirrored at every other mark.
+        {6259, 1000, {{23, 103, '#'}, {17, 103, '#'}, {53, 97, '#'}, {47, 97, '#'}, {53, 103, '.'}, {23, 97, '.'}}},
+        // The double line of 850 at 1:1000: rails 0.7 mm apart, no centre.
+        {850, 1000, {{150, 96, '#'}, {150, 104, '#'}, {150, 100, '.'}}},
+        // At 1:5000 they are 0.6 mm apart.
+        {850, 5000, {{150, 97, '#'}, {150, 103, '#'}, {150, 96, '.'}, {150, 100, '.'}}},
+        // Teeth of 2 mm to the right every seven steps of 1.5 mm.
+        {7955, 1000, {{27, 110, '#'}, {132, 110, '#'}, {50, 110, '.'}, {237, 110, '#'}}},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(testing::Message() << row.code << " at 1:" << row.scale);
+        NewCanvas(400, 200, row.scale);
+        Segment(row.code, {20, 100}, {320, 100});
+        const QImage pic = Picture();
+        for (const Probe& p : row.probes) {
+            const char ink = pic.pixelColor(p.x, p.y) == QColor(Qt::white) ? '.' : '#';
+            EXPECT_EQ(ink, p.ink) << "at " << p.x << "," << p.y;
+        }
+    }
+}
+
 TEST_F(SignatureTest, ScaleClassesPickTheDrawing)
 {
     const std::vector<QPoint> path = {{30, 60}, {250, 60}, {330, 150}};
@@ -239,14 +295,15 @@ TEST_F(SignatureTest, ClosedDoubleLineIsMitredAtTheClosingVertex)
 
 TEST_F(SignatureTest, DoubleLineRailsKeepTheirSides)
 {
-    // Segments heading close to the zero direction, on either side of it,
-    // with neighbours at many angles: each rail starts and ends on the same
-    // side of the segment, at about the half spacing.
+    // Short segments heading close to the zero direction, on either side
+    // of it, with neighbours at many angles (mitres reaching past the
+    // segment's length among them): each rail starts and ends on the same
+    // side of the segment.
     std::mt19937 gen(7);
-    std::uniform_int_distribution<int> tilt(-4, 4), far(-200, 200);
+    std::uniform_int_distribution<int> tilt(-2, 2), length(12, 80), far(-200, 200);
     int cases = 0;
-    for (int i = 0; i < 4000; ++i) {
-        const QPoint a(300, 300), b(300 + 150, 300 + tilt(gen));
+    for (int i = 0; i < 20000; ++i) {
+        const QPoint a(300, 300), b(300 + length(gen), 300 + tilt(gen));
         const QPoint prev = i % 3 == 0 ? a : QPoint(a.x() + far(gen), a.y() + far(gen));
         const QPoint next = i % 5 == 0 ? b : QPoint(b.x() + far(gen), b.y() + far(gen));
         if (prev == b || next == a)
@@ -265,7 +322,7 @@ TEST_F(SignatureTest, DoubleLineRailsKeepTheirSides)
         ASSERT_GT(side(s2) * side(e2), 0) << i;
         ASSERT_LT(side(s1) * side(s2), 0) << i;
     }
-    EXPECT_GT(cases, 1000);
+    EXPECT_GT(cases, 5000);
 }
 
 TEST_F(SignatureTest, ColoursFollowTheBackground)
