@@ -166,12 +166,6 @@ void PatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, cons
     DrawPatternSegment(Prev, A, B, Next, Code, Pattern, Width, PixelSizeX, PixelSizeY, Enlargement, Canvas);
 }
 
-void SolidSegment(QPoint A, QPoint B, double Width, double Enlargement, TCanvas& Canvas)
-{
-    FlushStrokes();
-    DrawSolidSegment(A, B, Width, Enlargement, Canvas);
-}
-
 void Stroke(TCanvas& C, QPointF P, QPointF Q)
 {
     Stroke(C, Rnd(P), Rnd(Q));
@@ -305,7 +299,9 @@ void Polygon(TCanvas& C, const QPoint* Points, int Count, TColor Fill, bool Fill
                         }
                     }
                 }
-                if (left <= right && left < 1e9 && right > -1e9)
+                left = std::max(left, -1.0);
+                right = std::min(right, double(px.W));
+                if (left <= right)
                     px.Span(y, int(std::ceil(left - 1e-9)), int(std::floor(right + 1e-9)), fill);
             }
         }
@@ -485,14 +481,26 @@ void DrawDoubleLine(const TSeg& S, double SpacingMm, double WidthTenths, const Q
     // solid rail.
     const bool solid = Pattern == QLatin1String("1");
     const QPoint rails[2][2] = {{s1, e1}, {s2, e2}};
-    for (const auto& rail : rails) {
-        if (rail[0] == rail[1])
-            continue;
-        if (solid)
-            SolidSegment(rail[0], rail[1], W, S.Enl, S.C);
-        else
-            PatternSegment(rail[0], rail[0], rail[1], rail[1], 0, Pattern, W, S.Psx, S.Psy, S.Enl, S.C);
+    if (solid) {
+        // As the dash drawer draws a solid pattern (pen width
+        // Trunc(W / Enlargement) - 1, 1 for 0, unchanged below; nothing
+        // carried), with the strokes collected with the marks.
+        const double q = W / S.Enl;
+        if (q >= 2)
+            S.C.Pen.Width = q < 100001 ? int((long long)q - 1) : 100000;
+        else if (q >= 1)
+            S.C.Pen.Width = 1;
+        S.C.Pen.Mode = pmCopy;
+        SolidPen(S.C);
+        PatternRemainder = 0;
+        for (const auto& rail : rails)
+            if (rail[0] != rail[1])
+                Stroke(S.C, rail[0], rail[1]);
+        return;
     }
+    for (const auto& rail : rails)
+        if (rail[0] != rail[1])
+            PatternSegment(rail[0], rail[0], rail[1], rail[1], 0, Pattern, W, S.Psx, S.Psy, S.Enl, S.C);
     SolidPen(S.C);
 }
 
