@@ -194,6 +194,7 @@ void InitGlobalState()
     RegisterLineMaker();
     // Texts and multi-line texts.
     RegisterTextMakers();
+    // The K-1 line signatures of the line drawer.
     RegisterLineSignatures();
     // Layers.
     DefaultLayer = new T_Layer(0, QStringLiteral("0"), clBlack, 0, 1.3, 0, false, nullptr);
