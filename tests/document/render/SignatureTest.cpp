@@ -210,6 +210,23 @@ TEST_F(SignatureTest, ScaleClassesPickTheDrawing)
     }
 }
 
+TEST_F(SignatureTest, PaperSizesFollowTheSegmentsDirection)
+{
+    // With a printer's unequal resolutions, sizes across a horizontal
+    // segment use the row pixel size and spacings along it the column
+    // pixel size; a vertical segment the other way round; a slanted one
+    // mixes them by its pixel differences.
+    const double psx = 0.0001, psy = 0.0002;
+    EXPECT_DOUBLE_EQ(PaperToPixelsAcross({0, 0}, {30, 0}, 0.001, psx, psy, 1), 10);
+    EXPECT_DOUBLE_EQ(PaperToPixelsAlong({0, 0}, {30, 0}, 0.001, psx, psy, 1), 5);
+    EXPECT_DOUBLE_EQ(PaperToPixelsAcross({0, 0}, {0, -30}, 0.001, psx, psy, 2), 2.5);
+    EXPECT_DOUBLE_EQ(PaperToPixelsAlong({0, 0}, {0, -30}, 0.001, psx, psy, 2), 5);
+    EXPECT_DOUBLE_EQ(PaperToPixelsAcross({0, 0}, {10, 30}, 0.001, psx, psy, 1), 0.001 / 0.000175);
+    // Coincident ends count as horizontal; a size of nothing is a pixel.
+    EXPECT_DOUBLE_EQ(PaperToPixelsAcross({5, 5}, {5, 5}, 0.001, psx, psy, 1), 10);
+    EXPECT_EQ(PaperToPixelsAlong({0, 0}, {30, 0}, 0, psx, psy, 1), 1);
+}
+
 TEST_F(SignatureTest, CircleSpacingRunsOnAcrossVertices)
 {
     // 6251 at 1:1000: filled circles every 4 mm (40 pixels). A line split
