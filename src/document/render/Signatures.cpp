@@ -8,14 +8,9 @@
 #include "document/render/SignatureMarks.h"
 #include "document/render/View.h"
 
-#include <QPainter>
 #include <QPointF>
-#include <QRect>
-#include <QVarLengthArray>
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <vector>
 
 TSignatureEndSymbol SignatureEndSymbol;
 
