@@ -15,6 +15,7 @@
 #include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/Hersh.h"
+#include "document/render/Signatures.h"
 #include "document/render/Canvas.h"
 #include "document/render/View.h"
 #include "formats/core/AciColors.h"
@@ -203,6 +204,8 @@ void InitGlobalState()
     RegisterArcMaker();
     RegisterOleMaker();
     RegisterRtfMaker();
+    // The K-1 line signatures of the line drawer.
+    RegisterLineSignatures();
     // Layers.
     DefaultLayer = new T_Layer(0, QStringLiteral("0"), clBlack, 0, 1.3, 0, false, nullptr);
     // Undo.

@@ -5,6 +5,7 @@
 #include "document/TextFile.h"
 #include "document/Tltlist.h"
 #include "document/render/LineStyle.h"
+#include "document/render/Signatures.h"
 #include "document/render/PolygonFill.h"
 #include "document/render/View.h"
 #include "platform/DecimalSeparator.h"
@@ -401,6 +402,7 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
     canvas.Pen.Color = Erase ? Viewport.BackgroundColor : PColor;
 
     PatternRemainder = 0;
+    const TSignatureLine signatureLine(Viewport);
     QString pattern;
     if (LineTypes)
         LineTypes->GetDescription(LineCode, pattern);
