@@ -11,6 +11,7 @@
 #include "document/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
+#include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "document/Utils.h"
 #include "document/render/View.h"
@@ -390,12 +391,16 @@ bool DroppedAfterRead(const T_Node* node)
     if (node->TypeTag() == otLine) {
         if (const auto* line = dynamic_cast<const T_Line*>(node))
             return line->Count() == 0;
+    } else if (node->TypeTag() == otText) {
+        if (const auto* text = dynamic_cast<const T_Text*>(node))
+            return text->Text.isEmpty();
     }
     return false;
 }
 
 // After a read: objects on layers the map does not have go to layer 0,
-// lines without vertices are dropped.
+// lines without vertices and texts without a character are dropped: there
+// is nothing of them to see or pick.
 void TidyReadObjects(T_Map_Document& doc)
 {
     std::unordered_set<unsigned> numbers;
