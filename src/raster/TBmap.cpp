@@ -1,0 +1,622 @@
+#include "raster/TBmap.h"
+
+#include "document/DocumentHooks.h"
+#include "document/EmbeddedData.h"
+#include "document/Geometry.h"
+#include "document/Globals.h"
+#include "document/TextFile.h"
+#include "document/Tline.h"
+#include "document/render/View.h"
+#include "platform/UserPrompt.h"
+#include "raster/Bitmap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <climits>
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+
+// Bytes of a picture written per block; the escape works per block.
+constexpr qsizetype RasterBlockSize = 16384;
+
+// Holders per picture. A table without a fixed size: a picture that found
+// no entry would be freed by its first holder to go, under the others.
+std::unordered_map<const TBitmap*, int>& SharedBitmaps()
+{
+    static std::unordered_map<const TBitmap*, int> table;
+    return table;
+}
+
+// Nearest integer (halves to even), kept inside the int range.
+int RoundInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    v = std::nearbyint(v);
+    if (v >= double(INT_MAX))
+        return INT_MAX;
+    if (v <= double(INT_MIN))
+        return INT_MIN;
+    return int(v);
+}
+
+int TruncInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    v = std::trunc(v);
+    if (v >= double(INT_MAX))
+        return INT_MAX;
+    if (v <= double(INT_MIN))
+        return INT_MIN;
+    return int(v);
+}
+
+int ClampedPixel(long long v)
+{
+    return int(std::clamp<long long>(v, -T_Viewport::PixelLimit, T_Viewport::PixelLimit));
+}
+
+QRect Normalised(long long left, long long top, long long right, long long bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    return QRect(QPoint(ClampedPixel(left), ClampedPixel(top)),
+                 QSize(ClampedPixel(right - left), ClampedPixel(bottom - top)));
+}
+
+TRect ToTRect(const QRect& r)
+{
+    return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+// Index v becomes 2^bits - 1 - v: every pixel byte inverted, the palette
+// read backwards. The same picture with other bytes.
+bool ReversedPalette(const TBitmap& in, TBitmap& out)
+{
+    const int n = 1 << in.BitsPerPixel();
+    std::vector<QRgb> pal = in.Palette();
+    pal.resize(std::size_t(n), qRgb(0, 0, 0));
+    std::reverse(pal.begin(), pal.end());
+    if (!out.Create(in.Width(), in.Height(), in.BitsPerPixel(), pal))
+        return false;
+    const qsizetype line = in.RowBytes();
+    for (int row = 0; row < in.Height(); ++row) {
+        const std::uint8_t* s = in.ScanLine(row);
+        std::uint8_t* d = out.ScanLineForWrite(row);
+        for (qsizetype i = 0; i < line; ++i)
+            d[i] = std::uint8_t(~s[i]);
+    }
+    return true;
+}
+
+// The picture at a greater depth whose pixel bytes cannot hold the escape
+// run: 1-bit pixels as 4-bit ones (bytes 0, 1, 16, 17), 4-bit pixels as
+// 8-bit ones (bytes below 16), the others as 32-bit ones (every fourth
+// byte 0).
+bool Widened(const TBitmap& in, TBitmap& out)
+{
+    const int bits = in.BitsPerPixel();
+    const int wider = bits == 1 ? 4 : bits == 4 ? 8 : 32;
+    if (!out.Create(in.Width(), in.Height(), wider, wider <= 8 ? in.Palette() : std::vector<QRgb>{}))
+        return false;
+    for (int row = 0; row < in.Height(); ++row) {
+        for (int col = 0; col < in.Width(); ++col)
+            out.SetRawPixel(col, row, bits <= 8 && wider == 32 ? (in.Pixel(col, row) & 0xffffffu) : in.RawPixel(col, row));
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- sharing
+
+TBitmap* RegisterSharedBitmap(TBitmap* Bitmap)
+{
+    if (Bitmap)
+        ++SharedBitmaps()[Bitmap];
+    return Bitmap;
+}
+
+void ReleaseSharedBitmap(TBitmap* Bitmap)
+{
+    if (!Bitmap)
+        return;
+    auto& table = SharedBitmaps();
+    const auto it = table.find(Bitmap);
+    if (it != table.end()) {
+        if (--it->second > 0)
+            return;
+        table.erase(it);
+    }
+    delete Bitmap;
+}
+
+int SharedBitmapUsers(const TBitmap* Bitmap)
+{
+    const auto& table = SharedBitmaps();
+    const auto it = table.find(Bitmap);
+    return it == table.end() ? 0 : it->second;
+}
+
+void ColorMonoBitmap(TBitmap* Bitmap, TColor Color)
+{
+    if (!Bitmap || (Color & 0xffffffu) == 0xffffffu || !Bitmap->Monochrome())
+        return;
+    Bitmap->SetPalette({qRgb(255, 255, 255), qRgb(ColorRed(Color), ColorGreen(Color), ColorBlue(Color))});
+}
+
+void RecolorRasterBitmap(T_BitMap& Raster)
+{
+    ColorMonoBitmap(Raster.IBitmap, Raster.Color());
+}
+
+QByteArray EmbeddableBitmapBytes(const TBitmap& Bitmap)
+{
+    QByteArray bytes = Bitmap.SaveToBytes();
+    if (EmbeddedDataReadsBack(bytes))
+        return bytes;
+    TBitmap other;
+    if (Bitmap.BitsPerPixel() <= 8 && ReversedPalette(Bitmap, other)) {
+        bytes = other.SaveToBytes();
+        if (EmbeddedDataReadsBack(bytes))
+            return bytes;
+    }
+    if (Widened(Bitmap, other)) {
+        bytes = other.SaveToBytes();
+        if (EmbeddedDataReadsBack(bytes))
+            return bytes;
+    }
+    return QByteArray();
+}
+
+// ---------------------------------------------------------------- drawing
+
+void StretchBitmap(const TBitmap& Bitmap, const QRect& Source, const QRect& Dest, QImage& Target, bool And)
+{
+    if (Bitmap.Empty() || Source.width() <= 0 || Source.height() <= 0 || Dest.width() <= 0 || Dest.height() <= 0)
+        return;
+    const QRect vis = Dest.intersected(Target.rect());
+    if (vis.isEmpty())
+        return;
+    const int bits = Bitmap.BitsPerPixel();
+    const double kx = double(Source.width()) / double(Dest.width());
+    const double ky = double(Source.height()) / double(Dest.height());
+
+    // Per destination column: the byte of the source row and the shift of
+    // the pixel in it.
+    const int n = vis.width();
+    std::vector<qsizetype> offset(static_cast<std::size_t>(n));
+    std::vector<std::uint8_t> shift(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double s = Source.left() + std::floor((double(vis.left() + i) - Dest.left() + 0.5) * kx);
+        const int sx = int(std::clamp(s, 0.0, double(Bitmap.Width() - 1)));
+        switch (bits) {
+        case 1:
+            offset[std::size_t(i)] = sx >> 3;
+            shift[std::size_t(i)] = std::uint8_t(7 - (sx & 7));
+            break;
+        case 4:
+            offset[std::size_t(i)] = sx >> 1;
+            shift[std::size_t(i)] = (sx & 1) ? 0 : 4;
+            break;
+        default:
+            offset[std::size_t(i)] = qsizetype(sx) * (bits / 8);
+            break;
+        }
+    }
+    QRgb pal[256];
+    for (QRgb& c : pal)
+        c = 0xff000000u;
+    for (std::size_t i = 0; i < Bitmap.Palette().size() && i < 256; ++i)
+        pal[i] = Bitmap.Palette()[i] | 0xff000000u;
+    const unsigned mask = bits == 1 ? 1u : 15u;
+    const qsizetype* off = offset.data();
+    const std::uint8_t* sh = shift.data();
+
+    int previous = -1;
+    const QRgb* previousOut = nullptr;
+    for (int y = vis.top(); y <= vis.bottom(); ++y) {
+        const double s = Source.top() + std::floor((double(y) - Dest.top() + 0.5) * ky);
+        const int sy = int(std::clamp(s, 0.0, double(Bitmap.Height() - 1)));
+        QRgb* out = reinterpret_cast<QRgb*>(Target.scanLine(y)) + vis.left();
+        if (!And && sy == previous) {
+            std::memcpy(out, previousOut, std::size_t(n) * sizeof(QRgb));
+            continue;
+        }
+        const std::uint8_t* row = Bitmap.ScanLine(sy);
+        switch (bits) {
+        case 1:
+        case 4:
+            for (int i = 0; i < n; ++i) {
+                const QRgb c = pal[(row[off[i]] >> sh[i]) & mask];
+                out[i] = And ? (out[i] & c) : c;
+            }
+            break;
+        case 8:
+            for (int i = 0; i < n; ++i) {
+                const QRgb c = pal[row[off[i]]];
+                out[i] = And ? (out[i] & c) : c;
+            }
+            break;
+        default:
+            for (int i = 0; i < n; ++i) {
+                const std::uint8_t* p = row + off[i];
+                const QRgb c = 0xff000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+                out[i] = And ? (out[i] & c) : c;
+            }
+            break;
+        }
+        previous = sy;
+        previousOut = out;
+    }
+}
+
+// ---------------------------------------------------------------- object
+
+T_BitMap::T_BitMap(double x0, double y0, double Wys0, double Szer0, TBitmap* Bitmap0, unsigned LayerNumber0,
+                   TColor Color0)
+    : T_Node(x0, y0, LayerNumber0, Color0)
+    , Wys(Wys0)
+    , Szer(Szer0)
+{
+    IBitmap = Bitmap0 ? Bitmap0 : new TBitmap;
+    if (Bitmap0 && (Color0 & 0xffffffu) != 0xffffffu)
+        ColorMonoBitmap(IBitmap, Color0);
+    RegisterSharedBitmap(IBitmap);
+}
+
+T_BitMap::~T_BitMap()
+{
+    ReleaseSharedBitmap(IBitmap);
+    delete IBitmap16;
+}
+
+int T_BitMap::Rows() const
+{
+    return IBitmap ? IBitmap->Height() : 0;
+}
+
+int T_BitMap::Cols() const
+{
+    return IBitmap ? IBitmap->Width() : 0;
+}
+
+void T_BitMap::ExchangeBitmap(TBitmap* b0)
+{
+    if (b0 != IBitmap) {
+        // Counted first: b0 may be a picture only the old one's holders
+        // keep alive.
+        RegisterSharedBitmap(b0);
+        ReleaseSharedBitmap(IBitmap);
+        IBitmap = b0;
+    }
+    BitmapChanged = true;
+}
+
+void T_BitMap::Koloruj()
+{
+    ColorMonoBitmap(IBitmap, Color());
+}
+
+double T_BitMap::bminx() const
+{
+    return Cfg.DirectionX ? X : X - Wys;
+}
+
+double T_BitMap::bmaxx() const
+{
+    return Cfg.DirectionX ? X + Wys : X;
+}
+
+double T_BitMap::bminy() const
+{
+    return Cfg.DirectionY ? Y - Szer : Y;
+}
+
+double T_BitMap::bmaxy() const
+{
+    return Cfg.DirectionY ? Y : Y + Szer;
+}
+
+bool T_BitMap::Visible(const T_Viewport& Viewport) const
+{
+    if (HookHideRasterBtnDown())
+        return false;
+    return RectsOverlap(bminx(), bminy(), bmaxx(), bmaxy(), Viewport.minxw(), Viewport.minyw(), Viewport.maxxw(),
+                        Viewport.maxyw());
+}
+
+bool T_BitMap::VisibleCut(double minxc, double minyc, double maxxc, double maxyc)
+{
+    if (HookHideRasterBtnDown())
+        return false;
+    // Any overlap counts, a rectangle that crosses the raster with no
+    // corner inside it included.
+    return RectsOverlap(bminx(), bminy(), bmaxx(), bmaxy(), std::min(minxc, maxxc), std::min(minyc, maxyc),
+                        std::max(minxc, maxxc), std::max(minyc, maxyc));
+}
+
+bool T_BitMap::Selection(T_Viewport& Viewport, int X0, int Y0)
+{
+    if (HookHideRasterBtnDown())
+        return false;
+    const long long top = Viewport.t2vx(X);
+    const long long left = Viewport.t2vy(Y);
+    return top <= Y0 && Y0 <= top + Viewport.t2v(Wys) && left <= X0 && X0 <= left + Viewport.t2v(Szer);
+}
+
+void T_BitMap::DrawShape(T_Viewport& Viewport)
+{
+    if (!Viewport.Canvas)
+        return;
+    TCanvas& c = *Viewport.Canvas;
+    Viewport.PushPen();
+    Viewport.PushBrush();
+    c.Pen.Color = clBlack;
+    c.Pen.Mode = pmNotXor;
+    c.Brush.Style = bsClear;
+    const int left = Viewport.t2vy(Y);
+    const int top = Viewport.t2vx(X);
+    c.Rectangle(left, top, ClampedPixel((long long)left + Viewport.t2v(Szer)),
+                ClampedPixel((long long)top + Viewport.t2v(Wys)));
+    Viewport.PopBrush();
+    Viewport.PopPen();
+}
+
+void T_BitMap::MakeBitmap16()
+{
+    delete IBitmap16;
+    IBitmap16 = nullptr;
+    if (!Cfg.BitmapPyramid || !IBitmap || IBitmap->Width() < 2048)
+        return;
+    TBitmap reduced = IBitmap->Scaled(IBitmap->Width() / 16, IBitmap->Height() / 16);
+    if (reduced.Empty())
+        return;
+    IBitmap16 = new TBitmap(std::move(reduced));
+    BitmapChanged = false;
+}
+
+void T_BitMap::Draw(T_Viewport& Viewport, bool Erase)
+{
+    if (HookHideRasterBtnDown()) {
+        Selected = false;
+        return;
+    }
+    if (!Showed() || !Visible(Viewport) || !Viewport.Canvas)
+        return;
+    TCanvas& c = *Viewport.Canvas;
+
+    // The whole raster on the canvas.
+    const long long left = Viewport.t2vy(Y);
+    const long long top = Viewport.t2vx(X);
+    const long long width = std::llabs((long long)Viewport.t2vy(Y + Szer) - left);
+    const long long height = std::llabs(top - (long long)Viewport.t2vx(X - Wys));
+    const QRect whole = Normalised(left, top, left + width, top + height);
+    QRect drawn = whole;
+
+    if (Erase) {
+        c.FillSolid(ToTRect(whole), Viewport.BackgroundColor);
+    } else if (c.IsPrinter()) {
+        // The whole picture, unclipped: the printer takes it in one piece.
+        if (const auto& print = DocumentHooks().PrintBitmap)
+            print(&c, ToTRect(whole), IBitmap ? IBitmap->ToQImage() : QImage());
+    } else {
+        // Only the part inside the window is copied.
+        const double g = std::max(bminx(), Viewport.minxw());
+        const double h = std::max(bminy(), Viewport.minyw());
+        const double l = std::min(bmaxx(), Viewport.maxxw());
+        const double m = std::min(bmaxy(), Viewport.maxyw());
+        if (BitmapChanged)
+            MakeBitmap16();
+        const TBitmap* src = IBitmap;
+        if (IBitmap16 && whole.width() <= 1.5 * IBitmap16->Width()) {
+            // The shared picture may have been given other colours since.
+            if (IBitmap && IBitmap16->Palette() != IBitmap->Palette())
+                IBitmap16->SetPalette(IBitmap->Palette());
+            src = IBitmap16;
+        }
+        if (!src || src->Empty() || !(Wys > 0) || !(Szer > 0))
+            return;
+        const double W = src->Width();
+        const double H = src->Height();
+        const QRect source = Normalised(RoundInt(W * std::fabs(h - Y) / Szer), RoundInt(H * std::fabs(X - l) / Wys),
+                                        RoundInt(W * std::fabs(m - Y) / Szer), RoundInt(H * std::fabs(X - g) / Wys));
+        drawn = Normalised(Viewport.t2vy(h), Viewport.t2vx(l), Viewport.t2vy(m), Viewport.t2vx(g));
+        const bool transparent = Cfg.TransparentBMP;
+        if (QImage* image = c.DirectImage()) {
+            StretchBitmap(*src, source, drawn, *image, transparent);
+        } else if (QPainter* p = c.Painter()) {
+            const TRect clip = c.ClipRect();
+            const QRect part = drawn.intersected(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
+            if (!part.isEmpty()) {
+                QImage piece(part.size(), QImage::Format_RGB32);
+                if (!piece.isNull()) {
+                    StretchBitmap(*src, source, drawn.translated(-part.topLeft()), piece, false);
+                    p->save();
+                    p->setCompositionMode(transparent ? QPainter::RasterOp_SourceAndDestination
+                                                      : QPainter::CompositionMode_Source);
+                    p->drawImage(part.topLeft(), piece);
+                    p->restore();
+                }
+            }
+        }
+    }
+    if (Selected)
+        DrawSelection(Viewport, drawn.topLeft(), QPoint(drawn.left() + drawn.width(), drawn.top() + drawn.height()),
+                      Erase);
+}
+
+void T_BitMap::GetMax(double& minx, double& miny, double& maxx, double& maxy)
+{
+    minx = std::min(minx, bminx());
+    miny = std::min(miny, bminy());
+    maxx = std::max(maxx, bmaxx());
+    maxy = std::max(maxy, bmaxy());
+}
+
+void T_BitMap::PasteScale(double Scal, double, double)
+{
+    Wys *= Scal;
+    Szer *= Scal;
+}
+
+void T_BitMap::ExportDxf(TTextFile& F)
+{
+    T_Line outline(0, 0, LayerNumber, Color(), 0, 0);
+    outline.AddPoint(bminx(), bminy());
+    outline.AddPoint(bminx(), bmaxy());
+    outline.AddPoint(bmaxx(), bmaxy());
+    outline.AddPoint(bmaxx(), bminy());
+    outline.AddPoint(bminx(), bminy());
+    outline.ExportDxf(F);
+}
+
+T_Node* T_BitMap::Duplicate()
+{
+    auto* d = new T_BitMap(X, Y, Wys, Szer, IBitmap, LayerNumber, Color());
+    // An object in no group stays in none.
+    if (GroupIndex != 0)
+        d->GroupIndex = static_cast<std::uint16_t>(GroupIndex + GroupOffset);
+    return d;
+}
+
+bool T_BitMap::Serialize(TTextFile& F, bool Write)
+{
+    if (Write) {
+        const QByteArray bytes = IBitmap ? EmbeddableBitmapBytes(*IBitmap) : QByteArray();
+        if (bytes.isEmpty() && IBitmap && !IBitmap->Empty())
+            return RefuseEmbeddedData(QStringLiteral("raster"));
+        F.WriteInt(otBitMap);
+        F.WriteRealLine(Wys);
+        F.WriteRealLine(Szer);
+        F.WriteInt(bytes.size());
+        for (qsizetype pos = 0; pos < bytes.size(); pos += RasterBlockSize) {
+            const qsizetype n = std::min(RasterBlockSize, bytes.size() - pos);
+            F.WriteEscaped(QByteArray::fromRawData(bytes.constData() + pos, n));
+        }
+        if (MapWriteVersion >= 50) {
+            // The digits follow the last byte of the picture on its line.
+            F.WriteInt(Typ);
+            F.WriteInt(Status);
+        }
+        const bool ok = T_Node::Serialize(F, true);
+        Koloruj();
+        return ok;
+    }
+
+    double wys = 0, szer = 0;
+    long long size = 0;
+    if (!F.ReadRealLine(wys) || !F.ReadRealLine(szer) || !F.ReadIntToken(size) || size < 0)
+        return false;
+    Wys = wys;
+    Szer = szer;
+    QByteArray bytes;
+    if (!F.ReadEscaped(size, bytes))
+        return false;
+    auto* picture = new TBitmap;
+    if (size > 0 && !picture->LoadFromBytes(bytes))
+        ShowMessage(QStringLiteral("Problem z odczytem rastra"));
+    bytes.clear();
+    ExchangeBitmap(picture);
+    if (MapReadVersion >= 50) {
+        std::string_view rest;
+        long long value = 0;
+        Typ = F.ReadRawLine(rest) && TTextFile::ToInt(rest, value) && value >= INT_MIN && value <= INT_MAX ? int(value) : 0;
+        value = 0;
+        Status = F.ReadRawLine(rest) && TTextFile::ToInt(rest, value) && value >= INT_MIN && value <= INT_MAX ? int(value) : 0;
+    }
+    const bool ok = T_Node::Serialize(F, false);
+    Koloruj();
+    return ok;
+}
+
+void T_BitMap::SerializeCut(TTextFile& F, double minxc, double minyc, double maxxc, double maxyc)
+{
+    if (!VisibleCut(minxc, minyc, maxxc, maxyc))
+        return;
+    T_BitMap* piece = CopyRasterPiece(*this, minxc, minyc, maxxc, maxyc);
+    if (!piece)
+        return;
+    piece->GroupIndex = GroupIndex;
+    piece->NodeID = NodeID;
+    piece->NodeTime = NodeTime;
+    const bool ok = piece->Serialize(F, true);
+    delete piece;
+    if (!ok)
+        throw EAbort{};
+}
+
+QPoint T_BitMap::ClickToPixel(int Xm, int Ym) const
+{
+    if (!MapViewport || Szer == 0 || Wys == 0)
+        return QPoint(0, 0);
+    const int col = TruncInt(Cols() / Szer * std::fabs(MapViewport->v2ty(Xm) - Y));
+    const int row = TruncInt(Rows() / Wys * std::fabs(MapViewport->v2tx(Ym) - X));
+    return QPoint(col, row);
+}
+
+void T_BitMap::Pixel2t(int h, int v, double& xx, double& yy) const
+{
+    const double dx = Rows() > 0 ? v * Wys / Rows() : 0;
+    const double dy = Cols() > 0 ? h * Szer / Cols() : 0;
+    // Rows run away from X and columns from Y, towards the side the axes
+    // put the raster on.
+    xx = Cfg.DirectionX ? X + dx : X - dx;
+    yy = Cfg.DirectionY ? Y - dy : Y + dy;
+}
+
+void T_BitMap::T2Pixel(double xx, double yy, int& h, int& v) const
+{
+    const double rowSize = Rows() > 0 ? Wys / Rows() : 0;
+    const double colSize = Cols() > 0 ? Szer / Cols() : 0;
+    v = rowSize != 0 ? RoundInt((Cfg.DirectionX ? xx - X : X - xx) / rowSize) : 0;
+    h = colSize != 0 ? RoundInt((Cfg.DirectionY ? Y - yy : yy - Y) / colSize) : 0;
+}
+
+double T_BitMap::Rozdzielczosc() const
+{
+    return Szer != 0 ? Cols() / Szer : 0;
+}
+
+T_BitMap* CopyRasterPiece(T_BitMap& Raster, double minx, double miny, double maxx, double maxy)
+{
+    if (minx > maxx)
+        std::swap(minx, maxx);
+    if (miny > maxy)
+        std::swap(miny, maxy);
+    if (!RectsOverlap(Raster.bminx(), Raster.bminy(), Raster.bmaxx(), Raster.bmaxy(), minx, miny, maxx, maxy))
+        return nullptr;
+    minx = std::max(minx, Raster.bminx());
+    miny = std::max(miny, Raster.bminy());
+    maxx = std::min(maxx, Raster.bmaxx());
+    maxy = std::min(maxy, Raster.bmaxy());
+
+    // The edges of the piece nearest to the raster's corner and farthest
+    // from it, whichever way the axes run.
+    const double nearX = Cfg.DirectionX ? minx : maxx;
+    const double farX = Cfg.DirectionX ? maxx : minx;
+    const double nearY = Cfg.DirectionY ? maxy : miny;
+    const double farY = Cfg.DirectionY ? miny : maxy;
+    auto* picture = new TBitmap;
+    const TBitmap* whole = Raster.IBitmap;
+    if (whole && !whole->Empty() && Raster.Wys > 0 && Raster.Szer > 0) {
+        const double H = whole->Height();
+        const double W = whole->Width();
+        const int top = RoundInt(H * std::fabs(Raster.X - nearX) / Raster.Wys);
+        const int bottom = RoundInt(H * std::fabs(Raster.X - farX) / Raster.Wys);
+        const int left = RoundInt(W * std::fabs(nearY - Raster.Y) / Raster.Szer);
+        const int right = RoundInt(W * std::fabs(farY - Raster.Y) / Raster.Szer);
+        *picture = whole->Copy(QRect(QPoint(left, top), QSize(right - left, bottom - top)));
+    }
+    return new T_BitMap(nearX, nearY, maxx - minx, maxy - miny, picture, Raster.LayerNumber, Raster.Color());
+}
+
+void RegisterRasterMaker()
+{
+    RegisterNodeMaker(otBitMap, [] { return new T_BitMap(0, 0, 0, 0, nullptr, ActiveLayer, clWhite); });
+}
