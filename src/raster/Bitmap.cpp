@@ -1,7 +1,9 @@
 #include "raster/Bitmap.h"
 
 #include <FreeImage.h>
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cstring>
@@ -235,6 +237,27 @@ bool TBitmap::DecodeOther(const QByteArray& Bytes)
     return true;
 }
 
+// The toolkit's BMP reader takes the run-length coded forms that FreeImage
+// refuses from memory.
+bool TBitmap::DecodeWithToolkit(const QByteArray& Bytes)
+{
+    QByteArray copy = Bytes;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&buffer, "BMP");
+    // The toolkit's own limit (256 MB) is far below a scanned sheet.
+    reader.setAllocationLimit(int(MaxDecodedBitmapBytes / (1024 * 1024)));
+    const QSize size = reader.size();
+    if (!size.isValid() || StrideOf(size.width(), 32) * size.height() > MaxDecodedBitmapBytes)
+        return false;
+    QImage image;
+    if (!reader.read(&image) || !FromQImage(image))
+        return false;
+    original_ = Bytes;
+    return true;
+}
+
 bool TBitmap::LoadFromBytes(const QByteArray& Bytes)
 {
     Clear();
@@ -243,6 +266,9 @@ bool TBitmap::LoadFromBytes(const QByteArray& Bytes)
         return true;
     Clear();
     if (DecodeOther(Bytes))
+        return true;
+    Clear();
+    if (DecodeWithToolkit(Bytes))
         return true;
     Clear();
     return false;
@@ -414,7 +440,9 @@ QImage TBitmap::ToQImage() const
         img = QImage(width_, height_, QImage::Format_Indexed8);
         break;
     case 24:
-        img = QImage(width_, height_, QImage::Format_BGR888);
+        // RGB888 rather than BGR888: not every paint engine (the PDF one)
+        // takes the latter's byte order.
+        img = QImage(width_, height_, QImage::Format_RGB888);
         break;
     default:
         img = QImage(width_, height_, QImage::Format_RGB32);
@@ -435,6 +463,12 @@ QImage TBitmap::ToQImage() const
         if (bits_ == 4) {
             for (int c = 0; c < width_; ++c)
                 dst[c] = (src[c >> 1] >> ((c & 1) ? 0 : 4)) & 15;
+        } else if (bits_ == 24) {
+            for (int c = 0; c < width_; ++c) {
+                dst[3 * c] = src[3 * c + 2];
+                dst[3 * c + 1] = src[3 * c + 1];
+                dst[3 * c + 2] = src[3 * c];
+            }
         } else if (bits_ == 32) {
             auto* q = reinterpret_cast<QRgb*>(dst);
             for (int c = 0; c < width_; ++c)
@@ -454,7 +488,8 @@ bool TBitmap::FromQImage(const QImage& Image)
         return false;
     if (Image.format() == QImage::Format_Mono || Image.format() == QImage::Format_MonoLSB) {
         const QImage mono = Image.convertToFormat(QImage::Format_Mono);
-        std::vector<QRgb> palette(mono.colorTable().begin(), mono.colorTable().end());
+        const QList<QRgb> table = mono.colorTable();
+        std::vector<QRgb> palette(table.begin(), table.end());
         palette.resize(2, qRgb(0, 0, 0));
         if (!BuildPlain(mono.width(), mono.height(), 1, palette))
             return false;
@@ -463,7 +498,8 @@ bool TBitmap::FromQImage(const QImage& Image)
         return true;
     }
     if (Image.format() == QImage::Format_Indexed8) {
-        std::vector<QRgb> palette(Image.colorTable().begin(), Image.colorTable().end());
+        const QList<QRgb> table = Image.colorTable();
+        std::vector<QRgb> palette(table.begin(), table.end());
         if (palette.empty())
             palette.push_back(qRgb(0, 0, 0));
         if (!BuildPlain(Image.width(), Image.height(), 8, palette))

@@ -6,7 +6,8 @@
 // pixels are read straight from the file's bytes, so a map's picture costs
 // its own size once and goes back to the file byte for byte. Other BMP
 // forms (run-length coded, 16-bit, bit fields, the old core header) are
-// decoded by FreeImage into a plain BMP beside the original bytes, which
+// decoded by FreeImage, or the toolkit where FreeImage refuses them, into a
+// plain BMP beside the original bytes, which
 // are written back as long as the picture does not change.
 #include <QByteArray>
 #include <QImage>
@@ -85,6 +86,7 @@ private:
     void Clear();
     bool BuildPlain(int Width, int Height, int BitsPerPixel, const std::vector<QRgb>& Palette);
     bool DecodeOther(const QByteArray& Bytes);
+    bool DecodeWithToolkit(const QByteArray& Bytes);
 
     // The plain BMP the pixels are read from.
     QByteArray data_;

@@ -176,39 +176,52 @@ QByteArray EmbeddableBitmapBytes(const TBitmap& Bitmap)
 
 // ---------------------------------------------------------------- drawing
 
-void StretchBitmap(const TBitmap& Bitmap, const QRect& Source, const QRect& Dest, QImage& Target, bool And)
+void StretchBitmap(const TBitmap& Bitmap, const QRect& Dest, double Col0, double ColStep, double Row0, double RowStep,
+                   QImage& Target, bool And)
 {
-    if (Bitmap.Empty() || Source.width() <= 0 || Source.height() <= 0 || Dest.width() <= 0 || Dest.height() <= 0)
+    if (Bitmap.Empty() || Dest.width() <= 0 || Dest.height() <= 0)
         return;
     const QRect vis = Dest.intersected(Target.rect());
     if (vis.isEmpty())
         return;
     const int bits = Bitmap.BitsPerPixel();
-    const double kx = double(Source.width()) / double(Dest.width());
-    const double ky = double(Source.height()) / double(Dest.height());
+    const double W = Bitmap.Width(), H = Bitmap.Height();
 
     // Per destination column: the byte of the source row and the shift of
-    // the pixel in it.
-    const int n = vis.width();
-    std::vector<qsizetype> offset(static_cast<std::size_t>(n));
-    std::vector<std::uint8_t> shift(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const double s = Source.left() + std::floor((double(vis.left() + i) - Dest.left() + 0.5) * kx);
-        const int sx = int(std::clamp(s, 0.0, double(Bitmap.Width() - 1)));
+    // the pixel in it; columns whose centre lies off the picture are left.
+    std::vector<qsizetype> offset;
+    std::vector<std::uint8_t> shift;
+    offset.reserve(std::size_t(vis.width()));
+    shift.reserve(std::size_t(vis.width()));
+    int first = -1;
+    for (int x = vis.left(); x <= vis.right(); ++x) {
+        const double s = std::floor(Col0 + (x + 0.5) * ColStep);
+        if (!(s >= 0 && s < W)) {
+            if (first >= 0)
+                break;
+            continue;
+        }
+        if (first < 0)
+            first = x;
+        const int sx = int(s);
         switch (bits) {
         case 1:
-            offset[std::size_t(i)] = sx >> 3;
-            shift[std::size_t(i)] = std::uint8_t(7 - (sx & 7));
+            offset.push_back(sx >> 3);
+            shift.push_back(std::uint8_t(7 - (sx & 7)));
             break;
         case 4:
-            offset[std::size_t(i)] = sx >> 1;
-            shift[std::size_t(i)] = (sx & 1) ? 0 : 4;
+            offset.push_back(sx >> 1);
+            shift.push_back((sx & 1) ? 0 : 4);
             break;
         default:
-            offset[std::size_t(i)] = qsizetype(sx) * (bits / 8);
+            offset.push_back(qsizetype(sx) * (bits / 8));
+            shift.push_back(0);
             break;
         }
     }
+    const int n = int(offset.size());
+    if (n == 0)
+        return;
     QRgb pal[256];
     for (QRgb& c : pal)
         c = 0xff000000u;
@@ -221,9 +234,11 @@ void StretchBitmap(const TBitmap& Bitmap, const QRect& Source, const QRect& Dest
     int previous = -1;
     const QRgb* previousOut = nullptr;
     for (int y = vis.top(); y <= vis.bottom(); ++y) {
-        const double s = Source.top() + std::floor((double(y) - Dest.top() + 0.5) * ky);
-        const int sy = int(std::clamp(s, 0.0, double(Bitmap.Height() - 1)));
-        QRgb* out = reinterpret_cast<QRgb*>(Target.scanLine(y)) + vis.left();
+        const double s = std::floor(Row0 + (y + 0.5) * RowStep);
+        if (!(s >= 0 && s < H))
+            continue;
+        const int sy = int(s);
+        QRgb* out = reinterpret_cast<QRgb*>(Target.scanLine(y)) + first;
         if (!And && sy == previous) {
             std::memcpy(out, previousOut, std::size_t(n) * sizeof(QRgb));
             continue;
@@ -422,24 +437,39 @@ void T_BitMap::Draw(T_Viewport& Viewport, bool Erase)
         }
         if (!src || src->Empty() || !(Wys > 0) || !(Szer > 0))
             return;
+        drawn = Normalised(Viewport.t2vy(h), Viewport.t2vx(l), Viewport.t2vy(m), Viewport.t2vx(g));
+        // Each canvas pixel shows the picture's pixel under its centre, so
+        // the picture stays in register with the map at any zoom (a
+        // rectangle of whole source pixels would shift it by up to half a
+        // picture pixel).
         const double W = src->Width();
         const double H = src->Height();
-        const QRect source = Normalised(RoundInt(W * std::fabs(h - Y) / Szer), RoundInt(H * std::fabs(X - l) / Wys),
-                                        RoundInt(W * std::fabs(m - Y) / Szer), RoundInt(H * std::fabs(X - g) / Wys));
-        drawn = Normalised(Viewport.t2vy(h), Viewport.t2vx(l), Viewport.t2vy(m), Viewport.t2vx(g));
+        const double sy = Cfg.DirectionY ? -1 : 1;
+        const double sx = Cfg.DirectionX ? 1 : -1;
+        const double y0 = Viewport.v2ty(0), dy = Viewport.v2ty(1) - y0;
+        const double x0 = Viewport.v2tx(0), dx = Viewport.v2tx(1) - x0;
+        const double col0 = W * sy * (y0 - Y) / Szer, colStep = W * sy * dy / Szer;
+        const double row0 = H * sx * (x0 - X) / Wys, rowStep = H * sx * dx / Wys;
         const bool transparent = Cfg.TransparentBMP;
+        // A pixel more on each side: pixels off the picture are left alone.
+        const QRect fill = drawn.adjusted(-1, -1, 1, 1);
         if (QImage* image = c.DirectImage()) {
-            StretchBitmap(*src, source, drawn, *image, transparent);
+            StretchBitmap(*src, fill, col0, colStep, row0, rowStep, *image, transparent);
         } else if (QPainter* p = c.Painter()) {
             const TRect clip = c.ClipRect();
-            const QRect part = drawn.intersected(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
+            const QRect part = fill.intersected(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
             if (!part.isEmpty()) {
-                QImage piece(part.size(), QImage::Format_RGB32);
+                QImage piece(part.size(), QImage::Format_ARGB32);
                 if (!piece.isNull()) {
-                    StretchBitmap(*src, source, drawn.translated(-part.topLeft()), piece, false);
+                    // Pixels off the picture leave the canvas as it is:
+                    // clear for copying, white for combining.
+                    piece.fill(transparent ? 0xffffffffu : 0u);
+                    // The piece's pixel (0, 0) is the canvas pixel part.topLeft().
+                    StretchBitmap(*src, QRect(QPoint(0, 0), part.size()), col0 + part.left() * colStep, colStep,
+                                  row0 + part.top() * rowStep, rowStep, piece, false);
                     p->save();
                     p->setCompositionMode(transparent ? QPainter::RasterOp_SourceAndDestination
-                                                      : QPainter::CompositionMode_Source);
+                                                      : QPainter::CompositionMode_SourceOver);
                     p->drawImage(part.topLeft(), piece);
                     p->restore();
                 }

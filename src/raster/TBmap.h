@@ -95,12 +95,14 @@ T_BitMap* CopyRasterPiece(T_BitMap& Raster, double minx, double miny, double max
 // fits.
 QByteArray EmbeddableBitmapBytes(const TBitmap& Bitmap);
 
-// Copies the source rectangle of the picture stretched onto the
-// destination rectangle of the image (clipped to the image), each
-// destination pixel taking the nearest source pixel; with And set the
-// pixels are combined with what is there (white leaves it, black
-// darkens). The cost follows the destination pixels drawn.
-void StretchBitmap(const TBitmap& Bitmap, const QRect& Source, const QRect& Dest, QImage& Target, bool And);
+// Fills the destination rectangle of the image (clipped to it) with the
+// picture: canvas column x shows picture column floor(Col0 + (x + 0.5) *
+// ColStep), row y picture row floor(Row0 + (y + 0.5) * RowStep); pixels
+// whose centre lies off the picture are left as they are. With And set
+// the pixels are combined with what is there (white leaves it, black
+// darkens). The cost follows the destination pixels.
+void StretchBitmap(const TBitmap& Bitmap, const QRect& Dest, double Col0, double ColStep, double Row0, double RowStep,
+                   QImage& Target, bool And);
 
 // Registers the raster's maker for map records of type 7; called once at
 // start-up by the program (and the tools and tests) before maps are read.
