@@ -111,6 +111,44 @@ bool Widened(const TBitmap& in, TBitmap& out)
     return true;
 }
 
+// Whether the bytes read back as themselves after the escape of byte 26:
+// EmbeddedDataReadsBack, driven by memchr on the run's first byte, which
+// keeps a picture of hundreds of megabytes to a fraction of a second.
+bool ReadsBack(const QByteArray& bytes)
+{
+    const char* run = EmbeddedEscapeRun();
+    const char* p = bytes.constData();
+    const char* end = p + bytes.size();
+    while (end - p >= EmbeddedEscapeLength) {
+        const void* hit = std::memchr(p, run[0], std::size_t(end - p - EmbeddedEscapeLength + 1));
+        if (!hit)
+            return true;
+        p = static_cast<const char*>(hit);
+        if (std::memcmp(p, run, EmbeddedEscapeLength) == 0)
+            return false;
+        ++p;
+    }
+    return true;
+}
+
+// Writes the bytes escaped as TTextFile::WriteEscaped would, without a
+// copy of the block: plain stretches go to the file as they are.
+void WriteEscapedBlock(TTextFile& F, const char* p, qsizetype n)
+{
+    const char* end = p + n;
+    const std::string_view run(EmbeddedEscapeRun(), EmbeddedEscapeLength);
+    while (p < end) {
+        const auto* hit = static_cast<const char*>(std::memchr(p, 26, std::size_t(end - p)));
+        const char* stop = hit ? hit : end;
+        if (stop > p)
+            F.WriteRaw(std::string_view(p, std::size_t(stop - p)));
+        if (!hit)
+            break;
+        F.WriteRaw(run);
+        p = hit + 1;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- sharing
@@ -158,17 +196,17 @@ void RecolorRasterBitmap(T_BitMap& Raster)
 QByteArray EmbeddableBitmapBytes(const TBitmap& Bitmap)
 {
     QByteArray bytes = Bitmap.SaveToBytes();
-    if (EmbeddedDataReadsBack(bytes))
+    if (ReadsBack(bytes))
         return bytes;
     TBitmap other;
     if (Bitmap.BitsPerPixel() <= 8 && ReversedPalette(Bitmap, other)) {
         bytes = other.SaveToBytes();
-        if (EmbeddedDataReadsBack(bytes))
+        if (ReadsBack(bytes))
             return bytes;
     }
     if (Widened(Bitmap, other)) {
         bytes = other.SaveToBytes();
-        if (EmbeddedDataReadsBack(bytes))
+        if (ReadsBack(bytes))
             return bytes;
     }
     return QByteArray();
@@ -527,7 +565,7 @@ bool T_BitMap::Serialize(TTextFile& F, bool Write)
         F.WriteInt(bytes.size());
         for (qsizetype pos = 0; pos < bytes.size(); pos += RasterBlockSize) {
             const qsizetype n = std::min(RasterBlockSize, bytes.size() - pos);
-            F.WriteEscaped(QByteArray::fromRawData(bytes.constData() + pos, n));
+            WriteEscapedBlock(F, bytes.constData() + pos, n);
         }
         if (MapWriteVersion >= 50) {
             // The digits follow the last byte of the picture on its line.
