@@ -149,6 +149,42 @@ void WriteEscapedBlock(TTextFile& F, const char* p, qsizetype n)
     }
 }
 
+// A 1-bit picture reduced to w x h where a pixel takes the darker of the
+// two colours when any pixel of its block has it: the thin lines of a
+// scanned sheet stay visible at small zoom, as a stretch that keeps black
+// pixels shows them.
+TBitmap ReducedScan(const TBitmap& in, int w, int h)
+{
+    TBitmap out;
+    if (w <= 0 || h <= 0 || !out.Create(w, h, 1, in.Palette()))
+        return TBitmap();
+    std::vector<QRgb> pal = in.Palette();
+    pal.resize(2, qRgb(0, 0, 0));
+    auto lightness = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); };
+    const std::uint32_t dark = lightness(pal[1]) < lightness(pal[0]) ? 1 : 0;
+    const int bw = in.Width() / w, bh = in.Height() / h;
+    // Whole bytes of a block row that hold only the lighter colour.
+    const std::uint8_t light = dark ? 0x00 : 0xff;
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < w; ++c) {
+            bool found = false;
+            for (int y = r * bh; y < (r + 1) * bh && !found; ++y) {
+                const std::uint8_t* row = in.ScanLine(y);
+                int x = c * bw;
+                const int end = (c + 1) * bw;
+                for (; x < end && (x & 7); ++x)
+                    found = found || ((row[x >> 3] >> (7 - (x & 7))) & 1u) == dark;
+                for (; x + 8 <= end && !found; x += 8)
+                    found = row[x >> 3] != light;
+                for (; x < end && !found; ++x)
+                    found = ((row[x >> 3] >> (7 - (x & 7))) & 1u) == dark;
+            }
+            out.SetRawPixel(c, r, found ? dark : 1 - dark);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- sharing
@@ -427,7 +463,8 @@ void T_BitMap::MakeBitmap16()
     IBitmap16 = nullptr;
     if (!Cfg.BitmapPyramid || !IBitmap || IBitmap->Width() < 2048)
         return;
-    TBitmap reduced = IBitmap->Scaled(IBitmap->Width() / 16, IBitmap->Height() / 16);
+    const int w = IBitmap->Width() / 16, h = IBitmap->Height() / 16;
+    TBitmap reduced = IBitmap->Monochrome() ? ReducedScan(*IBitmap, w, h) : IBitmap->Scaled(w, h);
     if (reduced.Empty())
         return;
     IBitmap16 = new TBitmap(std::move(reduced));

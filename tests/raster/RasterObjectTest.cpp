@@ -238,6 +238,13 @@ TEST_F(RasterObject, LargeRasterDrawsFromItsReducedCopyAtSmallZoom)
     const T_Viewport& v = *s->view;
     EXPECT_EQ(s->image.pixel(v.t2vy(1000), v.t2vx(32)) & 0xffffffu, 0x000000u);
     EXPECT_EQ(s->image.pixel(v.t2vy(3000), v.t2vx(32)) & 0xffffffu, 0xffffffu);
+    // A line of one pixel across the light half stays in the reduced copy.
+    for (int r = 0; r < 64; ++r)
+        mono->SetRawPixel(3500, r, 0);
+    raster.BitmapChanged = true;
+    raster.Draw(*s->view, false);
+    EXPECT_EQ(raster.IBitmap16->RawPixel(3500 / 16, 2), 0u);
+    EXPECT_EQ(raster.IBitmap16->RawPixel(3500 / 16 + 1, 2), 1u);
     // Recoloured afterwards: the reduced copy follows.
     raster.SetColor(RGBColor(0, 0, 255));
     raster.Koloruj();
