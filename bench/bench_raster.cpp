@@ -1,8 +1,9 @@
 // Rasters: redrawing a map that holds a 10,000 x 10,000 24-bit picture and
 // an A0 1-bit scan (20,000 x 28,000) on a 1920 x 1080 canvas at zoom-all,
 // at one picture pixel per canvas pixel and at eight canvas pixels per
-// picture pixel; and writing and reading that map (the picture bytes per
-// second). The pictures are made in memory.
+// picture pixel (zoom-all also with the reduced copies); and writing and
+// reading that map (the picture bytes per second). The pictures are made in
+// memory.
 #include "document/Globals.h"
 #include "document/Storage.h"
 #include "document/TextFile.h"
@@ -116,6 +117,15 @@ void BM_RedrawZoomAll(benchmark::State& state)
     Redraw(state, 0, 0, 0, 0, true);
 }
 
+// With the reduced copies ("Stosuj piramidę rastrów"); the first redraw
+// makes them.
+void BM_RedrawZoomAllPyramid(benchmark::State& state)
+{
+    Cfg.BitmapPyramid = true;
+    Redraw(state, 0, 0, 0, 0, true);
+    Cfg.BitmapPyramid = false;
+}
+
 void BM_RedrawColourOneToOne(benchmark::State& state)
 {
     double a, b, c, d;
@@ -187,6 +197,7 @@ void BM_ReadRasterMap(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RedrawZoomAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawZoomAllPyramid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawColourOneToOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawColourEightTimes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawScanOneToOne)->Unit(benchmark::kMillisecond);
