@@ -23,13 +23,15 @@ void SetPrinterCanvas(TCanvas* Canvas)
 
 void PrintBitmap(TCanvas* Canvas, const TRect& Rect, const QImage& Bitmap)
 {
-    (void)Canvas;
     const TRect r = Rect;
     if (Bitmap.isNull()) {
         ShowMessage(QStringLiteral("Printing: Bitmap load error"));
         return;
     }
+    // Between jobs a canvas that paints on a printer is the printer's.
     TCanvas* printer = PrinterCanvas();
+    if (!printer && Canvas && Canvas->IsPrinter())
+        printer = Canvas;
     QPainter* p = printer ? printer->Painter() : nullptr;
     if (!p)
         return;

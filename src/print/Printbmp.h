@@ -14,10 +14,10 @@ TCanvas* PrinterCanvas();
 void SetPrinterCanvas(TCanvas* Canvas);
 
 // Prints the picture stretched into Rect of the printer's page (whatever
-// its proportions). Canvas is not used: the picture always goes to the
-// printer's canvas, and nowhere while no job runs. A picture that cannot
-// be converted shows "Printing: Bitmap load error" and nothing is printed;
-// the caller goes on with its page.
+// its proportions). The picture goes to the printer's canvas whatever
+// Canvas is; Canvas counts only between jobs, when it paints on a printer
+// itself. A picture that cannot be converted shows "Printing: Bitmap load
+// error" and nothing is printed; the caller goes on with its page.
 void PrintBitmap(TCanvas* Canvas, const TRect& Rect, const QImage& Bitmap);
 void PrintBitmap(TCanvas* Canvas, const TRect& Rect, const TBitmap& Bitmap);
 

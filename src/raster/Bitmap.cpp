@@ -399,9 +399,22 @@ TBitmap TBitmap::Copy(const QRect& Rect) const
             const int bpp = bits_ / 8;
             std::memcpy(out.ScanLineForWrite(row), ScanLine(r.top() + row) + qsizetype(r.left()) * bpp,
                         std::size_t(r.width()) * std::size_t(bpp));
-        } else if (bits_ == 1 && (r.left() & 7) == 0) {
-            std::memcpy(out.ScanLineForWrite(row), ScanLine(r.top() + row) + r.left() / 8,
-                        std::size_t((r.width() + 7) / 8));
+        } else if (bits_ == 1) {
+            // Whole bytes shifted into place; the bits past the width are
+            // cleared.
+            const std::uint8_t* src = ScanLine(r.top() + row) + r.left() / 8;
+            const qsizetype avail = (qint64(width_) + 7) / 8 - r.left() / 8;
+            std::uint8_t* dst = out.ScanLineForWrite(row);
+            const int shift = r.left() & 7;
+            const qsizetype n = (r.width() + 7) / 8;
+            for (qsizetype i = 0; i < n; ++i) {
+                unsigned v = unsigned(src[i]) << shift;
+                if (shift && i + 1 < avail)
+                    v |= unsigned(src[i + 1]) >> (8 - shift);
+                dst[i] = std::uint8_t(v);
+            }
+            if (r.width() & 7)
+                dst[n - 1] &= std::uint8_t(0xff00u >> (r.width() & 7));
         } else {
             for (int col = 0; col < r.width(); ++col)
                 out.SetRawPixel(col, row, RawPixel(r.left() + col, r.top() + row));

@@ -183,3 +183,35 @@ TEST_F(RasterBitmap, OnlyOneBitPicturesTakeTheTwoColours)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RasterBitmap, PiecesOfOneBitPicturesAtAnyOffset)
+{
+    TBitmap b;
+    ASSERT_TRUE(b.Create(45, 6, 1));
+    std::uint32_t seed = 5;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 45; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            b.SetRawPixel(c, r, (seed >> 16) & 1u);
+        }
+    for (const QRect rect : {QRect(0, 0, 45, 6), QRect(3, 1, 17, 4), QRect(9, 0, 36, 6), QRect(44, 5, 1, 1),
+                             QRect(7, 2, 38, 3)}) {
+        const TBitmap piece = b.Copy(rect);
+        ASSERT_EQ(piece.Width(), rect.width());
+        ASSERT_EQ(piece.Height(), rect.height());
+        for (int r = 0; r < rect.height(); ++r) {
+            for (int c = 0; c < rect.width(); ++c)
+                ASSERT_EQ(piece.RawPixel(c, r), b.RawPixel(rect.left() + c, rect.top() + r))
+                    << rect.left() << "," << rect.top() << " " << c << "," << r;
+            // Bits past the width stay clear.
+            const int used = (rect.width() + 7) / 8;
+            if (rect.width() & 7) {
+                EXPECT_EQ(piece.ScanLine(r)[used - 1] & (0xff >> (rect.width() & 7)), 0);
+            }
+        }
+    }
+}
+
+} // namespace
