@@ -98,6 +98,27 @@ TEST_F(RasterPrint, PictureThatCannotBeConvertedIsReported)
     EXPECT_EQ(target.pixel(10, 10) & 0xffffffu, 0xffffffu);
 }
 
+TEST_F(RasterPrint, BetweenJobsAPrinterCanvasTakesThePicture)
+{
+    TBitmap picture;
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    ASSERT_TRUE(picture.FromQImage(red));
+    QImage paper(40, 40, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QImage screen(40, 40, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        TCanvas printerLike(&paper, true);
+        TCanvas plain(&screen);
+        PrintBitmap(&printerLike, TRect{10, 10, 30, 20}, picture);
+        PrintBitmap(&plain, TRect{10, 10, 30, 20}, picture);
+    }
+    EXPECT_EQ(paper.pixel(20, 15) & 0xffffffu, 0xff0000u);
+    EXPECT_EQ(paper.pixel(20, 25) & 0xffffffu, 0xffffffu);
+    EXPECT_EQ(screen.pixel(20, 15) & 0xffffffu, 0xffffffu);
+}
+
 TEST_F(RasterPrint, RasterOnThePrinterCanvasPrintsItsWholePicture)
 {
     if (!HaveProgram(QStringLiteral("pdftoppm")))
