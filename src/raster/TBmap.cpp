@@ -250,6 +250,79 @@ QByteArray EmbeddableBitmapBytes(const TBitmap& Bitmap)
 
 // ---------------------------------------------------------------- drawing
 
+namespace {
+
+// Whether bits a .. b - 1 of a 1-bit row (first pixel in the high bit)
+// hold the dark value.
+bool AnyDark(const std::uint8_t* row, int a, int b, bool darkIsOne)
+{
+    const int ba = a >> 3, bb = (b - 1) >> 3;
+    const std::uint8_t first = std::uint8_t(0xffu >> (a & 7));
+    const std::uint8_t last = std::uint8_t(0xffu << (7 - ((b - 1) & 7)));
+    auto dark = [darkIsOne](std::uint8_t v, std::uint8_t m) { return ((darkIsOne ? v : std::uint8_t(~v)) & m) != 0; };
+    if (ba == bb)
+        return dark(row[ba], first & last);
+    if (dark(row[ba], first) || dark(row[bb], last))
+        return true;
+    for (int i = ba + 1; i < bb; ++i)
+        if (dark(row[i], 0xff))
+            return true;
+    return false;
+}
+
+// Reducing a 1-bit picture: a canvas pixel takes the darker of the two
+// colours when any pixel it covers has it (up to 16 rows of each block
+// are looked at), so the thin lines of a scan stay visible; the work
+// grows with the canvas rows times the picture's visible width.
+void StretchScanReduced(const TBitmap& Bitmap, const QRect& vis, int first, int n, double Col0, double ColStep,
+                        double Row0, double RowStep, QImage& Target, bool And, const QRgb* pal)
+{
+    const int W = Bitmap.Width(), H = Bitmap.Height();
+    auto lightness = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); };
+    const bool darkIsOne = lightness(pal[1]) < lightness(pal[0]);
+    const QRgb darkColour = pal[darkIsOne ? 1 : 0], lightColour = pal[darkIsOne ? 0 : 1];
+    // Source columns [a, b) of each drawn canvas column.
+    std::vector<int> from(static_cast<std::size_t>(n)), to(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double x = first + i;
+        const int a = std::clamp(int(std::floor(Col0 + x * ColStep)), 0, W - 1);
+        const int b = std::clamp(int(std::floor(Col0 + (x + 1) * ColStep)), a + 1, W);
+        from[std::size_t(i)] = a;
+        to[std::size_t(i)] = b;
+    }
+    const int byte0 = from.front() >> 3, byte1 = (to.back() - 1) >> 3;
+    std::vector<std::uint8_t> combined(std::size_t(byte1 - byte0 + 1));
+    // Rows combined so that a bit holds the dark value where any row does.
+    for (int y = vis.top(); y <= vis.bottom(); ++y) {
+        const double centre = std::floor(Row0 + (y + 0.5) * RowStep);
+        if (!(centre >= 0 && centre < H))
+            continue;
+        const int r0 = std::clamp(int(std::floor(Row0 + y * RowStep)), 0, H - 1);
+        const int r1 = std::clamp(int(std::floor(Row0 + (y + 1) * RowStep)), r0 + 1, H);
+        const int count = std::min(r1 - r0, 16);
+        for (int k = 0; k < count; ++k) {
+            const int r = r0 + int((long long)k * (r1 - r0) / count);
+            const std::uint8_t* src = Bitmap.ScanLine(r) + byte0;
+            if (k == 0)
+                std::memcpy(combined.data(), src, combined.size());
+            else if (darkIsOne)
+                for (std::size_t i = 0; i < combined.size(); ++i)
+                    combined[i] |= src[i];
+            else
+                for (std::size_t i = 0; i < combined.size(); ++i)
+                    combined[i] &= src[i];
+        }
+        const std::uint8_t* row = combined.data() - byte0;
+        QRgb* out = reinterpret_cast<QRgb*>(Target.scanLine(y)) + first;
+        for (int i = 0; i < n; ++i) {
+            const QRgb c = AnyDark(row, from[std::size_t(i)], to[std::size_t(i)], darkIsOne) ? darkColour : lightColour;
+            out[i] = And ? (out[i] & c) : c;
+        }
+    }
+}
+
+} // namespace
+
 void StretchBitmap(const TBitmap& Bitmap, const QRect& Dest, double Col0, double ColStep, double Row0, double RowStep,
                    QImage& Target, bool And)
 {
@@ -301,6 +374,10 @@ void StretchBitmap(const TBitmap& Bitmap, const QRect& Dest, double Col0, double
         c = 0xff000000u;
     for (std::size_t i = 0; i < Bitmap.Palette().size() && i < 256; ++i)
         pal[i] = Bitmap.Palette()[i] | 0xff000000u;
+    if (bits == 1 && (ColStep > 1.5 || RowStep > 1.5)) {
+        StretchScanReduced(Bitmap, vis, first, n, Col0, ColStep, Row0, RowStep, Target, And, pal);
+        return;
+    }
     const unsigned mask = bits == 1 ? 1u : 15u;
     const qsizetype* off = offset.data();
     const std::uint8_t* sh = shift.data();

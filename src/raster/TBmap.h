@@ -98,7 +98,10 @@ QByteArray EmbeddableBitmapBytes(const TBitmap& Bitmap);
 // Fills the destination rectangle of the image (clipped to it) with the
 // picture: canvas column x shows picture column floor(Col0 + (x + 0.5) *
 // ColStep), row y picture row floor(Row0 + (y + 0.5) * RowStep); pixels
-// whose centre lies off the picture are left as they are. With And set
+// whose centre lies off the picture are left as they are. A 1-bit picture
+// drawn reduced shows its darker colour where any pixel a canvas pixel
+// covers has it (at most 16 rows of a block looked at). Steps are
+// positive. With And set
 // the pixels are combined with what is there (white leaves it, black
 // darkens). The cost follows the destination pixels.
 void StretchBitmap(const TBitmap& Bitmap, const QRect& Dest, double Col0, double ColStep, double Row0, double RowStep,

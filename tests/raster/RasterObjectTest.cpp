@@ -152,6 +152,47 @@ TEST_F(RasterObject, DeletingOneSharerLeavesTheOtherDrawable)
     EXPECT_EQ(static_cast<T_BitMap*>(b.get())->IBitmap->Width(), 2);
 }
 
+TEST_F(RasterObject, ThinLinesOfAScanStayWhenDrawnReduced)
+{
+    for (const int reversed : {0, 1}) {
+        SCOPED_TRACE(reversed);
+        Cfg.DirectionX = reversed;
+        Cfg.DirectionY = reversed;
+        // 2000 x 2000 pixels of 0.1 m, white paper (1) with one black column
+        // and one black row.
+        auto* scan = new TBitmap;
+        ASSERT_TRUE(scan->Create(2000, 2000, 1));
+        for (int r = 0; r < 2000; ++r)
+            std::memset(scan->ScanLineForWrite(r), 0xff, 250);
+        for (int r = 0; r < 2000; ++r)
+            scan->SetRawPixel(1001, r, 0);
+        for (int c = 0; c < 2000; ++c)
+            scan->SetRawPixel(c, 999, 0);
+        T_BitMap raster(200, 0, 200, 200, scan, 0, clWhite);
+        // About a tenth of the pixels: most columns and rows are skipped.
+        auto s = MakeSurface(220, 220, raster.bminx() - 10, raster.bminy() - 10, raster.bmaxx() + 10,
+                             raster.bmaxy() + 10);
+        raster.Draw(*s->view, false);
+        const T_Viewport& v = *s->view;
+        double lineY = 0, lineX = 0;
+        raster.Pixel2t(1001, 999, lineX, lineY);
+        const int col = v.t2vy(lineY + (reversed ? -0.05 : 0.05)), row = v.t2vx(lineX + (reversed ? 0.05 : -0.05));
+        int blackInColumn = 0, blackInRow = 0, black = 0;
+        for (int y = 0; y < 220; ++y)
+            for (int x = 0; x < 220; ++x) {
+                const bool dark = (s->image.pixel(x, y) & 0xffffffu) == 0;
+                black += dark;
+                blackInColumn += dark && std::abs(x - col) <= 1;
+                blackInRow += dark && std::abs(y - row) <= 1;
+            }
+        // The raster is about 200 canvas pixels high and wide; both lines
+        // run across it, and little else is dark.
+        EXPECT_GT(blackInColumn, 190);
+        EXPECT_GT(blackInRow, 190);
+        EXPECT_LT(black, 2 * 210);
+    }
+}
+
 TEST_F(RasterObject, CrossingRectangleCountsAsVisible)
 {
     // The raster covers X 80..100, Y 50..90.
