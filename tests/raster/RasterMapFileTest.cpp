@@ -227,6 +227,26 @@ TEST_F(RasterMapFile, WindowSaveStoresThePartInside)
             EXPECT_EQ(piece.IBitmap->RawPixel(c, r), std::uint32_t((c + 3) * 16 + r));
 }
 
+TEST_F(RasterMapFile, FixtureWrittenByAnotherHandReadsAndWritesByteForByte)
+{
+    // A map written outside the program: a 4 x 3 picture whose last-row
+    // pixel holds a byte 26.
+    const QString fixture = SourcePath(QStringLiteral("tests/raster/fixtures/raster.tvd"));
+    T_Map_Document doc;
+    const std::vector<T_BitMap*> read = Read(fixture, doc);
+    ASSERT_EQ(read.size(), 1u);
+    const TBitmap& b = *read[0]->IBitmap;
+    ASSERT_EQ(b.Width(), 4);
+    ASSERT_EQ(b.Height(), 3);
+    EXPECT_EQ(b.Pixel(0, 0) & 0xffffffu, 0x0000ffu);
+    EXPECT_EQ(b.Pixel(2, 1) & 0xffffffu, 0x00a000u);
+    EXPECT_EQ(b.Pixel(3, 2) & 0xffffffu, 0xc8001au);
+    EXPECT_DOUBLE_EQ(read[0]->Wys, 30);
+    EXPECT_DOUBLE_EQ(read[0]->Szer, 40);
+    InstallMapDocument(doc);
+    EXPECT_EQ(ReadBytes(Save(50)), ReadBytes(fixture));
+}
+
 TEST_F(RasterMapFile, ToolRoundTripsAndRendersAMapWithARaster)
 {
     const QString tool = BinaryPath(QStringLiteral("bin/tvdtool"));
