@@ -6,6 +6,7 @@
 #include "document/Storage.h"
 #include "document/TextFile.h"
 #include "platform/UserPrompt.h"
+#include "raster/TBmap.h"
 
 #include <QBuffer>
 #include <cstdint>
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static SilentPrompt prompt;
     SetPrompt(&prompt);
+    RegisterRasterMaker();
     return 0;
 }
 

@@ -22,6 +22,8 @@
 #include "document/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
+#include "print/Printbmp.h"
+#include "raster/TBmap.h"
 #include "document/render/Canvas.h"
 #include "document/render/Hersh.h"
 #include "document/render/View.h"
@@ -220,6 +222,8 @@ int main(int argc, char** argv)
         return Usage();
     const QString verb = args.takeFirst();
     InitGlobalState();
+    RegisterRasterMaker();
+    InstallPrintBitmap();
     int result = 2;
     if (verb == QLatin1String("roundtrip") && args.size() == 2) {
         result = LoadMapFile(args[0]) && WriteMap(args[1]) ? 0 : 1;

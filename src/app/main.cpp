@@ -3,6 +3,8 @@
 // shown; the globals go only after the window is gone.
 #include "document/Globals.h"
 #include "platform/DecimalSeparator.h"
+#include "print/Printbmp.h"
+#include "raster/TBmap.h"
 #include "ui/Main.h"
 
 #include <QApplication>
@@ -17,6 +19,8 @@ int main(int argc, char** argv)
     if (!point.isEmpty())
         SetDecimalSeparator(point.at(0));
     InitGlobalState();
+    RegisterRasterMaker();
+    InstallPrintBitmap();
     int rc = 0;
     {
         TMainForm form;

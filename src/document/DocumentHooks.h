@@ -7,8 +7,11 @@
 #include <QString>
 #include <functional>
 
+class QImage;
+class TCanvas;
 class T_Line;
 class T_Node;
+struct TRect;
 
 struct TDocumentHooks {
     // Main window: the extra per-layer visibility test asked by
@@ -54,6 +57,9 @@ struct TDocumentHooks {
     // Geodesy: cuts away the parts of the other lines of the map that lie
     // inside the closed outline (MaskLinesInside).
     std::function<void(T_Line& Outline)> MaskLinesInside;
+    // Printing: puts the picture on the printer's page stretched into the
+    // rectangle (PrintBitmap); the canvas passed is not where it goes.
+    std::function<void(TCanvas* Canvas, const TRect& Rect, const QImage& Bitmap)> PrintBitmap;
 };
 
 // The single table of the process.

@@ -1,0 +1,530 @@
+#include "raster/Bitmap.h"
+
+#include <FreeImage.h>
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr qsizetype FileHeaderSize = 14;
+constexpr qsizetype InfoHeaderSize = 40;
+
+std::uint32_t U32(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+
+std::uint16_t U16(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return std::uint16_t(b[0] | b[1] << 8);
+}
+
+void Put32(char* p, std::uint32_t v)
+{
+    p[0] = char(v);
+    p[1] = char(v >> 8);
+    p[2] = char(v >> 16);
+    p[3] = char(v >> 24);
+}
+
+void Put16(char* p, std::uint16_t v)
+{
+    p[0] = char(v);
+    p[1] = char(v >> 8);
+}
+
+qint64 StrideOf(qint64 width, int bits)
+{
+    return (width * bits + 31) / 32 * 4;
+}
+
+bool DepthKnown(int bits)
+{
+    return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
+}
+
+// A FreeImage bitmap freed with its scope.
+struct T_FI_Bitmap {
+    FIBITMAP* dib = nullptr;
+    ~T_FI_Bitmap()
+    {
+        if (dib)
+            FreeImage_Unload(dib);
+    }
+};
+
+struct T_FI_Memory {
+    FIMEMORY* mem = nullptr;
+    ~T_FI_Memory()
+    {
+        if (mem)
+            FreeImage_CloseMemory(mem);
+    }
+};
+
+} // namespace
+
+void TBitmap::Clear()
+{
+    data_.clear();
+    original_.clear();
+    width_ = height_ = bits_ = 0;
+    stride_ = rowZero_ = rowStep_ = paletteOffset_ = 0;
+    palette_.clear();
+}
+
+// Takes data_ as a plain BMP when it is one.
+bool TBitmap::Attach()
+{
+    const qsizetype size = data_.size();
+    const char* d = data_.constData();
+    if (size < FileHeaderSize + InfoHeaderSize || d[0] != 'B' || d[1] != 'M')
+        return false;
+    const std::uint32_t offBits = U32(d + 10);
+    const std::uint32_t infoSize = U32(d + 14);
+    if (infoSize < InfoHeaderSize || qint64(infoSize) > size - FileHeaderSize)
+        return false;
+    const std::int32_t w = std::int32_t(U32(d + 18));
+    const std::int32_t h = std::int32_t(U32(d + 22));
+    const int bits = U16(d + 28);
+    const std::uint32_t compression = U32(d + 30);
+    const std::uint32_t clrUsed = U32(d + 46);
+    if (compression != 0 || !DepthKnown(bits) || w <= 0 || h == 0 || h == INT32_MIN)
+        return false;
+    const qint64 rows = h < 0 ? -qint64(h) : qint64(h);
+    const qint64 stride = StrideOf(w, bits);
+    if (qint64(offBits) > size || stride * rows > size - qint64(offBits))
+        return false;
+    std::vector<QRgb> palette;
+    const qint64 palOffset = FileHeaderSize + infoSize;
+    if (bits <= 8) {
+        qint64 n = clrUsed == 0 ? (qint64(1) << bits) : std::min<qint64>(clrUsed, qint64(1) << bits);
+        // A palette never runs into the pixels.
+        n = std::min<qint64>(n, std::max<qint64>(0, (qint64(offBits) - palOffset) / 4));
+        palette.reserve(std::size_t(n));
+        for (qint64 i = 0; i < n; ++i) {
+            const auto* q = reinterpret_cast<const unsigned char*>(d + palOffset + 4 * i);
+            palette.push_back(qRgb(q[2], q[1], q[0]));
+        }
+    }
+    width_ = w;
+    height_ = int(rows);
+    bits_ = bits;
+    stride_ = stride;
+    paletteOffset_ = palOffset;
+    palette_ = std::move(palette);
+    if (h > 0) {
+        rowZero_ = qsizetype(offBits) + stride * (rows - 1);
+        rowStep_ = -stride;
+    } else {
+        rowZero_ = offBits;
+        rowStep_ = stride;
+    }
+    return true;
+}
+
+bool TBitmap::BuildPlain(int Width, int Height, int BitsPerPixel, const std::vector<QRgb>& Palette)
+{
+    Clear();
+    if (Width <= 0 || Height <= 0 || !DepthKnown(BitsPerPixel))
+        return false;
+    const qint64 stride = StrideOf(Width, BitsPerPixel);
+    qint64 colours = 0;
+    if (BitsPerPixel <= 8)
+        colours = Palette.empty() ? (qint64(1) << BitsPerPixel)
+                                  : std::min<qint64>(qint64(Palette.size()), qint64(1) << BitsPerPixel);
+    const qint64 offBits = FileHeaderSize + InfoHeaderSize + 4 * colours;
+    if (stride * Height > MaxDecodedBitmapBytes)
+        return false;
+    const qint64 size = offBits + stride * Height;
+    try {
+        data_ = QByteArray(qsizetype(size), '\0');
+    } catch (const std::bad_alloc&) {
+        data_.clear();
+        return false;
+    }
+    char* d = data_.data();
+    d[0] = 'B';
+    d[1] = 'M';
+    Put32(d + 2, std::uint32_t(size));
+    Put32(d + 10, std::uint32_t(offBits));
+    Put32(d + 14, InfoHeaderSize);
+    Put32(d + 18, std::uint32_t(Width));
+    Put32(d + 22, std::uint32_t(Height));
+    Put16(d + 26, 1);
+    Put16(d + 28, std::uint16_t(BitsPerPixel));
+    Put32(d + 34, std::uint32_t(stride * Height));
+    Put32(d + 46, std::uint32_t(colours));
+    for (qint64 i = 0; i < colours; ++i) {
+        QRgb c;
+        if (Palette.empty())
+            c = BitsPerPixel == 1 ? (i ? qRgb(255, 255, 255) : qRgb(0, 0, 0))
+                                  : qRgb(int(i * 255 / (colours - 1)), int(i * 255 / (colours - 1)),
+                                         int(i * 255 / (colours - 1)));
+        else
+            c = Palette[std::size_t(i)];
+        char* q = d + FileHeaderSize + InfoHeaderSize + 4 * i;
+        q[0] = char(qBlue(c));
+        q[1] = char(qGreen(c));
+        q[2] = char(qRed(c));
+        q[3] = 0;
+    }
+    return Attach();
+}
+
+bool TBitmap::Create(int Width, int Height, int BitsPerPixel, const std::vector<QRgb>& Palette)
+{
+    return BuildPlain(Width, Height, BitsPerPixel, Palette);
+}
+
+// BMP forms that are not read in place.
+bool TBitmap::DecodeOther(const QByteArray& Bytes)
+{
+    if (Bytes.isEmpty() || Bytes.size() > qsizetype(0x7fffffff))
+        return false;
+    auto* raw = reinterpret_cast<BYTE*>(const_cast<char*>(Bytes.constData()));
+    T_FI_Memory mem{FreeImage_OpenMemory(raw, DWORD(Bytes.size()))};
+    if (!mem.mem || FreeImage_GetFileTypeFromMemory(mem.mem, 0) != FIF_BMP)
+        return false;
+    {
+        // The size the header claims, before anything of that size is made:
+        // a few bytes of run-length code can claim gigabytes.
+        T_FI_Bitmap head{FreeImage_LoadFromMemory(FIF_BMP, mem.mem, FIF_LOAD_NOPIXELS)};
+        if (!head.dib)
+            return false;
+        const qint64 need = StrideOf(FreeImage_GetWidth(head.dib), std::max<int>(24, FreeImage_GetBPP(head.dib)))
+            * qint64(FreeImage_GetHeight(head.dib));
+        if (need > MaxDecodedBitmapBytes || need <= 0)
+            return false;
+    }
+    FreeImage_SeekMemory(mem.mem, 0, SEEK_SET);
+    T_FI_Bitmap dib{FreeImage_LoadFromMemory(FIF_BMP, mem.mem, 0)};
+    if (!dib.dib || FreeImage_GetImageType(dib.dib) != FIT_BITMAP)
+        return false;
+    int bits = int(FreeImage_GetBPP(dib.dib));
+    if (!DepthKnown(bits)) {
+        FIBITMAP* converted = FreeImage_ConvertTo24Bits(dib.dib);
+        FreeImage_Unload(dib.dib);
+        dib.dib = converted;
+        if (!dib.dib)
+            return false;
+        bits = 24;
+    }
+    std::vector<QRgb> palette;
+    if (bits <= 8) {
+        const RGBQUAD* pal = FreeImage_GetPalette(dib.dib);
+        const unsigned n = FreeImage_GetColorsUsed(dib.dib);
+        for (unsigned i = 0; pal && i < n; ++i)
+            palette.push_back(qRgb(pal[i].rgbRed, pal[i].rgbGreen, pal[i].rgbBlue));
+    }
+    const int w = int(FreeImage_GetWidth(dib.dib));
+    const int h = int(FreeImage_GetHeight(dib.dib));
+    if (!BuildPlain(w, h, bits, palette))
+        return false;
+    const qsizetype line = std::min<qsizetype>(stride_, qsizetype(FreeImage_GetLine(dib.dib)));
+    for (int row = 0; row < h; ++row) {
+        // FreeImage counts rows from the bottom, as a BMP stores them.
+        std::memcpy(ScanLineForWrite(row), FreeImage_GetScanLine(dib.dib, h - 1 - row), std::size_t(line));
+    }
+    original_ = Bytes;
+    return true;
+}
+
+// The toolkit's BMP reader takes the run-length coded forms that FreeImage
+// refuses from memory.
+bool TBitmap::DecodeWithToolkit(const QByteArray& Bytes)
+{
+    QByteArray copy = Bytes;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&buffer, "BMP");
+    // The toolkit's own limit (256 MB) is far below a scanned sheet.
+    reader.setAllocationLimit(int(MaxDecodedBitmapBytes / (1024 * 1024)));
+    const QSize size = reader.size();
+    if (!size.isValid() || StrideOf(size.width(), 32) * size.height() > MaxDecodedBitmapBytes)
+        return false;
+    QImage image;
+    if (!reader.read(&image) || !FromQImage(image))
+        return false;
+    original_ = Bytes;
+    return true;
+}
+
+bool TBitmap::LoadFromBytes(const QByteArray& Bytes)
+{
+    Clear();
+    data_ = Bytes;
+    if (Attach())
+        return true;
+    Clear();
+    if (DecodeOther(Bytes))
+        return true;
+    Clear();
+    if (DecodeWithToolkit(Bytes))
+        return true;
+    Clear();
+    return false;
+}
+
+bool TBitmap::LoadFromFile(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return LoadFromBytes(file.readAll());
+}
+
+QByteArray TBitmap::SaveToBytes() const
+{
+    return original_.isEmpty() ? data_ : original_;
+}
+
+bool TBitmap::SaveToFile(const QString& FileName) const
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = SaveToBytes();
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+std::uint8_t* TBitmap::ScanLineForWrite(int Row)
+{
+    original_.clear();
+    return reinterpret_cast<std::uint8_t*>(data_.data()) + rowZero_ + Row * rowStep_;
+}
+
+void TBitmap::SetPalette(const std::vector<QRgb>& Palette)
+{
+    if (Empty() || bits_ > 8)
+        return;
+    if (Palette.size() == palette_.size()) {
+        if (Palette == palette_)
+            return;
+        original_.clear();
+        char* d = data_.data();
+        for (std::size_t i = 0; i < Palette.size(); ++i) {
+            char* q = d + paletteOffset_ + 4 * qsizetype(i);
+            q[0] = char(qBlue(Palette[i]));
+            q[1] = char(qGreen(Palette[i]));
+            q[2] = char(qRed(Palette[i]));
+            q[3] = 0;
+        }
+        palette_ = Palette;
+        return;
+    }
+    TBitmap b;
+    if (!b.BuildPlain(width_, height_, bits_, Palette))
+        return;
+    const qsizetype line = (qint64(width_) * bits_ + 7) / 8;
+    for (int row = 0; row < height_; ++row)
+        std::memcpy(b.ScanLineForWrite(row), ScanLine(row), std::size_t(line));
+    *this = std::move(b);
+}
+
+std::uint32_t TBitmap::RawPixel(int Col, int Row) const
+{
+    const std::uint8_t* p = ScanLine(Row);
+    switch (bits_) {
+    case 1:
+        return (p[Col >> 3] >> (7 - (Col & 7))) & 1u;
+    case 4:
+        return (p[Col >> 1] >> ((Col & 1) ? 0 : 4)) & 15u;
+    case 8:
+        return p[Col];
+    case 24:
+        p += 3 * qsizetype(Col);
+        return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+    case 32:
+        p += 4 * qsizetype(Col);
+        return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+    default:
+        return 0;
+    }
+}
+
+void TBitmap::SetRawPixel(int Col, int Row, std::uint32_t Value)
+{
+    std::uint8_t* p = ScanLineForWrite(Row);
+    switch (bits_) {
+    case 1: {
+        const std::uint8_t mask = std::uint8_t(0x80u >> (Col & 7));
+        p[Col >> 3] = std::uint8_t((p[Col >> 3] & ~mask) | ((Value & 1) ? mask : 0));
+        break;
+    }
+    case 4: {
+        const int shift = (Col & 1) ? 0 : 4;
+        p[Col >> 1] = std::uint8_t((p[Col >> 1] & ~(15u << shift)) | ((Value & 15u) << shift));
+        break;
+    }
+    case 8:
+        p[Col] = std::uint8_t(Value);
+        break;
+    case 24:
+    case 32:
+        p += qsizetype(Col) * (bits_ / 8);
+        p[0] = std::uint8_t(Value);
+        p[1] = std::uint8_t(Value >> 8);
+        p[2] = std::uint8_t(Value >> 16);
+        break;
+    default:
+        break;
+    }
+}
+
+QRgb TBitmap::Pixel(int Col, int Row) const
+{
+    const std::uint32_t v = RawPixel(Col, Row);
+    if (bits_ > 8)
+        return 0xff000000u | v;
+    return v < palette_.size() ? (palette_[v] | 0xff000000u) : qRgb(0, 0, 0);
+}
+
+TBitmap TBitmap::Copy(const QRect& Rect) const
+{
+    TBitmap out;
+    const QRect r = Rect.intersected(QRect(0, 0, width_, height_));
+    if (Empty() || r.isEmpty() || !out.BuildPlain(r.width(), r.height(), bits_, palette_))
+        return TBitmap();
+    for (int row = 0; row < r.height(); ++row) {
+        if (bits_ >= 8) {
+            const int bpp = bits_ / 8;
+            std::memcpy(out.ScanLineForWrite(row), ScanLine(r.top() + row) + qsizetype(r.left()) * bpp,
+                        std::size_t(r.width()) * std::size_t(bpp));
+        } else if (bits_ == 1) {
+            // Whole bytes shifted into place; the bits past the width are
+            // cleared.
+            const std::uint8_t* src = ScanLine(r.top() + row) + r.left() / 8;
+            const qsizetype avail = (qint64(width_) + 7) / 8 - r.left() / 8;
+            std::uint8_t* dst = out.ScanLineForWrite(row);
+            const int shift = r.left() & 7;
+            const qsizetype n = (r.width() + 7) / 8;
+            for (qsizetype i = 0; i < n; ++i) {
+                unsigned v = unsigned(src[i]) << shift;
+                if (shift && i + 1 < avail)
+                    v |= unsigned(src[i + 1]) >> (8 - shift);
+                dst[i] = std::uint8_t(v);
+            }
+            if (r.width() & 7)
+                dst[n - 1] &= std::uint8_t(0xff00u >> (r.width() & 7));
+        } else {
+            for (int col = 0; col < r.width(); ++col)
+                out.SetRawPixel(col, row, RawPixel(r.left() + col, r.top() + row));
+        }
+    }
+    return out;
+}
+
+TBitmap TBitmap::Scaled(int Width, int Height) const
+{
+    TBitmap out;
+    if (Empty() || !out.BuildPlain(Width, Height, bits_, palette_))
+        return TBitmap();
+    std::vector<int> cols(static_cast<std::size_t>(Width));
+    for (int c = 0; c < Width; ++c)
+        cols[std::size_t(c)] = int((qint64(c) * 2 + 1) * width_ / (qint64(Width) * 2));
+    for (int row = 0; row < Height; ++row) {
+        const int src = int((qint64(row) * 2 + 1) * height_ / (qint64(Height) * 2));
+        for (int c = 0; c < Width; ++c)
+            out.SetRawPixel(c, row, RawPixel(cols[std::size_t(c)], src));
+    }
+    return out;
+}
+
+QImage TBitmap::ToQImage() const
+{
+    if (Empty())
+        return QImage();
+    QImage img;
+    switch (bits_) {
+    case 1:
+        img = QImage(width_, height_, QImage::Format_Mono);
+        break;
+    case 4:
+    case 8:
+        img = QImage(width_, height_, QImage::Format_Indexed8);
+        break;
+    case 24:
+        // RGB888 rather than BGR888: not every paint engine (the PDF one)
+        // takes the latter's byte order.
+        img = QImage(width_, height_, QImage::Format_RGB888);
+        break;
+    default:
+        img = QImage(width_, height_, QImage::Format_RGB32);
+        break;
+    }
+    if (img.isNull())
+        return QImage();
+    if (bits_ <= 8) {
+        QList<QRgb> table(1 << (bits_ == 4 ? 8 : bits_), qRgb(0, 0, 0));
+        for (std::size_t i = 0; i < palette_.size() && i < std::size_t(table.size()); ++i)
+            table[qsizetype(i)] = palette_[i] | 0xff000000u;
+        img.setColorTable(table);
+    }
+    const qsizetype line = (qint64(width_) * bits_ + 7) / 8;
+    for (int row = 0; row < height_; ++row) {
+        const std::uint8_t* src = ScanLine(row);
+        uchar* dst = img.scanLine(row);
+        if (bits_ == 4) {
+            for (int c = 0; c < width_; ++c)
+                dst[c] = (src[c >> 1] >> ((c & 1) ? 0 : 4)) & 15;
+        } else if (bits_ == 24) {
+            for (int c = 0; c < width_; ++c) {
+                dst[3 * c] = src[3 * c + 2];
+                dst[3 * c + 1] = src[3 * c + 1];
+                dst[3 * c + 2] = src[3 * c];
+            }
+        } else if (bits_ == 32) {
+            auto* q = reinterpret_cast<QRgb*>(dst);
+            for (int c = 0; c < width_; ++c)
+                q[c] = 0xff000000u | (std::uint32_t(src[4 * c + 2]) << 16) | (std::uint32_t(src[4 * c + 1]) << 8)
+                    | src[4 * c];
+        } else {
+            std::memcpy(dst, src, std::size_t(line));
+        }
+    }
+    return img;
+}
+
+bool TBitmap::FromQImage(const QImage& Image)
+{
+    Clear();
+    if (Image.isNull())
+        return false;
+    if (Image.format() == QImage::Format_Mono || Image.format() == QImage::Format_MonoLSB) {
+        const QImage mono = Image.convertToFormat(QImage::Format_Mono);
+        const QList<QRgb> table = mono.colorTable();
+        std::vector<QRgb> palette(table.begin(), table.end());
+        palette.resize(2, qRgb(0, 0, 0));
+        if (!BuildPlain(mono.width(), mono.height(), 1, palette))
+            return false;
+        for (int row = 0; row < height_; ++row)
+            std::memcpy(ScanLineForWrite(row), mono.constScanLine(row), std::size_t((width_ + 7) / 8));
+        return true;
+    }
+    if (Image.format() == QImage::Format_Indexed8) {
+        const QList<QRgb> table = Image.colorTable();
+        std::vector<QRgb> palette(table.begin(), table.end());
+        if (palette.empty())
+            palette.push_back(qRgb(0, 0, 0));
+        if (!BuildPlain(Image.width(), Image.height(), 8, palette))
+            return false;
+        for (int row = 0; row < height_; ++row)
+            std::memcpy(ScanLineForWrite(row), Image.constScanLine(row), std::size_t(width_));
+        return true;
+    }
+    const QImage bgr = Image.convertToFormat(QImage::Format_BGR888);
+    if (bgr.isNull() || !BuildPlain(bgr.width(), bgr.height(), 24, {}))
+        return false;
+    for (int row = 0; row < height_; ++row)
+        std::memcpy(ScanLineForWrite(row), bgr.constScanLine(row), std::size_t(width_) * 3);
+    return true;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The picture of a raster object: a device-independent bitmap of 1, 4, 8,
+// 24 or 32 bits per pixel, held as the bytes of a BMP file.
+//
+// A plain (uncompressed) BMP is used where it lies: rows, palette and
+// pixels are read straight from the file's bytes, so a map's picture costs
+// its own size once and goes back to the file byte for byte. Other BMP
+// forms (run-length coded, 16-bit, bit fields, the old core header) are
+// decoded by FreeImage, or the toolkit where FreeImage refuses them, into a
+// plain BMP beside the original bytes, which
+// are written back as long as the picture does not change.
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QRgb>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class TBitmap {
+public:
+    TBitmap() = default;
+    TBitmap(const TBitmap&) = default;
+    TBitmap& operator=(const TBitmap&) = default;
+
+    // A new picture of the given size and depth (1, 4, 8, 24 or 32), every
+    // pixel 0; a palette of 2^bits entries for depths up to 8 (grey levels
+    // unless given). False, with the picture empty, for a size that cannot
+    // be held.
+    bool Create(int Width, int Height, int BitsPerPixel, const std::vector<QRgb>& Palette = {});
+    // The picture of a BMP file; false (and an empty picture) when the
+    // bytes hold none.
+    bool LoadFromBytes(const QByteArray& Bytes);
+    bool LoadFromFile(const QString& FileName);
+    // The BMP file of the picture: the bytes it was loaded from while it
+    // has not changed; empty for an empty picture.
+    QByteArray SaveToBytes() const;
+    bool SaveToFile(const QString& FileName) const;
+
+    // An image of the toolkit: two-colour images become 1-bit pictures,
+    // Indexed8 images 8-bit ones, all others 24-bit. False for a null
+    // image.
+    bool FromQImage(const QImage& Image);
+    // The picture as an image of the toolkit (null for an empty picture or
+    // when memory runs out).
+    QImage ToQImage() const;
+
+    bool Empty() const { return width_ <= 0 || height_ <= 0; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int BitsPerPixel() const { return bits_; }
+    bool Monochrome() const { return bits_ == 1; }
+    // Bytes of one pixel row, padded to four.
+    qsizetype RowBytes() const { return stride_; }
+
+    // The colour table (depths up to 8 bits); empty for 24 and 32 bits.
+    const std::vector<QRgb>& Palette() const { return palette_; }
+    // Replaces the colour table, which keeps its length when the new one
+    // has as many entries.
+    void SetPalette(const std::vector<QRgb>& Palette);
+
+    // Pixel rows, row 0 at the top of the picture.
+    const std::uint8_t* ScanLine(int Row) const
+    {
+        return reinterpret_cast<const std::uint8_t*>(data_.constData()) + rowZero_ + Row * rowStep_;
+    }
+    // For writing: the picture counts as changed.
+    std::uint8_t* ScanLineForWrite(int Row);
+
+    // The stored value of a pixel: a palette index up to 8 bits, 0xRRGGBB
+    // at 24 and 32 bits.
+    std::uint32_t RawPixel(int Col, int Row) const;
+    void SetRawPixel(int Col, int Row, std::uint32_t Value);
+    // The colour shown for a pixel (indices past the palette are black).
+    QRgb Pixel(int Col, int Row) const;
+
+    // The part of the picture inside the rectangle (clamped to it), with
+    // the depth and palette of this one.
+    TBitmap Copy(const QRect& Rect) const;
+    // The picture resampled to the size (nearest pixel), same depth and
+    // palette.
+    TBitmap Scaled(int Width, int Height) const;
+
+private:
+    bool Attach();
+    void Clear();
+    bool BuildPlain(int Width, int Height, int BitsPerPixel, const std::vector<QRgb>& Palette);
+    bool DecodeOther(const QByteArray& Bytes);
+    bool DecodeWithToolkit(const QByteArray& Bytes);
+
+    // The plain BMP the pixels are read from.
+    QByteArray data_;
+    // The file as loaded, when it is not data_ itself and still holds the
+    // picture.
+    QByteArray original_;
+    int width_ = 0;
+    int height_ = 0;
+    int bits_ = 0;
+    qsizetype stride_ = 0;
+    // Offsets in data_ of the pixels of row 0 and the step to the next row
+    // (negative for the usual bottom-up rows). Offsets, not pointers: the
+    // bytes are shared between copies until one of them writes.
+    qsizetype rowZero_ = 0;
+    qsizetype rowStep_ = 0;
+    qsizetype paletteOffset_ = 0;
+    std::vector<QRgb> palette_;
+};
+
+// The largest decoded picture the program takes from a file, in bytes.
+constexpr qint64 MaxDecodedBitmapBytes = qint64(1) << 31;
