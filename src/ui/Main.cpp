@@ -8,6 +8,7 @@
 #include "document/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Utils.h"
+#include "document/render/Hersh.h"
 #include "document/render/View.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
@@ -149,8 +150,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(8);
     setFont(font);
-    if (const auto& h = MainFormHooks().CreateVectFont)
-        h();
+    // Without the font file the texts meant for it fall back to screen fonts.
+    LoadVectFont();
     LoadScreenCursors();
     WithoutClick = true;
     InstallHooks();

@@ -61,8 +61,6 @@ std::array<TToolRoutines, ToolModeCount>& ToolRoutines();
 // Services of later subsystems the window calls; an empty entry is a
 // program without that service.
 struct TMainFormHooks {
-    // Creates VectFont and loads it from SYMBOLE/standard.shp.
-    std::function<void()> CreateVectFont;
     // Builds the custom tool bar from the settings file.
     std::function<void()> ReadCustomToolbar;
     // The map-boundary dialog: false when it does not exist or its

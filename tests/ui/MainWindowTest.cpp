@@ -6,6 +6,7 @@
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
+#include "document/render/Hersh.h"
 #include "document/render/View.h"
 #include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
@@ -56,6 +57,7 @@ int DrawnPixels(const QImage& img)
 
 TEST_F(MainFormTest, MainWindowEmptyStartShowsCaptionZoomAndEmptyPicture)
 {
+    home->CopyShippedData();
     Start();
     EXPECT_EQ(form->windowTitle(), kEmptyCaption);
     EXPECT_EQ(form->ZoomPanel->text(), QStringLiteral(" Skala 1:500   Zbliżenie: 100%"));
@@ -72,6 +74,9 @@ TEST_F(MainFormTest, MainWindowEmptyStartShowsCaptionZoomAndEmptyPicture)
     EXPECT_TRUE(form->ArrowBtn->Down());
     EXPECT_TRUE(form->FreeNumberBtn->Down());
     EXPECT_FALSE(form->LayerPanel->isVisible());
+    // The stroke font is read from SYMBOLE at creation.
+    ASSERT_TRUE(VectFont);
+    EXPECT_TRUE(VectFont->Loaded);
 }
 
 TEST_F(MainFormTest, MainWindowOpensTheMapOnlyWithExactlyOneParameter)
