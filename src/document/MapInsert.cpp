@@ -49,15 +49,6 @@ void ShowFailure(const char* utf8)
     ShowError(QString::fromUtf8(utf8));
 }
 
-// Lines without vertices have no place in a map (the reader of whole maps
-// drops them too).
-bool Unwanted(const T_Node* node)
-{
-    if (node->TypeTag() != otLine)
-        return false;
-    const auto* line = dynamic_cast<const T_Line*>(node);
-    return line && line->Count() == 0;
-}
 
 // Restores the version of the open map once the inserted file is read.
 struct ReadVersionScope {
@@ -245,7 +236,7 @@ bool MergeMapStream(TTextFile& F, bool Freeze, const QString& Prefix)
             T_Node* node = ReadMapObject(F);
             if (!node)
                 continue;
-            if (Unwanted(node)) {
+            if (DroppedAfterRead(node)) {
                 delete node;
                 continue;
             }

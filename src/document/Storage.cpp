@@ -385,22 +385,8 @@ void ApplyWindow(const T_Map_Header& h)
         v.SetTerrain(minx, miny, maxx, maxy);
 }
 
-// Objects that a map keeps no record of once read: lines without vertices.
-bool DroppedAfterRead(const T_Node* node)
-{
-    if (node->TypeTag() == otLine) {
-        if (const auto* line = dynamic_cast<const T_Line*>(node))
-            return line->Count() == 0;
-    } else if (node->TypeTag() == otText) {
-        if (const auto* text = dynamic_cast<const T_Text*>(node))
-            return text->Text.isEmpty();
-    }
-    return false;
-}
-
 // After a read: objects on layers the map does not have go to layer 0,
-// lines without vertices and texts without a character are dropped: there
-// is nothing of them to see or pick.
+// the records DroppedAfterRead names are dropped.
 void TidyReadObjects(T_Map_Document& doc)
 {
     std::unordered_set<unsigned> numbers;
@@ -417,6 +403,18 @@ void TidyReadObjects(T_Map_Document& doc)
 }
 
 } // namespace
+
+bool DroppedAfterRead(const T_Node* node)
+{
+    if (node->TypeTag() == otLine) {
+        if (const auto* line = dynamic_cast<const T_Line*>(node))
+            return line->Count() == 0;
+    } else if (node->TypeTag() == otText) {
+        if (const auto* text = dynamic_cast<const T_Text*>(node))
+            return text->Text.isEmpty();
+    }
+    return false;
+}
 
 T_Map_Document::T_Map_Document()
     : Objects(std::make_unique<T_Object_List>())

@@ -84,6 +84,9 @@ bool SerializeLayers(TTextFile& F, int Mode, QString& LastLine);
 // read or whose type no class reads. From version 40 on the reader goes on
 // after the record's closing "~" line whatever happened.
 T_Node* ReadMapObject(TTextFile& F);
+// A record read that has no place in a map: a line without vertices, a text
+// without a character. Whole maps and inserted ones drop them alike.
+bool DroppedAfterRead(const T_Node* node);
 
 // Reads the map file into Doc. The program's catalogue globals point at
 // Doc's lists while the file is read and at their own ones again after;
@@ -93,7 +96,7 @@ bool ReadMapFile(const QString& FileName, T_Map_Document& Doc);
 // ReadMapFile on an open device.
 bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc);
 // Makes Doc the open map: objects on layers the map does not have go to
-// layer 0, lines without vertices are dropped, the lists become the
+// layer 0, what DroppedAfterRead names is dropped, the lists become the
 // globals (Doc takes the old ones, to be freed with it), the undo list is
 // cleared and the header is applied. MapFileName and MapModified stay for
 // the caller.

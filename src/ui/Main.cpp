@@ -658,27 +658,12 @@ void TMainForm::ExitItemClick()
     close();
 }
 
-bool TMainForm::SaveBeforeClose()
-{
-    if (!MapModified)
-        return true;
-    switch (Prompt().AskYesNoCancel(MapFileName + QStringLiteral(" zmienił się. Czy zapisać zmiany ?"))) {
-    case UserPrompt::Answer::No:
-        return true;
-    case UserPrompt::Answer::Cancel:
-        return false;
-    case UserPrompt::Answer::Yes:
-        break;
-    }
-    return SaveItemClick();
-}
-
 bool TMainForm::FormCloseQuery()
 {
     if (closed_)
         return true;
     // A modified map is not lost without a question.
-    if (!SaveBeforeClose())
+    if (!ConfirmDropMap())
         return false;
     SaveSettings();
     if (const auto& h = MainFormHooks().FreeRouterLibrary)

@@ -324,7 +324,6 @@ private:
     void InstallHooks();
     void RemoveHooks();
     void SetGroup2Down(TSpeedButton* Button, bool Down);
-    bool SaveBeforeClose();
     void ShowPopupAt(int X, int Y);
 
     struct TKeyChain {

@@ -624,4 +624,17 @@ TEST_F(TextMapFile, MapsWithTextsAndMemosRoundTripByteForByte)
     }
 }
 
+// A text without a character cannot be seen or picked: a map that holds one
+// (written by another program) loses it on reading, whole or inserted alike.
+TEST_F(TextMapFile, EmptyTextsAreDroppedWhenRead)
+{
+    MapObjects->Add(new T_Text(5712345, 4512345, 0, HideBackgroundOff, ScreenFont(10), QString(), 0, 0));
+    MapObjects->Add(new T_Text(5712346, 4512346, 0, HideBackgroundOff, ScreenFont(10), QStringLiteral("A"), 0, 0));
+    const QString file = home->File(QStringLiteral("a.tvd"));
+    ASSERT_TRUE(SaveMapFile(file, MapFileVersion));
+    ASSERT_TRUE(LoadMapFile(file));
+    ASSERT_EQ(MapObjects->Count(), 1);
+    EXPECT_EQ(static_cast<T_Text*>(MapObjects->GetItems(0))->Text, QStringLiteral("A"));
+}
+
 } // namespace
