@@ -7,6 +7,7 @@
 #include "document/Tltlist.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
+#include "document/Tsymbol.h"
 #include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/Hersh.h"
@@ -193,6 +194,8 @@ void InitGlobalState()
     RegisterLineMaker();
     // Texts and multi-line texts.
     RegisterTextMakers();
+    // Symbols.
+    RegisterSymbolMaker();
     // Layers.
     DefaultLayer = new T_Layer(0, QStringLiteral("0"), clBlack, 0, 1.3, 0, false, nullptr);
     // Undo.
