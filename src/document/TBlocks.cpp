@@ -196,6 +196,15 @@ void Place(T_Node& node, const TPlacement& p)
 
 } // namespace
 
+namespace {
+// Blocks placed inside one another right now. A file may chain thousands
+// of blocks, each holding a symbol of the next: deeper than this the
+// nesting is cut rather than the stack overrun (and the viewport's pen and
+// brush stacks, 16 deep, stay within bounds).
+int g_placingDepth = 0;
+constexpr int MaxPlacingDepth = 8;
+} // namespace
+
 // Marks a block as being placed for the lifetime of one placed operation.
 class T_Placing {
 public:
@@ -206,8 +215,10 @@ public:
     }
     ~T_Placing()
     {
-        if (ok_)
+        if (ok_) {
             --b_.placing_;
+            --g_placingDepth;
+        }
     }
     T_Placing(const T_Placing&) = delete;
     T_Placing& operator=(const T_Placing&) = delete;
@@ -270,9 +281,10 @@ void T_Block::FreeList()
 
 bool T_Block::BeginPlacing()
 {
-    if (placing_ > 0)
+    if (placing_ > 0 || g_placingDepth >= MaxPlacingDepth)
         return false;
     ++placing_;
+    ++g_placingDepth;
     return true;
 }
 
@@ -493,6 +505,8 @@ int T_Block_List::Add(T_Block* Item)
     if (!Item || GetBlock(Item->Name))
         return -1;
     List.push_back(Item);
+    if (indexValid_)
+        index_.insert(Item->Name.toUpper(), Item);
     MapModified = true;
     Changed();
     return Count() - 1;
@@ -505,6 +519,7 @@ int T_Block_List::Remove(T_Block* Item)
         return -1;
     const int index = int(it - List.begin());
     List.erase(it);
+    indexValid_ = false;
     MapModified = true;
     Changed();
     return index;
@@ -521,18 +536,19 @@ void T_Block_List::RemoveList()
         delete List.back();
         List.pop_back();
     }
+    indexValid_ = false;
     Changed();
     RelinkBlocks = true;
 }
 
 T_Block* T_Block_List::GetBlock(const QString& Name)
 {
-    if (indexGeneration_ != generation_) {
+    if (!indexValid_) {
         index_.clear();
         index_.reserve(qsizetype(List.size()));
         for (auto it = List.rbegin(); it != List.rend(); ++it)
             index_[(*it)->Name.toUpper()] = *it;
-        indexGeneration_ = generation_;
+        indexValid_ = true;
     }
     const QString upper = Name.toUpper();
     T_Block* b = index_.value(upper, nullptr);
@@ -546,7 +562,7 @@ T_Block* T_Block_List::GetBlock(const QString& Name)
                 break;
             }
         }
-        indexGeneration_ = ~generation_;
+        indexValid_ = false;
     }
     if (b)
         b->flag = true;
@@ -574,6 +590,7 @@ int T_Block_List::RemoveUnused()
             ++removed;
         }
     }
+    indexValid_ = false;
     Changed();
     RelinkBlocks = true;
     return removed;
@@ -584,6 +601,7 @@ void T_Block_List::Rename(T_Block* Block, const QString& Name)
     if (!Block)
         return;
     Block->Name = Name;
+    indexValid_ = false;
     MapModified = true;
     Changed();
 }
@@ -627,6 +645,8 @@ bool T_Block_List::Serialize(TTextFile& F, int Mode)
             delete block;
         } else {
             List.push_back(block);
+            if (indexValid_)
+                index_.insert(upper, block);
             present.insert(upper);
             MapModified = true;
             Changed();

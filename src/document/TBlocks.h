@@ -152,7 +152,7 @@ private:
     std::vector<T_Block*> List;
     // Upper-cased name to the first block of that name.
     QHash<QString, T_Block*> index_;
-    unsigned indexGeneration_ = ~0u;
+    bool indexValid_ = false;
     static unsigned generation_;
 };
 

@@ -101,7 +101,14 @@ int T_Symbol_Type_List::Add(T_Symbol_Type* Item)
     if (GetDescription(Item->Code, desc, rotate, width))
         return -1;
     List.push_back(Item);
+    // The index was just made whole by the look-up: the new code joins it
+    // instead of the whole list being indexed again.
+    const bool valid = indexValid_ && !Item->Code.isEmpty();
     Changed();
+    if (valid) {
+        index_.insert(Item->Code.toUpper(), Item);
+        indexValid_ = true;
+    }
     return Count() - 1;
 }
 

@@ -234,6 +234,18 @@ TEST_F(BlockTest, BlocksHoldingThemselvesDrawOnceAndStop)
     }
     // Every block is in use through the nesting.
     EXPECT_EQ(MapBlocks->RemoveUnused(), 0);
+
+    // A chain of thousands of blocks, each holding a symbol of the next, is
+    // cut off deep down instead of running out of stack.
+    for (int i = 0; i < 5000; ++i) {
+        auto* next = new T_Symbol(QString(), 0, 0, 0, 0, QStringLiteral("L%1").arg(i + 1), 0, clBlack);
+        MapBlocks->Add(new T_Block(QStringLiteral("L%1").arg(i), 0, 0, {NewLine(0, 0, 0.01, 0), next}));
+    }
+    T_Symbol* chain = AddSymbol(QStringLiteral("L0"), 15, 15);
+    chain->Draw(*MapViewport, false);
+    const Extent e = Measure(*chain);
+    EXPECT_DOUBLE_EQ(e.minx, 15);
+    EXPECT_FALSE(chain->Selection(*MapViewport, 0, 0));
 }
 
 TEST_F(BlockTest, ReplacedAndPrunedBlocksLeaveNoStaleLinks)
