@@ -46,7 +46,7 @@ void SetCanvasPixel(TCanvas& Canvas, int x, int y, TColor Color)
             reinterpret_cast<QRgb*>(img->scanLine(y))[x] = 0xFF000000u | ToQColor(Color).rgb();
         return;
     }
-    if (QPainter* p = Canvas.Painter()) {
+    if (QPainter* p = Canvas.ShapePainter()) {
         p->save();
         p->setCompositionMode(QPainter::CompositionMode_Source);
         p->fillRect(QRect(x, y, 1, 1), ToQColor(Color));

@@ -186,7 +186,7 @@ void SetPixel(TCanvas& Canvas, int x, int y, TColor Color)
             reinterpret_cast<QRgb*>(img->scanLine(y))[x] = 0xFF000000u | ToQColor(Color).rgb();
         return;
     }
-    QPainter* p = Canvas.Painter();
+    QPainter* p = Canvas.ShapePainter();
     if (!p)
         return;
     p->save();
@@ -236,7 +236,7 @@ void ArcOrEllipse(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, int X3, int Y
     QRectF box;
     if (!EllipseBox(X1, Y1, X2, Y2, box))
         return;
-    QPainter* p = Canvas.Painter();
+    QPainter* p = Canvas.ShapePainter();
     if (!p)
         return;
     if (X3 == X4 && Y3 == Y4) {
@@ -352,7 +352,7 @@ void Execute(const TCompiledDef& def, TRect& Rect, int X, int Y, double Angle, d
                 Canvas.Brush.Color = op.Code == 7 ? Canvas.Pen.Color : BackColor;
             }
             if (!poly.empty()) {
-                if (QPainter* p = Canvas.Painter())
+                if (QPainter* p = Canvas.ShapePainter())
                     p->drawPolygon(poly.data(), int(poly.size()));
             }
             break;
@@ -463,7 +463,7 @@ void PieOrEllipse(TCanvas& Canvas, int X1, int Y1, int X2, int Y2, int X3, int Y
     QRectF box;
     if (!EllipseBox(X1, Y1, X2, Y2, box))
         return;
-    QPainter* p = Canvas.Painter();
+    QPainter* p = Canvas.ShapePainter();
     if (!p)
         return;
     if (X3 == X4 && Y3 == Y4) {
