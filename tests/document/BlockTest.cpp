@@ -365,4 +365,24 @@ TEST_F(BlockTest, MapWithSymbolsAndBlocksRoundTripsByteForByte)
     EXPECT_NEAR(oriented->Height, 123.456, 1e-4);
     // The loaded map draws.
     MapObjects->DrawObjects(*MapViewport, false);
+
+    // The developer tool reads it too.
+    const QString tool = BinaryPath(QStringLiteral("bin/tvdtool"));
+    int rc = -1;
+    const QString dump = QString::fromUtf8(RunCommand(tool, {QStringLiteral("dump"), first}, QByteArray(), &rc));
+    EXPECT_EQ(rc, 0);
+    for (const char* expected : {"blocks 2 entities 2", "symbol types 1", "objects 3", "type 3: 2"})
+        EXPECT_TRUE(dump.contains(QString::fromLatin1(expected))) << expected << "\n" << dump.toStdString();
+    const QString png = dir.filePath(QStringLiteral("a.png"));
+    RunCommand(tool, {QStringLiteral("render"), first, png, QStringLiteral("--size"), QStringLiteral("200x200"),
+                      QStringLiteral("--window"), QStringLiteral("95,195,115,225")},
+               QByteArray(), &rc);
+    EXPECT_EQ(rc, 0);
+    const QImage rendered(png);
+    ASSERT_FALSE(rendered.isNull());
+    int dark = 0;
+    for (int y = 0; y < rendered.height(); ++y)
+        for (int x = 0; x < rendered.width(); ++x)
+            dark += rendered.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(dark, 20);
 }
