@@ -143,6 +143,37 @@ bool ResetCopy(T_Node& copy, const T_Node& orig)
     }
 }
 
+// A line copy with as many vertices as its entity, placed straight from
+// the entity; false for anything else.
+bool PlaceLineCopy(T_Node& copy, const T_Node& orig, const TPlacement& p)
+{
+    if (orig.TypeTag() != otLine || copy.TypeTag() != otLine)
+        return false;
+    auto& c = static_cast<T_Line&>(copy);
+    const auto& o = static_cast<const T_Line&>(orig);
+    if (c.Count() != o.Count())
+        return false;
+    double x = o.X, y = o.Y;
+    p.Point(x, y);
+    c.X = x;
+    c.Y = y;
+    c.PColor = o.PColor;
+    c.LayerNumber = o.LayerNumber;
+    c.Width = o.Width;
+    c.LineCode = o.LineCode;
+    c.BrushColor = o.BrushColor;
+    c.BrushStyle = o.BrushStyle;
+    const bool turn = p.scale || p.angle != 0;
+    const std::vector<T_Line_Point>& v = o.Vertices();
+    for (int i = 0; i < int(v.size()); ++i) {
+        T_Line_Point q = v[std::size_t(i)];
+        if (turn)
+            p.Vector(q.x, q.y);
+        c.SetVertex(i, q);
+    }
+    return true;
+}
+
 void Place(T_Node& node, const TPlacement& p)
 {
     double x = node.X, y = node.Y;
@@ -297,17 +328,23 @@ const std::vector<T_Node*>& T_Block::RefreshList(double x0, double y0, double An
         for (T_Node* node : Entities)
             List.push_back(node->Duplicate());
         placedValid_ = true;
-    } else {
-        for (std::size_t i = 0; i < Entities.size(); ++i) {
-            if (!ResetCopy(*List[i], *Entities[i])) {
-                delete List[i];
-                List[i] = Entities[i]->Duplicate();
-            }
-        }
+        const TPlacement p(xs, ys, x0, y0, Angle, ReScaleX, ReScaleY);
+        for (T_Node* node : List)
+            Place(*node, p);
+        return List;
     }
     const TPlacement p(xs, ys, x0, y0, Angle, ReScaleX, ReScaleY);
-    for (T_Node* node : List)
-        Place(*node, p);
+    for (std::size_t i = 0; i < Entities.size(); ++i) {
+        // Lines, most of what blocks hold, get their placed vertices in one
+        // pass from the entity's.
+        if (PlaceLineCopy(*List[i], *Entities[i], p))
+            continue;
+        if (!ResetCopy(*List[i], *Entities[i])) {
+            delete List[i];
+            List[i] = Entities[i]->Duplicate();
+        }
+        Place(*List[i], p);
+    }
     return List;
 }
 
