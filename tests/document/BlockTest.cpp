@@ -386,3 +386,34 @@ TEST_F(BlockTest, MapWithSymbolsAndBlocksRoundTripsByteForByte)
             dark += rendered.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(dark, 20);
 }
+
+// A stored map with a block holding an oriented symbol, an empty block, a
+// rescaled block symbol and a catalogue symbol: the tool's round trip keeps
+// every byte, and the reader gives the values back.
+TEST_F(BlockTest, FixtureWithSymbolsAndBlocks)
+{
+    const QString fixture = SourcePath(QStringLiteral("tests/document/fixtures/map_symbols.tvd"));
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.tvd"));
+    int rc = -1;
+    RunCommand(BinaryPath(QStringLiteral("bin/tvdtool")), {QStringLiteral("roundtrip"), fixture, out}, QByteArray(),
+               &rc);
+    EXPECT_EQ(rc, 0);
+    QFile a(fixture), b(out);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    ASSERT_TRUE(LoadMapFile(fixture));
+    ASSERT_EQ(MapBlocks->Count(), 2);
+    const T_Block* studnia = MapBlocks->GetItems(0);
+    ASSERT_EQ(studnia->Entities.size(), 2u);
+    const auto* inner = static_cast<const T_Symbol*>(studnia->Entities[1]);
+    EXPECT_EQ(inner->ZeroKata, -1);
+    EXPECT_NEAR(inner->Angle, 0.5, 1e-4);
+    const auto* placed = static_cast<const T_Symbol*>(MapObjects->GetItems(0));
+    EXPECT_DOUBLE_EQ(placed->ReScaleX, 1.5);
+    EXPECT_EQ(SymbolTypes->Count(), 1);
+}
