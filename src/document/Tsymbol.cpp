@@ -285,9 +285,13 @@ void T_Symbol::GetMax(double& minx, double& miny, double& maxx, double& maxy)
 
 QByteArray SymbolRescaleLine(double ReScaleX, double ReScaleY, double Height)
 {
-    if ((ReScaleX != 0 && ReScaleX != 1) || (ReScaleY != 0 && ReScaleY != 1)) {
+    // Decided on the factors as the file holds them: a factor within half a
+    // thousandth of 1 would be stored as 1000 and read back as no rescale,
+    // and its height would be lost on the way; it is no rescale right away.
+    const long long px = Permille(ReScaleX), py = Permille(ReScaleY);
+    if ((px != 0 && px != 1000) || (py != 0 && py != 1000)) {
         char buf[64];
-        const int n = std::snprintf(buf, sizeof buf, "%lld.%llde000", Permille(ReScaleX), Permille(ReScaleY));
+        const int n = std::snprintf(buf, sizeof buf, "%lld.%llde000", px, py);
         return QByteArray(buf, n);
     }
     char buf[400];
@@ -332,10 +336,15 @@ bool T_Symbol::Serialize(TTextFile& F, bool Write)
         double angle = DrawAngle();
         if (IsOrientedCode(Code)) {
             // The stored angle carries the orientation: 2 pi added for -1.
-            if (angle > TwoPi)
-                angle -= TwoPi;
-            else if (angle < 0)
+            // Whole turns either way come off first (not just one), so the
+            // reader never takes a turn of the angle for the orientation;
+            // an angle that "%.4f" would round up to a full turn is written
+            // as 0, the same direction.
+            angle = std::fmod(angle, TwoPi);
+            if (angle < 0)
                 angle += TwoPi;
+            if (angle >= 6.28315)
+                angle = 0;
             if (EffectiveZeroKata() == -1)
                 angle += TwoPi;
         }

@@ -206,6 +206,13 @@ TEST_F(SymbolTest, ZeroKataTravelsInTheStoredAngle)
         {"993", 1, 7.0, "0.7168", 0.7168, 1},
         {"993", -1, 7.0, "7.0000", 0.7168, -1},
         {"pnn", 0, 7.0, "7.0000", 7.0, 0},
+        // Many turns come off whole; a hair below a full turn is 0, which
+        // "%.4f" would otherwise write as 6.2832 and the reader take for the
+        // other orientation.
+        {"516", 1, 1260657.7168, "5.7000", 5.7, 1},
+        {"516", -1, 4 * M_PI + 0.5, "6.7832", 0.5, -1},
+        {"516", 1, 2 * M_PI - 1e-6, "0.0000", 0, 1},
+        {"516", -1, -1e-6, "6.2832", 0, -1},
         {"700", 0, -1.25, "-1.2500", -1.25, 0},
     };
     for (const Case& c : cases) {
@@ -263,6 +270,10 @@ TEST_F(SymbolTest, RescaleLine)
     EXPECT_EQ(SymbolRescaleLine(1e300, 2, 7), QByteArray("1000.2000e000"));
     EXPECT_EQ(SymbolRescaleLine(1, 1, 3.25), QByteArray("3.2500"));
     EXPECT_EQ(SymbolRescaleLine(0, 1, 3.25), QByteArray("3.2500"));
+    // Stored as 1000 it would read back as no rescale (and lose the
+    // height): written as the height at once.
+    EXPECT_EQ(SymbolRescaleLine(1.0004, 0.0004, 3.25), QByteArray("3.2500"));
+    EXPECT_EQ(SymbolRescaleLine(1.0006, 1, 3.25), QByteArray("1001.1000e000"));
 }
 
 TEST_F(SymbolTest, CatalogueSymbolsKeepNoRescaleInTheFileAndDrawingChangesNothing)
