@@ -11,9 +11,15 @@
 //                              and the reference system in place of the
 //                              map's own
 //   tvdtool gen N OUT          a synthetic map of N lines
+//   tvdtool sheet TABLE.DB OUT.png
+//                              every symbol of a symbol table on one sheet,
+//                              ten to a row in cells of 96 pixels, at four
+//                              times the size of the map at 96 pixels per
+//                              inch, each in black over its code in grey
 //
 // Messages of the reader and writer go to standard error.
 #include "document/Globals.h"
+#include "document/ParadoxTable.h"
 #include "document/Storage.h"
 #include "document/TBlocks.h"
 #include "document/TextFile.h"
@@ -26,11 +32,14 @@
 #include "raster/TBmap.h"
 #include "document/render/Canvas.h"
 #include "document/render/Hersh.h"
+#include "document/render/SymbolDef.h"
 #include "document/render/View.h"
 #include "support/SyntheticMap.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -46,7 +55,8 @@ int Usage()
                  "       tvdtool dump IN\n"
                  "       tvdtool render IN OUT.png [--size WxH] [--window minx,miny,maxx,maxy]\n"
                  "                      [--grid STEP,ARM] [--sheets] [--system N]\n"
-                 "       tvdtool gen N OUT\n");
+                 "       tvdtool gen N OUT\n"
+                 "       tvdtool sheet TABLE.DB OUT.png\n");
     return 2;
 }
 
@@ -209,6 +219,54 @@ int Render(const QStringList& args)
     return 0;
 }
 
+// The contact sheet of a symbol table: a person looks at every symbol of
+// it at once.
+int Sheet(const QString& tablePath, const QString& out)
+{
+    const QFileInfo fi(tablePath);
+    ParadoxTable table;
+    if (!table.Open(fi.absolutePath(), fi.fileName())) {
+        std::fprintf(stderr, "tvdtool: %s\n", qPrintable(table.ErrorText()));
+        return 1;
+    }
+    const int code = table.FieldIndex(QStringLiteral("Code"));
+    const int desc = table.FieldIndex(QStringLiteral("Desc"));
+    const int width = table.FieldIndex(QStringLiteral("Width"));
+    if (code < 0 || desc < 0 || width < 0) {
+        std::fprintf(stderr, "tvdtool: %s is no symbol table\n", qPrintable(tablePath));
+        return 1;
+    }
+    constexpr int Cell = 96, Columns = 10;
+    const int n = table.RecordCount();
+    const int rows = std::max(1, (n + Columns - 1) / Columns);
+    QImage image(Cell * Columns, Cell * rows, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        TCanvas canvas(&image);
+        const double pixelSize = 0.0254 / 96;
+        for (int r = 0; r < n; ++r) {
+            const int cx = (r % Columns) * Cell, cy = (r / Columns) * Cell;
+            if (QPainter* p = canvas.Painter()) {
+                p->setPen(QColor(220, 220, 220));
+                p->setBrush(Qt::NoBrush);
+                p->drawRect(cx, cy, Cell - 1, Cell - 1);
+                p->setPen(QColor(128, 128, 128));
+                p->drawText(QRect(cx, cy + Cell - 18, Cell, 16), Qt::AlignCenter, table.Value(r, code).toString());
+            }
+            canvas.Pen = TPen{};
+            canvas.Brush = TBrush{clBlack, bsSolid};
+            TRect box;
+            DrawSymbolDef(cx + Cell / 2, cy + (Cell - 16) / 2, table.Value(r, desc).toString(), 0, pixelSize,
+                          pixelSize, 0.25, table.Value(r, width).toDouble(), canvas, clWhite, box);
+        }
+    }
+    if (!image.save(out, "PNG")) {
+        std::fprintf(stderr, "tvdtool: cannot write %s\n", qPrintable(out));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -231,6 +289,8 @@ int main(int argc, char** argv)
         result = Dump(args[0]);
     } else if (verb == QLatin1String("render")) {
         result = Render(args);
+    } else if (verb == QLatin1String("sheet") && args.size() == 2) {
+        result = Sheet(args[0], args[1]);
     } else if (verb == QLatin1String("gen") && args.size() == 2) {
         bool ok = false;
         const long long n = args[0].toLongLong(&ok);

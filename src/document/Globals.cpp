@@ -12,6 +12,7 @@
 #include "document/Tltlist.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
+#include "document/Tsymbol.h"
 #include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/Hersh.h"
@@ -206,6 +207,8 @@ void InitGlobalState()
     RegisterRtfMaker();
     // The K-1 line signatures of the line drawer.
     RegisterLineSignatures();
+    // Symbols.
+    RegisterSymbolMaker();
     // Layers.
     DefaultLayer = new T_Layer(0, QStringLiteral("0"), clBlack, 0, 1.3, 0, false, nullptr);
     // Undo.

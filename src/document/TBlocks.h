@@ -2,10 +2,15 @@
 // Blocks: named groups of map objects with an insertion point, drawn where
 // a symbol names them. MapBlocks holds the map's blocks; they travel in the
 // map file's [BLOCKS] section.
+#include "platform/Color.h"
+
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class T_Node;
+class T_Viewport;
 class TTextFile;
 
 // While set, every symbol looks its block up again instead of using the
@@ -37,6 +42,56 @@ public:
     // line; false when a value does not convert or an entity cannot be
     // read.
     bool Serialize(TTextFile& F, int Mode);
+
+    // Every entity gets the colour; every line entity the width.
+    void SetColor(TColor Color);
+    void SetWidth(double wd);
+    // To be called after Entities changed other than through this class.
+    void EntitiesChanged();
+
+    // The placed copy: the entities moved so that the insertion point lies
+    // at the origin, scaled by the rescales (when one is neither 0 nor 1),
+    // turned by Angle and moved to (x0, y0). It is kept between placements
+    // and brought up to date from the entities by each one, so a placement
+    // copies coordinates rather than whole objects.
+    const std::vector<T_Node*>& RefreshList(double x0, double y0, double Angle, double ReScaleX, double ReScaleY);
+    void FreeList();
+
+    // The placed operations. A block that is already being placed further
+    // up (it holds a symbol of its own name, directly or through other
+    // blocks) is skipped there, so it draws once and the nesting stops.
+    void DrawAt(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, T_Viewport& Viewport,
+                bool Erase);
+    void DrawShapeAt(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, T_Viewport& Viewport);
+    bool SelectionAt(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, int xs, int ys,
+                     T_Viewport& Viewport);
+    bool VisibleCutAt(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, double minxc,
+                      double minyc, double maxxc, double maxyc);
+    void GetMaxAt(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, double& minx, double& miny,
+                  double& maxx, double& maxy);
+    // Duplicates of the placed copies on layer LayerNo go into MapObjects
+    // (recorded for undo).
+    void ExplodeAt(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, int LayerNo);
+    // A rectangle that holds the placed entities (their extents' box
+    // turned and scaled as a whole), without placing them; false when the
+    // block has nothing to measure.
+    bool PlacedBounds(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, double& minx,
+                      double& miny, double& maxx, double& maxy);
+
+private:
+    bool BeginPlacing();
+    // The entities' extents in the block's own coordinates.
+    bool OwnExtents(double& minx, double& miny, double& maxx, double& maxy);
+
+    std::vector<T_Node*> List;
+    bool placedValid_ = false;
+    int placing_ = 0;
+    bool extentValid_ = false;
+    bool extentEmpty_ = true;
+    unsigned extentGeneration_ = 0;
+    double eminx_ = 0, eminy_ = 0, emaxx_ = 0, emaxy_ = 0;
+
+    friend class T_Placing;
 };
 
 class T_Block_List {
@@ -64,25 +119,56 @@ public:
     // The first block whose name equals Name without regard to letter
     // case, marked used; nullptr when none.
     T_Block* GetBlock(const QString& Name);
+    // Frees the blocks no symbol of MapObjects uses (directly or inside
+    // another used block); how many.
+    int RemoveUnused();
+    // The block list dialog's edits: a new name; removing and freeing
+    // blocks. Both mark the map changed and make every symbol look its
+    // block up again.
+    void Rename(T_Block* Block, const QString& Name);
+    void Delete(T_Block* Block);
 
     // The [BLOCKS] section. Mode 0 reads, starting after the section's tag
     // line and ending after the "[SYMBOLS]" line (or after a first line
     // that is no "[Block]"). Other modes write the tag and the blocks; mode
     // 2 only those a selected symbol uses.
     bool Serialize(TTextFile& F, int Mode);
-    // The [BLOCKS] section of a map being inserted (mode 0, the tag already
-    // read): the file's blocks are merged, replacing those of the same name
-    // when OverrideCut is set, up to the first line that is not "[Block]",
-    // which it consumes. A block that cannot be read is dropped. Other
-    // modes write nothing.
+    // The [BLOCKS] section of a map being inserted: new names are added; a
+    // name present already is replaced by the inserted block only under
+    // OverrideCut (the old block is freed and no symbol keeps a link to
+    // it). Ends after the first line that is no "[Block]"; always true.
+    // Writing does nothing.
     bool SerializeCut(TTextFile& F, int Mode);
+
+    // Bumped whenever a block is added, taken out, renamed or freed,
+    // anywhere: a link made under the same generation is still good.
+    static unsigned Generation() { return generation_; }
+    static void Changed();
 
     std::vector<T_Block*>::const_iterator begin() const { return List.begin(); }
     std::vector<T_Block*>::const_iterator end() const { return List.end(); }
 
 private:
     std::vector<T_Block*> List;
+    // Upper-cased name to the first block of that name.
+    QHash<QString, T_Block*> index_;
+    bool indexValid_ = false;
+    static unsigned generation_;
 };
+
+// The name pattern of the block list dialog's select and deselect buttons,
+// "*" at start.
+extern QString BlockNamePattern;
+
+// The block definition command: a block of duplicates of the selected
+// objects with its insertion point at the centre of their extents, under a
+// name asked for. A block of the same name is replaced (and freed) when the
+// user agrees. No symbol is placed.
+void DefineBlockFromSelection();
+
+// The block list dialog's select and deselect buttons: indexes of the
+// names matching the pattern (WildcardMatch, letter case counts).
+QList<int> BlocksMatching(const QStringList& Names, const QString& Pattern);
 
 // A selected symbol of MapObjects bears the block's name as its code,
 // letter case included.

@@ -1,13 +1,50 @@
 #include "document/Tstlist.h"
 
 #include "document/Globals.h"
+#include "document/ParadoxTable.h"
 #include "document/TextFile.h"
+#include "document/render/SymbolDef.h"
 #include "document/render/View.h"
+#include "platform/AppPaths.h"
 
 #include <QSet>
 #include <algorithm>
 
 std::function<void(T_Symbol_Type_List&, const QString&)> T_Symbol_Type_List::TableLoader;
+unsigned T_Symbol_Type_List::generation_ = 0;
+
+QString SymbolTablesFolder()
+{
+    return AppPaths::DataFile(QStringLiteral("SYMBOLE"));
+}
+
+namespace {
+
+// Appends the records of a symbol table; false when the table cannot be
+// opened or lacks one of the five fields.
+bool LoadTable(std::vector<T_Symbol_Type*>& List, const QString& FileName)
+{
+    ParadoxTable table;
+    if (!table.Open(SymbolTablesFolder(), FileName))
+        return false;
+    const int code = table.FieldIndex(QStringLiteral("Code"));
+    const int name = table.FieldIndex(QStringLiteral("Name"));
+    const int desc = table.FieldIndex(QStringLiteral("Desc"));
+    const int rotate = table.FieldIndex(QStringLiteral("Rotate"));
+    const int width = table.FieldIndex(QStringLiteral("Width"));
+    if (code < 0 || name < 0 || desc < 0 || rotate < 0 || width < 0)
+        return false;
+    List.reserve(List.size() + std::size_t(table.RecordCount()));
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        // A blank field reads as an empty text, False or 0.
+        List.push_back(new T_Symbol_Type(table.Value(r, code).toString(), table.Value(r, name).toString(),
+                                         table.Value(r, desc).toString(), table.Value(r, rotate).toBool(),
+                                         table.Value(r, width).toDouble()));
+    }
+    return true;
+}
+
+} // namespace
 
 T_Symbol_Type::T_Symbol_Type(const QString& Code0, const QString& Name0, const QString& Desc0, bool Rotate0,
                              double Width0)
@@ -64,6 +101,14 @@ int T_Symbol_Type_List::Add(T_Symbol_Type* Item)
     if (GetDescription(Item->Code, desc, rotate, width))
         return -1;
     List.push_back(Item);
+    // The index was just made whole by the look-up: the new code joins it
+    // instead of the whole list being indexed again.
+    const bool valid = indexValid_ && !Item->Code.isEmpty();
+    Changed();
+    if (valid) {
+        index_.insert(Item->Code.toUpper(), Item);
+        indexValid_ = true;
+    }
     return Count() - 1;
 }
 
@@ -74,6 +119,7 @@ int T_Symbol_Type_List::Remove(T_Symbol_Type* Item)
         return -1;
     const int index = int(it - List.begin());
     List.erase(it);
+    Changed();
     return index;
 }
 
@@ -83,6 +129,31 @@ void T_Symbol_Type_List::RemoveList()
         delete List.back();
         List.pop_back();
     }
+    Changed();
+    // A catalogue loaded afresh may bring a bad definition back: it is
+    // reported again.
+    ForgetReportedSymbolDefs();
+}
+
+void T_Symbol_Type_List::Changed()
+{
+    indexValid_ = false;
+    ++generation_;
+}
+
+T_Symbol_Type* T_Symbol_Type_List::FindType(const QString& Code) const
+{
+    if (Code.isEmpty())
+        return nullptr;
+    if (!indexValid_) {
+        index_.clear();
+        index_.reserve(qsizetype(List.size()));
+        // Walked backwards: the first type of a code must win.
+        for (auto it = List.rbegin(); it != List.rend(); ++it)
+            index_[(*it)->Code.toUpper()] = *it;
+        indexValid_ = true;
+    }
+    return index_.value(Code.toUpper(), nullptr);
 }
 
 bool T_Symbol_Type_List::GetDescription(const QString& Code, QString& Desc, bool& Rotate, double& Width) const
@@ -90,24 +161,23 @@ bool T_Symbol_Type_List::GetDescription(const QString& Code, QString& Desc, bool
     Desc.clear();
     Rotate = false;
     Width = 0;
-    if (Code.isEmpty())
+    const T_Symbol_Type* t = FindType(Code);
+    if (!t)
         return false;
-    const QString upper = Code.toUpper();
-    for (const T_Symbol_Type* t : List) {
-        if (t->Code.toUpper() == upper) {
-            Desc = t->Desc;
-            Rotate = t->Rotate;
-            Width = t->Width;
-            return true;
-        }
-    }
-    return false;
+    Desc = t->Desc;
+    Rotate = t->Rotate;
+    Width = t->Width;
+    return true;
 }
 
 void T_Symbol_Type_List::Load(const QString& FileName)
 {
-    if (TableLoader)
+    if (TableLoader) {
         TableLoader(*this, FileName);
+    } else if (!LoadTable(List, FileName)) {
+        LoadTable(List, QStringLiteral("sk1_500.db"));
+    }
+    Changed();
 }
 
 bool T_Symbol_Type_List::Serialize(TTextFile& F, bool Write)
@@ -156,6 +226,7 @@ bool T_Symbol_Type_List::Serialize(TTextFile& F, bool Write)
             delete type;
         } else {
             List.push_back(type);
+            Changed();
             exact.insert(code);
             upper.insert(codeUpper);
         }
@@ -181,19 +252,16 @@ bool T_Symbol_Type_List::SerializeCut(TTextFile& F, bool Write)
             delete type;
             continue;
         }
-        T_Symbol_Type* existing = nullptr;
-        for (T_Symbol_Type* t : List) {
-            if (t->Code == type->Code) {
-                existing = t;
-                break;
-            }
-        }
-        if (existing && OverrideCut) {
+        T_Symbol_Type* existing = FindSymbolType(type->Code);
+        if (existing && OverrideCut && this == SymbolTypes) {
             Remove(existing);
             delete existing;
             existing = nullptr;
+        } else if (existing) {
+            delete type;
+            continue;
         }
-        if (existing || Add(type) < 0)
+        if (Add(type) < 0)
             delete type;
     }
     return true;

@@ -3,6 +3,7 @@
 // each with a name, a drawing definition, a rotation flag and a pen width.
 // SymbolTypes is the one instance; it travels with the map in the map
 // file's [SYMBOLS] section.
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -51,9 +52,17 @@ public:
     // The drawing look-up: the first type whose code equals Code without
     // regard to letter case. Desc, Rotate and Width are cleared first.
     bool GetDescription(const QString& Code, QString& Desc, bool& Rotate, double& Width) const;
+    // The type GetDescription finds, nullptr when none. Found through an
+    // index by upper-cased code, not by walking the list.
+    T_Symbol_Type* FindType(const QString& Code) const;
     // Appends the types of a symbol table. The table reader registers
     // TableLoader; without it nothing is added.
+    // The table is read from the SYMBOLE folder (letter case ignored,
+    // ".DB" optional); a table that is missing or lacks one of the fields
+    // Code, Name, Desc, Rotate, Width gives way to "sk1_500.db", and when
+    // that fails too nothing is added. Repeated codes stay repeated.
     void Load(const QString& FileName);
+    // Replaces the table reader (tests); unset, Load reads Paradox tables.
     static std::function<void(T_Symbol_Type_List& List, const QString& FileName)> TableLoader;
 
     // The [SYMBOLS] section. Reading starts after the section's tag line
@@ -61,19 +70,33 @@ public:
     // "[Symbol]"); false when a record is bad or the file ends inside the
     // section.
     bool Serialize(TTextFile& F, bool Write);
-    // The [SYMBOLS] section of a map being inserted (the tag already read):
-    // the file's types are merged, replacing those of the same code when
-    // OverrideCut is set, up to the first line that is not "[Symbol]",
-    // which it consumes. A record that cannot be read is dropped. Writing
-    // does nothing.
+    // The [SYMBOLS] section of a map being inserted: new codes are added;
+    // a code present already is replaced by the inserted type only under
+    // OverrideCut (the replaced type is freed). Ends after the first line
+    // that is no "[Symbol]"; always true. Writing does nothing.
     bool SerializeCut(TTextFile& F, bool Write);
+
+    // Bumped by every change of any catalogue's list (never by edits of a
+    // type's fields): a type found under the same generation is still
+    // alive and still the first of its code.
+    static unsigned Generation() { return generation_; }
 
     std::vector<T_Symbol_Type*>::const_iterator begin() const { return List.begin(); }
     std::vector<T_Symbol_Type*>::const_iterator end() const { return List.end(); }
 
 private:
+    void Changed();
+
     std::vector<T_Symbol_Type*> List;
+    // Upper-cased code to the first type of that code; rebuilt on demand
+    // after a change.
+    mutable QHash<QString, T_Symbol_Type*> index_;
+    mutable bool indexValid_ = false;
+    static unsigned generation_;
 };
+
+// The folder of the symbol tables (SYMBOLE beside the program).
+QString SymbolTablesFolder();
 
 // The merge look-up: the first type of SymbolTypes whose code equals Code
 // exactly, letter case included; nullptr when none.

@@ -129,6 +129,11 @@ public:
     // The painter with the current pen, brush and font applied, for the
     // drawing routines that need more; nullptr without a device.
     QPainter* Painter();
+    // The painter with the current pen, brush and font applied, to draw a
+    // shape with them; the caller leaves the painter's state as it found
+    // it (save and restore around any change), so nothing is applied anew
+    // for the next drawing.
+    QPainter* ShapePainter() { return Ready(); }
 
 private:
     void Apply();
