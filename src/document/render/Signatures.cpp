@@ -3,9 +3,11 @@
 #include "document/Geometry.h"
 #include "document/Globals.h"
 #include "document/Tltlist.h"
+#include "document/Tstlist.h"
 #include "document/render/Canvas.h"
 #include "document/render/LineStyle.h"
 #include "document/render/SignatureMarks.h"
+#include "document/render/SymbolDef.h"
 #include "document/render/View.h"
 
 #include <QPointF>
@@ -1278,9 +1280,27 @@ void DrawLineSignature(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, d
     FlushStrokes();
 }
 
+// End symbols are the catalogue's (a code it lacks draws nothing), filled
+// and stroked in the line's colour.
+void DrawCatalogueEndSymbol(T_Viewport& Viewport, TCanvas& Canvas, const QString& Code, const T_Real_Point&,
+                            QPoint Pixel, double Angle, double PixelSizeX, double PixelSizeY, double Enlargement)
+{
+    const T_Symbol_Type* type = SymbolTypes ? SymbolTypes->FindType(Code) : nullptr;
+    if (!type)
+        return;
+    const auto brush = Canvas.Brush;
+    Canvas.Brush.Color = Canvas.Pen.Color;
+    Canvas.Brush.Style = bsSolid;
+    TRect r;
+    DrawSymbolDef(Pixel.x(), Pixel.y(), type->Desc, Angle, PixelSizeX, PixelSizeY, Enlargement, type->Width, Canvas,
+                  Viewport.BackgroundColor, r);
+    Canvas.Brush = brush;
+}
+
 void RegisterLineSignatures()
 {
     SetLineSignatureDrawer(&DrawLineSignature);
+    SignatureEndSymbol = &DrawCatalogueEndSymbol;
 }
 
 void ResetSignatureCarry()

@@ -7,6 +7,7 @@
 #include "document/Globals.h"
 #include "document/Tline.h"
 #include "document/Tltlist.h"
+#include "document/Tstlist.h"
 #include "document/render/Canvas.h"
 #include "document/render/LineStyle.h"
 #include "document/render/Signatures.h"
@@ -424,6 +425,25 @@ TEST_F(SignatureTest, EndSymbolsGoThroughTheHook)
     NewCanvas(400, 200, 1000);
     PixelLine({{50, 150}, {250, 150}}, 10201)->Draw(*view, false);
     EXPECT_EQ(InkCount(Picture(), image.rect()), 0);
+}
+
+// The program draws end symbols from the symbol catalogue: a code the
+// catalogue has is drawn at both ends, one it lacks leaves them out.
+TEST_F(SignatureTest, EndSymbolsComeFromTheCatalogue)
+{
+    ASSERT_TRUE(SignatureEndSymbol);
+    auto ends = [&] {
+        NewCanvas(400, 200, 1000);
+        PixelLine({{50, 100}, {250, 100}}, 10205)->Draw(*view, false);
+        const QImage pic = Picture();
+        return std::pair{InkCount(pic, QRect(30, 80, 40, 40)), InkCount(pic, QRect(230, 80, 40, 40))};
+    };
+    EXPECT_EQ(ends(), std::pair(0, 0));
+    SymbolTypes->Add(new T_Symbol_Type(QStringLiteral("SUPT01"), QStringLiteral("T"),
+                                       QStringLiteral("wpoly 4 7,0 -4,-6 -4,6 7,0"), true, 1.3));
+    const auto [start, end] = ends();
+    EXPECT_GT(start, 20);
+    EXPECT_GT(end, 20);
 }
 
 TEST_F(SignatureTest, DegenerateInputDrawsBoundedWork)
