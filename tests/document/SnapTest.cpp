@@ -261,6 +261,28 @@ TEST_F(SnapTest, LoneSegmentMovesTheIntersectionSnapButRefusesIt)
     EXPECT_NEAR(g.X, 500, 1e-9);
 }
 
+TEST_F(SnapTest, PreviewTriesTheLineBeforeTheCrossing)
+{
+    // Two parallel lines, 3 and 6.5 pixels from the click: only the first
+    // is within 5 pixels of the click, the second within 5 pixels of the
+    // click's foot on the first.
+    AddLine({{500 + 3 * px, 400}, {500 + 3 * px, 600}});
+    AddLine({{500 + 6.5 * px, 400}, {500 + 6.5 * px, 600}});
+    buttons.Intersection = true;
+    buttons.Line = true;
+    buttons.LineCaptionX = true;
+    // The crossing snap runs first: it moves the click onto the first line
+    // and refuses; the line snap goes on from there and ends on the second.
+    T_Real_Point p{500, 500, 0};
+    T_Free_Point* aux = nullptr;
+    EXPECT_TRUE(MapObjects->CheckSnap(p, aux));
+    EXPECT_NEAR(p.X, 500 + 6.5 * px, 1e-9);
+    // The preview asks the line snap first, from the click itself.
+    T_Real_Point q{500, 500, 0};
+    EXPECT_TRUE(MapObjects->CalcSnapPoint(q));
+    EXPECT_NEAR(q.X, 500 + 3 * px, 1e-9);
+}
+
 TEST_F(SnapTest, CrossingOfTwoLinesWithinFivePixels)
 {
     // Two lines crossing at (500, 500).
