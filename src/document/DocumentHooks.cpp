@@ -43,3 +43,29 @@ void HookProgressBar(int Percent)
     if (h)
         h(Percent);
 }
+
+TSnapButtons HookSnapButtons()
+{
+    const auto& h = DocumentHooks().SnapButtons;
+    return h ? h() : TSnapButtons{};
+}
+
+void HookZoomPanelText(const QString& Text)
+{
+    const auto& h = DocumentHooks().ZoomPanelText;
+    if (h)
+        h(Text);
+}
+
+void HookBeep()
+{
+    const auto& h = DocumentHooks().Beep;
+    if (h)
+        h();
+}
+
+QString HookRecodeLineCode(const QString& Code)
+{
+    const auto& h = DocumentHooks().RecodeLineCode;
+    return h ? h(Code) : Code;
+}

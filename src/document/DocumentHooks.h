@@ -13,6 +13,16 @@ class T_Line;
 class T_Node;
 struct TRect;
 
+// The main window's snap buttons as the snapping of the object list reads
+// them; LineCaptionX: the line button's caption is "X".
+struct TSnapButtons {
+    bool Snap = false;
+    bool Intersection = false;
+    bool Line = false;
+    bool LineCaptionX = false;
+    bool Grid = false;
+};
+
 struct TDocumentHooks {
     // Main window: the extra per-layer visibility test asked by
     // T_Node::Showed and T_Node::Editable (empty: every layer passes).
@@ -60,6 +70,14 @@ struct TDocumentHooks {
     // Printing: puts the picture on the printer's page stretched into the
     // rectangle (PrintBitmap); the canvas passed is not where it goes.
     std::function<void(TCanvas* Canvas, const TRect& Rect, const QImage& Bitmap)> PrintBitmap;
+    // Main window: the snap buttons, the zoom panel's text and the
+    // system's default sound.
+    std::function<TSnapButtons()> SnapButtons;
+    std::function<void(const QString&)> ZoomPanelText;
+    std::function<void()> Beep;
+    // Exchange formats: the recode table of line codes (keyed by codes as
+    // decimal text or by line names); an empty slot recodes nothing.
+    std::function<QString(const QString& Code)> RecodeLineCode;
 };
 
 // The single table of the process.
@@ -72,3 +90,7 @@ bool HookShowNodesBtnDown();
 bool HookPrinterPrinting();
 void HookHintPanelText(const QString& Text);
 void HookProgressBar(int Percent);
+TSnapButtons HookSnapButtons();
+void HookZoomPanelText(const QString& Text);
+void HookBeep();
+QString HookRecodeLineCode(const QString& Code);

@@ -4,14 +4,19 @@
 // Every other instance (the clipboard list, copies made for printing,
 // lists being read) is private and touches neither.
 #include "document/RealPoint.h"
+#include "platform/Color.h"
 
+#include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+class T_Free_Point;
 class T_Node;
 class T_Viewport;
 class TTextFile;
+struct TFont;
 
 // The line being drawn or edited by the line tool; the list forgets it when
 // the line leaves the map.
@@ -51,6 +56,55 @@ public:
     // Moves the point to the nearest node of the snap grid within 4 pixels
     // on the screen viewport.
     bool SnapToGrid(T_Real_Point& Point);
+
+    // --- Snapping of clicked points (ObjectSnap.cpp). Every test compares
+    // pixels of the screen viewport: 4 for points, vertices and the grid,
+    // 5 for segments and their crossings. Without a screen viewport nothing
+    // snaps.
+    //
+    // The first shown free point within 4 pixels (aux becomes it), else the
+    // last shown symbol near the point, moving from one to the next; the
+    // point takes the object's position and height.
+    bool SnapToPoint(T_Real_Point& Point, T_Free_Point*& aux);
+    // A vertex of a shown line (not with SnapToLine 2), else, with
+    // SnapToLine above 0, the crossing of two lines' segments near the
+    // point, else the foot on the last segment within 5 pixels. Point.Z
+    // becomes 0. Przedluzenie does not change the scan.
+    bool Snap_Line_Point(T_Real_Point& Point, int SnapToLine, bool Przedluzenie);
+    // Only crossings count: a lone segment still moves the point onto it
+    // but the answer is false, so that the next snap mode is tried.
+    bool Snap_Intersection(T_Real_Point& Point, bool Przedluzenie);
+    // The snapping of the tools, by the main window's snap buttons (read
+    // through the document hooks): points, crossings, lines, grid. True
+    // when no snap button is down; a snap to a point beeps and a snap to a
+    // numbered free point shows its number in the zoom panel.
+    bool CheckSnap(T_Real_Point& Point, T_Free_Point*& aux);
+    // The quiet variant for previews: lines before crossings, false when
+    // no snap button is down.
+    bool CalcSnapPoint(T_Real_Point& Point);
+
+    // --- Points, attribute texts and codes (ObjectEdits.cpp).
+    //
+    // The first free point whose number equals Number exactly; its index
+    // goes to Point_Index (0 when there is none).
+    bool FindPoint(const QString& Number, int& Point_Index) const;
+    // A new free point of MapObjects (height 0, no code, the active layer
+    // and colour), drawn, unless the first free point of MapObjects with
+    // that number (spaces and tabs removed) lies within 0.001 in X and Y.
+    static void AddFreePointSafe(const QString& nr, double x, double y);
+    // The same test for a made point: false leaves fp with the caller;
+    // true means MapObjects owns it now.
+    static bool AddFreePointSafe1(T_Free_Point* fp);
+    // A multi-line text on the active layer, drawn and added.
+    void AddMemo(double X, double Y, double Angle, double HideBackground, const QStringList& Lines,
+                 const TFont& Font, TColor Color);
+    // Every text whose attribute name is Attr gets the text Val; true when
+    // at least one did.
+    bool SetAttr(const QString& Attr, const QString& Val);
+    // Every line's code through the exchange formats' line-code recode
+    // table (keyed by the line's name, else its code); one undo step that
+    // records nothing, so a recode cannot be undone.
+    void RecodeLines();
 
     // The map file's [OBJECTS] section (Storage.cpp). Mode 0 reads records
     // up to the end of the file and appends them; mode 1 writes every

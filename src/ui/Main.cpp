@@ -20,6 +20,7 @@
 #include "ui/Pointer.h"
 #include "ui/SmallDialogs.h"
 #include "ui/QtUserPrompt.h"
+#include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAbstractEventDispatcher>
@@ -393,6 +394,16 @@ void TMainForm::InstallHooks()
         GetPointTb.Close();
         GetPointTb.DatabaseName = dir;
     };
+    d.SnapButtons = [this] {
+        return TSnapButtons{SnapBtn->Down(), SnapIntersectionBtn->Down(), SnapLineBtn->Down(),
+                            SnapLineBtn->text() == QLatin1String("X"), SnapGridBtn->Down()};
+    };
+    d.ZoomPanelText = [](const QString& text) { SetZoomPanelText(text); };
+    d.Beep = [] { QApplication::beep(); };
+    CheckSnapHook() = [](T_Real_Point& point) {
+        T_Free_Point* aux = nullptr;
+        return MapObjects ? MapObjects->CheckSnap(point, aux) : true;
+    };
     SettingsHooks& s = GetSettingsHooks();
     s.LockLinesDown = [this] { return LockLinesBtn->Down(); };
     s.SetLockLinesDown = [this](bool down) { LockLinesBtn->SetDown(down); };
@@ -415,6 +426,10 @@ void TMainForm::RemoveHooks()
     d.ModifiedPanelText = nullptr;
     d.PointTableDir = nullptr;
     d.SetPointTableDir = nullptr;
+    d.SnapButtons = nullptr;
+    d.ZoomPanelText = nullptr;
+    d.Beep = nullptr;
+    CheckSnapHook() = nullptr;
     SettingsHooks& s = GetSettingsHooks();
     s.LockLinesDown = nullptr;
     s.SetLockLinesDown = nullptr;

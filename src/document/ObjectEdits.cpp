@@ -1,0 +1,111 @@
+// Operations of the object list that look objects up by their contents or
+// change them in bulk: free points by number, the safe addition of points
+// coming from point tables, multi-line texts, attribute texts and the
+// recoding of line codes.
+#include "document/DocumentHooks.h"
+#include "document/Globals.h"
+#include "document/Tfreept.h"
+#include "document/Tline.h"
+#include "document/Tmemo.h"
+#include "document/Tobjlist.h"
+#include "document/Ttext.h"
+#include "document/Tundo.h"
+#include "document/Utils.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Points closer than this in both coordinates are the same surveyed point.
+constexpr double SamePointTolerance = 0.001;
+
+// Whether MapObjects already holds the point: its first free point of that
+// number lies at (x, y). Later points of the same number are not asked.
+bool AlreadyInMap(const QString& Number, double x, double y)
+{
+    if (!MapObjects)
+        return false;
+    int index = 0;
+    if (!MapObjects->FindPoint(Number, index))
+        return false;
+    const T_Node* found = MapObjects->GetItems(index);
+    return std::fabs(found->X - x) < SamePointTolerance && std::fabs(found->Y - y) < SamePointTolerance;
+}
+
+} // namespace
+
+bool T_Object_List::FindPoint(const QString& Number, int& Point_Index) const
+{
+    for (std::size_t i = 0; i < List.size(); ++i) {
+        const T_Node* node = List[i];
+        if (node->TypeTag() == otFreePoint && static_cast<const T_Free_Point*>(node)->Number == Number) {
+            Point_Index = int(i);
+            return true;
+        }
+    }
+    Point_Index = 0;
+    return false;
+}
+
+void T_Object_List::AddFreePointSafe(const QString& nr, double x, double y)
+{
+    const QString number = StripSpacesAndTabs(nr);
+    if (!MapObjects || AlreadyInMap(number, x, y))
+        return;
+    auto* fp = new T_Free_Point(number, x, y, 0, QString(), ActiveLayer, ActiveColor);
+    DrawOnScreen(*fp, false);
+    MapObjects->Add(fp);
+}
+
+bool T_Object_List::AddFreePointSafe1(T_Free_Point* fp)
+{
+    if (!fp || !MapObjects || AlreadyInMap(fp->Number, fp->X, fp->Y))
+        return false;
+    DrawOnScreen(*fp, false);
+    MapObjects->Add(fp);
+    return true;
+}
+
+void T_Object_List::AddMemo(double X, double Y, double Angle, double HideBackground, const QStringList& Lines,
+                            const TFont& Font, TColor Color)
+{
+    auto memo = std::make_unique<T_Memo>(Lines, X, Y, Angle, HideBackground, Font, ActiveLayer, Color);
+    DrawOnScreen(*memo, false);
+    Add(memo.release());
+}
+
+bool T_Object_List::SetAttr(const QString& Attr, const QString& Val)
+{
+    bool any = false;
+    for (T_Node* node : List) {
+        if (node->TypeTag() != otText)
+            continue;
+        auto* text = static_cast<T_Text*>(node);
+        if (text->AttrName == Attr) {
+            text->Text = Val;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void T_Object_List::RecodeLines()
+{
+    // The changed lines are not recorded: the step stays empty, and a
+    // recode cannot be taken back.
+    if (UndoList)
+        UndoList->BeginUndo();
+    for (T_Node* node : List) {
+        if (node->TypeTag() != otLine)
+            continue;
+        auto* line = static_cast<T_Line*>(node);
+        const QString key = line->Name.isEmpty() ? QString::number(line->LineCode) : line->Name;
+        bool ok = false;
+        const int code = HookRecodeLineCode(key).toInt(&ok);
+        if (ok)
+            line->LineCode = code;
+    }
+    if (UndoList)
+        UndoList->EndUndo();
+}
