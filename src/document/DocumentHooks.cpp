@@ -69,3 +69,9 @@ QString HookRecodeLineCode(const QString& Code)
     const auto& h = DocumentHooks().RecodeLineCode;
     return h ? h(Code) : Code;
 }
+
+QString HookRecodeSymbolCode(const QString& Code)
+{
+    const auto& h = DocumentHooks().RecodeSymbolCode;
+    return h ? h(Code) : Code;
+}

@@ -78,6 +78,9 @@ struct TDocumentHooks {
     // Exchange formats: the recode table of line codes (keyed by codes as
     // decimal text or by line names); an empty slot recodes nothing.
     std::function<QString(const QString& Code)> RecodeLineCode;
+    // Exchange formats: the recode table of symbol codes; an empty slot
+    // recodes nothing.
+    std::function<QString(const QString& Code)> RecodeSymbolCode;
 };
 
 // The single table of the process.
@@ -94,3 +97,4 @@ TSnapButtons HookSnapButtons();
 void HookZoomPanelText(const QString& Text);
 void HookBeep();
 QString HookRecodeLineCode(const QString& Code);
+QString HookRecodeSymbolCode(const QString& Code);

@@ -8,6 +8,7 @@
 #include "document/Tline.h"
 #include "document/Tmemo.h"
 #include "document/Tobjlist.h"
+#include "document/Tsymbol.h"
 #include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "document/Utils.h"
@@ -88,6 +89,15 @@ bool T_Object_List::SetAttr(const QString& Attr, const QString& Val)
         }
     }
     return any;
+}
+
+void T_Object_List::RecodeSymbols()
+{
+    // Symbols find their catalogue type and block again by the new code.
+    for (T_Node* node : List) {
+        if (auto* symbol = dynamic_cast<T_Symbol*>(node))
+            symbol->Code = HookRecodeSymbolCode(symbol->Code).left(T_Symbol::CodeLength);
+    }
 }
 
 void T_Object_List::RecodeLines()

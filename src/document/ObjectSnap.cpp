@@ -8,6 +8,7 @@
 #include "document/Tfreept.h"
 #include "document/Tline.h"
 #include "document/Tobjlist.h"
+#include "document/Tsymbol.h"
 #include "document/render/View.h"
 
 #include <cstdlib>
@@ -105,8 +106,8 @@ bool T_Object_List::SnapToPoint(T_Real_Point& Point, T_Free_Point*& aux)
             Point.Z = aux->Height;
             return true;
         }
-        // A symbol's height is not known to the base class.
-        Point.Z = 0;
+        const auto* symbol = dynamic_cast<const T_Symbol*>(node);
+        Point.Z = symbol ? symbol->Height : 0;
         result = true;
     }
     return result;

@@ -105,6 +105,9 @@ public:
     // table (keyed by the line's name, else its code); one undo step that
     // records nothing, so a recode cannot be undone.
     void RecodeLines();
+    // Every symbol's code through the symbol-code recode table, cut to the
+    // longest code a symbol keeps.
+    void RecodeSymbols();
 
     // The map file's [OBJECTS] section (Storage.cpp). Mode 0 reads records
     // up to the end of the file and appends them; mode 1 writes every

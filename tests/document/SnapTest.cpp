@@ -9,6 +9,8 @@
 #include "document/Tline.h"
 #include "document/Tmemo.h"
 #include "document/Tobjlist.h"
+#include "document/Tstlist.h"
+#include "document/Tsymbol.h"
 #include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
@@ -65,9 +67,9 @@ protected:
         MapObjects->Add(fp);
         return fp;
     }
-    T_Test_Node* AddSymbol(double x, double y)
+    T_Symbol* AddSymbol(double x, double y, double height = 0)
     {
-        auto* s = new T_Test_Node(QStringLiteral("sym"), x, y, 0, clBlack, otSymbol);
+        auto* s = new T_Symbol(QStringLiteral("sym"), x, y, 0, height, QStringLiteral("SYM"), 0, clBlack);
         MapObjects->Add(s);
         return s;
     }
@@ -144,6 +146,7 @@ TEST_F(SnapTest, PointSnapPrefersFreePointsAndSkipsHiddenOnes)
         std::function<void()> fill;
         double x, y;
         bool freePoint;
+        double z = 0; // of a symbol that wins
     };
     const Case cases[] = {
         // A symbol first, then a free point near it: the free point wins.
@@ -154,11 +157,11 @@ TEST_F(SnapTest, PointSnapPrefersFreePointsAndSkipsHiddenOnes)
          true},
         // Symbol after symbol: the scan goes on from the moved point, so a
         // symbol near the first one (but 6 pixels from the click) wins.
-        {"symbol chain", [&] { AddSymbol(500 + 3 * px, 500); AddSymbol(500 + 6 * px, 500); }, 500 + 6 * px, 500,
-         false},
+        {"symbol chain", [&] { AddSymbol(500 + 3 * px, 500, 7); AddSymbol(500 + 6 * px, 500, 12.5); }, 500 + 6 * px,
+         500, false, 12.5},
         // A free point on a hidden layer is not there for the snap.
         {"hidden point", [&] { AddPoint(QStringLiteral("h"), 500, 500, 0, 9); AddSymbol(500 - px, 500); }, 500 - px,
-         500, false},
+         500, false, 0},
     };
     buttons.Snap = true;
     for (const Case& c : cases) {
@@ -172,7 +175,7 @@ TEST_F(SnapTest, PointSnapPrefersFreePointsAndSkipsHiddenOnes)
         EXPECT_DOUBLE_EQ(p.Y, c.y);
         EXPECT_EQ(aux != nullptr, c.freePoint);
         if (!c.freePoint) {
-            EXPECT_EQ(p.Z, 0); // a symbol without a height reachable here
+            EXPECT_EQ(p.Z, c.z); // the height of the symbol that won
         }
     }
 }
@@ -423,6 +426,27 @@ TEST_F(SnapTest, ObjectListSetAttrAndMemo)
     EXPECT_EQ(memo->PColor, RGBColor(0, 0, 255));
     UndoList->Undo();
     EXPECT_EQ(MapObjects->Count(), 3);
+}
+
+// Symbols take their recoded codes, cut to what a symbol keeps, and are
+// drawn from the catalogue type of the new code.
+TEST_F(SnapTest, ObjectListRecodeSymbols)
+{
+    SymbolTypes->Add(new T_Symbol_Type(QStringLiteral("NEW"), QStringLiteral("n"), QStringLiteral("linia 0,0 5,5"),
+                                       false, 1.3));
+    T_Symbol* a = AddSymbol(0, 0);
+    a->Code = QStringLiteral("OLD");
+    T_Symbol* b = AddSymbol(1, 1);
+    b->Code = QStringLiteral("LONG");
+    EXPECT_EQ(a->CatalogueType(), nullptr);
+    DocumentHooks().RecodeSymbolCode = [](const QString& code) {
+        return code == QLatin1String("OLD") ? QStringLiteral("NEW") : QString(300, QLatin1Char('x'));
+    };
+    MapObjects->RecodeSymbols();
+    EXPECT_EQ(a->Code, QStringLiteral("NEW"));
+    ASSERT_NE(a->CatalogueType(), nullptr);
+    EXPECT_EQ(a->CatalogueType()->Code, QStringLiteral("NEW"));
+    EXPECT_EQ(b->Code, QString(T_Symbol::CodeLength, QLatin1Char('x')));
 }
 
 TEST_F(SnapTest, ObjectListRecodeLinesByNameOrCode)
