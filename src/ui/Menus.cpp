@@ -3,10 +3,14 @@
 #include "ui/Menus.h"
 
 #include "document/Globals.h"
+#include "document/GridObjects.h"
+#include "document/TBlocks.h"
 #include "document/Tnode.h"
 #include "document/Tobjlist.h"
+#include "document/Tole.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
+#include "ui/BlockListDlg.h"
 #include "ui/Cursors.h"
 #include "ui/Main.h"
 #include "ui/Pointer.h"
@@ -346,6 +350,14 @@ void TMainForm::CreateCommandBars()
     handler("CutMnItemClick", &TMainForm::CutMnItemClick);
     handler("PasteMnItemClick", &TMainForm::PasteMnItemClick);
     handler("AttribItemClick", &TMainForm::AttribItemClick);
+    Menus->SetHandler(QStringLiteral("Wstawplikdocxcl1Click"), [] { InsertOleFromFile(); });
+    Menus->SetHandler(QStringLiteral("WklejspecjalnieOLE1Click"), [] { PasteOleSpecial(); });
+    Menus->SetHandler(QStringLiteral("Wrysujsiatk1Click"), [this] {
+        InsertGridObjects(Cfg.GridStep, Cfg.GridDim);
+        ValidateObjects();
+    });
+    Menus->SetHandler(QStringLiteral("Dodaj2Click"), [] { DefineBlockFromSelection(); });
+    Menus->SetHandler(QStringLiteral("Lista1Click"), [this] { ShowBlockList(this, [this] { ValidateObjects(); }); });
     handler("ExitItemClick", &TMainForm::ExitItemClick);
     handler("UndoButtonClick", &TMainForm::UndoButtonClick);
     handler("EditBtnClick", &TMainForm::EditBtnClick);

@@ -1,6 +1,7 @@
 #include "MainFormFixture.h"
 #include "PaperEvents.h"
 
+#include "document/TBlocks.h"
 #include "ui/Menus.h"
 #include "ui/Pointer.h"
 #include "ui/Tools.h"
@@ -203,6 +204,29 @@ TEST_F(MenuTest, LayerButtonConfirmedMarksTheMapModifiedAndClearsTheSelection)
     form->Menus->Click(QStringLiteral("Usuprzycisk1"));
     EXPECT_TRUE(form->RemoveButtonMode);
     EXPECT_EQ(form->HintPanel->text(), QStringLiteral("Kliknij przycisk który chcesz usunąć"));
+}
+
+// Items whose commands live in the document run them: the OLE insert says
+// it is not available, the grid goes into the map as one undo step, a block
+// is defined from the selection under the name asked for.
+TEST_F(MenuTest, DocumentCommandsRunFromTheirItems)
+{
+    Start();
+    prompt.ExpectMessage(QString::fromUtf8("Wstawianie dokumentów OLE nie jest dostępne"));
+    form->Menus->Click(QStringLiteral("Wstawplikdocxcl1"));
+
+    MapViewport->SetNewWindow(0, 0, 100, 100);
+    form->Menus->Click(QStringLiteral("Wrysujsiatk1"));
+    const int grid = MapObjects->Count();
+    EXPECT_GT(grid, 0);
+    form->UndoButtonClick();
+    EXPECT_EQ(MapObjects->Count(), 0);
+
+    T_Line* l = AddLine({{10, 10}, {50, 10}});
+    l->Selected = true;
+    prompt.ExpectInput(QString::fromUtf8("nazwę bloku"), QStringLiteral("B1"));
+    form->Menus->Click(QStringLiteral("Dodaj2"));
+    EXPECT_NE(MapBlocks->GetBlock(QStringLiteral("B1")), nullptr);
 }
 
 // Each key in each state: whether its handler ran and whether the key went
