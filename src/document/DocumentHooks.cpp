@@ -43,3 +43,15 @@ void HookProgressBar(int Percent)
     if (h)
         h(Percent);
 }
+
+QString HookRecodeLayerName(const QString& Name)
+{
+    const auto& h = DocumentHooks().RecodeLayerName;
+    return h && !Name.isEmpty() ? h(Name) : Name;
+}
+
+QString HookRecodeLineCode(const QString& Code)
+{
+    const auto& h = DocumentHooks().RecodeLineCode;
+    return h && !Code.isEmpty() ? h(Code) : Code;
+}

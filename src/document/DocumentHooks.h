@@ -60,6 +60,11 @@ struct TDocumentHooks {
     // Printing: puts the picture on the printer's page stretched into the
     // rectangle (PrintBitmap); the canvas passed is not where it goes.
     std::function<void(TCanvas* Canvas, const TRect& Rect, const QImage& Bitmap)> PrintBitmap;
+    // Exchange formats: the layer-name and line-code recode tables chosen
+    // for an export (RecodeLayerName, RecodeLineCode; line codes as decimal
+    // text). Empty: names and codes pass unchanged, as with no table loaded.
+    std::function<QString(const QString& Name)> RecodeLayerName;
+    std::function<QString(const QString& Code)> RecodeLineCode;
 };
 
 // The single table of the process.
@@ -72,3 +77,7 @@ bool HookShowNodesBtnDown();
 bool HookPrinterPrinting();
 void HookHintPanelText(const QString& Text);
 void HookProgressBar(int Percent);
+// The recode look-ups with the empty-slot behaviour; an empty name or code
+// stays empty.
+QString HookRecodeLayerName(const QString& Name);
+QString HookRecodeLineCode(const QString& Code);
