@@ -1,6 +1,9 @@
 #include "document/PointTable.h"
 
 #include "document/Format.h"
+#include "document/Globals.h"
+#include "document/Tfreept.h"
+#include "document/Tobjlist.h"
 #include "document/Utils.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
@@ -141,4 +144,44 @@ bool LocatePointNumber(T_Point_Table& Tb, const QString& Number)
         return false;
     Tb.RecNo = rec;
     return true;
+}
+
+namespace {
+
+bool FreePointNear(const T_Free_Point& P, double X, double Y)
+{
+    return std::fabs(P.X - X) <= 0.01 && std::fabs(P.Y - Y) <= 0.01;
+}
+
+} // namespace
+
+T_Free_Point* FreePointAt(double X, double Y)
+{
+    if (!MapObjects)
+        return nullptr;
+    T_Free_Point* found = nullptr;
+    for (T_Node* node : *MapObjects) {
+        auto* p = dynamic_cast<T_Free_Point*>(node);
+        if (!p || !FreePointNear(*p, X, Y))
+            continue;
+        if (p->Showed())
+            return p;
+        found = p;
+    }
+    return found;
+}
+
+void FreePointNumberAt(QString& Number, double X, double Y)
+{
+    Number.clear();
+    if (!MapObjects)
+        return;
+    for (T_Node* node : *MapObjects) {
+        auto* p = dynamic_cast<T_Free_Point*>(node);
+        if (!p || !FreePointNear(*p, X, Y))
+            continue;
+        Number = p->Number;
+        if (p->Showed() && !Number.isEmpty())
+            return;
+    }
 }

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class T_Free_Point;
+
 class T_Point_Table {
 public:
     static QString TableName() { return QStringLiteral("POINTS.DB"); }
@@ -52,3 +54,11 @@ bool StorePointInTable(T_Point_Table& Tb, const QString& Number, const QString& 
 // Moves the table to the first record whose NR equals Number; false (and
 // RecNo unchanged) when there is none or the table is closed.
 bool LocatePointNumber(T_Point_Table& Tb, const QString& Number);
+
+// The free point of MapObjects within 0.01 m of (X, Y) in both
+// coordinates: the first one that is shown, else the last one found;
+// nullptr when there is none.
+T_Free_Point* FreePointAt(double X, double Y);
+// The number of the point there: the first shown point with a number wins;
+// otherwise the number of the last point found (empty when none).
+void FreePointNumberAt(QString& Number, double X, double Y);

@@ -1,7 +1,10 @@
 #include "document/Tlayer.h"
 
+#include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/TextFile.h"
+#include "document/Utils.h"
+#include "formats/core/AciColors.h"
 
 #include <climits>
 
@@ -186,6 +189,36 @@ T_Layer* T_Layer_List::FindNumber(unsigned Number) const
             return layer;
     }
     return nullptr;
+}
+
+void T_Layer::ExportDXF(TTextFile& F) const
+{
+    QString name = DxfSafeName(HookRecodeLayerName(Name));
+    if (name.isEmpty())
+        name = QString::number(qulonglong(Number) + 1000);
+    F.WriteBytesLine("  0");
+    F.WriteBytesLine("LAYER");
+    F.WriteBytesLine("  2");
+    F.WriteLine(name);
+    F.WriteBytesLine(" 70");
+    F.WriteBytesLine("0");
+    F.WriteBytesLine(" 62");
+    int index = 7;
+    if (Cfg.DXFNormalLine) {
+        index = ColorToDxfIndex(Color);
+        if (index <= 0)
+            index = 7;
+    }
+    F.WriteInt(index);
+    // A code that a recode table maps to nothing leaves the layer with the
+    // plain line type rather than a nameless one.
+    QString lineType;
+    if (Cfg.DXFNormalLine && LineCode != 0)
+        lineType = DxfSafeName(HookRecodeLineCode(QString::number(LineCode)));
+    if (lineType.isEmpty())
+        lineType = QStringLiteral("CONTINUOUS");
+    F.WriteBytesLine("  6");
+    F.WriteLine(lineType);
 }
 
 T_Layer* LayerByNumber(unsigned Number)

@@ -38,6 +38,9 @@ public:
     // false (this one is not needed). A record that cannot be read answers
     // false with PasteNumber 0. Writing is Serialize.
     bool SerializeCut(TTextFile& F, bool Write);
+    // The layer's entry of a DXF LAYER table. Colour and line type are the
+    // layer's own only with Cfg.DXFNormalLine; otherwise 7 and CONTINUOUS.
+    void ExportDXF(TTextFile& F) const;
 
     void Show() { Visible = true; }
     void Hide() { Visible = false; }

@@ -472,6 +472,69 @@ void T_Memo::MoveBy(double dx, double dy)
     }
 }
 
+void T_Memo::ExportDxf(TTextFile& F)
+{
+    if (VerseList.isEmpty())
+        return;
+    if (MaOdnosnik()) {
+        const std::unique_ptr<T_Line> line(LeaderLine());
+        if (line)
+            line->ExportDxf(F);
+    }
+    const int scale = MapViewport ? MapViewport->Scale : 500;
+    const double h = Font.Size / 4.0 / 1000 * scale;
+    // An alignment outside 0..2 (from a damaged file) is drawn as left.
+    const int tj = TxtJust == 1 || TxtJust == 2 ? TxtJust : 0;
+    const double c = std::cos(Angle * DegToRad), s = std::sin(Angle * DegToRad);
+    double px = X, py = Y;
+    for (qsizetype i = 0; i < VerseList.size(); ++i) {
+        const QString& line = VerseList[i];
+        // Down across the text by 1.35 line heights.
+        px -= 1.35 * h * c;
+        py += 1.35 * h * s;
+        F.WriteBytesLine("  0");
+        F.WriteBytesLine("TEXT");
+        T_Node::ExportDxf(F);
+        F.WriteBytesLine("  7");
+        F.WriteBytesLine("STYL_ARIAL");
+        F.WriteBytesLine(" 72");
+        F.WriteInt(tj);
+        F.WriteBytesLine(" 10");
+        F.WriteRealLine(py);
+        F.WriteBytesLine(" 20");
+        F.WriteRealLine(px);
+        F.WriteBytesLine(" 40");
+        F.WriteRealLine(h);
+        F.WriteBytesLine(" 50");
+        F.WriteRealLine(Angle);
+        if (Font.Italic) {
+            F.WriteBytesLine(" 51");
+            F.WriteBytesLine("15");
+        }
+        F.WriteBytesLine(" 41");
+        F.WriteRealLine(DxfTextWidthFactor);
+        F.WriteBytesLine(" 11");
+        F.WriteRealLine(py);
+        F.WriteBytesLine(" 21");
+        F.WriteRealLine(px);
+        F.WriteBytesLine("  1");
+        F.WriteTextLine(line);
+        if (i + 1 < VerseList.size() && !MaOdnosnik() && Font.Underline && Angle == 0) {
+            F.WriteBytesLine("  0");
+            F.WriteBytesLine("LINE");
+            T_Node::ExportDxf(F);
+            F.WriteBytesLine(" 10");
+            F.WriteRealLine(Y);
+            F.WriteBytesLine(" 20");
+            F.WriteRealLine(px);
+            F.WriteBytesLine(" 11");
+            F.WriteRealLine(Y + 0.7 * h * double(line.size()));
+            F.WriteBytesLine(" 21");
+            F.WriteRealLine(px);
+        }
+    }
+}
+
 T_Node* T_Memo::Duplicate()
 {
     auto* m = new T_Memo(VerseList, X, Y, Angle, HideBackground, Font, LayerNumber, PColor);

@@ -62,6 +62,9 @@ public:
     void GetMax(double& minx, double& miny, double& maxx, double& maxy) override;
     void PasteScale(double Scal, double A, double B) override;
     void MoveBy(double dx, double dy) override;
+    // The leader line, then one TEXT entity a line; without a leader an
+    // underlined, unturned memo has a LINE under every line but the last.
+    void ExportDxf(TTextFile& F) override;
     T_Node* Duplicate() override;
     bool Equals(T_Node* Node) override;
 

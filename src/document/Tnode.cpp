@@ -10,6 +10,7 @@
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
+#include "formats/core/AciColors.h"
 
 #include <QDateTime>
 #include <charconv>
@@ -203,8 +204,60 @@ void T_Node::MoveBy(double dx, double dy)
     Y += dy;
 }
 
-void T_Node::ExportDxf(TTextFile&)
+namespace {
+
+// Colours of the program's palette keep fixed DXF indices; any other colour
+// takes the nearest index of the palette.
+struct DxfFixedColor {
+    TColor Color;
+    int Index;
+};
+constexpr DxfFixedColor DxfFixedColors[] = {
+    {RGBColor(255, 0, 0), 1},    {RGBColor(255, 255, 0), 2},  {RGBColor(0, 128, 0), 3},
+    {RGBColor(0, 255, 255), 4},  {RGBColor(0, 0, 255), 5},    {RGBColor(191, 28, 232), 6},
+    {RGBColor(128, 128, 128), 9}, {RGBColor(255, 145, 0), 30}, {RGBColor(128, 0, 0), 28},
+    {RGBColor(247, 211, 13), 52}, {RGBColor(128, 51, 0), 34},
+};
+
+int DxfColorIndex(TColor Color)
 {
+    const TColor rgb = Color & 0xFFFFFF;
+    for (const DxfFixedColor& f : DxfFixedColors) {
+        if (f.Color == rgb)
+            return f.Index;
+    }
+    return ColorToDxfIndex(rgb);
+}
+
+// The DXF layer of an object: the first layer of the list with its number
+// (by the number + 1000 when it has no name), "0" when none has it.
+QString DxfEntityLayerName(unsigned LayerNumber)
+{
+    const T_Layer* layer = MapLayers ? MapLayers->FindNumber(LayerNumber) : nullptr;
+    QString name = !layer ? QStringLiteral("0")
+        : layer->Name.isEmpty() ? QString::number(qulonglong(LayerNumber) + 1000)
+                                : layer->Name;
+    name = DxfSafeName(HookRecodeLayerName(name));
+    // A recode table may map a name to nothing; the layer table then names
+    // the layer by its number, and the entity must name the same layer.
+    if (name.isEmpty())
+        name = QString::number(qulonglong(LayerNumber) + 1000);
+    return name;
+}
+
+} // namespace
+
+void T_Node::ExportDxf(TTextFile& F)
+{
+    F.WriteBytesLine("  8");
+    F.WriteLine(DxfEntityLayerName(LayerNumber));
+    const int index = DxfColorIndex(PColor);
+    F.WriteBytesLine(" 62");
+    F.WriteInt(index);
+    if (Cfg.DXFTrueColor && index > 0) {
+        F.WriteBytesLine("420");
+        F.WriteInt((long long)ColorRed(PColor) * 65536 + ColorGreen(PColor) * 256 + ColorBlue(PColor));
+    }
 }
 
 bool T_Node::Equals(T_Node* Node)

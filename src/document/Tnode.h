@@ -81,8 +81,9 @@ public:
     virtual void GetMax(double& minx, double& miny, double& maxx, double& maxy) = 0;
     virtual void PasteScale(double Scal, double A, double B);
     virtual void MoveBy(double dx, double dy);
-    // The class's DXF entity; the groups every entity shares come from the
-    // DXF output of the exchange formats.
+    // The class's DXF entity. Here: the groups every entity shares, which a
+    // class writes after its entity name: the layer (8), the colour index
+    // (62) and, with Cfg.DXFTrueColor, the true colour (420).
     virtual void ExportDxf(TTextFile& F);
     virtual T_Node* Duplicate() = 0;
     virtual bool Equals(T_Node* Node);

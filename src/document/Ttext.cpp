@@ -666,6 +666,73 @@ void T_Text::MoveBy(double dx, double dy)
     }
 }
 
+void T_Text::ExportDxf(TTextFile& F)
+{
+    if (isAttr())
+        return;
+    if (Text.contains(QLatin1Char('|'))) {
+        T_Memo memo(SplitTextLines(Text), X, Y, Angle, HideBackground, Font, LayerNumber, PColor);
+        memo.xo = xo;
+        memo.yo = yo;
+        memo.TxtJust = HorizJust;
+        memo.HorizJust = HorizJust;
+        memo.MoveVertJust(1);
+        memo.ExportDxf(F);
+        return;
+    }
+    if (MapViewport) {
+        if (MaOdnosnik()) {
+            const std::unique_ptr<T_Line> line(LeaderLine(*MapViewport));
+            if (line)
+                line->ExportDxf(F);
+        } else if (Font.Underline) {
+            double x1, y1, x2, y2;
+            UnderlineEnds(x1, y1, *MapViewport, x2, y2);
+            T_Line line(0, 0, LayerNumber, PColor, 0, 1.3);
+            line.AddPoint(x1, y1);
+            line.AddPoint(x2, y2);
+            line.ExportDxf(F);
+        }
+    }
+    // Justifications outside 0..2 (from a damaged file) are drawn as left
+    // and top; the entity says the same.
+    const int hj = HorizJust == 1 || HorizJust == 2 ? HorizJust : 0;
+    const int vj = VertJust == 1 || VertJust == 2 ? VertJust : 0;
+    const double h = Font.Size / 4.0 / 1000 * ScaleOfMap();
+    const double k = vj == 0 ? h / 4 : vj == 1 ? h / 12 : -h / 18;
+    double px = X, py = Y;
+    MoveXY(px, py, -k, 0);
+    F.WriteBytesLine("  0");
+    F.WriteBytesLine("TEXT");
+    T_Node::ExportDxf(F);
+    F.WriteBytesLine("  7");
+    F.WriteBytesLine("STYL_ARIAL");
+    F.WriteBytesLine(" 72");
+    F.WriteInt(hj);
+    F.WriteBytesLine(" 73");
+    F.WriteInt(vj == 0 ? 3 : vj == 1 ? 2 : 1);
+    F.WriteBytesLine(" 11");
+    F.WriteRealLine(py);
+    F.WriteBytesLine(" 21");
+    F.WriteRealLine(px);
+    F.WriteBytesLine(" 10");
+    F.WriteRealLine(py);
+    F.WriteBytesLine(" 20");
+    F.WriteRealLine(px);
+    F.WriteBytesLine(" 40");
+    F.WriteRealLine(h);
+    F.WriteBytesLine(" 50");
+    F.WriteRealLine(Angle);
+    F.WriteBytesLine(" 41");
+    F.WriteRealLine(DxfTextWidthFactor);
+    if (Font.Italic) {
+        F.WriteBytesLine(" 51");
+        F.WriteBytesLine("15");
+    }
+    F.WriteBytesLine("  1");
+    F.WriteTextLine(Text);
+}
+
 T_Node* T_Text::Duplicate()
 {
     auto* t = new T_Text(X, Y, Angle, HideBackground, Font, Text, LayerNumber, PColor);

@@ -87,6 +87,10 @@ public:
     void GetMax(double& minx, double& miny, double& maxx, double& maxy) override;
     void PasteScale(double Scal, double A, double B) override;
     void MoveBy(double dx, double dy) override;
+    // A TEXT entity, after the leader or underline as line work; a text
+    // holding "|" goes out as a multi-line text. Hidden attributes write
+    // nothing.
+    void ExportDxf(TTextFile& F) override;
     T_Node* Duplicate() override;
     bool Equals(T_Node* Node) override;
     void AttachTo(T_Node& Master) override { MasterID = Master.NodeID; }
