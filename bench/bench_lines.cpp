@@ -5,6 +5,7 @@
 // One full draw is clearing the canvas and drawing the object list. The
 // third figure draws the same map at 1:5000, where the dashes of the
 // zoom-all view are several pixels long.
+#include "BenchMain.h"
 #include "document/Globals.h"
 #include "document/Tline.h"
 #include "document/Tltlist.h"
@@ -123,10 +124,5 @@ BENCHMARK(BM_DrawZoomAllAt5000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // picture pixel (zoom-all also with the reduced copies); and writing and
 // reading that map (the picture bytes per second). The pictures are made in
 // memory.
+#include "BenchMain.h"
 #include "document/Globals.h"
 #include "document/Storage.h"
 #include "document/TextFile.h"
@@ -207,10 +208,5 @@ BENCHMARK(BM_ReadRasterMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // over 4 km x 2.25 km. At 1:5000 shown whole, and at 1:500 zoomed in 20
 // times at the centre. One full draw is clearing the canvas and drawing the
 // object list.
+#include "BenchMain.h"
 #include "document/Globals.h"
 #include "document/Tline.h"
 #include "document/Tobjlist.h"
@@ -102,10 +103,5 @@ BENCHMARK(BM_SignaturesAt500Zoomed20x)->Unit(benchmark::kMillisecond)->MinTime(2
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

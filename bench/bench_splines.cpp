@@ -2,6 +2,7 @@
 // with 3 samples a vertex, the most segments allowed (3000), through the
 // vertices and near them. One iteration copies the line and smooths the
 // copy; the copy alone is timed separately for reference.
+#include "BenchMain.h"
 #include "document/Globals.h"
 #include "document/Tline.h"
 #include "document/Tundo.h"
@@ -72,10 +73,5 @@ BENCHMARK(BM_SmoothLine)->Arg(1)->Arg(0)->ArgName("interpolated")->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Redrawing symbols at 1920 x 1080: 20,000 symbols of a catalogue of 1,000
 // types and 20,000 symbols of 100 blocks of 20 entities each, all in the
 // window (zoom all), and the same map zoomed in four times.
+#include "BenchMain.h"
 #include "document/Globals.h"
 #include "document/TBlocks.h"
 #include "document/Tline.h"
@@ -141,10 +142,5 @@ BENCHMARK(BM_BothZoomed4x)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Redrawing a full-screen map of texts: 50,000 vector-font texts and 20,000
 // screen-font texts on a 1920 x 1080 canvas at 1:500, all inside the
 // window, 2 to 3 mm high (10 to 16 pixels), a tenth of them turned.
+#include "BenchMain.h"
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
 #include "document/Ttext.h"
@@ -107,12 +108,5 @@ BENCHMARK(BM_RedrawScreenTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    // Fonts need the toolkit's application; no window is shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }
