@@ -372,13 +372,7 @@ void PasteMapObjects()
 {
     if (!MapObjects || !UndoList)
         return;
-    for (T_Node* node : *MapObjects) {
-        if (!node->Selected)
-            continue;
-        DrawOnScreen(*node, true);
-        node->Selected = false;
-        DrawOnScreen(*node, false);
-    }
+    MapObjects->UnselectAll();
     if (const auto& h = DocumentHooks().SthSelected)
         h(false);
     UndoList->BeginUndo();

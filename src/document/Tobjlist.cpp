@@ -192,6 +192,17 @@ void T_Object_List::RemoveSelectedNode()
         UndoList->EndUndo();
 }
 
+void T_Object_List::UnselectAll()
+{
+    for (T_Node* node : List) {
+        if (!node->Selected)
+            continue;
+        DrawOnScreen(*node, true);
+        node->Selected = false;
+        DrawOnScreen(*node, false);
+    }
+}
+
 void T_Object_List::RemoveList()
 {
     ++listChanges;

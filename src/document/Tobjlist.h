@@ -42,6 +42,9 @@ public:
     // Erases, records, takes out and frees every selected object, as one
     // undo step.
     void RemoveSelectedNode();
+    // Clears every selection, each selected object drawn again on the
+    // screen without its mark.
+    void UnselectAll();
     // Frees every object, last to first, without recording.
     void RemoveList();
     // A new private list with a duplicate of every object in order.

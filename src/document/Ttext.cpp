@@ -23,6 +23,20 @@
 
 namespace {
 
+// A text holding line breaks ("|") is shown and exported as the multi-line
+// text of its lines, centred vertically on its point.
+std::unique_ptr<T_Memo> LinesMemo(const T_Text& Text)
+{
+    auto memo = std::make_unique<T_Memo>(SplitTextLines(Text.Text), Text.X, Text.Y, Text.Angle, Text.HideBackground,
+                                         Text.Font, Text.LayerNumber, Text.PColor);
+    memo->xo = Text.xo;
+    memo->yo = Text.yo;
+    memo->TxtJust = Text.HorizJust;
+    memo->HorizJust = Text.HorizJust;
+    memo->MoveVertJust(1);
+    return memo;
+}
+
 constexpr double DegToRad = std::numbers::pi / 180.0;
 
 // Angles of texts are kept in (-180, 180].
@@ -449,15 +463,10 @@ void T_Text::Draw(T_Viewport& Viewport, bool Erase)
         return;
 
     if (Text.contains(QLatin1Char('|'))) {
-        T_Memo memo(SplitTextLines(Text), X, Y, Angle, HideBackground, Font, LayerNumber, PColor);
-        memo.xo = xo;
-        memo.yo = yo;
-        memo.TxtJust = HorizJust;
-        memo.HorizJust = HorizJust;
+        const std::unique_ptr<T_Memo> memo = LinesMemo(*this);
         // The lines stand for this text, selection mark included.
-        memo.Selected = Selected;
-        memo.MoveVertJust(1);
-        memo.Draw(Viewport, Erase);
+        memo->Selected = Selected;
+        memo->Draw(Viewport, Erase);
         return;
     }
 
@@ -671,13 +680,7 @@ void T_Text::ExportDxf(TTextFile& F)
     if (isAttr())
         return;
     if (Text.contains(QLatin1Char('|'))) {
-        T_Memo memo(SplitTextLines(Text), X, Y, Angle, HideBackground, Font, LayerNumber, PColor);
-        memo.xo = xo;
-        memo.yo = yo;
-        memo.TxtJust = HorizJust;
-        memo.HorizJust = HorizJust;
-        memo.MoveVertJust(1);
-        memo.ExportDxf(F);
+        LinesMemo(*this)->ExportDxf(F);
         return;
     }
     if (MapViewport) {

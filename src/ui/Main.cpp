@@ -547,15 +547,8 @@ void TMainForm::DrawBorder(T_Viewport& Viewport)
 
 void TMainForm::UnselectObjects()
 {
-    if (MapObjects) {
-        for (T_Node* node : *MapObjects) {
-            if (!node->Selected)
-                continue;
-            DrawOnScreen(*node, true);
-            node->Selected = false;
-            DrawOnScreen(*node, false);
-        }
-    }
+    if (MapObjects)
+        MapObjects->UnselectAll();
     SthSelected(false);
 }
 
