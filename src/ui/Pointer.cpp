@@ -2,6 +2,7 @@
 
 #include "document/Geometry.h"
 #include "document/Globals.h"
+#include "document/Tfreept.h"
 #include "document/Tline.h"
 #include "document/Tnode.h"
 #include "document/Tobjlist.h"
@@ -11,6 +12,7 @@
 #include "ui/ObjectIndex.h"
 #include "ui/Tools.h"
 
+#include <cmath>
 #include <unordered_set>
 
 namespace {
@@ -170,6 +172,11 @@ void ArrowMouseMove(int X, int Y, TShiftState Shift)
     UndoList->BeginUndo();
     if (PointDistance(tx, ty, state.LastX, state.LastY) > 0.0001) {
         const double dx = tx - state.LastX, dy = ty - state.LastY;
+        // A surveyed point keeps its place; its number label follows the
+        // mouse (millimetres on paper), unless Shift holds it.
+        const bool moveLabels = !(Shift.Keys & Qt::ShiftModifier) && Cfg.FreeNumber;
+        const long labelUp = std::lround(v.PixelToMY(Y - v.t2vx(state.LastX)) * 1000);
+        const long labelRight = std::lround(v.PixelToMX(X - v.t2vy(state.LastY)) * 1000);
         bool handled = false;
         for (T_Node* node : *MapObjects) {
             if (!node->Selected || Locked(*node))
@@ -177,9 +184,12 @@ void ArrowMouseMove(int X, int Y, TShiftState Shift)
             node->DrawShape(v);
             if (state.FirstMove)
                 UndoList->Add(node, udModify);
-            // A free point stays where it was surveyed; its number label
-            // follows the mouse once the free point class is in the program.
-            if (node->TypeTag() != otFreePoint) {
+            if (auto* point = dynamic_cast<T_Free_Point*>(node)) {
+                if (moveLabels) {
+                    point->dx -= int(labelUp);
+                    point->dy += int(labelRight);
+                }
+            } else {
                 node->X += dx;
                 node->Y += dy;
             }

@@ -2,6 +2,7 @@
 #include "PaperEvents.h"
 
 #include "document/DocumentHooks.h"
+#include "document/Tfreept.h"
 #include "document/TestNode.h"
 #include "ui/Pointer.h"
 #include "ui/Tools.h"
@@ -270,6 +271,40 @@ TEST_F(PointerTest, SlowDragIsOneUndoStepAndAFlickChangesNothing)
     Release(p, {190, 140});
     EXPECT_EQ(Sorted(), before);
     form->LockLinesBtn->SetDown(false);
+}
+
+// A dragged survey point keeps its coordinates: with the numbers shown its
+// label follows the mouse in millimetres on paper, with Shift it stays.
+TEST_F(PointerTest, DraggedFreePointMovesOnlyItsLabel)
+{
+    Begin();
+    Cfg.FreeNumber = true;
+    const T_Real_Point at = At({150, 150});
+    auto* fp = Add(new T_Free_Point(QStringLiteral("12"), at.X, at.Y, 0, QString(), 0, clBlack));
+    form->ValidateObjects();
+    const int dx0 = fp->dx, dy0 = fp->dy;
+    TPaper* p = form->Paper;
+    Press(p, {150, 150});
+    clock.Advance(0.3);
+    Move(p, {170, 140}, Qt::LeftButton);
+    clock.Advance(0.3);
+    Release(p, {170, 140});
+    EXPECT_EQ(fp->X, at.X);
+    EXPECT_EQ(fp->Y, at.Y);
+    // 10 pixels up and 20 to the right.
+    EXPECT_EQ(fp->dx, dx0 + std::lround(10 * MapViewport->PixelSizeY * 1000));
+    EXPECT_EQ(fp->dy, dy0 + std::lround(20 * MapViewport->PixelSizeX * 1000));
+    EXPECT_NE(fp->dy, dy0);
+
+    const int dx1 = fp->dx, dy1 = fp->dy;
+    Press(p, {150, 150}, Qt::LeftButton, Qt::ShiftModifier);
+    clock.Advance(0.3);
+    Mouse(p, QEvent::MouseMove, Qt::NoButton, {190, 120}, Qt::LeftButton, Qt::ShiftModifier);
+    clock.Advance(0.3);
+    Release(p, {190, 120});
+    EXPECT_EQ(fp->X, at.X);
+    EXPECT_EQ(fp->dx, dx1);
+    EXPECT_EQ(fp->dy, dy1);
 }
 
 TEST_F(PointerTest, SelectDeeperWalksDownAndHidesAtTheLowest)
