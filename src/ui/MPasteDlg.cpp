@@ -10,6 +10,7 @@
 #include "platform/DecimalSeparator.h"
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
+#include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
 
 #include <QButtonGroup>
@@ -48,12 +49,6 @@ bool ReadWhole(const QLineEdit* edit, int& value)
 }
 
 } // namespace
-
-std::function<void(double, double, std::function<void(double, double)>)>& TMPasteDlg::PlaceRectPick()
-{
-    static std::function<void(double, double, std::function<void(double, double)>)> pick;
-    return pick;
-}
 
 TMPasteDlg::TMPasteDlg(QWidget* parent) : QDialog(parent)
 {
@@ -263,9 +258,6 @@ bool TMPasteDlg::DoPaste()
     if (!ReadWhole(CustomScaleEd, c) || (item == 3 && (!ReadReal(dxedit, dx) || !ReadReal(dyedit, dy)))
         || (item == 4 && (!ReadReal(XEdit, x) || !ReadReal(YEdit, y))))
         return false;
-    // Without the pick nothing could put the objects back in place.
-    if (item == 0 && !PlaceRectPick())
-        return false;
     for (T_Node* node : *MapObjects) {
         if (node->Selected)
             node->MoveBy(-smaxx, -sminy);
@@ -273,8 +265,10 @@ bool TMPasteDlg::DoPaste()
     const double f = double(CurrentScale()) / c;
     switch (item) {
     case 0:
-        if (const auto& pick = PlaceRectPick())
-            pick((smaxx - sminx) * f, (smaxy - sminy) * f, [this](double X, double Y) { PlacePastedObjects(X, Y); });
+        // A rectangle of the pasted size follows the mouse; the click puts
+        // the selection's upper left corner there.
+        StartPlaceRectangle([this](double X, double Y, double, double) { PlacePastedObjects(X, Y); }, false,
+                            (smaxx - sminx) * f, (smaxy - sminy) * f);
         break;
     case 2:
         PlacePastedObjects(omaxx, ominy);

@@ -50,13 +50,6 @@ public:
     bool DoPaste();
     void PlacePastedObjects(double X, double Y);
 
-    // The place-rectangle pick of the tools: a rectangle of the given
-    // terrain size follows the mouse and the click hands its place on.
-    // Empty until that pick is part of the program ("pokażę myszką" then
-    // places nothing).
-    static std::function<void(double Width, double Height, std::function<void(double X, double Y)> Place)>&
-    PlaceRectPick();
-
 protected:
     void showEvent(QShowEvent* event) override;
 };

@@ -1,4 +1,5 @@
 #include "MainFormFixture.h"
+#include "PaperEvents.h"
 
 #include "document/DocumentHooks.h"
 #include "document/Storage.h"
@@ -12,6 +13,7 @@
 #include "ui/Map_dlg.h"
 #include "ui/ModalDialog.h"
 #include "ui/RecentFiles.h"
+#include "ui/Tools.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -484,6 +486,21 @@ TEST_F(FileCommandsTest, FileCommandsPasteOptionsPlaceTheSelection)
     ASSERT_TRUE(dlg.DoPaste());
     EXPECT_FALSE(line->Selected);
     EXPECT_DOUBLE_EQ(line->GetPoint(0).X, 96);
+
+    // Shown with the mouse: a rectangle of the selection's size follows it
+    // and the click puts the upper left corner (north-west) there.
+    line->Selected = true;
+    dlg.CustomScaleEd->setText(QStringLiteral("500"));
+    dlg.SetInsertItemIndex(0);
+    ASSERT_TRUE(dlg.DoPaste());
+    EXPECT_EQ(ToolMode, tmPlaceRect);
+    const T_Real_Point at{MapViewport->v2tx(100), MapViewport->v2ty(200), 0};
+    paper::Press(form->Paper, {200, 100});
+    paper::Release(form->Paper, {200, 100});
+    const double pixel = MapViewport->PixelSizeX * MapViewport->Scale;
+    EXPECT_NEAR(line->GetPoint(1).X, at.X, pixel);
+    EXPECT_NEAR(line->GetPoint(0).Y, at.Y, pixel);
+    EXPECT_NEAR(line->GetPoint(1).X - line->GetPoint(0).X, 4, 1e-9);
 }
 
 // Save as names the map anew; Cancel changes nothing. Deleting a map file
