@@ -81,3 +81,9 @@ QString HookRecodeSymbolCode(const QString& Code)
     const auto& h = DocumentHooks().RecodeSymbolCode;
     return h && !Code.isEmpty() ? h(Code) : Code;
 }
+
+T_Point_Table* HookPointTable()
+{
+    const auto& h = DocumentHooks().PointTable;
+    return h ? h() : nullptr;
+}

@@ -11,6 +11,7 @@ class QImage;
 class TCanvas;
 class T_Line;
 class T_Node;
+class T_Point_Table;
 struct TRect;
 
 // The main window's snap buttons as the snapping of the object list reads
@@ -58,6 +59,9 @@ struct TDocumentHooks {
     // names (the table is closed first).
     std::function<QString()> PointTableDir;
     std::function<void(const QString& Dir)> SetPointTableDir;
+    // Main window: its point table shared with Zentrix, into which new
+    // points are written (nullptr or empty: there is none).
+    std::function<T_Point_Table*()> PointTable;
     // Printing: set while the print dialog exists; writes its print views
     // to the file (SaveView).
     std::function<void(const QString& FileName)> SavePrintViews;
@@ -101,3 +105,5 @@ void HookBeep();
 QString HookRecodeLayerName(const QString& Name);
 QString HookRecodeLineCode(const QString& Code);
 QString HookRecodeSymbolCode(const QString& Code);
+// The main window's point table; nullptr without a main window.
+T_Point_Table* HookPointTable();

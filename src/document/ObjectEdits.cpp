@@ -1,9 +1,10 @@
 // Operations of the object list that look objects up by their contents or
 // change them in bulk: free points by number, the safe addition of points
-// coming from point tables, multi-line texts, attribute texts and the
-// recoding of line codes.
+// coming from point tables, free points and symbols made from their dialogs'
+// fields, multi-line texts, attribute texts and the recoding of line codes.
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
+#include "document/PointTable.h"
 #include "document/Tfreept.h"
 #include "document/Tline.h"
 #include "document/Tmemo.h"
@@ -12,6 +13,8 @@
 #include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "document/Utils.h"
+#include "document/render/View.h"
+#include "platform/UserPrompt.h"
 
 #include <cmath>
 #include <memory>
@@ -33,6 +36,50 @@ bool AlreadyInMap(const QString& Number, double x, double y)
     const T_Node* found = MapObjects->GetItems(index);
     return std::fabs(found->X - x) < SamePointTolerance && std::fabs(found->Y - y) < SamePointTolerance;
 }
+
+// Millimetres on paper in terrain metres at the map's scale.
+double PaperMmToTerrain(double mm)
+{
+    return MapViewport ? MapViewport->mm2t(mm) : mm / 1000 * 500;
+}
+
+// Writes a new point into the main window's point table when it has a
+// folder: the table is opened for this one point and closed again (a table
+// some other command holds open stays open for it).
+void StoreNewPoint(const QString& Number, const QString& Code, double X, double Y, double H)
+{
+    T_Point_Table* table = HookPointTable();
+    if (!table || table->DatabaseName.isEmpty())
+        return;
+    const bool wasOpen = table->Active();
+    if (!wasOpen && !table->Open()) {
+        ShowError(QStringLiteral("Błąd podczas otwarcia tabeli !"));
+        return;
+    }
+    // A write that fails says why rather than pass for done; the point
+    // stays on the map either way.
+    if (!StorePointInTable(*table, Number, Code, X, Y, H))
+        ShowError(table->ErrorText());
+    if (!wasOpen)
+        table->Close();
+}
+
+// Opens an undo step and closes it on every way out.
+class TUndoStep {
+public:
+    TUndoStep()
+    {
+        if (UndoList)
+            UndoList->BeginUndo();
+    }
+    ~TUndoStep()
+    {
+        if (UndoList)
+            UndoList->EndUndo();
+    }
+    TUndoStep(const TUndoStep&) = delete;
+    TUndoStep& operator=(const TUndoStep&) = delete;
+};
 
 } // namespace
 
@@ -66,6 +113,53 @@ bool T_Object_List::AddFreePointSafe1(T_Free_Point* fp)
     DrawOnScreen(*fp, false);
     MapObjects->Add(fp);
     return true;
+}
+
+T_Free_Point* T_Object_List::AddFreePoint(const TFreeDlgFields& Dlg)
+{
+    auto* fp = new T_Free_Point(Dlg.NumberEd, Dlg.XEd, Dlg.YEd, Dlg.HeightEd, Dlg.CodeEd, ActiveLayer, Dlg.ColorCb);
+    DrawOnScreen(*fp, false);
+    Add(fp);
+    if (Dlg.ToZentrixCB)
+        StoreNewPoint(Dlg.NumberEd, Dlg.CodeEd, Dlg.XEd, Dlg.YEd, Dlg.HeightEd);
+    return fp;
+}
+
+T_Symbol* T_Object_List::AddSymbol(double Angle, const TSymbolDlgFields& Dlg)
+{
+    const TUndoStep step;
+    const double x = Dlg.XEd, y = Dlg.YEd;
+    auto* symbol = new T_Symbol(Dlg.NumberEd, x, y, Angle, Dlg.HeightEd, Dlg.CodeEd, ActiveLayer, Dlg.ColorCb);
+    DrawOnScreen(*symbol, false);
+    Add(symbol);
+
+    if (!Dlg.NumberEd.isEmpty()) {
+        QString there;
+        FreePointNumberAt(there, x, y);
+        if (there.isEmpty()) {
+            auto* fp = new T_Free_Point(symbol->Number, x, y, Dlg.HeightEd, symbol->Code, ActiveLayer, Dlg.ColorCb);
+            Add(fp);
+            DrawOnScreen(*fp, false);
+        }
+    }
+
+    const auto addText = [this](double tx, double ty, const TFont& font, const QString& text) {
+        auto* t = new T_Text(tx, ty, 0, HideBackgroundOff, font, text, ActiveLayer, ActiveColor);
+        DrawOnScreen(*t, false);
+        Add(t);
+    };
+    if (Dlg.NumberCB)
+        addText(x + PaperMmToTerrain(Cfg.SymbolNumberDX), y + PaperMmToTerrain(Cfg.SymbolNumberDY),
+                Cfg.SymbolNumberFont, Dlg.NumberEd);
+    if (Dlg.HeightCB)
+        addText(x + PaperMmToTerrain(Cfg.SymbolHeightDX), y + PaperMmToTerrain(Cfg.SymbolHeightDY),
+                Cfg.SymbolHeightFont, Dlg.HeightText);
+    if (Dlg.OpisCB)
+        addText(x, y, Cfg.SymbolNumberFont, Dlg.Opis);
+
+    if (Dlg.ToZentrixCB && !Dlg.NumberEd.isEmpty())
+        StoreNewPoint(Dlg.NumberEd, Dlg.CodeEd, x, y, Dlg.HeightEd);
+    return symbol;
 }
 
 void T_Object_List::AddMemo(double X, double Y, double Angle, double HideBackground, const QStringList& Lines,

@@ -14,9 +14,36 @@
 
 class T_Free_Point;
 class T_Node;
+class T_Symbol;
 class T_Viewport;
 class TTextFile;
 struct TFont;
+
+// What the free-point dialog (TFreeDlg) gives a new point: its number,
+// coordinates and height (already converted from the user's number format),
+// code, the colour of its colour box and its "Zapis do Zentrix" box.
+struct TFreeDlgFields {
+    QString NumberEd;
+    double XEd = 0, YEd = 0, HeightEd = 0;
+    QString CodeEd;
+    TColor ColorCb = clBlack;
+    bool ToZentrixCB = false;
+};
+
+// What the symbol dialog (TSymbolDlg) gives a new symbol. HeightText is the
+// height field as typed: "Rysuj wysokość" writes it as it stands.
+struct TSymbolDlgFields {
+    QString NumberEd;
+    double XEd = 0, YEd = 0, HeightEd = 0;
+    QString HeightText;
+    QString CodeEd;
+    TColor ColorCb = clBlack;
+    bool NumberCB = false; // "Rysuj numer"
+    bool HeightCB = false; // "Rysuj wysokość"
+    bool OpisCB = false;   // "Rysuj opis:"
+    QString Opis;
+    bool ToZentrixCB = false; // "Zapis do Zentrix"
+};
 
 // The line being drawn or edited by the line tool; the list forgets it when
 // the line leaves the map.
@@ -98,6 +125,17 @@ public:
     // The same test for a made point: false leaves fp with the caller;
     // true means MapObjects owns it now.
     static bool AddFreePointSafe1(T_Free_Point* fp);
+    // A free point from the free-point dialog's fields on the active layer,
+    // drawn and added; with "Zapis do Zentrix" also written to the main
+    // window's point table when it has a folder. A table that does not open
+    // or write is reported and the point stays.
+    T_Free_Point* AddFreePoint(const TFreeDlgFields& Dlg);
+    // A symbol from the symbol dialog's fields (Angle in radians) on the
+    // active layer, drawn and added, with a numbered free point at its place
+    // unless one is there already, the number, height and description texts
+    // the dialog asks for, and the point written to the point table as
+    // AddFreePoint does. One undo step, closed however it ends.
+    T_Symbol* AddSymbol(double Angle, const TSymbolDlgFields& Dlg);
     // A multi-line text on the active layer, drawn and added.
     void AddMemo(double X, double Y, double Angle, double HideBackground, const QStringList& Lines,
                  const TFont& Font, TColor Color);

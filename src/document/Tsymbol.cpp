@@ -1,10 +1,12 @@
 #include "document/Tsymbol.h"
 
+#include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/TBlocks.h"
 #include "document/TextFile.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
+#include "document/Utils.h"
 #include "document/render/SymbolDef.h"
 #include "document/render/View.h"
 
@@ -409,6 +411,57 @@ bool T_Symbol::Equals(T_Node* Node)
         a2 += TwoPi;
     return std::fabs(Height - o->Height) <= 1e-4 && Number == o->Number && Code == o->Code
         && std::fabs(a1 - a2) <= 1e-4 && ReScaleX == o->ReScaleX && ReScaleY == o->ReScaleY;
+}
+
+namespace {
+
+void WriteFixed(TTextFile& F, double Value, int Decimals)
+{
+    char buf[400];
+    const int n = TTextFile::FormatFixed(Value, Decimals, buf);
+    F.WriteBytesLine(std::string_view(buf, std::size_t(n)));
+}
+
+} // namespace
+
+QString DxfSymbolBlockName(const QString& Code)
+{
+    const QString name = DxfSafeName(HookRecodeSymbolCode(Code));
+    return name.isEmpty() ? DxfSafeName(Code) : name;
+}
+
+void T_Symbol::ExportDxf(TTextFile& F)
+{
+    if (StripSpacesAndTabs(Code).isEmpty())
+        return;
+    if (!CatalogueType() && !GetTempBlock())
+        return;
+    // The placement the symbol is drawn with: the quarter turn of an
+    // oriented code follows the catalogue, and a catalogue symbol keeps no
+    // rescales.
+    double rx, ry;
+    EffectiveRescale(rx, ry);
+    F.WriteBytesLine("  0");
+    F.WriteBytesLine("INSERT");
+    F.WriteBytesLine("  2");
+    F.WriteLine(DxfSymbolBlockName(Code));
+    T_Node::ExportDxf(F);
+    // DXF x is the terrain Y (east), so the DXF x scale is ReScaleY.
+    F.WriteBytesLine(" 10");
+    WriteFixed(F, Y, 4);
+    F.WriteBytesLine(" 20");
+    WriteFixed(F, X, 4);
+    F.WriteBytesLine(" 30");
+    if (Cfg.DXF3D)
+        WriteFixed(F, Height, 4);
+    else
+        F.WriteBytesLine("0");
+    F.WriteBytesLine(" 50");
+    WriteFixed(F, DrawAngle() * 57.29577951308, 5);
+    F.WriteBytesLine(" 41");
+    WriteFixed(F, ry, 5);
+    F.WriteBytesLine(" 42");
+    WriteFixed(F, rx, 5);
 }
 
 void RelinkSymbolBlocks()

@@ -92,6 +92,10 @@ public:
     void GetMax(double& minx, double& miny, double& maxx, double& maxy) override;
     T_Node* Duplicate() override;
     bool Equals(T_Node* Node) override;
+    // One INSERT of the block named after the code (DxfSymbolBlockName),
+    // placed with the angle and rescales the symbol is drawn with; nothing
+    // for a code that neither the catalogue nor the map's blocks know.
+    void ExportDxf(TTextFile& F) override;
 
 private:
     T_Block* TempBlock = nullptr;
@@ -115,6 +119,13 @@ QByteArray SymbolRescaleLine(double ReScaleX, double ReScaleY, double Height);
 // '.', "E" or "e" an old single rescale (both factors); anything else the
 // height. False when a number does not convert.
 bool ReadSymbolRescaleLine(std::string_view Line, double& ReScaleX, double& ReScaleY, double& Height);
+
+// The DXF block name of a symbol code: the code through the symbol-code
+// recode table, made DXF-safe. The exporter names the block definitions of
+// the catalogue's types and of the map's blocks the same way. A code the
+// table turns into nothing keeps its own name, so that the insert still
+// names a block.
+QString DxfSymbolBlockName(const QString& Code);
 
 // Links every symbol of MapObjects to the block that now bears its code.
 void RelinkSymbolBlocks();

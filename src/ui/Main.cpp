@@ -394,6 +394,7 @@ void TMainForm::InstallHooks()
         GetPointTb.Close();
         GetPointTb.DatabaseName = dir;
     };
+    d.PointTable = [this] { return &GetPointTb; };
     d.SnapButtons = [this] {
         return TSnapButtons{SnapBtn->Down(), SnapIntersectionBtn->Down(), SnapLineBtn->Down(),
                             SnapLineBtn->text() == QLatin1String("X"), SnapGridBtn->Down()};
@@ -426,6 +427,7 @@ void TMainForm::RemoveHooks()
     d.ModifiedPanelText = nullptr;
     d.PointTableDir = nullptr;
     d.SetPointTableDir = nullptr;
+    d.PointTable = nullptr;
     d.SnapButtons = nullptr;
     d.ZoomPanelText = nullptr;
     d.Beep = nullptr;

@@ -5,11 +5,15 @@
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/PointTable.h"
+#include "document/TBlocks.h"
 #include "document/TextFile.h"
 #include "document/Tfreept.h"
 #include "document/Tlayer.h"
 #include "document/Tmemo.h"
+#include "document/Tline.h"
 #include "document/Tobjlist.h"
+#include "document/Tstlist.h"
+#include "document/Tsymbol.h"
 #include "document/Ttext.h"
 #include "document/render/View.h"
 #include "formats/core/AciColors.h"
@@ -553,3 +557,198 @@ TEST_F(DxfOutput, FreePointAtPosition)
 }
 
 } // namespace
+
+namespace {
+
+// A symbol catalogue entry and a block for the symbol tests; codes go
+// through a recode table.
+class DxfSymbols : public DxfOutput {
+protected:
+    void SetUp() override
+    {
+        DxfOutput::SetUp();
+        SetType(QStringLiteral("supe01"), QStringLiteral("linia -20,0 20,0"));
+        SetType(QStringLiteral("pusty"), QStringLiteral("linia -20,0 20,0"));
+        auto* l = new T_Line(0, 0, 0, clBlack, 0, 1.3);
+        l->AddPoint(10, 20);
+        l->AddPoint(11, 20);
+        MapBlocks->Add(new T_Block(QStringLiteral("Słup 1"), 10, 20, {l}));
+        MapBlocks->Add(new T_Block(QStringLiteral(" \t")));
+        DocumentHooks().RecodeSymbolCode = [](const QString& code) {
+            if (code == QLatin1String("supe01"))
+                return QStringLiteral("ŻUBR 9");
+            if (code == QLatin1String("pusty"))
+                return QString();
+            return code;
+        };
+    }
+    static void SetType(const QString& code, const QString& desc)
+    {
+        if (T_Symbol_Type* t = SymbolTypes->FindType(code)) {
+            SymbolTypes->Remove(t);
+            delete t;
+        }
+        auto* t = new T_Symbol_Type(code, QString(), desc, true, 1.3);
+        if (SymbolTypes->Add(t) < 0)
+            delete t;
+    }
+};
+
+} // namespace
+
+// One INSERT per symbol the catalogue or the blocks know, named by the
+// recoded, DXF-safe code; a catalogue symbol keeps no rescales.
+TEST_F(DxfSymbols, InsertGroups)
+{
+    struct Case {
+        const char* code;
+        double angle, rx, ry;
+        bool dxf3d;
+        Groups want; // empty: nothing written
+    };
+    const auto G = [](std::initializer_list<std::pair<const char*, const char*>> pairs) {
+        Groups g;
+        for (const auto& [c, v] : pairs)
+            g.append({QString::fromUtf8(c), QString::fromUtf8(v)});
+        return g;
+    };
+    const Case cases[] = {
+        {"supe01", 0.5, 1.5, 2, false,
+         G({{"  0", "INSERT"}, {"  2", "ZUBR_9"}, {"  8", "0"}, {" 62", "1"}, {" 10", "7400000.2500"},
+            {" 20", "5600000.5000"}, {" 30", "0"}, {" 50", "28.64789"}, {" 41", "1.00000"}, {" 42", "1.00000"}})},
+        // The block, its name in another letter case; DXF x is east, so
+        // the x scale is ReScaleY.
+        {"słup 1", -1, 1.5, 2, true,
+         G({{"  0", "INSERT"}, {"  2", "slup_1"}, {"  8", "0"}, {" 62", "1"}, {" 10", "7400000.2500"},
+            {" 20", "5600000.5000"}, {" 30", "123.4560"}, {" 50", "-57.29578"}, {" 41", "2.00000"},
+            {" 42", "1.50000"}})},
+        // A code the recode table empties keeps its own name.
+        {"pusty", 0, 1, 1, false,
+         G({{"  0", "INSERT"}, {"  2", "pusty"}, {"  8", "0"}, {" 62", "1"}, {" 10", "7400000.2500"},
+            {" 20", "5600000.5000"}, {" 30", "0"}, {" 50", "0.00000"}, {" 41", "1.00000"}, {" 42", "1.00000"}})},
+        {"nieznany", 0, 1, 1, false, {}},
+        {" \t", 0, 1, 1, false, {}}, // a block of that name exists, but the code is blank
+        {"", 0, 1, 1, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Cfg.DXF3D = c.dxf3d;
+        T_Symbol s(QStringLiteral("1"), 5600000.5, 7400000.25, c.angle, 123.456, QString::fromUtf8(c.code), 0,
+                   RGBColor(255, 0, 0));
+        s.ReScaleX = c.rx;
+        s.ReScaleY = c.ry;
+        EXPECT_EQ(GroupsOf(s), c.want);
+    }
+}
+
+// An oriented code whose catalogue definition turned since the symbol was
+// made is written with the quarter turn it is drawn with.
+TEST_F(DxfSymbols, OrientedCodeFollowsTheCatalogue)
+{
+    SetType(QStringLiteral("516"), QStringLiteral("linia -20,0 20,0"));
+    T_Symbol s(QString(), 1, 2, 0.25, 0, QStringLiteral("516"), 0, clBlack);
+    EXPECT_EQ(Value(GroupsOf(s), " 50"), QStringLiteral("14.32394"));
+    SetType(QStringLiteral("516"), QStringLiteral("linia 0,-20 0,20"));
+    EXPECT_EQ(Value(GroupsOf(s), " 50"), QStringLiteral("104.32394"));
+}
+
+// GDAL places the block of an INSERT written for a symbol: the block's
+// line (one unit east) scaled by ReScaleY, turned by the angle and moved
+// to the symbol's point, on the symbol's layer.
+TEST_F(DxfSymbols, GdalPlacesTheInserts)
+{
+    if (!HaveProgram(QStringLiteral("ogrinfo")))
+        GTEST_SKIP() << "ogrinfo not installed";
+    Cfg.DXF3D = true;
+    AddLayer(1, "Łąka 1/2", RGBColor(255, 0, 0));
+    T_Symbol block(QStringLiteral("1"), 5600000.5, 7400000.25, 0.3, 7.5, QStringLiteral("słup 1"), 1,
+                   RGBColor(0, 0, 255));
+    block.ReScaleX = 1.5;
+    block.ReScaleY = 2;
+    T_Symbol catalogue(QStringLiteral("2"), 5600010, 7400010, 0, 0, QStringLiteral("supe01"), 1, clBlack);
+    catalogue.ReScaleX = 3;
+
+    // The block definitions as the exporter names them; each a line one
+    // unit along DXF x from its base point.
+    QByteArray file = "  0\r\nSECTION\r\n  2\r\nTABLES\r\n  0\r\nTABLE\r\n  2\r\nLAYER\r\n 70\r\n1\r\n";
+    for (const T_Layer* l : *MapLayers)
+        file += Written([&](TTextFile& f) { l->ExportDXF(f); });
+    file += "  0\r\nENDTAB\r\n  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n";
+    for (const QString& code : {QStringLiteral("słup 1"), QStringLiteral("supe01")}) {
+        const QByteArray name = DxfSymbolBlockName(code).toLatin1();
+        file += "  0\r\nBLOCK\r\n  8\r\n0\r\n  2\r\n" + name + "\r\n 70\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 30\r\n0.0\r\n"
+                "  3\r\n" + name + "\r\n  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 11\r\n1.0\r\n"
+                " 21\r\n0.0\r\n  0\r\nENDBLK\r\n";
+    }
+    file += "  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+    file += Written([&](TTextFile& f) { block.ExportDxf(f); });
+    file += Written([&](TTextFile& f) { catalogue.ExportDxf(f); });
+    file += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    const QString path = home->File(QStringLiteral("symbols.dxf"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+
+    const auto ogr = [&](const char* inlineBlocks) {
+        int rc = -1;
+        const QString info = QString::fromUtf8(RunCommand(
+            QStringLiteral("ogrinfo"),
+            {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), QStringLiteral("--config"),
+             QStringLiteral("DXF_ENCODING"), QStringLiteral("CP1250"), QStringLiteral("--config"),
+             QStringLiteral("DXF_INLINE_BLOCKS"), QString::fromLatin1(inlineBlocks), path},
+            QByteArray(), &rc));
+        EXPECT_EQ(rc, 0) << info.toStdString();
+        QStringList features = info.split(QRegularExpression(QStringLiteral("OGRFeature\\(entities\\):\\d+")));
+        features.removeFirst();
+        return features;
+    };
+    const auto numbers = [](const QString& f, const QString& pattern) {
+        QList<double> out;
+        const auto m = QRegularExpression(pattern).match(f);
+        if (m.hasMatch()) {
+            for (const QString& part :
+                 m.captured(1).split(QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts))
+                out.append(part.toDouble());
+        }
+        return out;
+    };
+    const auto near = [](const QList<double>& got, const QList<double>& want) {
+        if (got.size() != want.size())
+            return false;
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            if (std::fabs(got[i] - want[i]) > 1e-3)
+                return false;
+        }
+        return true;
+    };
+
+    // The inserts as they are: name, scales, angle and point.
+    const QStringList inserts = ogr("FALSE");
+    ASSERT_EQ(inserts.size(), 2);
+    EXPECT_TRUE(inserts[0].contains(QStringLiteral("BlockName (String) = slup_1"))) << inserts[0].toStdString();
+    EXPECT_TRUE(inserts[0].contains(QStringLiteral("Layer (String) = Laka_1_2"))) << inserts[0].toStdString();
+    EXPECT_TRUE(near(numbers(inserts[0], QStringLiteral("BlockScale \\(RealList\\) = \\(3:([^)]*)\\)")), {2, 1.5, 1}))
+        << inserts[0].toStdString();
+    EXPECT_TRUE(near(numbers(inserts[0], QStringLiteral("BlockAngle \\(Real\\) = ([^\\n]*)")), {17.18873}))
+        << inserts[0].toStdString();
+    EXPECT_TRUE(near(numbers(inserts[0], QStringLiteral("POINT Z \\(([^)]*)\\)")), {7400000.25, 5600000.5, 7.5}))
+        << inserts[0].toStdString();
+    EXPECT_TRUE(inserts[1].contains(QStringLiteral("BlockName (String) = ZUBR_9"))) << inserts[1].toStdString();
+    EXPECT_TRUE(near(numbers(inserts[1], QStringLiteral("BlockScale \\(RealList\\) = \\(3:([^)]*)\\)")), {1, 1, 1}))
+        << inserts[1].toStdString();
+
+    // The blocks placed: the block's line, two units long along the turned
+    // DXF x axis (0.3 rad), in the symbol's colour.
+    const QStringList placed = ogr("TRUE");
+    ASSERT_EQ(placed.size(), 2);
+    const double a = 0.3 * 57.29577951308 * M_PI / 180;
+    const QString line = QStringLiteral("LINESTRING[^(]*\\(([^)]*)\\)");
+    EXPECT_TRUE(near(numbers(placed[0], line),
+                     {7400000.25, 5600000.5, 7400000.25 + 2 * std::cos(a), 5600000.5 + 2 * std::sin(a)}))
+        << placed[0].toStdString();
+    EXPECT_TRUE(placed[0].contains(QStringLiteral("c:#0000ff"))) << placed[0].toStdString();
+    EXPECT_TRUE(placed[0].contains(QStringLiteral("Layer (String) = Laka_1_2"))) << placed[0].toStdString();
+    // The catalogue symbol's rescale is not written.
+    EXPECT_TRUE(near(numbers(placed[1], line), {7400010, 5600010, 7400011, 5600010})) << placed[1].toStdString();
+}
