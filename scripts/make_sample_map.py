@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes data/MAPY/sample.tvd.txt, the sample map of the README's run
 command: a street with the parcels on both sides, buildings, a land-use
-boundary, a water main, the parcel numbers, a few surveyed boundary points
-and arcs, at 1:500 in plane
+boundary, a water main with its hydrants, valves and a manhole, trees in
+the gardens, the parcel numbers, a few surveyed boundary points with their
+marks and arcs, at 1:500 in plane
 coordinates of the 2000 system (zone 7). The build turns the UTF-8 text into
 the map file proper (Windows-1250, CR LF).
 
@@ -30,6 +31,29 @@ LINE_TYPES = [
     (2, "Linia przerywana krótka", "10 -5"),
     (106, "Granica użytku gruntowego", "10 -10"),
 ]
+
+# Symbols of the K-1 table at 1:500 the map places. A map that is opened
+# draws its symbols from its own [SYMBOLS] section (the table is read only
+# under the RefreshSymbols setting), so their definitions are copied from
+# the table into it.
+SYMBOL_CODES = ["201", "301", "305", "401", "403", "407"]
+
+
+def table_symbols(codes):
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "SYMBOLE", "SK1_500.txt")
+    found = {}
+    with open(path, encoding="utf-8") as f:
+        for row in f:
+            cells = row.rstrip("\n").split("\t")
+            if row.startswith("#") or len(cells) != 6 or cells[0] not in codes:
+                continue
+            code, _, name, desc, rotate, width = cells
+            found[code] = (name, desc, rotate, real(float(width)))
+    missing = [c for c in codes if c not in found]
+    if missing:
+        raise SystemExit("make_sample_map.py: SK1_500.txt lacks " + ", ".join(missing))
+    return [(c,) + found[c] for c in codes]
+
 
 out = []
 node_id = 1000
@@ -88,7 +112,10 @@ w("[LAYERS]")
 for number, name, color, code, width, visible in LAYERS:
     w("[Layer]", number, name, color, code, real(width), 0, 1 if visible else 0)
     w("Arial", 8, "False", "False", "False", "False", 0)
-w("[BLOCKS]", "[SYMBOLS]", "[LINES]")
+w("[BLOCKS]", "[SYMBOLS]")
+for code, name, desc, rotate, width in table_symbols(SYMBOL_CODES):
+    w("[Symbol]", code, name, desc, rotate, width)
+w("[LINES]")
 for code, name, desc in LINE_TYPES:
     w("[Line]", code, name, desc)
 w("[OBJECTS]")
@@ -157,6 +184,32 @@ for i, (px, py) in enumerate(((112, 0), (112, 32), (112, 62), (170, 0), (170, 32
 # stands in the garden of the last northern parcel.
 arc(106, 305, 3.5, (-3.5, 0), (3.5, 0), 3, 0x003380, width=1.8)
 arc(150, 230, 0.75, (0, 1), (0, 1), 5, 0xFF0000)
+
+
+def symbol(x, y, code, layer, color, angle=0.0, number=""):
+    """A symbol of the table placed at (x, y), turned by `angle` radians."""
+    w(3, number, real(angle), real(0), code)
+    trailer(X0 + x, Y0 + y, layer, color)
+
+
+# The marks of the stabilised boundary points.
+for px, py in ((112, 0), (112, 32), (112, 62), (170, 0), (170, 32), (170, 62)):
+    symbol(px, py, "201", 1, 0x000000)
+
+# The water main's fittings: valves on the main where the hydrants branch
+# off and between them, hydrants in the northern verge, a manhole.
+for py in (40, 120, 200):
+    symbol(106, py, "403", 5, 0xFF0000)
+for py in (42, 202):
+    line([(106, py), (110.5, py)], 5, 0xFF0000, code=1)
+    symbol(110.8, py, "401", 5, 0xFF0000)
+symbol(106, 262, "407", 5, 0xFF0000)
+
+# Trees in the gardens behind the houses: leafy trees and fruit trees.
+for px, py in ((160, 48), (157, 82), (163, 140), (142, 252), (158, 286), (70, 28), (73, 128), (68, 232)):
+    symbol(px, py, "301", 4, 0x008000)
+for px, py in ((148, 70), (152, 96), (146, 190), (72, 60), (66, 100), (70, 180), (74, 268)):
+    symbol(px, py, "305", 4, 0x008000)
 
 path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "MAPY", "sample.tvd.txt")
 os.makedirs(os.path.dirname(path), exist_ok=True)

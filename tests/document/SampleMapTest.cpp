@@ -1,0 +1,52 @@
+// The shipped sample map draws its symbols from the K-1 table at 1:500: a
+// map that is opened keeps only the catalogue of its own [SYMBOLS] section,
+// so every code it places must be defined there as the table defines it.
+#include "support/TestSupport.h"
+
+#include "document/Globals.h"
+#include "document/Storage.h"
+#include "document/Tobjlist.h"
+#include "document/Tstlist.h"
+#include "document/Tsymbol.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+class SampleMap : public GlobalStateTest {};
+
+TEST_F(SampleMap, EverySymbolIsDrawnFromTheTableDefinition)
+{
+    // Code -> definition, as the table's text source holds them.
+    QHash<QString, QString> table;
+    QFile f(SourcePath(QStringLiteral("data/SYMBOLE/SK1_500.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    for (const QString& row : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList cells = row.split(QLatin1Char('\t'));
+        if (!row.startsWith(QLatin1Char('#')) && cells.size() == 6)
+            table.insert(cells[0], cells[3]);
+    }
+    ASSERT_GT(table.size(), 20);
+
+    T_Map_Document doc;
+    ASSERT_TRUE(ReadMapFile(BinaryPath(QStringLiteral("bin/MAPY/sample.tvd")), doc));
+    InstallMapDocument(doc);
+    QSet<QString> codes;
+    for (T_Node* n : *MapObjects) {
+        auto* s = dynamic_cast<T_Symbol*>(n);
+        if (!s)
+            continue;
+        codes.insert(s->Code);
+        const T_Symbol_Type* type = s->CatalogueType();
+        ASSERT_NE(type, nullptr) << s->Code.toStdString();
+        ASSERT_TRUE(table.contains(s->Code)) << s->Code.toStdString();
+        EXPECT_EQ(type->Desc, table.value(s->Code)) << s->Code.toStdString();
+    }
+    // Boundary marks, trees, hydrants, valves and a manhole.
+    EXPECT_EQ(codes, (QSet<QString>{QStringLiteral("201"), QStringLiteral("301"), QStringLiteral("305"),
+                                    QStringLiteral("401"), QStringLiteral("403"), QStringLiteral("407")}));
+}
+
+} // namespace
