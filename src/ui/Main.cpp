@@ -164,6 +164,8 @@ TMainForm::~TMainForm()
     qApp->removeEventFilter(this);
     RemoveHooks();
     FreeSmallDialogs();
+    // The picks' callbacks hold the window's dialogs (the paste placement).
+    ResetPickServices();
     if (MapViewport && MapViewport->Canvas == &Paper->Canvas)
         MapViewport->Canvas = nullptr;
     if (MainForm == this)
