@@ -45,6 +45,13 @@ qint64 StrideOf(qint64 width, int bits)
     return (width * bits + 31) / 32 * 4;
 }
 
+// Whether rows of stride bytes fit in limit bytes; the product a header
+// claims is never formed, as it can pass the range of 64 bits.
+bool RowsFit(qint64 stride, qint64 rows, qint64 limit)
+{
+    return stride >= 0 && rows >= 0 && limit >= 0 && (rows == 0 || stride <= limit / rows);
+}
+
 bool DepthKnown(int bits)
 {
     return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
@@ -100,7 +107,7 @@ bool TBitmap::Attach()
         return false;
     const qint64 rows = h < 0 ? -qint64(h) : qint64(h);
     const qint64 stride = StrideOf(w, bits);
-    if (qint64(offBits) > size || stride * rows > size - qint64(offBits))
+    if (qint64(offBits) > size || !RowsFit(stride, rows, size - qint64(offBits)))
         return false;
     std::vector<QRgb> palette;
     const qint64 palOffset = FileHeaderSize + infoSize;
@@ -141,7 +148,7 @@ bool TBitmap::BuildPlain(int Width, int Height, int BitsPerPixel, const std::vec
         colours = Palette.empty() ? (qint64(1) << BitsPerPixel)
                                   : std::min<qint64>(qint64(Palette.size()), qint64(1) << BitsPerPixel);
     const qint64 offBits = FileHeaderSize + InfoHeaderSize + 4 * colours;
-    if (stride * Height > MaxDecodedBitmapBytes)
+    if (!RowsFit(stride, Height, MaxDecodedBitmapBytes))
         return false;
     const qint64 size = offBits + stride * Height;
     try {
@@ -199,9 +206,9 @@ bool TBitmap::DecodeOther(const QByteArray& Bytes)
         T_FI_Bitmap head{FreeImage_LoadFromMemory(FIF_BMP, mem.mem, FIF_LOAD_NOPIXELS)};
         if (!head.dib)
             return false;
-        const qint64 need = StrideOf(FreeImage_GetWidth(head.dib), std::max<int>(24, FreeImage_GetBPP(head.dib)))
-            * qint64(FreeImage_GetHeight(head.dib));
-        if (need > MaxDecodedBitmapBytes || need <= 0)
+        const qint64 stride = StrideOf(FreeImage_GetWidth(head.dib), std::max<int>(24, FreeImage_GetBPP(head.dib)));
+        const qint64 rows = FreeImage_GetHeight(head.dib);
+        if (stride <= 0 || rows <= 0 || !RowsFit(stride, rows, MaxDecodedBitmapBytes))
             return false;
     }
     FreeImage_SeekMemory(mem.mem, 0, SEEK_SET);
@@ -249,7 +256,7 @@ bool TBitmap::DecodeWithToolkit(const QByteArray& Bytes)
     // The toolkit's own limit (256 MB) is far below a scanned sheet.
     reader.setAllocationLimit(int(MaxDecodedBitmapBytes / (1024 * 1024)));
     const QSize size = reader.size();
-    if (!size.isValid() || StrideOf(size.width(), 32) * size.height() > MaxDecodedBitmapBytes)
+    if (!size.isValid() || !RowsFit(StrideOf(size.width(), 32), size.height(), MaxDecodedBitmapBytes))
         return false;
     QImage image;
     if (!reader.read(&image) || !FromQImage(image))

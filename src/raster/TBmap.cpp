@@ -111,26 +111,6 @@ bool Widened(const TBitmap& in, TBitmap& out)
     return true;
 }
 
-// Whether the bytes read back as themselves after the escape of byte 26:
-// EmbeddedDataReadsBack, driven by memchr on the run's first byte, which
-// keeps a picture of hundreds of megabytes to a fraction of a second.
-bool ReadsBack(const QByteArray& bytes)
-{
-    const char* run = EmbeddedEscapeRun();
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    while (end - p >= EmbeddedEscapeLength) {
-        const void* hit = std::memchr(p, run[0], std::size_t(end - p - EmbeddedEscapeLength + 1));
-        if (!hit)
-            return true;
-        p = static_cast<const char*>(hit);
-        if (std::memcmp(p, run, EmbeddedEscapeLength) == 0)
-            return false;
-        ++p;
-    }
-    return true;
-}
-
 // Writes the bytes escaped as TTextFile::WriteEscaped would, without a
 // copy of the block: plain stretches go to the file as they are.
 void WriteEscapedBlock(TTextFile& F, const char* p, qsizetype n)
@@ -232,17 +212,17 @@ void RecolorRasterBitmap(T_BitMap& Raster)
 QByteArray EmbeddableBitmapBytes(const TBitmap& Bitmap)
 {
     QByteArray bytes = Bitmap.SaveToBytes();
-    if (ReadsBack(bytes))
+    if (EmbeddedDataReadsBack(bytes))
         return bytes;
     TBitmap other;
     if (Bitmap.BitsPerPixel() <= 8 && ReversedPalette(Bitmap, other)) {
         bytes = other.SaveToBytes();
-        if (ReadsBack(bytes))
+        if (EmbeddedDataReadsBack(bytes))
             return bytes;
     }
     if (Widened(Bitmap, other)) {
         bytes = other.SaveToBytes();
-        if (ReadsBack(bytes))
+        if (EmbeddedDataReadsBack(bytes))
             return bytes;
     }
     return QByteArray();

@@ -7,9 +7,9 @@
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
 #include "document/render/View.h"
-#include "platform/DecimalSeparator.h"
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
+#include "ui/SmallDialogs.h"
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
 
@@ -34,11 +34,7 @@ int CurrentScale()
 
 bool ReadReal(const QLineEdit* edit, double& value)
 {
-    QString t = edit->text().trimmed();
-    t.replace(GetDecimalSeparator(), QLatin1Char('.'));
-    bool ok = false;
-    value = t.toDouble(&ok);
-    return ok && std::isfinite(value);
+    return ReadTypedReal(edit->text(), value);
 }
 
 bool ReadWhole(const QLineEdit* edit, int& value)

@@ -10,7 +10,6 @@
 #include "document/Utils.h"
 #include "document/render/Hersh.h"
 #include "document/render/View.h"
-#include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 #include "ui/Cursors.h"
 #include "ui/FormTranslate.h"
@@ -164,6 +163,8 @@ TMainForm::~TMainForm()
     qApp->removeEventFilter(this);
     RemoveHooks();
     FreeSmallDialogs();
+    // The picks' callbacks hold the window's dialogs (the paste placement).
+    ResetPickServices();
     if (MapViewport && MapViewport->Canvas == &Paper->Canvas)
         MapViewport->Canvas = nullptr;
     if (MainForm == this)
@@ -527,13 +528,7 @@ void TMainForm::DrawBorder(T_Viewport& Viewport)
     TMapBorderEdits edits;
     if (!h || !h(edits))
         return;
-    const auto real = [](const QString& text, double& v) {
-        QString t = text.trimmed();
-        t.replace(GetDecimalSeparator(), QLatin1Char('.'));
-        bool ok = false;
-        v = t.toDouble(&ok);
-        return ok && std::isfinite(v);
-    };
+    const auto real = ReadTypedReal;
     double ldx = 0, ldy = 0, rux = 0, ruy = 0;
     if (!real(edits.LDX, ldx) || !real(edits.LDY, ldy) || !real(edits.RUX, rux) || !real(edits.RUY, ruy))
         return;

@@ -76,8 +76,6 @@ struct TMainFormHooks {
     std::function<void()> FinishDrawnLine;
     // The line box of the line edit dialog, when that dialog exists.
     std::function<QComboBox*()> LineEditDlgLineCb;
-    // The recent-files list takes a map name.
-    std::function<void(const QString& FileName)> AddRecentFile;
     // Unloads the vectorisation library.
     std::function<void()> FreeRouterLibrary;
 };

@@ -368,6 +368,15 @@ bool TDlgProstok::Execute(double& d1, double& d2)
 
 // ----------------------------------------------------------------- access
 
+bool ReadTypedReal(const QString& Text, double& Value)
+{
+    QString t = Text.trimmed();
+    t.replace(GetDecimalSeparator(), QLatin1Char('.'));
+    bool ok = false;
+    Value = t.toDouble(&ok);
+    return ok && std::isfinite(Value);
+}
+
 TGetTwoStringsDlg& GetTwoStringsDlg()
 {
     if (!twoStrings)

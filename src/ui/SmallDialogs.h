@@ -109,6 +109,10 @@ private:
     bool Read(const QLineEdit* Edit, double& Value) const;
 };
 
+// A real number typed in a field, with the user's decimal separator; false
+// for text that is no finite number.
+bool ReadTypedReal(const QString& Text, double& Value);
+
 // The dialogs of the program, created on first use and kept.
 TGetTwoStringsDlg& GetTwoStringsDlg();
 TDlgWybor& DlgWybor();

@@ -148,6 +148,10 @@ void XorTerrainRect(const T_Real_Point& A, const T_Real_Point& B)
     XorScreenRect(v->t2vy(A.Y), v->t2vx(A.X), v->t2vy(B.Y), v->t2vx(B.X));
 }
 
+// Every callback below runs from a copy: a command that goes on to its
+// next pick arms it from inside its callback, which replaces the stored
+// one while it still runs.
+
 bool Snapped(bool Snap, T_Real_Point& P)
 {
     return !Snap || CheckSnap(P);
@@ -162,8 +166,8 @@ void PointDown(int X, int Y, Qt::MouseButton Button, TShiftState)
     T_Real_Point p = TerrainAt(X, Y);
     if (!Snapped(pointPick.Snap, p))
         return;
-    if (pointPick.Callback)
-        RunToolCallback([&] { pointPick.Callback(p.X, p.Y); });
+    if (const TPointCallback callback = pointPick.Callback)
+        RunToolCallback([&] { callback(p.X, p.Y); });
 }
 
 // --- segment (18)
@@ -186,8 +190,8 @@ void SegmentDown(int X, int Y, Qt::MouseButton Button, TShiftState)
         XorSegment(segmentPick.P1, segmentPick.End);
     segmentPick.FirstTaken = false;
     const T_Real_Point a = segmentPick.P1;
-    if (segmentPick.Callback)
-        RunToolCallback([&] { segmentPick.Callback(a.X, a.Y, p.X, p.Y); });
+    if (const TSegmentCallback callback = segmentPick.Callback)
+        RunToolCallback([&] { callback(a.X, a.Y, p.X, p.Y); });
 }
 
 void SegmentMove(int X, int Y, TShiftState)
@@ -241,16 +245,16 @@ void PlaceUp(int X, int Y, Qt::MouseButton Button)
     placePick.Released = true;
     const double x2 = Cfg.DirectionX == 0 ? p.X - placePick.SizeX : p.X + placePick.SizeX;
     const double y2 = Cfg.DirectionY == 0 ? p.Y + placePick.SizeY : p.Y - placePick.SizeY;
-    if (placePick.Callback)
-        RunToolCallback([&] { placePick.Callback(p.X, p.Y, x2, y2); });
+    if (const TPlaceRectCallback callback = placePick.Callback)
+        RunToolCallback([&] { callback(p.X, p.Y, x2, y2); });
 }
 
 // --- click (21)
 
 void ClickDown(int X, int Y, Qt::MouseButton Button, TShiftState)
 {
-    if (clickCallback)
-        RunToolCallback([&] { clickCallback(X, Y, Button); });
+    if (const TClickCallback callback = clickCallback)
+        RunToolCallback([&] { callback(X, Y, Button); });
 }
 
 // --- line (26)
@@ -318,8 +322,8 @@ void LineUp(int X, int Y, Qt::MouseButton Button)
         LineUnhighlight();
         T_Line* line = linePick.Line;
         linePick.Line = nullptr;
-        if (linePick.Callback)
-            RunToolCallback([&] { linePick.Callback(*line, X, Y); });
+        if (const TLineCallback callback = linePick.Callback)
+            RunToolCallback([&] { callback(*line, X, Y); });
         return;
     }
     LineUnhighlight();
@@ -416,8 +420,8 @@ void VertexDown(int, int, Qt::MouseButton Button, TShiftState)
     T_Line* line = vertexPick.Line;
     const int vertex = vertexPick.Vertex;
     vertexPick.Vertex = -1;
-    if (vertexPick.Callback)
-        RunToolCallback([&] { vertexPick.Callback(*line, vertex); });
+    if (const TVertexCallback callback = vertexPick.Callback)
+        RunToolCallback([&] { callback(*line, vertex); });
 }
 
 void VertexUp(int, int, Qt::MouseButton Button)
@@ -536,8 +540,8 @@ void RubberRectUp(int X, int Y)
     // A click without a drag delivers nothing.
     if (minx == maxx || miny == maxy)
         return;
-    if (rectPick.Callback)
-        RunToolCallback([&] { rectPick.Callback(minx, miny, maxx, maxy); });
+    if (const TRectCallback callback = rectPick.Callback)
+        RunToolCallback([&] { callback(minx, miny, maxx, maxy); });
 }
 
 void StartPickPoint(TPointCallback Callback, bool Snap)

@@ -119,6 +119,22 @@ TEST_F(RasterBitmap, BadFilesAreRefusedWithoutHugeAllocations)
     rle.append(QByteArray(1024, '\0'));
     rle.append("\0\1", 2);
     EXPECT_FALSE(b.LoadFromBytes(rle));
+    // Plain headers whose rows times row bytes pass the range of 64 bits
+    // (and would wrap to a size the file seems to hold).
+    for (const int bits : {24, 32}) {
+        QByteArray huge = small.SaveToBytes().left(54);
+        for (const int at : {18, 22}) {
+            huge[at] = char(0xff);
+            huge[at + 1] = char(0xff);
+            huge[at + 2] = char(0xff);
+            huge[at + 3] = char(0x7f);
+        }
+        huge[28] = char(bits);
+        huge.append(QByteArray(64, '\0'));
+        EXPECT_FALSE(b.LoadFromBytes(huge)) << bits;
+        EXPECT_TRUE(b.Empty()) << bits;
+        EXPECT_FALSE(b.Create(0x7fffffff, 0x7fffffff, bits)) << bits;
+    }
 }
 
 TEST_F(RasterBitmap, PictureHoldingTheEscapeRunIsStoredInAnotherForm)

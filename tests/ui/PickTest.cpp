@@ -5,7 +5,9 @@
 #include "ui/Tools.h"
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace paper;
@@ -230,6 +232,88 @@ TEST_F(PickTest, EveryServiceReportsACallbackErrorAndStaysArmed)
         EXPECT_EQ(ToolMode, mode) << c.name;
         EXPECT_TRUE(prompt.Done()) << c.name;
     }
+}
+
+// A command that goes on to its next pick arms it from inside its
+// callback; the callback it runs from (and what it holds) must live on.
+TEST_F(PickTest, ACallbackMayArmTheNextPickOfItsKind)
+{
+    Begin();
+    AddLine({{100, 100}, {200, 100}, {200, 200}});
+    form->ValidateObjects();
+    TPaper* p = form->Paper;
+    using Step = std::function<void()>;
+    struct Case {
+        const char* name;
+        // Arms the pick with a callback that runs the step.
+        std::function<void(Step)> arm;
+        std::function<void()> deliver;
+    };
+    const std::vector<Case> cases = {
+        {"point", [](Step s) { StartPickPoint([s](double, double) { s(); }, false); }, [&] { Press(p, {30, 30}); }},
+        {"segment", [](Step s) { StartPickSegment([s](double, double, double, double) { s(); }, false); },
+         [&] {
+             Press(p, {30, 30});
+             Press(p, {60, 40});
+         }},
+        {"rectangle", [](Step s) { StartPickRectangle([s](double, double, double, double) { s(); }); },
+         [&] {
+             Press(p, {30, 30});
+             Move(p, {60, 60}, Qt::LeftButton);
+             Release(p, {60, 60});
+         }},
+        {"placed", [](Step s) { StartPlaceRectangle([s](double, double, double, double) { s(); }, false, 5, 5); },
+         [&] {
+             Move(p, {30, 30});
+             Release(p, {30, 30});
+         }},
+        {"click", [](Step s) { StartPickClick([s](int, int, Qt::MouseButton) { s(); }); }, [&] { Press(p, {30, 30}); }},
+        {"line", [](Step s) { StartPickLine([s](T_Line&, int, int) { s(); }); },
+         [&] {
+             clock.Advance(1);
+             Move(p, {150, 100});
+             Release(p, {150, 100});
+         }},
+        {"vertex", [](Step s) { StartPickVertex([s](T_Line&, int) { s(); }, false); },
+         [&] {
+             clock.Advance(1);
+             Move(p, {199, 101});
+             Press(p, {199, 101});
+             Release(p, {199, 101});
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> done;
+        int next = 0;
+        // Long enough to live on the heap with the callback that holds it.
+        const std::string label = std::string(c.name) + " went on to its next pick";
+        c.arm([&c, &done, &next, label] {
+            c.arm([&next] { ++next; });
+            done.push_back(label);
+        });
+        const unsigned char mode = ToolMode;
+        c.deliver();
+        ASSERT_EQ(done.size(), 1u) << c.name;
+        EXPECT_EQ(done[0], label) << c.name;
+        EXPECT_EQ(next, 0) << c.name;
+        EXPECT_EQ(ToolMode, mode) << c.name;
+        // The pick armed from the callback is the one that answers now.
+        c.deliver();
+        EXPECT_EQ(next, 1) << c.name;
+        EXPECT_EQ(done.size(), 1u) << c.name;
+    }
+}
+
+TEST_F(PickTest, ClosingTheWindowDropsThePicksCallbacks)
+{
+    Begin();
+    const auto held = std::make_shared<int>(0);
+    StartPlaceRectangle([held](double, double, double, double) { ++*held; }, false, 5, 5);
+    StartPickPoint([held](double, double) { ++*held; }, false);
+    StartPickLine([held](T_Line&, int, int) { ++*held; });
+    EXPECT_EQ(held.use_count(), 4);
+    form.reset();
+    EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST_F(PickTest, NotXorMarksDrawnTwiceLeaveThePictureBitIdentical)
