@@ -641,6 +641,10 @@ void T_BitMap::ExportDxf(TTextFile& F)
 T_Node* T_BitMap::Duplicate()
 {
     auto* d = new T_BitMap(X, Y, Wys, Szer, IBitmap, LayerNumber, Color());
+    // Undo puts copies back in place of the object: the two values the map
+    // file keeps for other programs must survive a change taken back.
+    d->Typ = Typ;
+    d->Status = Status;
     // An object in no group stays in none.
     if (GroupIndex != 0)
         d->GroupIndex = static_cast<std::uint16_t>(GroupIndex + GroupOffset);

@@ -98,9 +98,10 @@ TEST_F(RasterMapFile, PayloadsByteExactThroughReadWriteAndCopy)
             EXPECT_DOUBLE_EQ(r->Wys, 7);
             EXPECT_DOUBLE_EQ(r->Szer, 10);
             EXPECT_DOUBLE_EQ(r->X, 123.25);
-            // Copies start without them.
-            EXPECT_EQ(r->Typ, c.version >= 50 && r == read[0] ? 7 : 0);
-            EXPECT_EQ(r->Status, c.version >= 50 && r == read[0] ? 3 : 0);
+            // Copies keep them (undo restores an object from its copy);
+            // files before version 50 have no place for them.
+            EXPECT_EQ(r->Typ, c.version >= 50 ? 7 : 0);
+            EXPECT_EQ(r->Status, c.version >= 50 ? 3 : 0);
             EXPECT_TRUE(r->BitmapChanged);
         }
         // A copy of a read raster holds the same bytes.

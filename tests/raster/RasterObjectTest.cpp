@@ -1,5 +1,8 @@
 #include "raster/RasterSupport.h"
 
+#include "document/Tobjlist.h"
+#include "document/Tundo.h"
+
 #include <cmath>
 
 namespace {
@@ -259,6 +262,28 @@ TEST_F(RasterObject, CopiesKeepTheirGroupAndScaleKeepsTheCorner)
     raster.GetMax(minx, miny, maxx, maxy);
     EXPECT_DOUBLE_EQ(minx, 60);
     EXPECT_DOUBLE_EQ(maxy, 130);
+}
+
+// A change taken back leaves the raster as it was, the two values the map
+// file keeps for other programs included.
+TEST_F(RasterObject, UndoOfAMoveKeepsTheStoredValues)
+{
+    auto* raster = new T_BitMap(100, 50, 20, 40, Coded(2, 2), 0, clWhite);
+    raster->Typ = 7;
+    raster->Status = 3;
+    MapObjects->Add(raster);
+    UndoList->Clear();
+    UndoList->BeginUndo();
+    UndoList->Add(raster, udModify);
+    raster->X += 5;
+    UndoList->EndUndo();
+    UndoList->Undo();
+    ASSERT_EQ(MapObjects->Count(), 1);
+    auto* back = dynamic_cast<T_BitMap*>(MapObjects->GetItems(0));
+    ASSERT_TRUE(back);
+    EXPECT_DOUBLE_EQ(back->X, 100);
+    EXPECT_EQ(back->Typ, 7);
+    EXPECT_EQ(back->Status, 3);
 }
 
 TEST_F(RasterObject, LargeRasterDrawsFromItsReducedCopyAtSmallZoom)
