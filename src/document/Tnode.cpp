@@ -247,6 +247,13 @@ QString DxfEntityLayerName(unsigned LayerNumber)
 
 } // namespace
 
+void WriteDxfFixed(TTextFile& F, double Value, int Decimals)
+{
+    char buf[400];
+    const int n = TTextFile::FormatFixed(Value, Decimals, buf);
+    F.WriteBytesLine(std::string_view(buf, std::size_t(n)));
+}
+
 void T_Node::ExportDxf(TTextFile& F)
 {
     F.WriteBytesLine("  8");
