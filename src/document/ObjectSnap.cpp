@@ -11,6 +11,7 @@
 #include "document/Tsymbol.h"
 #include "document/render/View.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -36,6 +37,8 @@ LineHit ScanLines(const std::vector<T_Node*>& List, T_Real_Point& Point, int Sna
     const T_Viewport& v = *MapViewport;
     const double vertexTol = v.v2t(PointPixels);
     const double segmentTol = v.v2t(SegmentPixels);
+    // A line can hold a point only as close as its segments reach.
+    const double extentTol = SnapToLine > 0 ? std::max(vertexTol, segmentTol) : vertexTol;
 
     // The segment last found near the point, and the point's foot on it.
     const T_Line* lastLine = nullptr;
@@ -45,7 +48,7 @@ LineHit ScanLines(const std::vector<T_Node*>& List, T_Real_Point& Point, int Sna
         if (node->TypeTag() != otLine || !node->Showed())
             continue;
         const auto* line = static_cast<const T_Line*>(node);
-        if (!line->inExtends(Point.X, Point.Y, vertexTol))
+        if (!line->inExtends(Point.X, Point.Y, extentTol))
             continue;
         const int n = line->Count();
         for (int i = 0; i < n; ++i) {

@@ -18,13 +18,6 @@ namespace {
 
 constexpr double TwoPi = 2 * std::numbers::pi;
 
-void WriteFixedLine(TTextFile& F, double Value, int Decimals)
-{
-    char buf[400];
-    const int n = TTextFile::FormatFixed(Value, Decimals, buf);
-    F.WriteBytesLine(std::string_view(buf, std::size_t(n)));
-}
-
 bool InRect(const T_Real_Point& P, double minx, double miny, double maxx, double maxy)
 {
     return P.X >= minx && P.X <= maxx && P.Y >= miny && P.Y <= maxy;
@@ -215,18 +208,18 @@ void T_Arc::ExportDxf(TTextFile& F)
     F.WriteBytesLine(circle ? "CIRCLE" : "ARC");
     T_Node::ExportDxf(F);
     F.WriteBytesLine(" 39");
-    WriteFixedLine(F, Width / 10, 2);
+    WriteDxfFixed(F, Width / 10, 2);
     F.WriteBytesLine(" 10");
-    WriteFixedLine(F, ys, 4);
+    WriteDxfFixed(F, ys, 4);
     F.WriteBytesLine(" 20");
-    WriteFixedLine(F, xs, 4);
+    WriteDxfFixed(F, xs, 4);
     F.WriteBytesLine(" 40");
-    WriteFixedLine(F, std::fabs(X2 - X1) / 2, 4);
+    WriteDxfFixed(F, std::fabs(X2 - X1) / 2, 4);
     if (!circle) {
         F.WriteBytesLine(" 50");
-        WriteFixedLine(F, (std::numbers::pi / 2 - a3) * 57.29577951308, 5);
+        WriteDxfFixed(F, (std::numbers::pi / 2 - a3) * 57.29577951308, 5);
         F.WriteBytesLine(" 51");
-        WriteFixedLine(F, (std::numbers::pi / 2 - a4) * 57.29577951308, 5);
+        WriteDxfFixed(F, (std::numbers::pi / 2 - a4) * 57.29577951308, 5);
     }
 }
 

@@ -191,15 +191,18 @@ T_Layer* T_Layer_List::FindNumber(unsigned Number) const
     return nullptr;
 }
 
+QString DxfLayerName(const QString& Name, unsigned Number)
+{
+    const QString name = DxfSafeName(HookRecodeLayerName(Name));
+    return name.isEmpty() ? QString::number(qulonglong(Number) + 1000) : name;
+}
+
 void T_Layer::ExportDXF(TTextFile& F) const
 {
-    QString name = DxfSafeName(HookRecodeLayerName(Name));
-    if (name.isEmpty())
-        name = QString::number(qulonglong(Number) + 1000);
     F.WriteBytesLine("  0");
     F.WriteBytesLine("LAYER");
     F.WriteBytesLine("  2");
-    F.WriteLine(name);
+    F.WriteLine(DxfLayerName(Name, Number));
     F.WriteBytesLine(" 70");
     F.WriteBytesLine("0");
     F.WriteBytesLine(" 62");

@@ -81,6 +81,10 @@ private:
     std::vector<T_Layer*> layers_;
 };
 
+// A name as a DXF layer name: through the layer-name recoding and made
+// DXF-safe; the layer number + 1000 when that leaves nothing.
+QString DxfLayerName(const QString& Name, unsigned Number);
+
 // Look-ups over MapLayers and DefaultLayer.
 T_Layer* LayerByNumber(unsigned Number);
 QString LayerNameByNumber(unsigned Number);

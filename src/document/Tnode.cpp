@@ -234,18 +234,22 @@ int DxfColorIndex(TColor Color)
 QString DxfEntityLayerName(unsigned LayerNumber)
 {
     const T_Layer* layer = MapLayers ? MapLayers->FindNumber(LayerNumber) : nullptr;
-    QString name = !layer ? QStringLiteral("0")
+    const QString name = !layer ? QStringLiteral("0")
         : layer->Name.isEmpty() ? QString::number(qulonglong(LayerNumber) + 1000)
                                 : layer->Name;
-    name = DxfSafeName(HookRecodeLayerName(name));
     // A recode table may map a name to nothing; the layer table then names
-    // the layer by its number, and the entity must name the same layer.
-    if (name.isEmpty())
-        name = QString::number(qulonglong(LayerNumber) + 1000);
-    return name;
+    // the layer by its number, and the entity names the same layer.
+    return DxfLayerName(name, LayerNumber);
 }
 
 } // namespace
+
+void WriteDxfFixed(TTextFile& F, double Value, int Decimals)
+{
+    char buf[400];
+    const int n = TTextFile::FormatFixed(Value, Decimals, buf);
+    F.WriteBytesLine(std::string_view(buf, std::size_t(n)));
+}
 
 void T_Node::ExportDxf(TTextFile& F)
 {

@@ -115,6 +115,9 @@ public:
 };
 
 // A random identity 0..2147483646.
+// A DXF value line of a real with a fixed number of decimals ("%.Nf").
+void WriteDxfFixed(TTextFile& F, double Value, int Decimals);
+
 int RandomNodeID();
 // The current local date and time as days since 30 December 1899.
 double CurrentNodeTime();

@@ -252,6 +252,8 @@ void T_Object_List::TakeOut(const std::function<bool(const T_Node*)>& Pick, std:
     }
     List.resize(kept);
     passes_.resize(valid ? kept : 0);
+    if (changed)
+        ++listChanges;
     if (changed && Recorded())
         MapModified = true;
 }

@@ -413,17 +413,6 @@ bool T_Symbol::Equals(T_Node* Node)
         && std::fabs(a1 - a2) <= 1e-4 && ReScaleX == o->ReScaleX && ReScaleY == o->ReScaleY;
 }
 
-namespace {
-
-void WriteFixed(TTextFile& F, double Value, int Decimals)
-{
-    char buf[400];
-    const int n = TTextFile::FormatFixed(Value, Decimals, buf);
-    F.WriteBytesLine(std::string_view(buf, std::size_t(n)));
-}
-
-} // namespace
-
 QString DxfSymbolBlockName(const QString& Code)
 {
     const QString name = DxfSafeName(HookRecodeSymbolCode(Code));
@@ -448,20 +437,20 @@ void T_Symbol::ExportDxf(TTextFile& F)
     T_Node::ExportDxf(F);
     // DXF x is the terrain Y (east), so the DXF x scale is ReScaleY.
     F.WriteBytesLine(" 10");
-    WriteFixed(F, Y, 4);
+    WriteDxfFixed(F, Y, 4);
     F.WriteBytesLine(" 20");
-    WriteFixed(F, X, 4);
+    WriteDxfFixed(F, X, 4);
     F.WriteBytesLine(" 30");
     if (Cfg.DXF3D)
-        WriteFixed(F, Height, 4);
+        WriteDxfFixed(F, Height, 4);
     else
         F.WriteBytesLine("0");
     F.WriteBytesLine(" 50");
-    WriteFixed(F, DrawAngle() * 57.29577951308, 5);
+    WriteDxfFixed(F, DrawAngle() * 57.29577951308, 5);
     F.WriteBytesLine(" 41");
-    WriteFixed(F, ry, 5);
+    WriteDxfFixed(F, ry, 5);
     F.WriteBytesLine(" 42");
-    WriteFixed(F, rx, 5);
+    WriteDxfFixed(F, rx, 5);
 }
 
 void RelinkSymbolBlocks()

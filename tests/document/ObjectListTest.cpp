@@ -136,6 +136,36 @@ TEST_F(ObjectListTest, RemoveListFreesWithoutRecording)
     EXPECT_EQ(EditedLine, nullptr);
 }
 
+// Caches keyed on the list's contents see every change of membership,
+// objects taken out and put back included.
+TEST_F(ObjectListTest, EveryMembershipChangeMovesTheChangeCount)
+{
+    auto* a = new T_Test_Node("a");
+    auto* b = new T_Test_Node("b");
+    std::uint64_t last = T_Object_List::Changes();
+    const auto moved = [&last] {
+        const std::uint64_t now = T_Object_List::Changes();
+        const bool changed = now != last;
+        last = now;
+        return changed;
+    };
+    MapObjects->Add(a);
+    EXPECT_TRUE(moved());
+    MapObjects->Add(b);
+    EXPECT_TRUE(moved());
+    std::vector<T_Node*> out;
+    MapObjects->TakeOut([](const T_Node*) { return false; }, out, 0);
+    EXPECT_FALSE(moved());
+    MapObjects->TakeOut([b](const T_Node* n) { return n == b; }, out, 0);
+    ASSERT_EQ(out, std::vector<T_Node*>{b});
+    EXPECT_TRUE(moved());
+    MapObjects->PutBack(b);
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(MapObjects->Remove(a), 0);
+    EXPECT_TRUE(moved());
+    delete a;
+}
+
 // One object of every class in a mixed order; the passes draw rasters, OLE
 // and rich text first, then lines and arcs, symbols, and last texts, memos
 // and points. A failing object in any pass is skipped.

@@ -201,6 +201,10 @@ TEST_F(SnapTest, LineSnapModesForVerticesAndSegments)
         {0, 3, 0, false, false, 0, 0},            // 0 never projects
         {1, 3, 0, false, true, 500, 500},
         {2, -3, 0, false, true, 500, 500},
+        // Beyond the vertices' 4 pixels from the line's box but within
+        // the segments' 5.
+        {1, 4.5, 0, false, true, 500, 500},
+        {2, -4.5, 0, false, true, 500, 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " vertex " << c.vertexClick);
