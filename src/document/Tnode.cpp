@@ -233,13 +233,11 @@ int DxfColorIndex(TColor Color)
 // (by the number + 1000 when it has no name), "0" when none has it.
 QString DxfEntityLayerName(unsigned LayerNumber)
 {
+    // The entity names its layer exactly as the layer table does (a nameless
+    // layer, or one whose name a recode table maps to nothing, by its number
+    // + 1000), so no entity points at a layer the table lacks.
     const T_Layer* layer = MapLayers ? MapLayers->FindNumber(LayerNumber) : nullptr;
-    const QString name = !layer ? QStringLiteral("0")
-        : layer->Name.isEmpty() ? QString::number(qulonglong(LayerNumber) + 1000)
-                                : layer->Name;
-    // A recode table may map a name to nothing; the layer table then names
-    // the layer by its number, and the entity names the same layer.
-    return DxfLayerName(name, LayerNumber);
+    return layer ? DxfLayerName(layer->Name, LayerNumber) : DxfLayerName(QStringLiteral("0"), LayerNumber);
 }
 
 } // namespace

@@ -159,7 +159,7 @@ TEST_F(DxfOutput, ColourIndexAndTrueColour)
 
 // The entity's layer: the first layer with the number, by its number +
 // 1000 when nameless, "0" when no layer has it; made safe for DXF after the
-// layer-name recoding.
+// layer-name recoding, always as the layer table names the same layer.
 TEST_F(DxfOutput, EntityLayerNames)
 {
     AddLayer(1, "Łąka 1/2");
@@ -175,7 +175,9 @@ TEST_F(DxfOutput, EntityLayerNames)
     };
     const Case cases[] = {
         {1, "Laka_1_2", "Laka_1_2"},
-        {2, "1002", "Z1002"},
+        // A nameless layer is its number + 1000 in the layer table, which
+        // recodes only names: the entity must name that same layer.
+        {2, "1002", "1002"},
         {3, "budynki", "BUD_1"},
         {4, "bardzo_dluga_nazwa_warstwy_pona", "bardzo_dluga_nazwa_warstwy_pona"},
         {0, "0", "0"},
