@@ -64,6 +64,8 @@ bool T_Line::Inside(double xx, double yy, bool CoGdyNaBoku) const
     // Far outside the extents the answer is plain, whatever the rays meet.
     if (!inExtends(xx, yy, 2 * OnEdgeTolerance))
         return false;
+    if (NaLinii(xx, yy))
+        return CoGdyNaBoku;
     const int n = Count();
     for (int attempt = 1; attempt <= RayAttempts; ++attempt) {
         const double rx = xx + 500000, ry = yy + 99.8 * attempt;
@@ -71,9 +73,6 @@ bool T_Line::Inside(double xx, double yy, bool CoGdyNaBoku) const
         bool again = false;
         for (int k = 0; k + 1 < n && !again; ++k) {
             const T_Real_Point a = GetPoint(k), b = GetPoint(k + 1);
-            double px = xx, py = yy;
-            if (PointOnSegment(px, py, a.X, a.Y, b.X, b.Y, OnEdgeTolerance))
-                return CoGdyNaBoku;
             double ix, iy;
             if (!SegmentIntersection(ix, iy, xx, yy, rx, ry, a.X, a.Y, b.X, b.Y))
                 continue;
@@ -87,12 +86,6 @@ bool T_Line::Inside(double xx, double yy, bool CoGdyNaBoku) const
             return crossings % 2 == 1;
     }
     // The point lies so close to some vertex that no slant clears it.
-    for (int k = 0; k + 1 < n; ++k) {
-        const T_Real_Point a = GetPoint(k), b = GetPoint(k + 1);
-        double px = xx, py = yy;
-        if (PointOnSegment(px, py, a.X, a.Y, b.X, b.Y, OnEdgeTolerance))
-            return CoGdyNaBoku;
-    }
     return CrossingParity(*this, xx, yy);
 }
 
