@@ -64,6 +64,8 @@ bool T_Line::Inside(double xx, double yy, bool CoGdyNaBoku) const
     // Far outside the extents the answer is plain, whatever the rays meet.
     if (!inExtends(xx, yy, 2 * OnEdgeTolerance))
         return false;
+    if (NaLinii(xx, yy))
+        return CoGdyNaBoku;
     const int n = Count();
     for (int attempt = 1; attempt <= RayAttempts; ++attempt) {
         const double rx = xx + 500000, ry = yy + 99.8 * attempt;
@@ -71,9 +73,6 @@ bool T_Line::Inside(double xx, double yy, bool CoGdyNaBoku) const
         bool again = false;
         for (int k = 0; k + 1 < n && !again; ++k) {
             const T_Real_Point a = GetPoint(k), b = GetPoint(k + 1);
-            double px = xx, py = yy;
-            if (PointOnSegment(px, py, a.X, a.Y, b.X, b.Y, OnEdgeTolerance))
-                return CoGdyNaBoku;
             double ix, iy;
             if (!SegmentIntersection(ix, iy, xx, yy, rx, ry, a.X, a.Y, b.X, b.Y))
                 continue;
@@ -87,12 +86,6 @@ bool T_Line::Inside(double xx, double yy, bool CoGdyNaBoku) const
             return crossings % 2 == 1;
     }
     // The point lies so close to some vertex that no slant clears it.
-    for (int k = 0; k + 1 < n; ++k) {
-        const T_Real_Point a = GetPoint(k), b = GetPoint(k + 1);
-        double px = xx, py = yy;
-        if (PointOnSegment(px, py, a.X, a.Y, b.X, b.Y, OnEdgeTolerance))
-            return CoGdyNaBoku;
-    }
     return CrossingParity(*this, xx, yy);
 }
 
@@ -247,71 +240,82 @@ int LineEndAt(const T_Line& Line, double X, double Y)
 
 namespace {
 
-// Cuts Copy where Line crosses it: the pieces, Copy's last part among
-// them, go to List and true comes back; false leaves Copy with the caller
-// when nothing crosses.
-bool CutAtCrossings(const T_Line& Line, std::unique_ptr<T_Line>& Copy, std::vector<T_Line*>& List)
+// Cuts Piece at its first crossing with Line, if any: Piece keeps the
+// part after the crossing and the part before it comes back.
+std::unique_ptr<T_Line> CutAtFirstCrossing(const T_Line& Line, T_Line& Piece)
 {
-    bool result = false;
-    bool cut = true;
-    while (cut) {
-        cut = false;
-        for (int a = 0; a + 1 < Line.Count() && !cut; ++a) {
-            const T_Real_Point A = Line.GetPoint(a), B = Line.GetPoint(a + 1);
-            const int lastSegment = Copy->Count() - 2;
-            for (int j = 0; j <= lastSegment; ++j) {
-                const T_Real_Point C0 = Copy->GetPoint(j), D0 = Copy->GetPoint(j + 1);
-                double cx = C0.X, cy = C0.Y, dx = D0.X, dy = D0.Y;
-                // The copy running along Line is no crossing; an end lying
-                // on Line is moved onto it, so touching is found exactly.
-                if (PointOnSegment(cx, cy, A.X, A.Y, B.X, B.Y, AlongTolerance)
-                    && PointOnSegment(dx, dy, A.X, A.Y, B.X, B.Y, AlongTolerance))
-                    continue;
-                double ix, iy;
-                if (!SegmentIntersection(ix, iy, A.X, A.Y, B.X, B.Y, cx, cy, D0.X, D0.Y))
-                    continue;
-                if ((j == 0 || j == lastSegment) && LineEndAt(*Copy, ix, iy) != 0)
-                    continue;
-                // A crossing at the start of an inner segment is the one
-                // already found at the end of the segment before; cutting
-                // there again would leave a sliver of one vertex.
-                if (j > 0 && Near(ix, iy, C0.X, C0.Y, EndTolerance))
-                    continue;
-                const std::vector<T_Line_Point>& v = Copy->Vertices();
-                std::unique_ptr<T_Line> head = CopyOf(*Copy);
-                // Every piece of one copy stays in the copy's group.
-                head->GroupIndex = Copy->GroupIndex;
-                std::vector<T_Line_Point> headVertices(v.begin(), v.begin() + j + 1);
-                // A crossing at the segment's end vertex cuts at that vertex
-                // itself rather than beside it, so neither piece gets a
-                // repeated vertex.
-                const bool atVertex = Near(ix, iy, D0.X, D0.Y, EndTolerance);
-                if (atVertex) {
-                    ix = D0.X;
-                    iy = D0.Y;
-                }
-                headVertices.push_back(Relative(*head, ix, iy));
-                head->SetVertices(std::move(headVertices));
-                std::vector<T_Line_Point> rest;
-                if (!atVertex)
-                    rest.push_back(Relative(*Copy, ix, iy));
-                rest.insert(rest.end(), v.begin() + j + 1, v.end());
-                Copy->SetVertices(std::move(rest));
-                Copy->SetExtends();
-                // The head may cross later segments of Line.
-                if (!CutAtCrossings(Line, head, List)) {
-                    head->SetExtends();
-                    List.push_back(head.release());
-                }
-                result = true;
-                cut = true;
-                break;
+    for (int a = 0; a + 1 < Line.Count(); ++a) {
+        const T_Real_Point A = Line.GetPoint(a), B = Line.GetPoint(a + 1);
+        const int lastSegment = Piece.Count() - 2;
+        for (int j = 0; j <= lastSegment; ++j) {
+            const T_Real_Point C0 = Piece.GetPoint(j), D0 = Piece.GetPoint(j + 1);
+            double cx = C0.X, cy = C0.Y, dx = D0.X, dy = D0.Y;
+            // The piece running along Line is no crossing; an end lying
+            // on Line is moved onto it, so touching is found exactly.
+            if (PointOnSegment(cx, cy, A.X, A.Y, B.X, B.Y, AlongTolerance)
+                && PointOnSegment(dx, dy, A.X, A.Y, B.X, B.Y, AlongTolerance))
+                continue;
+            double ix, iy;
+            if (!SegmentIntersection(ix, iy, A.X, A.Y, B.X, B.Y, cx, cy, D0.X, D0.Y))
+                continue;
+            if ((j == 0 || j == lastSegment) && LineEndAt(Piece, ix, iy) != 0)
+                continue;
+            // A crossing at the start of an inner segment is the one
+            // already found at the end of the segment before; cutting
+            // there again would leave a sliver of one vertex.
+            if (j > 0 && Near(ix, iy, C0.X, C0.Y, EndTolerance))
+                continue;
+            const std::vector<T_Line_Point>& v = Piece.Vertices();
+            std::unique_ptr<T_Line> head = CopyOf(Piece);
+            // Every piece of one copy stays in the copy's group.
+            head->GroupIndex = Piece.GroupIndex;
+            std::vector<T_Line_Point> headVertices(v.begin(), v.begin() + j + 1);
+            // A crossing at the segment's end vertex cuts at that vertex
+            // itself rather than beside it, so neither piece gets a
+            // repeated vertex.
+            const bool atVertex = Near(ix, iy, D0.X, D0.Y, EndTolerance);
+            if (atVertex) {
+                ix = D0.X;
+                iy = D0.Y;
             }
+            headVertices.push_back(Relative(*head, ix, iy));
+            head->SetVertices(std::move(headVertices));
+            std::vector<T_Line_Point> rest;
+            if (!atVertex)
+                rest.push_back(Relative(Piece, ix, iy));
+            rest.insert(rest.end(), v.begin() + j + 1, v.end());
+            Piece.SetVertices(std::move(rest));
+            return head;
         }
     }
-    if (result)
-        List.push_back(Copy.release());
-    return result;
+    return nullptr;
+}
+
+// Cuts Copy where Line crosses it: the pieces, Copy's last part among
+// them, go to List in their order along Copy and true comes back; false
+// leaves Copy with the caller when nothing crosses. The part before a cut
+// may cross later segments of Line and is cut first; the parts waiting
+// for their turn are kept on a stack of their own, since a line can be
+// crossed any number of times.
+bool CutAtCrossings(const T_Line& Line, std::unique_ptr<T_Line>& Copy, std::vector<T_Line*>& List)
+{
+    std::unique_ptr<T_Line> head = CutAtFirstCrossing(Line, *Copy);
+    if (!head)
+        return false;
+    std::vector<std::unique_ptr<T_Line>> waiting;
+    waiting.push_back(std::move(Copy));
+    waiting.push_back(std::move(head));
+    while (!waiting.empty()) {
+        std::unique_ptr<T_Line> before = CutAtFirstCrossing(Line, *waiting.back());
+        if (before) {
+            waiting.push_back(std::move(before));
+            continue;
+        }
+        waiting.back()->SetExtends();
+        List.push_back(waiting.back().release());
+        waiting.pop_back();
+    }
+    return true;
 }
 
 } // namespace

@@ -163,7 +163,8 @@ public:
     // (Interpolated) or near the vertices, SmoothFactor samples per vertex,
     // at most 3000 segments; records the change for undo. Lines of fewer
     // than 3 or of 1000 or more vertices and a factor below 1 are left
-    // alone (false). Splines.cpp.
+    // alone (false). Spacings too uneven to even out within the spline's
+    // vertex bound throw ESplineError, the line unchanged. Splines.cpp.
     bool Smooth(int SmoothFactor, bool Interpolated);
 
 private:

@@ -324,6 +324,22 @@ TEST_F(ViewportGrid, SheetFramesWithoutNamesTurnedOrPrinted)
     EXPECT_GE(BlackInRow(img, RowOf(5790250)), 390);
 }
 
+TEST_F(ViewportGrid, SmallSheetsFillAWindowWhateverLiesAroundIt)
+{
+    // 1:500 at 120 m a pixel: the window holds some 17,000 sheet corners,
+    // far below the node limit, while the rows run over ten times as many
+    // corners above, beside and below it. Those are passed, not drawn, so
+    // the frames still reach the window's bottom rows.
+    Cfg.Strefa65 = 0;
+    Show(500, 2400, 0, 0);
+    view->DrawGrid65(0, 0, 0);
+    const QImage img = Picture();
+    EXPECT_EQ(view->PenStackIndex, 0);
+    EXPECT_GT(Count(img, Black), 400 * 300 / 3);
+    for (int row : {5, 150, 295})
+        EXPECT_GT(BlackInRow(img, row) + BlackInRow(img, row + 1), 100) << row;
+}
+
 TEST_F(ViewportGrid, FarWindowsAndTinySheetsEndQuickly)
 {
     // A window far beyond the division's corner draws nothing; one that

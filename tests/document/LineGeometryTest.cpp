@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -369,6 +370,34 @@ TEST_F(LineGeometryTest, CrossingsAtEndsAndVertices)
     ASSERT_EQ(pieces.size(), 2u);
     ExpectPoints(*pieces[0], {{0, 0}, {0, 50}});
     ExpectPoints(*pieces[1], {{0, 50}, {5, 100}});
+}
+
+// A cutter that crosses the line thousands of times, each crossing nearer
+// the line's start than the one before, so that every cut leaves a part
+// before it to cut again: the pieces still come out in their order, on a
+// thread with a small stack.
+TEST_F(LineGeometryTest, ThousandsOfCrossingsOnASmallStack)
+{
+    constexpr int N = 3000;
+    const T_Line* line2 = Make({{0, 0}, {N + 1.0, 0}});
+    std::vector<XY> zigzag;
+    for (int k = 0; k <= N; ++k)
+        zigzag.push_back({N + 0.5 - k, k % 2 ? 1.0 : -1.0});
+    const T_Line* cutter = Make(zigzag);
+    std::vector<T_Line*> pieces;
+    bool split = false;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { split = SplitLineAtCrossings(*cutter, *line2, pieces); }));
+    worker->setStackSize(256 * 1024);
+    worker->start();
+    ASSERT_TRUE(worker->wait());
+    owned.insert(owned.end(), pieces.begin(), pieces.end());
+    ASSERT_TRUE(split);
+    ASSERT_EQ(pieces.size(), std::size_t(N + 1));
+    for (int i = 0; i <= N; ++i) {
+        SCOPED_TRACE(i);
+        ExpectPoints(*pieces[std::size_t(i)], {{double(i), 0}, {i + 1.0, 0}});
+    }
 }
 
 TEST_F(LineGeometryTest, JoinLinesAtEveryPairOfEnds)

@@ -227,21 +227,15 @@ TArc::TArc(int Rx, int Ry, QPointF From, QPointF To)
     // Short chords along the ellipse, for drawing straight into pixels:
     // the start ray turned on by equal steps.
     n_ = std::clamp(int(sweep_ * std::max(Rx, Ry) / 2) + 2, 2, 64);
-    // Rows of arcs repeat the same turn.
-    static thread_local double lastTurn = 0, lastCos = 1, lastSin = 0;
     const double turn = sweep_ / n_;
-    if (turn != lastTurn) {
-        lastTurn = turn;
-        lastCos = std::cos(turn);
-        lastSin = std::sin(turn);
-    }
+    const double turnCos = std::cos(turn), turnSin = std::sin(turn);
     const double fl = std::sqrt(From.x() * From.x() + From.y() * From.y());
     double c = fl > 0 ? From.x() / fl : 1, sn = fl > 0 ? -From.y() / fl : 0;
     points_.resize(n_ + 1);
     for (int i = 0; i <= n_; ++i) {
         points_[i] = QPoint(RoundPixel(Rx * c), -RoundPixel(Ry * sn));
-        const double c2 = c * lastCos - sn * lastSin;
-        sn = sn * lastCos + c * lastSin;
+        const double c2 = c * turnCos - sn * turnSin;
+        sn = sn * turnCos + c * turnSin;
         c = c2;
     }
 }

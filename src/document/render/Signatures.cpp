@@ -3,7 +3,6 @@
 #include "document/Geometry.h"
 #include "document/Globals.h"
 #include "document/Tltlist.h"
-#include "document/Tstlist.h"
 #include "document/render/Canvas.h"
 #include "document/render/LineStyle.h"
 #include "document/render/SignatureMarks.h"
@@ -1285,16 +1284,8 @@ void DrawLineSignature(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, d
 void DrawCatalogueEndSymbol(T_Viewport& Viewport, TCanvas& Canvas, const QString& Code, const T_Real_Point&,
                             QPoint Pixel, double Angle, double PixelSizeX, double PixelSizeY, double Enlargement)
 {
-    const T_Symbol_Type* type = SymbolTypes ? SymbolTypes->FindType(Code) : nullptr;
-    if (!type)
-        return;
-    const auto brush = Canvas.Brush;
-    Canvas.Brush.Color = Canvas.Pen.Color;
-    Canvas.Brush.Style = bsSolid;
-    TRect r;
-    DrawSymbolDef(Pixel.x(), Pixel.y(), type->Desc, Angle, PixelSizeX, PixelSizeY, Enlargement, type->Width, Canvas,
-                  Viewport.BackgroundColor, r);
-    Canvas.Brush = brush;
+    DrawCatalogueSymbolAt(Canvas, Pixel.x(), Pixel.y(), Code, Angle, PixelSizeX, PixelSizeY, Enlargement,
+                          Viewport.BackgroundColor);
 }
 
 void RegisterLineSignatures()

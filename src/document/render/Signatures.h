@@ -57,11 +57,11 @@ int SignatureScale();
 // of the symbol in radians counter-clockwise on the screen, in [0, 2 pi):
 // the symbol's rightward axis then runs along the segment, from the start
 // of the segment at its start and from its end back at its end. The
-// viewport values are those the segment is drawn with. The symbol drawing
-// fills it: it looks the code up in the symbol catalogue (a code it lacks
-// draws nothing) and draws the type's definition there with the type's
-// width and the background colour of the configuration, as DrawSymbolDef
-// does for a symbol, and may leave the brush changed. When empty, no end
+// viewport values are those the segment is drawn with. RegisterLineSignatures
+// fills it with DrawCatalogueSymbolAt: the code looked up in the symbol
+// catalogue (a code it lacks draws nothing), the type's definition drawn
+// there with the type's width and the viewport's background colour. A
+// drawing put in its place may leave the brush changed. When empty, no end
 // symbol is drawn (the base line of 10301 is). Called for both ends of
 // every segment, so inner vertices get the symbol of either segment.
 using TSignatureEndSymbol =

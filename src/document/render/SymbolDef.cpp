@@ -550,22 +550,29 @@ int SymbolDefOrientation(const QString& Code)
     return SymbolDescOrientation(desc);
 }
 
-bool DrawCatalogueSymbol(T_Viewport& Viewport, const QString& Code, double X, double Y, double Angle)
+bool DrawCatalogueSymbolAt(TCanvas& Canvas, int X, int Y, const QString& Code, double Angle, double PixelSizeX,
+                           double PixelSizeY, double Enlargement, TColor BackColor)
 {
-    if (!Viewport.Canvas || !SymbolTypes)
-        return false;
-    const T_Symbol_Type* type = SymbolTypes->FindType(Code);
+    const T_Symbol_Type* type = SymbolTypes ? SymbolTypes->FindType(Code) : nullptr;
     if (!type)
         return false;
-    TCanvas& canvas = *Viewport.Canvas;
-    Viewport.PushPen();
-    Viewport.PushBrush();
-    canvas.Brush.Color = canvas.Pen.Color;
-    canvas.Brush.Style = bsSolid;
+    const TBrush brush = Canvas.Brush;
+    Canvas.Brush.Color = Canvas.Pen.Color;
+    Canvas.Brush.Style = bsSolid;
     TRect r;
-    DrawSymbolDef(Viewport.t2vy(Y), Viewport.t2vx(X), type->Desc, Angle, Viewport.PixelSizeX, Viewport.PixelSizeY,
-                  Viewport.EnlargeFactor, type->Width, canvas, Viewport.BackgroundColor, r);
-    Viewport.PopBrush();
-    Viewport.PopPen();
+    DrawSymbolDef(X, Y, type->Desc, Angle, PixelSizeX, PixelSizeY, Enlargement, type->Width, Canvas, BackColor, r);
+    Canvas.Brush = brush;
     return true;
+}
+
+bool DrawCatalogueSymbol(T_Viewport& Viewport, const QString& Code, double X, double Y, double Angle)
+{
+    if (!Viewport.Canvas)
+        return false;
+    Viewport.PushPen();
+    const bool drawn = DrawCatalogueSymbolAt(*Viewport.Canvas, Viewport.t2vy(Y), Viewport.t2vx(X), Code, Angle,
+                                             Viewport.PixelSizeX, Viewport.PixelSizeY, Viewport.EnlargeFactor,
+                                             Viewport.BackgroundColor);
+    Viewport.PopPen();
+    return drawn;
 }

@@ -88,3 +88,7 @@ int SymbolDescOrientation(const QString& Desc);
 // lacks the code or the viewport has no canvas. The pen and brush are
 // restored afterwards.
 bool DrawCatalogueSymbol(T_Viewport& Viewport, const QString& Code, double X, double Y, double Angle);
+// The same at the canvas pixel (X, Y) with the given pixel sizes, zoom and
+// background colour; the brush is restored, the pen keeps the type's width.
+bool DrawCatalogueSymbolAt(TCanvas& Canvas, int X, int Y, const QString& Code, double Angle, double PixelSizeX,
+                           double PixelSizeY, double Enlargement, TColor BackColor);

@@ -429,11 +429,11 @@ void T_Viewport::DrawGrid65(double Angle, double X0, double Y0)
             if (Y > yLast)
                 break;
             ++visited;
-            ++drawn;
             double nx = X, ny = Y;
             Rotate(nx, ny, Angle, X0, Y0);
             if (nx < minx - reach || nx > maxx + reach || ny < miny - reach || ny > maxy + reach)
                 continue;
+            ++drawn;
             double ax = X, ay = Y - sy, bx = X, by = Y + sy;
             double cx = X - sx, cy = Y, dx = X + sx, dy = Y;
             Rotate(ax, ay, Angle, X0, Y0);
