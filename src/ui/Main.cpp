@@ -98,13 +98,7 @@ protected:
 TSpeedButton* AddButton(QToolBar* bar, const char* name, const QString& hint, const QIcon& icon,
                         const QString& text = QString())
 {
-    auto* b = new TSpeedButton(bar);
-    b->setObjectName(QLatin1String(name));
-    SetHint(b, hint);
-    if (!icon.isNull())
-        b->setIcon(icon);
-    else
-        b->setText(text);
+    TSpeedButton* b = NewSpeedButton(bar, name, hint, icon, text);
     bar->addWidget(b);
     return b;
 }

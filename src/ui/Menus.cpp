@@ -216,14 +216,7 @@ namespace {
 TSpeedButton* NewButton(QWidget* parent, const char* name, const QString& hint, const QString& text,
                         const QIcon& icon = QIcon())
 {
-    auto* b = new TSpeedButton(parent);
-    b->setObjectName(QLatin1String(name));
-    SetHint(b, hint);
-    if (!icon.isNull())
-        b->setIcon(icon);
-    else
-        b->setText(text);
-    return b;
+    return NewSpeedButton(parent, name, hint, icon, text);
 }
 
 QAction* ActionOf(QToolBar* bar, QWidget* w)

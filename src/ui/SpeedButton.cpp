@@ -29,3 +29,16 @@ void SplitHints(QWidget* root)
             SetHint(w, w->toolTip());
     }
 }
+
+TSpeedButton* NewSpeedButton(QWidget* parent, const char* name, const QString& hint, const QIcon& icon,
+                             const QString& text)
+{
+    auto* b = new TSpeedButton(parent);
+    b->setObjectName(QLatin1String(name));
+    SetHint(b, hint);
+    if (!icon.isNull())
+        b->setIcon(icon);
+    else
+        b->setText(text);
+    return b;
+}

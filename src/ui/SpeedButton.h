@@ -2,6 +2,7 @@
 // A bar button with the extras the program's buttons carry: a Tag that
 // handlers set and read, and a press handler that sees where the button was
 // pressed (the four-way buttons take their direction from it).
+#include <QIcon>
 #include <QToolButton>
 #include <functional>
 
@@ -21,6 +22,11 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
+
+// A button named for the handlers that find it, with its hint, showing the
+// icon or, without one, the text.
+TSpeedButton* NewSpeedButton(QWidget* parent, const char* name, const QString& hint, const QIcon& icon,
+                             const QString& text);
 
 // Text of a hint "tooltip|status text": the tooltip part goes to the
 // widget's tool tip, the status part (the whole hint when it has no '|') to
