@@ -9,6 +9,7 @@
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "platform/UserPrompt.h"
+#include "raster/TBmap.h"
 
 #include <QBuffer>
 #include <cstdint>
@@ -35,6 +36,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static SilentPrompt prompt;
     SetPrompt(&prompt);
+    // Rasters of the inserted map are read like those of an opened one.
+    RegisterRasterMaker();
     return 0;
 }
 

@@ -1,12 +1,18 @@
 #!/bin/bash
-# Builds the libFuzzer target fuzz/fuzz_TARGET.cpp with clang (AddressSanitizer,
-# UndefinedBehaviorSanitizer) in its own build folder and runs it for SECONDS
-# on a corpus seeded from the test fixtures. Findings land in
-# build-fuzz/findings/TARGET; turn them into fixtures.
-#   scripts/fuzz.sh tvd 60
+# Builds the libFuzzer targets fuzz/fuzz_TARGET.cpp with clang (AddressSanitizer,
+# UndefinedBehaviorSanitizer) in their own build folder and runs them for
+# SECONDS each on a corpus seeded from fuzz/corpus/TARGET (and, for the map
+# readers, the map fixtures of the tests).
+#   scripts/fuzz.sh tvd 60      one target
+#   scripts/fuzz.sh all 600     every target, FUZZ_PARALLEL (default: the
+#                               number of cores) side by side
+# A run keeps going past a finding (fork mode); crashes, leaks, time-outs and
+# out-of-memory each count as findings and land in build-fuzz/findings/TARGET
+# (turn them into test fixtures). The summary lists each target's executions
+# and findings; the script fails when there was any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-TARGET=${1:?usage: scripts/fuzz.sh TARGET SECONDS}
+TARGET=${1:?usage: scripts/fuzz.sh TARGET|all SECONDS}
 SECONDS_TO_RUN=${2:-60}
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 CLANG=$(command -v clang-14 || command -v clang)
@@ -14,24 +20,62 @@ CLANGXX=$(command -v clang++-14 || command -v clang++)
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
+if [ "$TARGET" = all ]; then
+  TARGETS=$(cd fuzz && ls fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//')
+else
+  [ -f "fuzz/fuzz_$TARGET.cpp" ] || { echo "no fuzz target fuzz/fuzz_$TARGET.cpp" >&2; exit 2; }
+  TARGETS=$TARGET
+fi
+
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" \
   -DTERVANDA_FUZZ=ON -DTERVANDA_TESTS=OFF -DTERVANDA_BENCH=OFF > /dev/null
-cmake --build "$BUILD" --target "fuzz_$TARGET" -j"${FUZZ_JOBS:-3}"
-
-CORPUS="$BUILD/corpus/$TARGET"
-FINDINGS="$BUILD/findings/$TARGET"
-mkdir -p "$CORPUS" "$FINDINGS"
-# Seeds: the fixtures of the reader's tests.
-case "$TARGET" in
-  tvd|insert) find tests -name '*.tvd' -exec cp {} "$CORPUS/" \; ;;
-  rtf) printf '%s' '{\rtf1\ansi\ansicpg1250{\fonttbl{\f0 Arial;}}{\colortbl;\red255\green0\blue0;}\pard\qc\b Dzia\'"'"'b3ka\b0\par\cf1\u321?\i x\line y\par}' \
-         > "$CORPUS/seed.rtf" ;;
-esac
+cmake --build "$BUILD" -j"${FUZZ_JOBS:-3}" --target $(for t in $TARGETS; do printf 'fuzz_%s ' "$t"; done)
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen
-"$BUILD/bin/fuzz_$TARGET" "$CORPUS" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 \
-  -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$FINDINGS/" -print_final_stats=1
+
+run_one() {
+  local t=$1
+  local corpus="$BUILD/corpus/$t" findings="$BUILD/findings/$t" log="$BUILD/logs/$t.log"
+  mkdir -p "$corpus" "$findings" "$BUILD/logs"
+  touch "$log.start"
+  [ -d "fuzz/corpus/$t" ] && cp -n fuzz/corpus/"$t"/* "$corpus/" 2>/dev/null || true
+  case "$t" in
+    tvd|insert|mapdraw) find tests -name '*.tvd' -exec cp -n {} "$corpus/" \; ;;
+  esac
+  # Fork mode: a finding is written to the findings folder and the run goes
+  # on with a fresh child.
+  "$BUILD/bin/fuzz_$t" "$corpus" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$findings/" -print_final_stats=1 > "$log" 2>&1 || true
+}
+
+PARALLEL=${FUZZ_PARALLEL:-$(nproc)}
+running=0
+for t in $TARGETS; do
+  run_one "$t" &
+  running=$((running + 1))
+  if [ "$running" -ge "$PARALLEL" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait || true
+
+total=0
+printf '%-10s %14s %9s\n' target executions findings
+for t in $TARGETS; do
+  log="$BUILD/logs/$t.log"
+  # Fork mode reports "#N: cov: ..." as it goes; the last one is the total.
+  execs=$(grep -oE '^#[0-9]+:' "$log" | tail -1 | tr -d '#:' || true)
+  [ -n "$execs" ] || execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)
+  n=$(find "$BUILD/findings/$t" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+      -o -name 'oom-*' \) -newer "$log.start" 2>/dev/null | wc -l)
+  printf '%-10s %14s %9s\n' "$t" "${execs:-?}" "$n"
+  total=$((total + n))
+done
+echo "findings: $total (logs in $BUILD/logs, inputs in $BUILD/findings)"
+[ "$total" -eq 0 ]

@@ -1,0 +1,48 @@
+// Pictures from arbitrary bytes, as a raster of a map reads them from disk:
+// every row read, the picture turned into a toolkit image and written back.
+#include "raster/Bitmap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+QTemporaryDir* g_dir = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    g_dir = new QTemporaryDir();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString path = QDir(g_dir->path()).filePath(QStringLiteral("fuzz.bmp"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size)) {
+            std::fprintf(stderr, "cannot write the fuzz input\n");
+            std::abort();
+        }
+    }
+    TBitmap bitmap;
+    if (!bitmap.LoadFromFile(path) || bitmap.Empty())
+        return 0;
+    unsigned sum = 0;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const std::uint8_t* row = bitmap.ScanLine(y);
+        if (row)
+            sum += row[0];
+    }
+    (void)sum;
+    (void)bitmap.SaveToFile(QDir(g_dir->path()).filePath(QStringLiteral("out.bmp")));
+    return 0;
+}

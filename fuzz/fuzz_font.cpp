@@ -1,0 +1,43 @@
+// The shape-font reader on arbitrary bytes, and every character of the
+// font it made drawn at two sizes and an angle, measured and underlined.
+#include "document/render/Canvas.h"
+#include "document/render/Hersh.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    TVectFont font;
+    font.LoadFontData(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (!font.Loaded)
+        return 0;
+    QByteArray all;
+    for (int c = 1; c < 256; ++c)
+        all.append(char(c));
+    QImage image(200, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TCanvas canvas(&image);
+    const struct {
+        double size, angle;
+        bool underline;
+    } passes[] = {{10, 0, false}, {24, 33, true}};
+    for (const auto& p : passes) {
+        font.SetGlyphSize(p.size, p.size);
+        font.SetAngle(p.angle);
+        font.Underline = p.underline;
+        (void)font.TextWidth8(all);
+        (void)font.TextHeight();
+        font.TextOutXY8(canvas, 5, 60, all);
+    }
+    return 0;
+}
