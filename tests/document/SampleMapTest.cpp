@@ -44,9 +44,11 @@ TEST_F(SampleMap, EverySymbolIsDrawnFromTheTableDefinition)
         ASSERT_TRUE(table.contains(s->Code)) << s->Code.toStdString();
         EXPECT_EQ(type->Desc, table.value(s->Code)) << s->Code.toStdString();
     }
-    // Boundary marks, trees, hydrants, valves and a manhole.
-    EXPECT_EQ(codes, (QSet<QString>{QStringLiteral("201"), QStringLiteral("301"), QStringLiteral("305"),
-                                    QStringLiteral("401"), QStringLiteral("403"), QStringLiteral("407")}));
+    // Boundary marks, leafy and fruit trees, hydrants, valves, a water and
+    // a sewer manhole, street lamps.
+    EXPECT_EQ(codes, (QSet<QString>{QStringLiteral("202"), QStringLiteral("941"), QStringLiteral("945"),
+                                    QStringLiteral("607"), QStringLiteral("609"), QStringLiteral("610"),
+                                    QStringLiteral("627"), QStringLiteral("515a")}));
 }
 
 } // namespace
