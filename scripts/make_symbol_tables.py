@@ -23,6 +23,14 @@ Codes that the instruction draws alike are listed in ALIKE with the reason;
 the table lint accepts equal pictures only for those pairs. Every other pair
 of codes must render differently.
 
+The objects the codes stand for follow the instruction's catalogue: the
+control points, the boundaries and the divisions of the country and the
+texts (111-140, 201-208, 212-216, 231-235, 995-997) as its text names them;
+the other chapters (buildings 3xx, structures 4xx, fittings above ground
+5xx, utility networks 6xx-7xx, roads and railways 8xx, land use, relief and
+water 9xx) by our reading of them, to be set right where the instruction's
+text names an object otherwise.
+
 Run from the repository root: python3 scripts/make_symbol_tables.py
 """
 import math
@@ -747,10 +755,9 @@ sign("SUSM05_01", "Zakończenie przewodu sygnalizacyjnego", lambda d: d.pie(6, (
 # by the orientation of the definition.
 ORIENTED = {"516", "517", "518", "521", "522", "523", "526", "992", "993", "PNN", "PSN", "PWN", "PLT"}
 
-# Codes drawn alike on purpose, with the reason. Each line: code, code, why.
-ALIKE = [
-    ("SUPE02", "131", "K-1 end of a medium-voltage line is the small ringed point of a survey point"),
-]
+# Codes drawn alike on purpose, with the reason: (code, code, why). The
+# signs above give every code a picture of its own, so none is listed.
+ALIKE = []
 # ---------------------------------------------------------------------------
 
 

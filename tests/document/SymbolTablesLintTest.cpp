@@ -295,11 +295,12 @@ TEST(SymbolTablesLint, NoTwoCodesOfATableDrawAlikeUnlessListed)
             const QByteArray pixels(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes()));
             EXPECT_GT(Ink(image).size(), 3) << code.toStdString() << " leaves no ink";
             const QString other = seen.value(pixels);
-            if (!other.isEmpty())
+            if (!other.isEmpty()) {
                 EXPECT_TRUE(alike.contains(other + QLatin1Char(' ') + code))
                     << code.toStdString() << " draws like " << other.toStdString();
-            else
+            } else {
                 seen.insert(pixels, code);
+            }
         }
     }
 }
