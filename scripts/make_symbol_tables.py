@@ -438,7 +438,7 @@ sign("473", "Kanał rewizyjny", lambda d: d.rect(-3, -12, 3, 12).line(0, -12, 0,
 sign("474", "Basen", lambda d: d.rect(-7, -12, 7, 12).path((0, -9), (2, -6), (0, -3), (2, 0), (0, 3), (2, 6), (0, 9)))
 
 # Fittings above ground: poles, lamps, cabinets, small architecture.
-sign("501", "Słup betonowy", lambda d: d.circle(6).fill(*square(3)), lambda d: d.fill((3, -6), (3, 6), (-3, 6), (-3, -6)))
+sign("501", "Słup betonowy", lambda d: d.circle(6).fill(*square(3)), lambda d: d.circle(6).fill(*triangle(4)))
 sign("502", "Słup drewniany", lambda d: d.circle(6).line(-6, 0, 6, 0), lambda d: d.circle(6).line(-4, -4, 4, 4))
 sign("503", "Słup stalowy rurowy", lambda d: d.circle(6).circle(3), lambda d: d.circle(6).disc(3))
 sign("504", "Słup kratowy", lambda d: d.poly(*square(7)).line(-7, -7, 7, 7).line(-7, 7, 7, -7))
