@@ -342,7 +342,7 @@ sign("211", "Kontur klasyfikacyjny", box_label("IV", True, False))
 sign("212", "Granica państwa", boundary([8, -2, 0, -2], lambda d: d.line(-3, -3, 3, 3).line(-3, 3, 3, -3)), boundary([8, -2, 0, -2, 0, -2]), width=2.5)
 sign("213", "Granica województwa", boundary([8, -2, 0, -2, 0, -2, 0, -2]), boundary([8, -3, 2, -3]), width=1.8)
 sign("214", "Granica powiatu, miasta", boundary([8, -2, 0, -2, 0, -2]), boundary([8, -2, 0, -2]), width=1.8)
-sign("215", "Granica gminy, dzielnicy", boundary([8, -2, 0, -2]), boundary([6, -3])),
+sign("215", "Granica gminy, dzielnicy", boundary([8, -2, 0, -2]), boundary([6, -3]))
 sign("216", "Granica obrębu", boundary([6, -2, 2, -2]), boundary([4, -2, 0, -2]))
 sign("217", "Granica działki ewidencyjnej", lambda d: d.line(0, -11, 0, 11).circle(3, 0, -14).circle(3, 0, 14))
 sign("218", "Granica użytku gruntowego", boundary([4, -4]), boundary([3, -2, 0, -2]))
