@@ -167,12 +167,15 @@ def free_point(x, y, number, height, code, layer, color, dx=1, dy=1):
 
 def arc(xs, ys, r, start, end, layer, color, code=0, width=1.3):
     """An arc about (xs, ys) counter-clockwise on the map from the point
-    `start` to the point `end` (offsets from the centre); the reader turns
-    it into a line."""
-    cx, cy = X0 + xs, Y0 + ys
-    w(5, real(cx - r), real(cy - r), real(cx + r), real(cy + r))
-    w(real(cx + start[0]), real(cy + start[1]), real(cx + end[0]), real(cy + end[1]), real(width), code)
-    trailer(0, 0, layer, color)
+    `start` to the point `end` (offsets from the centre), every 10 degrees.
+    The reader turns an arc record into its polyline, so the map holds the
+    polyline itself and reads back as it was written."""
+    a0 = math.atan2(start[1], start[0])
+    a1 = math.atan2(end[1], end[0])
+    sweep = (a0 - a1) % (2 * math.pi) or 2 * math.pi
+    n = max(2, int(round(math.degrees(sweep) / 10)))
+    pts = [(xs + r * math.cos(a0 - sweep * i / n), ys + r * math.sin(a0 - sweep * i / n)) for i in range(n + 1)]
+    line(pts, layer, color, code=code, width=width)
 
 
 # Surveyed boundary points at the corners of the northern parcels, with
