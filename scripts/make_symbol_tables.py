@@ -451,7 +451,7 @@ sign("510", "Szafka elektroenergetyczna", lambda d: d.rect(-5, -9, 5, 9).line(-5
 sign("511", "Szafka telekomunikacyjna", lambda d: d.rect(-5, -9, 5, 9).line(-5, 0, 5, 0), lambda d: d.rect(-5, -9, 5, 9).centred("t", 0, 0, 1.2))
 sign("512", "Szafka oświetleniowa", lambda d: d.rect(-5, -9, 5, 9).line(-5, -9, 5, 9).line(-5, 9, 5, -9))
 sign("513", "Kabina telefoniczna", lambda d: d.rect(-6, -6, 6, 6).centred("t", 0, 0, 1.4))
-sign("514", "Słup ogłoszeniowy", lambda d: d.circle(8).line(-3, -8, -3, 8).line(3, -8, 3, 8))
+sign("514", "Słup ogłoszeniowy", lambda d: d.circle(8).poly(*square(4)))
 sign("515a", "Latarnia", lambda d: d.circle(5).dot().line(5, 5, 10, 10).line(5, -5, 10, -10).line(-5, 5, -10, 10).line(-5, -5, -10, -10),
      lambda d: d.circle(6).line(-6, 0, 6, 0).line(0, -6, 0, 6))
 # Oriented signs: upright in K-1, lying in the regulation family.
@@ -541,7 +541,7 @@ sign("627", "Studzienka kanalizacyjna", lambda d: manhole(d, "k"), lambda d: man
 sign("628", "Wpust uliczny (krata ściekowa)", lambda d: d.rect(-4, -6, 4, 6).line(0, -6, 0, 6), lambda d: d.fill((-4, -6), (4, -6), (4, 6), (-4, 6)), rotate=True)
 sign("629", "Komora kanalizacyjna", lambda d: d.rect(-9, -9, 9, 9).centred("k", 0, 0, 1.6))
 sign("630", "Wylot kanału", lambda d: d.line(-12, 0, 4, 0).poly((12, 0), (4, -6), (4, 6)), rotate=True)
-sign("631", "Osadnik", lambda d: d.circle(9).line(-3, -6, -3, 6).line(3, -6, 3, 6))
+sign("631", "Osadnik", lambda d: d.circle(9).path((5, -6), (-4, 0), (5, 6)))
 sign("632", "Przepompownia ścieków", lambda d: d.rect(-8, -8, 8, 8).circle(5).centred("k", 0, 0, 1.0))
 sign("633", "Zbiornik bezodpływowy", lambda d: d.rect(-7, -10, 7, 10).line(-7, -10, 7, 10).line(-7, 10, 7, -10))
 sign("634", "Separator", lambda d: d.circle(9).line(0, -9, 0, 9).line(-9, 0, 9, 0).circle(3))
