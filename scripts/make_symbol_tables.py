@@ -264,7 +264,7 @@ def network_line(letter, kind, ticks=0, label_rm=None):
     voltage or pressure class."""
     def k1(d, lab=letter):
         LINE_KINDS[kind](d)
-        d.centred(lab, 6, -4 if ticks else 0, 1.6)
+        d.centred(lab, 7.5, -4 if ticks else 0, 1.6)
         for i in range(ticks):
             d.line(-3, 4 + 3 * i, 3, 6 + 3 * i)
         return d
