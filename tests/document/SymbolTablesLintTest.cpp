@@ -24,7 +24,8 @@ const QStringList kTables = {
 // Codes the program itself draws or places: the end symbols of the line
 // signatures, the oriented codes, the symbol-pair tool's default, the
 // hectometre mark of cross-sections, the water-flow marks and height
-// points of the map imports.
+// points of the map imports, and the lamps and the lamp post the drawing
+// exchange writes.
 const QStringList kOriented = {
     QStringLiteral("516"), QStringLiteral("517"), QStringLiteral("518"), QStringLiteral("521"), QStringLiteral("522"),
     QStringLiteral("523"), QStringLiteral("526"), QStringLiteral("992"), QStringLiteral("993"), QStringLiteral("PNN"),
