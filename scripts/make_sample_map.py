@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes data/MAPY/sample.tvd.txt, the sample map of the README's run
 command: a street with the parcels on both sides, buildings, a land-use
-boundary, a water main with its hydrants, valves and a manhole, trees in
-the gardens, the parcel numbers, a few surveyed boundary points with their
+boundary, a water main with its hydrants, valves and a manhole, a sewer
+manhole, street lamps, leafy and fruit trees in the gardens, the parcel numbers, a few surveyed boundary points with their
 marks and arcs, at 1:500 in plane
 coordinates of the 2000 system (zone 7). The build turns the UTF-8 text into
 the map file proper (Windows-1250, CR LF).
@@ -36,7 +36,7 @@ LINE_TYPES = [
 # draws its symbols from its own [SYMBOLS] section (the table is read only
 # under the RefreshSymbols setting), so their definitions are copied from
 # the table into it.
-SYMBOL_CODES = ["201", "301", "305", "401", "403", "407"]
+SYMBOL_CODES = ["202", "941", "945", "607", "609", "610", "627", "515a"]
 
 
 def table_symbols(codes):
@@ -167,12 +167,15 @@ def free_point(x, y, number, height, code, layer, color, dx=1, dy=1):
 
 def arc(xs, ys, r, start, end, layer, color, code=0, width=1.3):
     """An arc about (xs, ys) counter-clockwise on the map from the point
-    `start` to the point `end` (offsets from the centre); the reader turns
-    it into a line."""
-    cx, cy = X0 + xs, Y0 + ys
-    w(5, real(cx - r), real(cy - r), real(cx + r), real(cy + r))
-    w(real(cx + start[0]), real(cy + start[1]), real(cx + end[0]), real(cy + end[1]), real(width), code)
-    trailer(0, 0, layer, color)
+    `start` to the point `end` (offsets from the centre), every 10 degrees.
+    The reader turns an arc record into its polyline, so the map holds the
+    polyline itself and reads back as it was written."""
+    a0 = math.atan2(start[1], start[0])
+    a1 = math.atan2(end[1], end[0])
+    sweep = (a0 - a1) % (2 * math.pi) or 2 * math.pi
+    n = max(2, int(round(math.degrees(sweep) / 10)))
+    pts = [(xs + r * math.cos(a0 - sweep * i / n), ys + r * math.sin(a0 - sweep * i / n)) for i in range(n + 1)]
+    line(pts, layer, color, code=code, width=width)
 
 
 # Surveyed boundary points at the corners of the northern parcels, with
@@ -194,22 +197,28 @@ def symbol(x, y, code, layer, color, angle=0.0, number=""):
 
 # The marks of the stabilised boundary points.
 for px, py in ((112, 0), (112, 32), (112, 62), (170, 0), (170, 32), (170, 62)):
-    symbol(px, py, "201", 1, 0x000000)
+    symbol(px, py, "202", 1, 0x000000)
 
 # The water main's fittings: valves on the main where the hydrants branch
-# off and between them, hydrants in the northern verge, a manhole.
+# off and between them, hydrants in the northern verge, a water manhole; a
+# sewer manhole in the southern half of the carriageway; street lamps in
+# the southern verge.
 for py in (40, 120, 200):
-    symbol(106, py, "403", 5, 0xFF0000)
+    symbol(106, py, "609", 5, 0xFF0000)
 for py in (42, 202):
     line([(106, py), (110.5, py)], 5, 0xFF0000, code=1)
-    symbol(110.8, py, "401", 5, 0xFF0000)
-symbol(106, 262, "407", 5, 0xFF0000)
+    symbol(110.8, py, "607", 5, 0xFF0000)
+symbol(106, 262, "610", 5, 0xFF0000)
+symbol(104, 250, "627", 5, 0xFF0000)
+for py in (20, 100, 180, 260):
+    symbol(101.5, py, "515a", 5, 0xFF0000)
 
-# Trees in the gardens behind the houses: leafy trees and fruit trees.
-for px, py in ((160, 48), (157, 82), (163, 140), (142, 252), (158, 286), (70, 28), (73, 128), (68, 232)):
-    symbol(px, py, "301", 4, 0x008000)
-for px, py in ((148, 70), (152, 96), (146, 190), (72, 60), (66, 100), (70, 180), (74, 268)):
-    symbol(px, py, "305", 4, 0x008000)
+# Trees in the gardens behind the houses: leafy trees and fruit trees, one
+# of each side by side at the back of the first northern parcel.
+for px, py in ((160, 48), (157, 82), (163, 140), (142, 252), (158, 286), (70, 28), (73, 128), (68, 232), (162, 10)):
+    symbol(px, py, "941", 4, 0x008000)
+for px, py in ((148, 70), (152, 96), (146, 190), (72, 60), (66, 100), (70, 180), (74, 268), (162, 16)):
+    symbol(px, py, "945", 4, 0x008000)
 
 path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "MAPY", "sample.tvd.txt")
 os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -44,9 +45,31 @@ TEST_F(SampleMap, EverySymbolIsDrawnFromTheTableDefinition)
         ASSERT_TRUE(table.contains(s->Code)) << s->Code.toStdString();
         EXPECT_EQ(type->Desc, table.value(s->Code)) << s->Code.toStdString();
     }
-    // Boundary marks, trees, hydrants, valves and a manhole.
-    EXPECT_EQ(codes, (QSet<QString>{QStringLiteral("201"), QStringLiteral("301"), QStringLiteral("305"),
-                                    QStringLiteral("401"), QStringLiteral("403"), QStringLiteral("407")}));
+    // Boundary marks, leafy and fruit trees, hydrants, valves, a water and
+    // a sewer manhole, street lamps.
+    EXPECT_EQ(codes, (QSet<QString>{QStringLiteral("202"), QStringLiteral("941"), QStringLiteral("945"),
+                                    QStringLiteral("607"), QStringLiteral("609"), QStringLiteral("610"),
+                                    QStringLiteral("627"), QStringLiteral("515a")}));
+}
+
+// Read and written again by the developer tool, the sample map gives back
+// its own bytes: every record the map file holds, the new signs' included,
+// survives a save.
+TEST(SampleMapFile, RoundTripsByteForByte)
+{
+    const QString sample = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("again.tvd"));
+    int code = -1;
+    RunCommand(BinaryPath(QStringLiteral("bin/tvdtool")), {QStringLiteral("roundtrip"), sample, out}, QByteArray(), &code);
+    ASSERT_EQ(code, 0);
+    QFile a(sample), b(out);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray original = a.readAll();
+    // Four street lamps and the lamp's type in the catalogue section.
+    EXPECT_EQ(original.count("\r\n515a\r\n"), 5);
+    EXPECT_EQ(b.readAll(), original);
 }
 
 } // namespace
