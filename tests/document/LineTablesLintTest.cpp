@@ -21,6 +21,19 @@ const QList<int> kSignatureCodes = {
     10203, 10204, 10205, 10301};
 // The plain line, and the base line drawn under the end symbols of 10301.
 const QList<int> kPlainCodes = {0, 1142};
+// Codes that may be plain lines in a table: the parcel boundary, the road
+// edge and the utility lines the EWMAPA import makes; K-1 draws them solid.
+const QList<int> kMayBePlain = {113, 1053, 1102, 1103, 1104, 1174, 1186};
+
+// Line codes the exchange formats and the program write into maps: the
+// styles of the EWMAPA export and import, the fixed GEO-MAP table and the
+// flow lines of its import, the DXF multiline default, the wall code of old
+// map files, and the perpendicular of the measuring tools.
+const QList<int> kNamedCodes = {
+    0,    1,    2,    3,    4,    5,     6,     7,     8,     9,     10,    11,    12,   13,
+    14,   15,   354,  428,  450,  820,   901,   9011,  9012,  9013,  903,   952,   956,  957,
+    1001, 1002, 1053, 3901, 1102, 10201, 10202, 10203, 10204, 1103,  1104,  10205, 1174, 1186,
+    10301, 2283, 2284, 3540};
 
 struct Family {
     const char* table;
@@ -102,7 +115,7 @@ TEST(LineTablesLint, EveryShippedTableIsSound)
             EXPECT_FALSE(t.Value(r, name).toString().trimmed().isEmpty()) << "code " << c;
             patterns.insert(c, d);
             if (d.isEmpty())
-                EXPECT_TRUE(kSignatureCodes.contains(c) || kPlainCodes.contains(c))
+                EXPECT_TRUE(kSignatureCodes.contains(c) || kPlainCodes.contains(c) || kMayBePlain.contains(c))
                     << "code " << c << " has no pattern and no signature";
             else
                 EXPECT_EQ(PatternProblem(d), QString()) << "code " << c << " \"" << qPrintable(d) << "\"";
@@ -111,10 +124,84 @@ TEST(LineTablesLint, EveryShippedTableIsSound)
             EXPECT_TRUE(patterns.contains(c)) << "code " << c << " missing";
             EXPECT_TRUE(patterns.value(c).isEmpty()) << "code " << c << " must be drawn by its signature";
         }
+        for (int c : kNamedCodes)
+            EXPECT_TRUE(patterns.contains(c)) << "code " << c << " missing";
         for (int c : family.contourCodes) {
             EXPECT_TRUE(patterns.contains(c)) << "contour code " << c << " missing";
             EXPECT_FALSE(patterns.value(c).isEmpty()) << "contour code " << c;
         }
+    }
+}
+
+// Reads a built table into code -> (name, pattern).
+static QHash<int, QPair<QString, QString>> ReadTable(const char* table)
+{
+    QHash<int, QPair<QString, QString>> out;
+    ParadoxTable t;
+    if (!t.Open(BinaryPath(QStringLiteral("bin/LINIE")), QString::fromLatin1(table)))
+        return out;
+    for (int r = 0; r < t.RecordCount(); ++r)
+        out.insert(t.Value(r, QStringLiteral("Code")).toInt(),
+                   {t.Value(r, QStringLiteral("Name")).toString(), t.Value(r, QStringLiteral("Desc")).toString()});
+    return out;
+}
+
+TEST(LineTablesLint, NamesSayWhatTheLineMaps)
+{
+    // A surveyor picks "Ogrodzenie trwałe", not "Linia z kółkami": a name
+    // that only describes the drawing is a leftover.
+    static const QRegularExpression look(QStringLiteral(
+        "^(Linia (z |podwójna|przerywana|kropkowa|pogrubiona|gruba|kreskowa|łamana|czerwona)|Kreski|Szereg|Strzałki|Tor z)"));
+    for (const Family& family : kTables) {
+        const auto table = ReadTable(family.table);
+        ASSERT_FALSE(table.isEmpty()) << family.table;
+        for (auto it = table.begin(); it != table.end(); ++it)
+            EXPECT_FALSE(look.match(it->first).hasMatch()) << family.table << " " << it.key() << " "
+                                                           << qPrintable(it->first);
+    }
+}
+
+TEST(LineTablesLint, TheFamilyAndTheScaleMatter)
+{
+    // The regulation draws boundaries, utilities and contours with dashes
+    // of its own; a copy of the K-1 table would make the family choice
+    // change nothing on the map.
+    const auto k1 = ReadTable("LK1.DB");
+    const auto r500 = ReadTable("lrm500.DB");
+    const auto r5000 = ReadTable("lrm5000.DB");
+    ASSERT_FALSE(k1.isEmpty());
+    ASSERT_FALSE(r500.isEmpty());
+    ASSERT_FALSE(r5000.isEmpty());
+    EXPECT_EQ(QSet<int>(k1.keyBegin(), k1.keyEnd()), QSet<int>(r500.keyBegin(), r500.keyEnd()));
+    int differ = 0, differByScale = 0;
+    for (auto it = k1.begin(); it != k1.end(); ++it) {
+        differ += r500.value(it.key()).second != it->second;
+        differByScale += r5000.value(it.key()).second != r500.value(it.key()).second;
+    }
+    EXPECT_GE(differ, 20);
+    EXPECT_GE(differByScale, 10);
+    for (const int boundary : {101, 105, 106, 107})
+        EXPECT_NE(r500.value(boundary).second, k1.value(boundary).second) << boundary;
+    // Signatures are drawn by code, whatever the family.
+    for (const int c : kSignatureCodes)
+        EXPECT_EQ(r500.value(c).second, QString()) << c;
+}
+
+TEST(LineTablesLint, SourcesAreWhatTheScriptWrites)
+{
+    if (!HaveProgram(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 missing";
+    QTemporaryDir dir;
+    int rc = -1;
+    RunCommand(QStringLiteral("python3"), {SourcePath(QStringLiteral("scripts/make_line_tables.py")), dir.path()},
+               QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    for (const char* name : {"LK1.txt", "lrm500.txt", "lrm1000.txt", "lrm2000.txt", "lrm5000.txt"}) {
+        QFile made(dir.filePath(QString::fromLatin1(name)));
+        QFile kept(SourcePath(QStringLiteral("data/LINIE/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(made.open(QIODevice::ReadOnly)) << name;
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(made.readAll(), kept.readAll()) << name << ": run scripts/make_line_tables.py";
     }
 }
 

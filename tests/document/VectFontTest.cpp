@@ -12,7 +12,9 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -373,8 +375,12 @@ TEST_F(VectFontDraw, Metrics)
 {
     EXPECT_DOUBLE_EQ(font.GlyphHeight('A'), 10);
     EXPECT_DOUBLE_EQ(font.GlyphWidth('A'), 10);
-    EXPECT_DOUBLE_EQ(font.GlyphWidth('Z'), 0);
-    EXPECT_DOUBLE_EQ(font.TextWidth(QStringLiteral("ABZ")), 20);
+    // A printable character the font lacks keeps a place in the text.
+    const double box = font.GlyphWidth('Z');
+    EXPECT_GT(box, 2);
+    EXPECT_LT(box, 10);
+    EXPECT_DOUBLE_EQ(font.TextWidth(QStringLiteral("ABZ")), 20 + box);
+    EXPECT_DOUBLE_EQ(font.GlyphWidth(7), 0);
     EXPECT_DOUBLE_EQ(font.TextHeight(QStringLiteral("A")), 18);
     EXPECT_DOUBLE_EQ(font.TextHeight(QStringLiteral("long text")), 18);
 
@@ -411,6 +417,40 @@ TEST_F(VectFontDraw, SubshapeDrawsLikeItsGlyph)
         for (int x = 0; x < a.width(); ++x)
             ink += a.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(ink, 40) << "the glyph is drawn at all";
+}
+
+TEST_F(VectFontDraw, MissingCharacterDrawsABoxAndAdvances)
+{
+    // "Z" is not in the font: a small box stands in its place, and the
+    // "B" after it starts past the box.
+    font.SetStringJustify(0, 2);
+    font.TextOutXY(*canvas, 20, 60, QStringLiteral("Z"));
+    const int afterBox = canvas->PenPos.x();
+    font.TextOutXY(*canvas, 20, 100, QStringLiteral("ZB"));
+    const QImage drawn = Drawn();
+    EXPECT_GT(afterBox, 22);
+    QRect ink;
+    for (int y = 40; y < 70; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (drawn.pixel(x, y) != qRgb(255, 255, 255))
+                ink = ink.united(QRect(x, y, 1, 1));
+    ASSERT_FALSE(ink.isNull()) << "the box leaves ink";
+    EXPECT_GE(ink.left(), 20);
+    EXPECT_LE(ink.right(), afterBox);
+    EXPECT_GE(ink.height(), 3);
+    EXPECT_GE(ink.width(), 3);
+    // The bar of "B" runs along its baseline (3 rows above the point) from
+    // the end of the box.
+    EXPECT_NE(drawn.pixel(afterBox + 1, 97), qRgb(255, 255, 255));
+    EXPECT_NE(drawn.pixel(afterBox + 9, 97), qRgb(255, 255, 255));
+    EXPECT_EQ(drawn.pixel(afterBox + 11, 97), qRgb(255, 255, 255));
+
+    // Control characters are not characters of the text: no box, no room.
+    SetUp();
+    font.SetStringJustify(0, 2);
+    font.TextOutXY8(*canvas, 20, 60, QByteArray("\x01\x1f"));
+    EXPECT_EQ(canvas->PenPos, QPoint(20, 60 - 3));
+    EXPECT_EQ(Drawn(), Lines({}));
 }
 
 // The shipped font ------------------------------------------------------------
@@ -469,12 +509,12 @@ TEST_F(VectFontShipped, MatchesTheHersheySource)
         if (code < 127) {
             EXPECT_EQ(got, want) << "glyph " << code;
         } else {
-            // A Polish letter: its base letter and a diacritic beside it.
+            // A letter with a mark: its base letter and the mark beside it.
             EXPECT_TRUE(std::includes(got.begin(), got.end(), want.begin(), want.end())) << "glyph " << code;
             EXPECT_GT(got.size(), want.size()) << "glyph " << code;
         }
     }
-    EXPECT_EQ(glyphs, 94 + 18);
+    EXPECT_EQ(glyphs, 94 + 80);
     ASSERT_TRUE(font.FontArray[' ']);
     EXPECT_GT(font.FontArray[' ']->Szer, 0);
     EXPECT_EQ(font.VectFontMaxX, 35);
@@ -499,6 +539,152 @@ TEST_F(VectFontShipped, IsWhatTheToolMakes)
     EXPECT_TRUE(bytes.startsWith(";;"));
     EXPECT_TRUE(bytes.contains("Dr. A. V. Hershey"));
     EXPECT_TRUE(bytes.contains("James Hurt"));
+}
+
+// Windows-1250 codes the font must draw: every printable character of the
+// code page (the soft hyphen shows as a hyphen).
+std::vector<int> PrintableCodes()
+{
+    std::vector<int> codes;
+    for (int c = 32; c <= 255; ++c)
+        if (cp1250::toUnicode(static_cast<unsigned char>(c)).isPrint() || c == 0xAD)
+            codes.push_back(c);
+    return codes;
+}
+
+// The pixels one character paints alone, at a glyph size of 35 (one font
+// unit a pixel), starting at (40, 60) on its baseline; and the pen's
+// advance.
+QImage CharacterPicture(TVectFont& font, int code, int* advance)
+{
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TCanvas canvas(&image);
+    font.SetGlyphSize(35, 35);
+    font.SetAngle(0);
+    font.SetStringJustify(0, 2);
+    font.Underline = false;
+    font.TextOutXY8(canvas, 40, 60, QByteArray(1, char(code)));
+    *advance = canvas.PenPos.x() - 40;
+    return image;
+}
+
+TEST_F(VectFontShipped, EveryPrintableCharacterLeavesInkAndAdvances)
+{
+    const std::vector<int> codes = PrintableCodes();
+    ASSERT_EQ(codes.size(), 218u) << "95 ASCII and 123 more characters of the code page";
+    std::map<QByteArray, int> seen;
+    for (const int code : codes) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(font.FontArray[std::size_t(code)]) << "a glyph of its own, not the box";
+        int advance = 0;
+        const QImage pic = CharacterPicture(font, code, &advance);
+        EXPECT_GE(advance, 4);
+        QRect ink;
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x)
+                if (pic.pixel(x, y) != qRgb(255, 255, 255))
+                    ink = ink.united(QRect(x, y, 1, 1));
+        const bool blank = QChar(cp1250::toUnicode(static_cast<unsigned char>(code))).isSpace();
+        if (blank) {
+            EXPECT_TRUE(ink.isNull());
+            continue;
+        }
+        ASSERT_FALSE(ink.isNull()) << "no ink";
+        // The ink stays in its own place: within the advance (a pen's width
+        // of slack) and between the accents' height and the descenders (the
+        // baseline lies 6 rows above the point, capitals are 21 rows high).
+        EXPECT_GE(ink.left(), 40 - 2);
+        EXPECT_LE(ink.right(), 40 + advance + 2);
+        EXPECT_GE(ink.top(), 54 - 30);
+        EXPECT_LE(ink.bottom(), 54 + 9);
+        // No two characters share a drawing, except those that are the same
+        // sign in two places of the code page, and capital I and small l,
+        // which the Hershey font draws as the same stroke (with an acute,
+        // too).
+        const QByteArray key(reinterpret_cast<const char*>(pic.constBits()), pic.sizeInBytes());
+        const auto [it, fresh] = seen.emplace(key, code);
+        static const std::set<std::pair<int, int>> alike = {{'\'', 0x92}, {'`', 0x91}, {',', 0x82}, {'-', 0xAD}, {'I', 'l'}, {0xCD, 0xE5}};
+        if (!fresh) {
+            EXPECT_TRUE(alike.count({it->second, code})) << "draws like " << it->second;
+        }
+    }
+}
+
+TEST_F(VectFontShipped, UndefinedCodesDrawTheBox)
+{
+    // Bytes with no character in the code page come through the codec
+    // unchanged; the text still shows that something is there.
+    int advance = 0;
+    const QImage pic = CharacterPicture(font, 0x81, &advance);
+    EXPECT_FALSE(font.FontArray[0x81]);
+    EXPECT_GE(advance, 10);
+    int ink = 0;
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x)
+            ink += pic.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(ink, 30);
+}
+
+TEST_F(VectFontShipped, TextsOfTheSurveyorDraw)
+{
+    // Each of these texts is exactly as wide as its characters drawn one
+    // by one, and none of its characters is missing from the font.
+    font.SetGlyphSize(35, 35);
+    for (const char* text : {"90°", "±0.05", "§ 12", "„Działka 12/3”", "2×3", "1–2 — 3…", "5 µm", "čřšžőűäöüß",
+                             "«ŤĎĽ»", "©®™‰¤¦¬·÷†‡•"}) {
+        const QString s = QString::fromUtf8(text);
+        const QByteArray bytes = cp1250::encode(s);
+        ASSERT_EQ(cp1250::decode(bytes), s) << text;
+        double sum = 0;
+        for (const char c : bytes) {
+            EXPECT_TRUE(font.FontArray[static_cast<unsigned char>(c)]) << text << " " << int(static_cast<unsigned char>(c));
+            sum += font.GlyphWidth(static_cast<unsigned char>(c));
+        }
+        EXPECT_DOUBLE_EQ(font.TextWidth(s), sum) << text;
+        EXPECT_GT(sum, 0) << text;
+    }
+}
+
+TEST_F(VectFontShipped, FontSheetForAPerson)
+{
+    // Every code 32..255 in a grid of 16 columns, the row's first code
+    // written in the margin, the baseline and the advance marked in grey:
+    // a person looks at the picture to see that the glyphs look right.
+    const int cell = 64, margin = 64;
+    QImage sheet(margin + 16 * cell, 14 * cell + 16, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        TCanvas canvas(&sheet);
+        for (int code = 32; code <= 255; ++code) {
+            const int row = (code - 32) / 16, col = (code - 32) % 16;
+            const int x = margin + col * cell + 12, y = row * cell + 44;
+            canvas.Pen.Color = RGBColor(200, 200, 200);
+            canvas.Pen.Width = 1;
+            canvas.MoveTo(x - 4, y);
+            canvas.LineTo(x + cell - 16, y);
+            canvas.Pen.Color = RGBColor(0, 0, 0);
+            font.SetGlyphSize(35, 35);
+            font.SetAngle(0);
+            font.SetStringJustify(0, 2);
+            font.TextOutXY8(canvas, x, y, QByteArray(1, char(code)));
+            const int advance = canvas.PenPos.x();
+            canvas.Pen.Color = RGBColor(200, 200, 200);
+            canvas.Pen.Width = 1;
+            canvas.MoveTo(advance, y - 30);
+            canvas.LineTo(advance, y + 6);
+            if (col == 0) {
+                canvas.Pen.Color = RGBColor(0, 0, 160);
+                font.SetGlyphSize(18, 18);
+                font.TextOutXY8(canvas, 6, y, QByteArray::number(code, 16).toUpper());
+            }
+        }
+    }
+    const QString path = BinaryPath(QStringLiteral("font_sheet.png"));
+    QFile::remove(path);
+    ASSERT_TRUE(sheet.save(path)) << qPrintable(path);
+    EXPECT_TRUE(QFile::exists(path));
+    std::printf("font sheet: %s\n", qPrintable(path));
 }
 
 TEST_F(VectFontShipped, EveryPolishLetterHasItsOwnGlyph)

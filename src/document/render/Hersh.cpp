@@ -384,6 +384,25 @@ QList<QByteArray> SplitLines(const QByteArray& Data)
 TVectFont::TVectFont()
 {
     SetGlyphSize(5, 5);
+    MakeMissingBox();
+}
+
+void TVectFont::MakeMissingBox()
+{
+    // Sized by the font's height: about two thirds of a capital.
+    const double u = VectFontMaxX / 10;
+    const double x0 = u, x1 = 4.5 * u, h = 5 * u;
+    missingBox_ = MakeGlyph(-1, {{x0, 0, true}, {x1, 0, false}, {x1, h, false}, {x0, h, false}, {x0, 0, false},
+                                 {5.5 * u, 0, true}});
+}
+
+const VectFontChar* TVectFont::GlyphOf(int code) const
+{
+    if (code < 0 || code > 512)
+        return nullptr;
+    if (const VectFontChar* g = FontArray[std::size_t(code)].get())
+        return g;
+    return code >= 32 && code <= 255 && code != 127 ? missingBox_.get() : nullptr;
 }
 
 void TVectFont::SetFontMetrics(double MaxX, double Aspect)
@@ -449,6 +468,7 @@ void TVectFont::LoadFontData(const QByteArray& Data)
     }
 
     masks_.clear();
+    MakeMissingBox();
     Loaded = std::any_of(FontArray.begin(), FontArray.end(), [](const auto& g) { return g != nullptr; });
 }
 
@@ -480,9 +500,8 @@ double TVectFont::GlyphHeight(int GlyphNum) const
 
 double TVectFont::GlyphWidth(int code) const
 {
-    if (code < 0 || code > 512 || !FontArray[std::size_t(code)])
-        return 0;
-    return xiScale * FontArray[std::size_t(code)]->Szer;
+    const VectFontChar* g = GlyphOf(code);
+    return g ? xiScale * g->Szer : 0;
 }
 
 double TVectFont::TextWidth(const QString& s) const
@@ -556,9 +575,7 @@ void TVectFont::Advance(const VectFontChar& g)
 
 void TVectFont::DrawGlyph(TCanvas& Canvas, int code)
 {
-    if (code < 1 || code > 512)
-        return;
-    const VectFontChar* g = FontArray[std::size_t(code)].get();
+    const VectFontChar* g = code >= 1 ? GlyphOf(code) : nullptr;
     if (!g)
         return;
     // One canvas line per stroke: lines handed over together are joined
@@ -669,7 +686,7 @@ void TVectFont::DrawString(TCanvas& Canvas, const QByteArray& s)
         const QRgb colour = ToQColor(Canvas.Pen.Color).rgba();
         for (const char c : s) {
             const int code = static_cast<unsigned char>(c);
-            const VectFontChar* g = code >= 1 ? FontArray[std::size_t(code)].get() : nullptr;
+            const VectFontChar* g = code >= 1 ? GlyphOf(code) : nullptr;
             if (!g)
                 continue;
             const GlyphMask& mask = MaskOf(*g, penWidth);

@@ -99,6 +99,12 @@ private:
     void DrawString(TCanvas& Canvas, const QByteArray& s);
     void GlyphLines(const VectFontChar& g, int ox, int oy, std::vector<QLine>& out) const;
     void Advance(const VectFontChar& g);
+    // The glyph drawn for a code: its own, or for a printable code the font
+    // lacks a small box, so that a missing character is seen and keeps its
+    // place in the text.
+    const VectFontChar* GlyphOf(int code) const;
+    void MakeMissingBox();
+    std::unique_ptr<VectFontChar> missingBox_;
 
     // Lines of the glyph being drawn.
     std::vector<QLine> lines_;

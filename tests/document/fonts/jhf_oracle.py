@@ -2,18 +2,35 @@
 """Reads a Hershey .jhf font on its own and prints, per glyph of the vector
 font built from it, the drawn segments in font units (x from the glyph's
 left bound, y downwards from the baseline at the foot of "H") and the
-advance. Polish letters of Windows-1250 are listed with the segments and
-advance of their base letter.
+advance. The letters of Windows-1250 made of a Latin letter and a mark are
+listed with the segments and advance of their base letter, found by the
+Unicode decomposition of the letter (an accented i stands on a dotless i).
 
 Output lines: CODE ADVANCE x1 y1 x2 y2 ...   (one line per glyph)
 """
 import sys
+import unicodedata
 
-POLISH_BASES = {
-    0xA5: 'A', 0xB9: 'a', 0xC6: 'C', 0xE6: 'c', 0xCA: 'E', 0xEA: 'e',
-    0xA3: 'L', 0xB3: 'l', 0xD1: 'N', 0xF1: 'n', 0xD3: 'O', 0xF3: 'o',
-    0x8C: 'S', 0x9C: 's', 0x8F: 'Z', 0x9F: 'z', 0xAF: 'Z', 0xBF: 'z',
-}
+# Letters with a stroke have no decomposition.
+STROKED = {'Ł': 'L', 'ł': 'l', 'Đ': 'D', 'đ': 'd'}
+
+
+def composed_letters():
+    """Windows-1250 code -> base letter, for the letters with a mark."""
+    out = {}
+    for code in range(0x80, 0x100):
+        try:
+            ch = bytes([code]).decode('cp1250')
+        except UnicodeDecodeError:
+            continue
+        dec = unicodedata.decomposition(ch)
+        if ch in STROKED:
+            out[code] = STROKED[ch]
+        elif dec and not dec.startswith('<'):
+            base = chr(int(dec.split()[0], 16))
+            if base.isalpha():
+                out[code] = base
+    return out
 
 
 def parse(path):
@@ -49,8 +66,10 @@ def main():
     glyphs = parse(sys.argv[1])
     baseline = max(y for poly in glyphs[ord('H') - 32][2] for _, y in poly)
 
-    def describe(ch):
+    def describe(ch, dotless=False):
         left, right, polys = glyphs[ord(ch) - 32]
+        if dotless:
+            polys = polys[1:]
         segs = []
         xs = [0, right - left]
         for poly in polys:
@@ -60,8 +79,12 @@ def main():
         advance = max(xs) - min(xs)
         return advance, segs
 
-    for code in list(range(33, 127)) + sorted(POLISH_BASES):
-        advance, segs = describe(chr(code) if code < 127 else POLISH_BASES[code])
+    letters = composed_letters()
+    for code in list(range(33, 127)) + sorted(letters):
+        if code < 127:
+            advance, segs = describe(chr(code))
+        else:
+            advance, segs = describe(letters[code], letters[code] == 'i')
         flat = ' '.join('%d %d %d %d' % s for s in segs)
         print(code, advance, flat)
 
