@@ -2,6 +2,7 @@
 
 #include "document/Globals.h"
 #include "document/render/View.h"
+#include "ui/Main.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,10 +21,31 @@ TShiftState ShiftOf(const QMouseEvent* e)
     return TShiftState{e->modifiers(), e->buttons()};
 }
 
+// On a screen with another device pixel ratio the surface keeps its logical
+// size, so no resize redraws it: the window's map is drawn anew on a bitmap
+// of the new ratio when the surface learns of its new screen.
+class TScreenWatch : public QObject {
+public:
+    explicit TScreenWatch(TPaper* Paper) : QObject(Paper), paper_(Paper) { Paper->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == paper_ && event->type() == QEvent::ScreenChangeInternal && !paper_->BitmapFits() && MainForm
+            && MainForm->Paper == paper_)
+            MainForm->FormResize();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TPaper* paper_;
+};
+
 } // namespace
 
 TPaper::TPaper(QWidget* parent) : QWidget(parent)
 {
+    new TScreenWatch(this);
     setObjectName(QStringLiteral("Paper"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

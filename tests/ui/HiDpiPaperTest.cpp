@@ -98,3 +98,21 @@ TEST_F(HiDpiPaper, HiDpiMousePositionsReachTheToolsInDevicePixels)
     Release(&paper, at);
     EXPECT_TRUE(MapObjects->GetItems(index)->Selected);
 }
+
+// Moved to a screen of another ratio, the surface keeps its logical size and
+// gets no resize; the news of the new screen draws the map anew on a bitmap
+// that fits.
+TEST_F(HiDpiPaper, HiDpiNewScreenRedrawsOnAFittingBitmap)
+{
+    Open();
+    TPaper& paper = *form->Paper;
+    const QImage drawn = paper.Picture.copy();
+    // The bitmap of the screen the window came from.
+    paper.NewBitmap(paper.width() / 2, paper.height() / 2);
+    ASSERT_FALSE(paper.BitmapFits());
+    QEvent moved(QEvent::ScreenChangeInternal);
+    QApplication::sendEvent(&paper, &moved);
+    EXPECT_TRUE(paper.BitmapFits());
+    EXPECT_EQ(MapViewport->Canvas, &paper.Canvas);
+    EXPECT_EQ(paper.Picture, drawn);
+}
