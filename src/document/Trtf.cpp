@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 TRichText::TRichText() = default;
 TRichText::~TRichText() = default;
@@ -21,6 +22,7 @@ void TRichText::LoadFromBytes(const QByteArray& Rtf)
 {
     rtf_ = Rtf;
     doc_.reset();
+    fitAspect_ = -1;
 }
 
 void TRichText::Assign(const TRichText& Other)
@@ -37,21 +39,68 @@ QTextDocument& TRichText::Document()
         doc_->setDefaultFont(font);
         doc_->setDocumentMargin(0);
         RtfToTextDocument(rtf_, *doc_);
+        fitAspect_ = -1;
     }
     return *doc_;
 }
 
-void TRichText::PaintPage(QPainter& Painter, int Left, int Top, int Width, int Height)
+double TRichText::PageWidth(double Aspect, double& TextHeight)
+{
+    QTextDocument& doc = Document();
+    const auto heightAt = [&doc](double w) {
+        doc.setTextWidth(w);
+        return doc.size().height();
+    };
+    // A page as tall as the text at width w, scaled to the page shape, is
+    // limited by its width when the text is shallower than the shape and by
+    // its height otherwise; the best width is where both limits meet.
+    if (fitAspect_ < 0 || std::abs(Aspect - fitAspect_) > 1e-9 * std::max(1.0, Aspect)) {
+        doc.setTextWidth(-1);
+        const double natural = std::max(doc.idealWidth(), 1.0);
+        double lo = std::min(1.0, natural), hi = natural;
+        double best = natural;
+        if (heightAt(natural) < natural * Aspect) {
+            // Narrower widths make the text taller; find where it reaches the
+            // shape.
+            for (int i = 0; i < 24 && hi - lo > 0.25; ++i) {
+                const double mid = (lo + hi) / 2;
+                if (heightAt(mid) > mid * Aspect)
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            best = hi;
+        }
+        fitAspect_ = Aspect;
+        fitWidth_ = best;
+    }
+    TextHeight = heightAt(fitWidth_);
+    return fitWidth_;
+}
+
+void TRichText::PaintPage(QPainter& Painter, int Left, int Top, int Width, int Height, double Aspect)
 {
     if (Width <= 0 || Height <= 0)
         return;
+    if (!(Aspect > 0) || !std::isfinite(Aspect))
+        Aspect = double(Height) / Width;
     QTextDocument& doc = Document();
-    if (QPaintDevice* device = Painter.device())
-        doc.documentLayout()->setPaintDevice(device);
-    doc.setPageSize(QSizeF(Width, Height));
+    // The page is laid out at the toolkit's resolution, not the canvas's:
+    // scaling carries it to any canvas alike.
+    if (doc.documentLayout()->paintDevice())
+        doc.documentLayout()->setPaintDevice(nullptr);
+    double textHeight = 0;
+    const double pageWidth = PageWidth(Aspect, textHeight);
+    const double pageHeight = std::max(textHeight, pageWidth * Aspect);
+    if (!(pageWidth > 0) || !(pageHeight > 0))
+        return;
+    const double scale = std::min(Width / pageWidth, Height / pageHeight);
+    if (!(scale > 0) || !std::isfinite(scale))
+        return;
     Painter.save();
     Painter.translate(Left, Top);
-    doc.drawContents(&Painter, QRectF(0, 0, Width, Height));
+    Painter.scale(scale, scale);
+    doc.drawContents(&Painter);
     Painter.restore();
 }
 
@@ -80,9 +129,12 @@ void T_Rtf::Draw(T_Viewport& Viewport, bool Erase)
             if (QPainter* p = Viewport.Canvas->Painter()) {
                 // Only what can show on the canvas is laid out.
                 const TRect clip = Viewport.Canvas->ClipRect();
+                // The page's shape comes from the terrain, so rounding to
+                // pixels never wraps the text differently at another zoom.
+                const double aspect = Szer > 0 ? Wys / Szer : 0;
                 if (r.left() < clip.Right && r.top() < clip.Bottom)
                     IRtf->PaintPage(*p, r.left(), r.top(), std::min(r.right() - r.left(), 1 << 16),
-                                    std::min(r.bottom() - r.top(), 1 << 16));
+                                    std::min(r.bottom() - r.top(), 1 << 16), aspect);
             }
             Viewport.PopPen();
         } catch (...) {

@@ -30,13 +30,22 @@ public:
     // The note read into a document (read again after a change of the
     // bytes).
     QTextDocument& Document();
-    // Paints the first page of Width x Height pixels at (Left, Top), laid
-    // out at the resolution of the painter's device.
-    void PaintPage(QPainter& Painter, int Left, int Top, int Width, int Height);
+    // Paints the note's page scaled into the rectangle of Width x Height
+    // pixels at (Left, Top), not clipped to it. The page has the shape
+    // Aspect (height / width; the rectangle's own when not positive): its
+    // text wraps at the width that lets it fill the page best, so the note
+    // looks the same at every zoom, only larger or smaller.
+    void PaintPage(QPainter& Painter, int Left, int Top, int Width, int Height, double Aspect = 0);
+    // The page's width in the document's units for a page shape, with the
+    // document laid out at it, and the height of its text there.
+    double PageWidth(double Aspect, double& TextHeight);
 
 private:
     QByteArray rtf_;
     std::unique_ptr<QTextDocument> doc_;
+    // The page width found for the last page shape.
+    double fitAspect_ = -1;
+    double fitWidth_ = 0;
 };
 
 class T_Rtf : public T_Node {

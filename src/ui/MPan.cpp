@@ -67,8 +67,9 @@ bool PanMouseUp(TMainForm& Form)
         T_Viewport& v = *MapViewport;
         const double tx1 = v.v2tx(Pan.StartY);
         const double ty1 = v.v2ty(Pan.StartX);
-        const double tx2 = v.v2tx(Pan.StartY + Pan.OffsetY);
-        const double ty2 = v.v2ty(Pan.StartX + Pan.OffsetX);
+        // The drag is measured on the screen, the window in device pixels.
+        const double tx2 = v.v2tx(Pan.StartY + Form.Paper->ToDevice(Pan.OffsetY));
+        const double ty2 = v.v2ty(Pan.StartX + Form.Paper->ToDevice(Pan.OffsetX));
         v.SetWindow(v.minx - (tx2 - tx1), v.miny - (ty2 - ty1), v.EnlargeFactor);
         Form.ValidateObjects();
     }

@@ -468,7 +468,7 @@ void TMainForm::FormResize()
         return;
     if (Paper->Aligned)
         Paper->setGeometry(ScrollBox1->rect());
-    if (Paper->Picture.size() == Paper->size())
+    if (Paper->BitmapFits())
         return;
     Paper->NewBitmap(Paper->width(), Paper->height());
     MapViewport->Canvas = &Paper->Canvas;

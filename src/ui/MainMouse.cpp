@@ -7,6 +7,7 @@
 #include "document/render/View.h"
 #include "ui/MPan.h"
 #include "ui/Main.h"
+#include "ui/Pointer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,20 +25,24 @@ const TToolRoutines* Routines()
 
 } // namespace
 
+// Paper's events come in logical pixels; the tools and the viewport work in
+// the pixels of the bitmap, which a scaled screen has more of.
 void TMainForm::PaperMouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
 {
+    const QPoint at = Paper->ToDevice(QPoint(X, Y));
     if (const TToolRoutines* r = Routines(); r && r->MouseDown)
-        r->MouseDown(X, Y, Button, Shift);
+        r->MouseDown(at.x(), at.y(), Button, Shift);
     if (Button == Qt::RightButton)
         PanMouseDown(*this, X, Y);
     WithoutClick = false;
-    PointClick = QPoint(X, Y);
+    PointClick = at;
 }
 
 void TMainForm::PaperMouseMove(TShiftState Shift, int X, int Y)
 {
+    const QPoint at = Paper->ToDevice(QPoint(X, Y));
     if (const TToolRoutines* r = Routines(); r && r->MouseMove)
-        r->MouseMove(X, Y, Shift);
+        r->MouseMove(at.x(), at.y(), Shift);
     if (PanDragging()) {
         // The button holds the mouse on Paper, so leaving is found here: the
         // mouse left the map's area or went onto a floating button.
@@ -50,11 +55,11 @@ void TMainForm::PaperMouseMove(TShiftState Shift, int X, int Y)
     }
     PanMouseMove(*this, X, Y);
     if (WithoutClick)
-        PointClick = QPoint(X, Y);
+        PointClick = at;
     if (!MapViewport)
         return;
     const T_Viewport& v = *MapViewport;
-    const double tx = v.v2tx(Y), ty = v.v2ty(X);
+    const double tx = v.v2tx(at.y()), ty = v.v2ty(at.x());
     const double d = std::hypot(tx - v.v2tx(PointClick.y()), ty - v.v2ty(PointClick.x()));
     StatusPanel->setText(QStringLiteral(" Współrzędne terenu") + QStringLiteral(": X:") + FormatCoord(tx)
                          + QStringLiteral(" Y: ") + FormatCoord(ty) + QStringLiteral("  D: ") + FormatCoord(d));
@@ -63,8 +68,9 @@ void TMainForm::PaperMouseMove(TShiftState Shift, int X, int Y)
 void TMainForm::PaperMouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
 {
     (void)Shift;
+    const QPoint at = Paper->ToDevice(QPoint(X, Y));
     if (const TToolRoutines* r = Routines(); r && r->MouseUp)
-        r->MouseUp(X, Y, Button);
+        r->MouseUp(at.x(), at.y(), Button);
     if (Button != Qt::RightButton)
         return;
     const bool wasDragging = PanDragging();
@@ -95,10 +101,14 @@ void TMainForm::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     if (!MapViewport || !MapObjects)
         return;
     switch (Key) {
-    case Qt::Key_Delete:
+    case Qt::Key_Delete: {
+        const int before = MapObjects->Count();
         MapObjects->RemoveSelectedNode();
         SthSelected(false);
+        if (MapObjects->Count() != before)
+            RedrawFromMap();
         break;
+    }
     case Qt::Key_PageUp:
         MapViewport->Zoom(0.5);
         ValidateObjects();

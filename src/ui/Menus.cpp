@@ -444,7 +444,7 @@ void TMainForm::UndoButtonClick()
         return;
     if (UndoList)
         UndoList->Undo();
-    Paper->update();
+    RedrawFromMap();
 }
 
 void TMainForm::EditBtnClick()
@@ -458,7 +458,7 @@ void TMainForm::DeleteBtnClick()
         MapObjects->RemoveSelectedNode();
     EnableLineToolsPanel(false);
     SthSelected(false);
-    Paper->update();
+    RedrawFromMap();
 }
 
 void TMainForm::GroupBtnClick()
@@ -545,15 +545,14 @@ void TMainForm::SelectAllMnItemClick()
     for (T_Node* node : *MapObjects) {
         if (!node->Showed())
             continue;
-        DrawOnScreen(*node, true);
         node->Selected = true;
-        DrawOnScreen(*node, false);
         line = line || node->TypeTag() == otLine;
     }
     if (line)
         EnableLineToolsPanel(true);
     SthSelected(true);
-    Paper->update();
+    // Every object changes its look: one redraw, in the map's order.
+    RedrawFromMap();
 }
 
 void TMainForm::SelectNextBtnClick()

@@ -1,5 +1,9 @@
 #include "ui/Paper.h"
 
+#include "document/Globals.h"
+#include "document/render/View.h"
+#include "ui/Main.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -17,10 +21,31 @@ TShiftState ShiftOf(const QMouseEvent* e)
     return TShiftState{e->modifiers(), e->buttons()};
 }
 
+// On a screen with another device pixel ratio the surface keeps its logical
+// size, so no resize redraws it: the window's map is drawn anew on a bitmap
+// of the new ratio when the surface learns of its new screen.
+class TScreenWatch : public QObject {
+public:
+    explicit TScreenWatch(TPaper* Paper) : QObject(Paper), paper_(Paper) { Paper->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == paper_ && event->type() == QEvent::ScreenChangeInternal && !paper_->BitmapFits() && MainForm
+            && MainForm->Paper == paper_)
+            MainForm->FormResize();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TPaper* paper_;
+};
+
 } // namespace
 
 TPaper::TPaper(QWidget* parent) : QWidget(parent)
 {
+    new TScreenWatch(this);
     setObjectName(QStringLiteral("Paper"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -37,9 +62,63 @@ TPaper::~TPaper()
 void TPaper::NewBitmap(int Width, int Height)
 {
     Canvas.SetDevice(nullptr);
-    Picture = QImage(std::max(Width, 1), std::max(Height, 1), QImage::Format_RGB32);
+    const double ratio = PixelRatio();
+    const int w = std::max(int(std::ceil(std::max(Width, 1) * ratio)), 1);
+    const int h = std::max(int(std::ceil(std::max(Height, 1) * ratio)), 1);
+    Picture = QImage(w, h, QImage::Format_RGB32);
+    Picture.setDevicePixelRatio(ratio);
+    // Point-sized fonts on the canvas are measured against the device's
+    // resolution.
+    const int perMetre = int(std::lround(PixelsPerInch() / 0.0254));
+    Picture.setDotsPerMeterX(perMetre);
+    Picture.setDotsPerMeterY(perMetre);
     Picture.fill(Qt::white);
     Canvas.SetDevice(&Picture);
+    // The screen viewport draws here (or will, once the window has made
+    // its surface).
+    if (MapViewport && (!MapViewport->Canvas || MapViewport->Canvas == &Canvas))
+        MapViewport->PixelSizeX = MapViewport->PixelSizeY = 0.0254 / PixelsPerInch();
+}
+
+bool TPaper::BitmapFits() const
+{
+    const double ratio = PixelRatio();
+    return Picture.devicePixelRatio() == ratio && Picture.width() == int(std::ceil(std::max(width(), 1) * ratio))
+           && Picture.height() == int(std::ceil(std::max(height(), 1) * ratio));
+}
+
+double TPaper::PixelRatio() const
+{
+    const double r = devicePixelRatioF();
+    return r > 0 && std::isfinite(r) ? r : 1;
+}
+
+double TPaper::PixelsPerInch() const
+{
+    // The logical resolution of the screen, in device pixels.
+    double ppi = logicalDpiY();
+    if (!(ppi > 0))
+        ppi = 96;
+    return ppi * PixelRatio();
+}
+
+QPoint TPaper::ToDevice(QPoint Logical) const
+{
+    const double ratio = PixelRatio();
+    if (Logical == QPoint(Px(eventPos_.x()), Px(eventPos_.y())))
+        return QPoint(Px(eventPos_.x() * ratio), Px(eventPos_.y() * ratio));
+    return QPoint(Px(Logical.x() * ratio), Px(Logical.y() * ratio));
+}
+
+int TPaper::ToDevice(int Logical) const
+{
+    return int(std::lround(Logical * PixelRatio()));
+}
+
+QPoint TPaper::ToLogical(QPoint Device) const
+{
+    const double ratio = PixelRatio();
+    return QPoint(Px(Device.x() / ratio), Px(Device.y() / ratio));
 }
 
 void TPaper::Align()
@@ -52,34 +131,45 @@ void TPaper::Align()
 void TPaper::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    // Stretched over the surface until the next redraw gives a bitmap of
-    // the new size.
-    if (Picture.size() == size())
-        p.drawImage(event->rect(), Picture, event->rect());
+    // The bitmap has the surface's ratio, so it goes on one to one; with
+    // another size (until the next redraw gives a bitmap of the new size)
+    // it is stretched over the surface.
+    (void)event;
+    if (BitmapFits())
+        p.drawImage(QPointF(0, 0), Picture);
     else
         p.drawImage(rect(), Picture);
 }
 
+void TPaper::Track(const QMouseEvent* event)
+{
+    eventPos_ = event->position();
+}
+
 void TPaper::mousePressEvent(QMouseEvent* event)
 {
+    Track(event);
     if (OnMouseDown)
         OnMouseDown(event->button(), ShiftOf(event), Px(event->position().x()), Px(event->position().y()));
 }
 
 void TPaper::mouseMoveEvent(QMouseEvent* event)
 {
+    Track(event);
     if (OnMouseMove)
         OnMouseMove(ShiftOf(event), Px(event->position().x()), Px(event->position().y()));
 }
 
 void TPaper::mouseReleaseEvent(QMouseEvent* event)
 {
+    Track(event);
     if (OnMouseUp)
         OnMouseUp(event->button(), ShiftOf(event), Px(event->position().x()), Px(event->position().y()));
 }
 
 void TPaper::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    Track(event);
     // A second press in quick succession is a press that says so.
     if (OnMouseDown) {
         TShiftState shift = ShiftOf(event);

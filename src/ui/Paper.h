@@ -27,8 +27,25 @@ public:
     QImage Picture;
     TCanvas Canvas;
 
-    // A new white bitmap of the given size, with Canvas on it.
+    // A new white bitmap of the given size in logical pixels, with Canvas
+    // on it. The bitmap has the screen's device pixel ratio: it holds
+    // Width x Height logical pixels as that many more device pixels, and
+    // the map is drawn in device pixels. The screen viewport (MapViewport)
+    // takes the bitmap's pixels per inch.
     void NewBitmap(int Width, int Height);
+    // Whether the bitmap matches the surface's size and the screen's ratio.
+    bool BitmapFits() const;
+    // Device pixels per logical pixel of the screen the surface is on.
+    double PixelRatio() const;
+    // Device pixels per inch of the bitmap.
+    double PixelsPerInch() const;
+    // A position of the surface (logical pixels) as a pixel of the bitmap,
+    // where the viewport works, and a length of logical pixels in device
+    // pixels.
+    QPoint ToDevice(QPoint Logical) const;
+    int ToDevice(int Logical) const;
+    // A pixel of the bitmap as a position of the surface.
+    QPoint ToLogical(QPoint Device) const;
 
     // Following the parent's client area (false while a drag moves it).
     bool Aligned = true;
@@ -48,4 +65,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+
+private:
+    // The exact position of the mouse event being handled: the handlers
+    // get whole logical pixels, which on a scaled screen lie between the
+    // device pixels.
+    QPointF eventPos_{-1e9, -1e9};
+    void Track(const QMouseEvent* event);
 };

@@ -113,8 +113,16 @@ void ArrowMouseDown(int X, int Y, Qt::MouseButton Button, TShiftState Shift)
     state.LastX = MapViewport->v2tx(Y);
     state.LastY = MapViewport->v2ty(X);
     MainForm->SelectNextBtn->hide();
-    if (!additive)
+    state.Touched = state.ClickedIndex >= 0;
+    if (!additive) {
+        for (const T_Node* node : *MapObjects) {
+            if (node->Selected) {
+                state.Touched = true;
+                break;
+            }
+        }
         MainForm->UnselectObjects();
+    }
     if (state.ClickedIndex < 0) {
         RubberRectDown(X, Y);
         SetRectangleCallback(SelectObjectsInRect);
@@ -241,8 +249,18 @@ void ArrowMouseUp(int X, int Y, Qt::MouseButton Button)
             MapModified = true;
     }
     state.FirstMove = true;
-    if (MainForm)
+    if (state.Touched) {
+        state.Touched = false;
+        RedrawFromMap();
+    } else if (MainForm) {
         MainForm->Paper->update();
+    }
+}
+
+void RedrawFromMap()
+{
+    if (MainForm)
+        MainForm->ValidateObjects();
 }
 
 void SelectObjectsInRect(double MinX, double MinY, double MaxX, double MaxY)
@@ -276,8 +294,12 @@ void SelectObjectsInRect(double MinX, double MinY, double MaxX, double MaxY)
         EnableLineToolsPanel(true);
     if (any && MainForm)
         MainForm->SthSelected(true);
-    if (MainForm)
+    if (any) {
+        state.Touched = false;
+        RedrawFromMap();
+    } else if (MainForm) {
         MainForm->Paper->update();
+    }
 }
 
 void SelectNextObject()
@@ -315,7 +337,7 @@ void SelectNextObject()
         MainForm->ValidateLayers(true);
     }
     MainForm->SelectNextBtn->show();
-    MainForm->Paper->update();
+    RedrawFromMap();
 }
 
 void StartMoverNudge(int X, int Y)
@@ -333,16 +355,19 @@ void StartMoverNudge(int X, int Y)
     }
     state.PressTime = ToolNow() - 0.001;
     state.ModifiedAtPress = MapModified;
+    state.Touched = true;
 }
 
 void MoverNudge(int Tag)
 {
+    // Five pixels of the screen, whatever its scaling.
+    const int n = MainForm && MainForm->Paper ? MainForm->Paper->ToDevice(5) : 5;
     QPoint d;
     switch (Tag) {
-    case 1: d = QPoint(0, -5); break;
-    case 2: d = QPoint(5, 0); break;
-    case 3: d = QPoint(0, 5); break;
-    case 4: d = QPoint(-5, 0); break;
+    case 1: d = QPoint(0, -n); break;
+    case 2: d = QPoint(n, 0); break;
+    case 3: d = QPoint(0, n); break;
+    case 4: d = QPoint(-n, 0); break;
     default: break;
     }
     StartMoverNudge(0, 0);

@@ -12,6 +12,12 @@ void ArrowMouseDown(int X, int Y, Qt::MouseButton Button, TShiftState Shift);
 void ArrowMouseMove(int X, int Y, TShiftState Shift);
 void ArrowMouseUp(int X, int Y, Qt::MouseButton Button);
 
+// Objects erased and drawn again one at a time take pixels from their
+// neighbours (an erased line cuts the digits of a number beside it) and sit
+// on top of objects that a full redraw draws over them: after such a step
+// the picture is drawn anew from the map.
+void RedrawFromMap();
+
 // The rectangle callback of the rubber-rectangle selection and of the Mark
 // button.
 void SelectObjectsInRect(double MinX, double MinY, double MaxX, double MaxY);
@@ -43,6 +49,8 @@ struct TPointerState {
     QPoint ClickPixel;
     unsigned short ClickCounter = 0;
     bool ModifiedAtPress = false;
+    // Objects were erased or drawn one by one since the press.
+    bool Touched = false;
 };
 TPointerState& PointerState();
 void ResetPointer();

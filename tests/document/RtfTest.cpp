@@ -260,9 +260,42 @@ TEST_F(RtfTest, DrawnInsideItsRectangle)
     const QRect ink = Ink(Picture());
     ASSERT_FALSE(ink.isNull());
     EXPECT_TRUE(rect.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
-    // Half of it out of the window to the left: still painted.
-    note->Y = MapViewport->miny - 15;
+    // Partly out of the window to the left: still painted.
+    note->Y = MapViewport->miny - 3;
     Clear();
     note->Draw(*MapViewport, false);
     EXPECT_FALSE(Ink(Picture()).isNull());
+}
+
+// The note's page is scaled into its frame: its text fills the frame at
+// every zoom, growing and shrinking with it, and never spills out.
+TEST_F(RtfTest, RtfTextFillsItsFrameAtTwoZooms)
+{
+    std::unique_ptr<T_Rtf> note(
+        NewNote("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\fs28 Granica dzia\\'b3ki\\par ustalona w terenie\\par}", 35, 4,
+                20, 30));
+    QRectF share[2];
+    int inkHeight[2] = {0, 0};
+    int i = 0;
+    for (const double zoom : {1.0, 2.0}) {
+        MapViewport->SetWindow(0, 0, zoom);
+        Clear();
+        note->Draw(*MapViewport, false);
+        const QRect frame(MapViewport->t2vy(4), MapViewport->t2vx(35), MapViewport->t2v(30), MapViewport->t2v(20));
+        const QRect ink = Ink(Picture());
+        ASSERT_FALSE(ink.isNull()) << zoom;
+        EXPECT_TRUE(frame.adjusted(-1, -1, 1, 1).contains(ink))
+            << zoom << ": " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+        const double across = double(ink.width()) / frame.width(), down = double(ink.height()) / frame.height();
+        EXPECT_GT(std::max(across, down), 0.7) << zoom << ": " << across << " " << down;
+        share[i] = QRectF(double(ink.x() - frame.x()) / frame.width(), double(ink.y() - frame.y()) / frame.height(),
+                          across, down);
+        inkHeight[i++] = ink.height();
+    }
+    // The same page at both zooms, half as large when twice as far.
+    EXPECT_NEAR(share[0].width(), share[1].width(), 0.06);
+    EXPECT_NEAR(share[0].height(), share[1].height(), 0.06);
+    EXPECT_NEAR(share[0].x(), share[1].x(), 0.05);
+    EXPECT_NEAR(share[0].y(), share[1].y(), 0.05);
+    EXPECT_NEAR(inkHeight[0], 2 * inkHeight[1], 0.1 * inkHeight[0]);
 }

@@ -7,9 +7,29 @@
 # On the way the keys of the hidden Edit menu are tried: Delete without a
 # selection leaves the map as it is, Ctrl+A selects every shown object so
 # that Delete then removes the whole picture, and Ctrl+Z brings it back.
+# After each of these steps the screen must be the one a fresh redraw of
+# the map gives (the window is made smaller and back, which draws the map
+# anew): a ghost of an erased object or an edge of erased text fails it.
+# QT_SCALE_FACTOR, when set, scales the program as a hi-DPI screen does.
 #
 # usage: real_window.sh TVDVIEW MAP DATA_DIR SCREENSHOT
 set -euo pipefail
+
+# A screenshot NAME.png of the screen as the steps left it, then NAME-fresh.png
+# after the window was made smaller and given its size back: both resizes
+# draw the whole map anew.
+shot_and_fresh() {
+    local wid=$1 name=$2 w h
+    import -window root "$home/$name.png"
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    w=$WIDTH
+    h=$HEIGHT
+    xdotool windowsize --sync "$wid" $((w - 40)) $((h - 40)) 2>/dev/null || xdotool windowsize "$wid" $((w - 40)) $((h - 40))
+    sleep 1
+    xdotool windowsize --sync "$wid" "$w" "$h" 2>/dev/null || xdotool windowsize "$wid" "$w" "$h"
+    sleep 1.5
+    import -window root "$home/$name-fresh.png"
+}
 
 # Inside the X server (the script runs itself under xvfb-run).
 session() {
@@ -51,12 +71,13 @@ session() {
     import -window root "$home/kept.png"
     xdotool key --clearmodifiers ctrl+a
     sleep 1
+    shot_and_fresh "$wid" selected
     xdotool key --clearmodifiers Delete
     sleep 1.5
-    import -window root "$home/deleted.png"
+    shot_and_fresh "$wid" deleted
     xdotool key --clearmodifiers ctrl+z
     sleep 1.5
-    import -window root "$home/undone.png"
+    shot_and_fresh "$wid" undone
     xdotool key --clearmodifiers alt+x
     for i in $(seq 1 150); do
         kill -0 "$pid" 2>/dev/null || break
@@ -95,7 +116,7 @@ map=$(realpath "$2")
 data=$(realpath "$3")
 shot=$(realpath -m "$4")
 
-for tool in xvfb-run xdotool import convert; do
+for tool in xvfb-run xdotool import convert compare; do
     if ! command -v "$tool" >/dev/null; then
         echo "real_window: $tool is missing (scripts/test.sh installs it)" >&2
         exit 1
@@ -107,8 +128,9 @@ trap 'rm -rf "$home"' EXIT
 # A private program folder: the shipped data, no settings of the developer.
 cp -r "$data/LINIE" "$data/Polish.ini" "$home/"
 export TERVANDA_HOME=$home QT_QPA_PLATFORM=xcb exe map shot home
+[ -n "${QT_SCALE_FACTOR:-}" ] && export QT_SCALE_FACTOR
 rm -f "$shot"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session
+xvfb-run -a -s "-screen 0 ${REAL_WINDOW_SCREEN:-1280x1024x24}" bash "$0" --session
 
 # Pixels of one colour in a screenshot.
 count() {
@@ -125,11 +147,28 @@ if [ "$red" -lt 300 ] || [ "$brown" -lt 300 ]; then
     echo "real_window: the screenshot does not show the map" >&2
     exit 1
 fi
-read -r red2 brown2 <<<"$(map_pixels "$home/kept.png")"
-if [ "$red2" -ne "$red" ] || [ "$brown2" -ne "$brown" ]; then
-    echo "real_window: Delete without a selection changed the picture ($red2, $brown2)" >&2
+# Pixels that differ between two screenshots.
+differ() {
+    local out
+    out=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+    echo "${out%% *}"
+}
+n=$(differ "$shot" "$home/kept.png")
+if [ "$n" != "0" ]; then
+    echo "real_window: Delete without a selection changed the picture ($n pixels)" >&2
     exit 1
 fi
+for step in selected deleted undone; do
+    n=$(differ "$home/$step.png" "$home/$step-fresh.png")
+    echo "real_window: $step: $n pixels differ from a fresh redraw"
+    if [ "$n" != "0" ]; then
+        compare "$home/$step.png" "$home/$step-fresh.png" "${shot%.png}-$step-diff.png" 2>/dev/null || true
+        cp "$home/$step.png" "${shot%.png}-$step.png"
+        cp "$home/$step-fresh.png" "${shot%.png}-$step-fresh.png"
+        echo "real_window: after $step the screen is not the map drawn anew (see ${shot%.png}-$step-diff.png)" >&2
+        exit 1
+    fi
+done
 read -r red3 brown3 <<<"$(map_pixels "$home/deleted.png")"
 echo "real_window: after Ctrl+A and Delete building pixels $red3, road pixels $brown3"
 if [ "$red3" -ne 0 ] || [ "$brown3" -ne 0 ]; then

@@ -69,6 +69,17 @@ Qt::BrushStyle StyleOf(TBrushStyle s)
     return Qt::SolidPattern;
 }
 
+// The font as the map draws it on a device. The painter's text hint does
+// not reach the glyph cache: the font itself asks for whole pixels, so text
+// drawn again in the background colour (erasing) leaves no tinted edges. A
+// printer draws outlines and keeps them.
+QFont MapFont(QFont Font, bool Printer)
+{
+    if (!Printer)
+        Font.setStyleStrategy(QFont::NoAntialias);
+    return Font;
+}
+
 } // namespace
 
 QPen ToQPen(const TPen& Pen)
@@ -120,7 +131,16 @@ void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
     nextLogFont_ = 0;
     if (device_) {
         painter_ = std::make_unique<QPainter>(device_);
+        // Text too: a map drawn again in the background colour (erasing)
+        // or with the not-XOR pen must leave no half-tinted edges.
         painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
+        // The drawing works in the device's own pixels: on a hi-DPI
+        // bitmap the toolkit's scaling from logical pixels is undone, so
+        // a one-pixel line is one device pixel.
+        const qreal ratio = device_->devicePixelRatio();
+        if (ratio != 1 && ratio > 0)
+            painter_->setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     }
 }
 
@@ -136,7 +156,7 @@ void TCanvas::Apply()
     if (!(Font == appliedFont_) || !fontSet_) {
         appliedFont_ = Font;
         fontSet_ = true;
-        p.setFont(Font.ToQFont());
+        p.setFont(MapFont(Font.ToQFont(), printer_));
     }
     if (penChanged) {
         p.setPen(ToQPen(Pen));
@@ -273,7 +293,7 @@ void TCanvas::DrawLines(const QLine* Lines, int Count)
     if (!p)
         return;
     if (device_->devType() == QInternal::Image && Pen.Style == psSolid && Pen.Width <= 1 && Pen.Mode == pmCopy
-        && !p->hasClipping() && p->worldTransform().isIdentity()) {
+        && !p->hasClipping() && p->deviceTransform().isIdentity()) {
         auto* image = static_cast<QImage*>(device_);
         const QImage::Format f = image->format();
         if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied)
@@ -336,7 +356,7 @@ const QFontMetrics& TCanvas::Metrics(const TFont& F)
 {
     if (!metrics_ || !metricsFont_ || !(*metricsFont_ == F)) {
         metricsFont_ = F;
-        qfont_ = F.ToQFont();
+        qfont_ = MapFont(F.ToQFont(), printer_);
         metrics_.emplace(qfont_, device_);
     }
     return *metrics_;
@@ -353,6 +373,7 @@ const TCanvas::LogFontEntry& TCanvas::Metrics(const TLogFont& F)
     f.setItalic(F.Italic);
     f.setUnderline(F.Underline);
     f.setStrikeOut(F.StrikeOut);
+    f = MapFont(f, printer_);
     // A negative height is the character height, a positive one the whole
     // cell (ascent and descent), which is scaled to fit.
     const long long h = F.Height < 0 ? -(long long)F.Height : (long long)F.Height;
@@ -417,7 +438,7 @@ QImage* TCanvas::DirectImage()
     const QImage::Format f = image->format();
     if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
         return nullptr;
-    if (painter_->hasClipping() || !painter_->worldTransform().isIdentity())
+    if (painter_->hasClipping() || !painter_->deviceTransform().isIdentity())
         return nullptr;
     return image;
 }
