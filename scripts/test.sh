@@ -20,6 +20,10 @@ fi
 
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="$PWD"
+# Debug information names the build folder, and ccache then keys every entry
+# by it; leaving the folder out lets a fresh clone elsewhere (CI) reuse what
+# an earlier build compiled.
+export CCACHE_NOHASHDIR=1
 export QT_QPA_PLATFORM=offscreen
 BUILD=${BUILD_DIR:-build-test}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTERVANDA_SANITIZE=ON -DCMAKE_CXX_FLAGS="-O1"
