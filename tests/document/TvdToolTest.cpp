@@ -2,8 +2,11 @@
 // its dump names the counts, its generator writes a map that reads back.
 #include "support/TestSupport.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -43,7 +46,13 @@ TEST(TvdTool, RoundTripDumpAndGenerator)
     EXPECT_EQ(code, 0);
     const QString genDump = QString::fromUtf8(RunCommand(Tool(), {QStringLiteral("dump"), gen}));
     EXPECT_TRUE(genDump.contains(QStringLiteral("layers 10")));
-    EXPECT_TRUE(genDump.contains(QStringLiteral("type 2: 500")));
+    EXPECT_TRUE(genDump.contains(QStringLiteral("objects 500")));
+    const QString lines = dir.filePath(QStringLiteral("lines.tvd"));
+    RunCommand(Tool(), {QStringLiteral("gen"), QStringLiteral("500"), lines, QStringLiteral("--lines")}, QByteArray(),
+               &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(QString::fromUtf8(RunCommand(Tool(), {QStringLiteral("dump"), lines}))
+                    .contains(QStringLiteral("type 2: 500")));
     RunCommand(Tool(), {QStringLiteral("roundtrip"), gen, out}, QByteArray(), &code);
     EXPECT_EQ(ReadBytes(out), ReadBytes(gen));
 
@@ -99,4 +108,108 @@ TEST(TvdTool, RenderShowsTheCrossGridAndTheSheetFrames)
         RunCommand(Tool(), QStringList{QStringLiteral("render"), sample, grids} + bad, QByteArray(), &code);
         EXPECT_EQ(code, 2) << bad.join(QLatin1Char(' ')).toStdString();
     }
+}
+
+namespace {
+
+QStringList TestMaps()
+{
+    QStringList maps;
+    QDirIterator it(SourcePath(QStringLiteral("tests")), {QStringLiteral("*.tvd")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        maps << it.next();
+    maps.sort();
+    return maps;
+}
+
+// The detailed part of a dump (from the layer list on). Files before
+// version 45 hold no identities and time stamps: the reader makes them,
+// so they are left out there.
+QStringList Details(const QByteArray& dump, bool withIdentity)
+{
+    QStringList lines = QString::fromUtf8(dump).split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && !lines.first().startsWith(QLatin1String("layers ")))
+        lines.removeFirst();
+    if (!withIdentity) {
+        static const QRegularExpression identity(QStringLiteral(" id=-?\\d+ time=\\S+"));
+        for (QString& l : lines)
+            l.replace(identity, QString());
+    }
+    return lines;
+}
+
+} // namespace
+
+// Every field of every map of the tests survives a round trip through the
+// writer, and the dump names every field of every object.
+TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString mixed = dir.filePath(QStringLiteral("mixed.tvd"));
+    int code = -1;
+    RunCommand(Tool(), {QStringLiteral("gen"), QStringLiteral("400"), mixed}, QByteArray(), &code);
+    ASSERT_EQ(code, 0);
+    QStringList maps = TestMaps();
+    ASSERT_GE(maps.size(), 15);
+    maps << mixed << BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
+    const QString out = dir.filePath(QStringLiteral("out.tvd"));
+    for (const QString& map : maps) {
+        SCOPED_TRACE(map.toStdString());
+        const QByteArray before = RunCommand(Tool(), {QStringLiteral("dump"), map, QStringLiteral("--objects")},
+                                             QByteArray(), &code);
+        ASSERT_EQ(code, 0);
+        QFile::remove(out);
+        RunCommand(Tool(), {QStringLiteral("roundtrip"), map, out}, QByteArray(), &code);
+        ASSERT_EQ(code, 0);
+        const QByteArray after = RunCommand(Tool(), {QStringLiteral("dump"), out, QStringLiteral("--objects")},
+                                            QByteArray(), &code);
+        ASSERT_EQ(code, 0);
+        const int version = QString::fromUtf8(before).section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(' '), 1).toInt();
+        const QStringList a = Details(before, version >= 45), b = Details(after, version >= 45);
+        ASSERT_FALSE(a.isEmpty());
+        EXPECT_EQ(a.size(), b.size());
+        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+            ASSERT_EQ(a[i].toStdString(), b[i].toStdString()) << "line " << i;
+    }
+
+    // The mixed map holds every kind the generator promises.
+    const QString dump = QString::fromUtf8(
+        RunCommand(Tool(), {QStringLiteral("dump"), mixed, QStringLiteral("--objects")}, QByteArray(), &code));
+    for (const char* expected : {"layers 10", "objects 400", "class=T_Line", "class=T_Text", "class=T_Memo",
+                                 "class=T_Free_Point", "class=T_Symbol", "brushstyle=0", "brushstyle=-1",
+                                 "\n  vertex 0 0 0\n", "ł", "ż"}) {
+        EXPECT_TRUE(dump.contains(QString::fromUtf8(expected))) << expected;
+    }
+    const QRegularExpression heightOfPoint(QStringLiteral("class=T_Free_Point number=\"\\d+\" code=\"\\w*\" height=[1-9]"));
+    EXPECT_TRUE(heightOfPoint.match(dump).hasMatch());
+}
+
+// The dump shows the map as File > Open leaves it: the line without
+// vertices is dropped, the lost records are said, on standard error.
+TEST(TvdTool, DumpAppliesTheRulesOfOpen)
+{
+    const QString records = SourcePath(QStringLiteral("tests/document/fixtures/map_v50_records.tvd"));
+    int code = -1;
+    const QString dump = QString::fromUtf8(
+        RunCommand(Tool(), {QStringLiteral("dump"), records, QStringLiteral("--objects")}, QByteArray(), &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(dump.contains(QStringLiteral("\nobjects 4\n"))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("\nunread objects 4\n")));
+    QStringList ids;
+    static const QRegularExpression id(QStringLiteral("^object \\d+ .* id=(-?\\d+) "));
+    for (const QString& line : dump.split(QLatin1Char('\n'))) {
+        const auto m = id.match(line);
+        if (m.hasMatch())
+            ids << m.captured(1);
+    }
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("6")}));
+
+    QProcess p;
+    p.start(Tool(), {QStringLiteral("dump"), records});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Nie udało się odczytać 4 obiektów mapy.")));
+    // Options it does not know.
+    RunCommand(Tool(), {QStringLiteral("dump"), records, QStringLiteral("--all")}, QByteArray(), &code);
+    EXPECT_EQ(code, 2);
 }
