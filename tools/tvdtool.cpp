@@ -128,6 +128,24 @@ QString Real(double v)
 
 // ---------------------------------------------------------------- dump
 
+// Lines of the dump go out one by one: the dump of a large map is never
+// held whole.
+struct DumpOut {
+    DumpOut& operator<<(const QString& line)
+    {
+        QByteArray bytes = line.toUtf8();
+        bytes += '\n';
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+        return *this;
+    }
+    DumpOut& operator<<(const QStringList& lines)
+    {
+        for (const QString& line : lines)
+            *this << line;
+        return *this;
+    }
+};
+
 QString Full(double v)
 {
     return QString::asprintf("%.17g", v);
@@ -182,7 +200,7 @@ QString BytesFields(const QByteArray& bytes)
     return QStringLiteral("bytes=%1 hash=%2").arg(bytes.size()).arg(f.Text());
 }
 
-void DumpObject(const T_Node* node, long long index, const QString& indent, QStringList& out)
+void DumpObject(const T_Node* node, long long index, const QString& indent, DumpOut& out)
 {
     QString line = indent
         + QStringLiteral("object %1 type=%2 layer=%3 colour=%4 group=%5 id=%6 time=%7 x=%8 y=%9")
@@ -273,7 +291,7 @@ void DumpObject(const T_Node* node, long long index, const QString& indent, QStr
     out << extra;
 }
 
-void DumpObjects(QStringList& out)
+void DumpObjects(DumpOut& out)
 {
     for (const T_Layer* l : *MapLayers) {
         out << QStringLiteral("layer number=%1 name=%2 colour=%3 linecode=%4 width=%5 sublayer=%6 visible=%7 "
@@ -318,7 +336,7 @@ int Dump(const QString& in, bool objects)
     const T_Map_Header h = doc.Header;
     const long long unread = doc.UnreadObjects;
     InstallMapDocument(doc);
-    QStringList out;
+    DumpOut out;
     out << QStringLiteral("version %1").arg(h.Version);
     out << QStringLiteral("scale %1").arg(h.Scale);
     out << QStringLiteral("extent %1 %2 %3 %4").arg(Real(h.minxv), Real(h.minyv), Real(h.maxxv), Real(h.maxyv));
@@ -362,10 +380,7 @@ int Dump(const QString& in, bool objects)
         out << QStringLiteral("unread objects %1").arg(unread);
     if (objects)
         DumpObjects(out);
-    const QByteArray text = out.join(QLatin1Char('\n')).toUtf8();
-    std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
-    std::fputc('\n', stdout);
-    return 0;
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 bool ParseNumbers(const QString& text, QChar sep, std::vector<double>& values, std::size_t count)

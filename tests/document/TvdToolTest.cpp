@@ -4,6 +4,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -131,6 +132,8 @@ QStringList Details(const QByteArray& dump, bool withIdentity)
     QStringList lines = QString::fromUtf8(dump).split(QLatin1Char('\n'));
     while (!lines.isEmpty() && !lines.first().startsWith(QLatin1String("layers ")))
         lines.removeFirst();
+    // Records lost while reading are lost to the written file too.
+    lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("unread objects ")); });
     if (!withIdentity) {
         static const QRegularExpression identity(QStringLiteral(" id=-?\\d+ time=\\S+"));
         for (QString& l : lines)
@@ -142,7 +145,9 @@ QStringList Details(const QByteArray& dump, bool withIdentity)
 } // namespace
 
 // Every field of every map of the tests survives a round trip through the
-// writer, and the dump names every field of every object.
+// writer: what the writer wrote reads back to the last bit, and the map as
+// read from its own file equals the map read back from the written one,
+// but for what the format rules change on the way (below).
 TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
 {
     QTemporaryDir dir;
@@ -153,25 +158,51 @@ TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
     QStringList maps = TestMaps();
     ASSERT_GE(maps.size(), 15);
     maps << mixed << BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
-    const QString out = dir.filePath(QStringLiteral("out.tvd"));
+    // Maps whose reading and writing change them by the format's rules: a
+    // NodeID 0 becomes a random one, a line of one vertex is not written,
+    // a rescale beyond what "%d" holds is written as 1, an arc becomes its
+    // polyline of computed vertices (written with four decimals; the
+    // sample map has arcs).
+    const QStringList changedByTheRules = {QStringLiteral("map_v45.tvd"),
+                                           QStringLiteral("oriented-symbol-angle-of-many-turns.tvd"),
+                                           QStringLiteral("symbol-rescale-near-one.tvd"),
+                                           QStringLiteral("map_v50_records.tvd"), QStringLiteral("map_v50_arc.tvd"),
+                                           QStringLiteral("sample.tvd")};
+    const QString first = dir.filePath(QStringLiteral("first.tvd")), second = dir.filePath(QStringLiteral("second.tvd"));
+    auto dumpOf = [&](const QString& path) {
+        const QByteArray d = RunCommand(Tool(), {QStringLiteral("dump"), path, QStringLiteral("--objects")},
+                                        QByteArray(), &code);
+        EXPECT_EQ(code, 0) << path.toStdString();
+        return d;
+    };
+    int compared = 0;
     for (const QString& map : maps) {
         SCOPED_TRACE(map.toStdString());
-        const QByteArray before = RunCommand(Tool(), {QStringLiteral("dump"), map, QStringLiteral("--objects")},
-                                             QByteArray(), &code);
+        QFile::remove(first);
+        QFile::remove(second);
+        RunCommand(Tool(), {QStringLiteral("roundtrip"), map, first}, QByteArray(), &code);
         ASSERT_EQ(code, 0);
-        QFile::remove(out);
-        RunCommand(Tool(), {QStringLiteral("roundtrip"), map, out}, QByteArray(), &code);
+        RunCommand(Tool(), {QStringLiteral("roundtrip"), first, second}, QByteArray(), &code);
         ASSERT_EQ(code, 0);
-        const QByteArray after = RunCommand(Tool(), {QStringLiteral("dump"), out, QStringLiteral("--objects")},
-                                            QByteArray(), &code);
-        ASSERT_EQ(code, 0);
-        const int version = QString::fromUtf8(before).section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(' '), 1).toInt();
-        const QStringList a = Details(before, version >= 45), b = Details(after, version >= 45);
-        ASSERT_FALSE(a.isEmpty());
+        const QByteArray original = dumpOf(map), written = dumpOf(first), again = dumpOf(second);
+        // Everything the writer writes, to the last bit.
+        const QStringList a = Details(written, true), b = Details(again, true);
+        ASSERT_GT(a.size(), 1);
         EXPECT_EQ(a.size(), b.size());
         for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
             ASSERT_EQ(a[i].toStdString(), b[i].toStdString()) << "line " << i;
+        if (changedByTheRules.contains(QFileInfo(map).fileName()))
+            continue;
+        // The map as its own file gives it. Files before version 45 hold
+        // no identities and time stamps: the reader makes them.
+        const int version = QString::fromUtf8(original).section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(' '), 1).toInt();
+        const QStringList c = Details(original, version >= 45), d = Details(written, version >= 45);
+        EXPECT_EQ(c.size(), d.size());
+        for (qsizetype i = 0; i < std::min(c.size(), d.size()); ++i)
+            ASSERT_EQ(c[i].toStdString(), d[i].toStdString()) << "line " << i;
+        ++compared;
     }
+    EXPECT_GE(compared, 12);
 
     // The mixed map holds every kind the generator promises.
     const QString dump = QString::fromUtf8(
