@@ -55,7 +55,7 @@ def main():
             elif line.startswith("object "):
                 objects.append((fields(line), [], []))
             elif line.startswith("  vertex ") and objects:
-                _, _, i, x, y = line.split(" ", 4)
+                _, i, x, y = line.split()
                 objects[-1][1].append((float(x), float(y)))
             elif line.startswith("  line ") and objects:
                 objects[-1][2].append(unquote(line.split(" ", 4)[4]))
