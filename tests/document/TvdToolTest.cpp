@@ -209,7 +209,7 @@ TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
         RunCommand(Tool(), {QStringLiteral("dump"), mixed, QStringLiteral("--objects")}, QByteArray(), &code));
     for (const char* expected : {"layers 10", "objects 400", "class=T_Line", "class=T_Text", "class=T_Memo",
                                  "class=T_Free_Point", "class=T_Symbol", "brushstyle=0", "brushstyle=-1",
-                                 "\n  vertex 0 0 0\n", "ł", "ż"}) {
+                                 "\n  vertex 0 0 0\n", "ł", "Ż", "ą"}) {
         EXPECT_TRUE(dump.contains(QString::fromUtf8(expected))) << expected;
     }
     const QRegularExpression heightOfPoint(QStringLiteral("class=T_Free_Point number=\"\\d+\" code=\"\\w*\" height=[1-9]"));
