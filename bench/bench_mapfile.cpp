@@ -1,9 +1,14 @@
-// The map file: writing and reading a synthetic map of lines (2 to 50
-// vertices over 10 layers, as `tvdtool gen` makes it), and the peak memory
-// of the loaded map against its file size. One million lines by default;
-// TVD_BENCH_LINES sets another count. Writing is measured into a file
-// (through the system's file cache) and into a device that drops the bytes
-// (the writer alone); reading from a file in the cache.
+// The map file: writing and reading a synthetic map mixed as a surveyor's
+// map (as `tvdtool gen` makes it: lines, polygons, texts, multi-line
+// texts, free points and symbols on ten layers), freeing it, and the peak
+// memory of the loaded map against its file size. One million objects by
+// default; TVD_BENCH_LINES sets another count. Writing is measured into a
+// file (through the system's file cache) and into a device that drops the
+// bytes (the writer alone); reading from a file in the cache.
+//
+// Targets (counters target_MBps, target_ms; scripts/bench.sh reports
+// them): write at least 300 MB/s, read at least 250 MB/s, free the map of
+// a million objects in 100 ms at most.
 #include "document/Globals.h"
 #include "document/Storage.h"
 #include "document/TextFile.h"
@@ -75,13 +80,13 @@ BenchMap& EnsureMap(bool inMemory)
     }
     if (inMemory && !m.inMemory) {
         InitGlobalState();
-        GenerateSyntheticMap(LineCount());
+        GenerateMixedMap(LineCount());
         m.inMemory = true;
     }
     if (m.size == 0) {
         if (!m.inMemory) {
             InitGlobalState();
-            GenerateSyntheticMap(LineCount());
+            GenerateMixedMap(LineCount());
             m.inMemory = true;
         }
         WriteOpenMap(m.path);
@@ -119,6 +124,7 @@ void BM_WriteMap(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * m.size);
     state.counters["file_MB"] = double(m.size) / 1e6;
+    state.counters["target_MBps"] = 300;
     QFile::remove(out);
 }
 
@@ -149,6 +155,25 @@ void BM_ReadMap(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * m.size);
     state.counters["file_MB"] = double(m.size) / 1e6;
+    state.counters["target_MBps"] = 250;
+}
+
+// Closing or replacing a large map: the map read from its file, then freed
+// as File > Open frees the map it replaces.
+void BM_FreeMap(benchmark::State& state)
+{
+    BenchMap& m = EnsureMap(false);
+    FreeOpenMap();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<T_Map_Document>();
+        if (!ReadMapFile(m.path, *doc))
+            state.SkipWithError("read failed");
+        state.counters["objects"] = double(doc->Objects->Count());
+        state.ResumeTiming();
+        doc.reset();
+    }
+    state.counters["target_ms"] = 100;
 }
 
 // The growth of the process's peak resident memory while a map is loaded
@@ -181,6 +206,7 @@ void BM_LoadedMapMemory(benchmark::State& state)
 BENCHMARK(BM_WriteMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteMapFormatting)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadMap)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FreeMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadedMapMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -2,33 +2,52 @@
 // bug reports). Not installed.
 //
 //   tvdtool roundtrip IN OUT   read a map and write it again (version 50)
-//   tvdtool dump IN            version, scale, extent, layers, catalogues,
-//                              object counts per type tag
+//   tvdtool dump IN [--objects]
+//                              the map as File > Open leaves it (objects on
+//                              unknown layers on layer 0, empty lines and
+//                              texts dropped): version, scale, extent,
+//                              layers, catalogues, object counts per type
+//                              tag; with --objects every field (below)
 //   tvdtool render IN OUT.png [--size WxH] [--window minx,miny,maxx,maxy]
 //                              [--grid STEP,ARM] [--sheets] [--system N]
 //                              the cross grid with labels (centimetres of
 //                              paper), the sheet frames with their names,
 //                              and the reference system in place of the
 //                              map's own
-//   tvdtool gen N OUT          a synthetic map of N lines
+//   tvdtool gen N OUT [--lines]
+//                              a synthetic map of N objects mixed as on a
+//                              surveyor's map (lines, polygons, filled
+//                              polygons, texts, multi-line texts, free
+//                              points, symbols; ten layers); --lines: N
+//                              lines only
 //   tvdtool sheet TABLE.DB OUT.png
 //                              every symbol of a symbol table on one sheet,
 //                              ten to a row in cells of 96 pixels, at four
 //                              times the size of the map at 96 pixels per
 //                              inch, each in black over its code in grey
 //
-// Messages of the reader and writer go to standard error.
+// Messages of the reader and writer go to standard error; a map whose
+// object records could not all be read says how many there, and the tool
+// goes on. Running out of memory ends the tool with a message and code 3.
 #include "document/Globals.h"
 #include "document/ParadoxTable.h"
 #include "document/Storage.h"
 #include "document/TBlocks.h"
 #include "document/TextFile.h"
+#include "document/Tfreept.h"
 #include "document/Tlayer.h"
+#include "document/Tline.h"
 #include "document/Tltlist.h"
+#include "document/Tmemo.h"
 #include "document/Tnode.h"
 #include "document/Tobjlist.h"
+#include "document/Tole.h"
+#include "document/Trtf.h"
 #include "document/Tstlist.h"
+#include "document/Tsymbol.h"
+#include "document/Ttext.h"
 #include "print/Printbmp.h"
+#include "raster/Bitmap.h"
 #include "raster/TBmap.h"
 #include "document/render/Canvas.h"
 #include "document/render/Hersh.h"
@@ -44,7 +63,9 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <new>
 
 namespace {
 
@@ -52,11 +73,36 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: tvdtool roundtrip IN OUT\n"
-                 "       tvdtool dump IN\n"
+                 "       tvdtool dump IN [--objects]\n"
                  "       tvdtool render IN OUT.png [--size WxH] [--window minx,miny,maxx,maxy]\n"
                  "                      [--grid STEP,ARM] [--sheets] [--system N]\n"
-                 "       tvdtool gen N OUT\n"
-                 "       tvdtool sheet TABLE.DB OUT.png\n");
+                 "       tvdtool gen N OUT [--lines]\n"
+                 "       tvdtool sheet TABLE.DB OUT.png\n"
+                 "\n"
+                 "dump --objects adds, one record a line (UTF-8; reals with 17 significant\n"
+                 "digits, %%.17g; texts in double quotes with \\\\, \\\" and \\xHH escaped;\n"
+                 "colours as signed 32-bit integers; fields name=value):\n"
+                 "  layer number name colour linecode width sublayer visible frozen\n"
+                 "        hidebackground font\n"
+                 "  block name description x y type entities, then its entities as\n"
+                 "        object lines indented by four spaces\n"
+                 "  symboltype code name rotate width desc\n"
+                 "  linetype code name desc\n"
+                 "  object INDEX type=TAG class layer colour group id time x y, then by class:\n"
+                 "    T_Line        linecode width height name typ brushcolour brushstyle\n"
+                 "                  vertices=N, then N lines 'vertex I x y' (relative to\n"
+                 "                  the object's x y)\n"
+                 "    T_Symbol      number code angle rescalex rescaley height zerokata\n"
+                 "    T_Text        text font angle hidebackground horizjust vertjust xo yo\n"
+                 "                  masterid attrvisible attrname\n"
+                 "    T_Memo        font angle hidebackground horizjust txtjust typlinii xo yo\n"
+                 "                  lines=N, then N lines 'line I \"text\"'\n"
+                 "    T_Free_Point  number code height dx dy\n"
+                 "    T_BitMap      wys szer typ status width height bits pixels (FNV-1a\n"
+                 "                  64 of the stored pixel values) palette (FNV-1a 64)\n"
+                 "    T_Ole         wys szer bytes hash (FNV-1a 64 of the bytes)\n"
+                 "    T_Rtf         wys szer bytes hash\n"
+                 "  font is name size colour bold italic underline strikeout charset.\n");
     return 2;
 }
 
@@ -80,13 +126,217 @@ QString Real(double v)
     return QString::asprintf("%.4f", v);
 }
 
-int Dump(const QString& in)
+// ---------------------------------------------------------------- dump
+
+// Lines of the dump go out one by one: the dump of a large map is never
+// held whole.
+struct DumpOut {
+    DumpOut& operator<<(const QString& line)
+    {
+        QByteArray bytes = line.toUtf8();
+        bytes += '\n';
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+        return *this;
+    }
+    DumpOut& operator<<(const QStringList& lines)
+    {
+        for (const QString& line : lines)
+            *this << line;
+        return *this;
+    }
+};
+
+QString Full(double v)
+{
+    return QString::asprintf("%.17g", v);
+}
+
+QString Quoted(const QString& text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            out += QLatin1Char('\\') + c;
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+QString Flag(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString FontFields(const TFont& f)
+{
+    return QStringLiteral("font=%1 size=%2 fontcolour=%3 bold=%4 italic=%5 underline=%6 strikeout=%7 charset=%8")
+        .arg(Quoted(f.Name))
+        .arg(f.Size)
+        .arg(qint32(f.Color))
+        .arg(Flag(f.Bold), Flag(f.Italic), Flag(f.Underline), Flag(f.StrikeOut))
+        .arg(f.Charset);
+}
+
+struct Fnv {
+    quint64 h = 1469598103934665603ull;
+    void Add(const void* data, std::size_t n)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    }
+    QString Text() const { return QString::number(h, 16).rightJustified(16, QLatin1Char('0')); }
+};
+
+QString BytesFields(const QByteArray& bytes)
+{
+    Fnv f;
+    f.Add(bytes.constData(), std::size_t(bytes.size()));
+    return QStringLiteral("bytes=%1 hash=%2").arg(bytes.size()).arg(f.Text());
+}
+
+void DumpObject(const T_Node* node, long long index, const QString& indent, DumpOut& out)
+{
+    QString line = indent
+        + QStringLiteral("object %1 type=%2 layer=%3 colour=%4 group=%5 id=%6 time=%7 x=%8 y=%9")
+              .arg(index)
+              .arg(node->TypeTag())
+              .arg(node->LayerNumber)
+              .arg(qint32(node->PColor))
+              .arg(node->GroupIndex)
+              .arg(node->NodeID)
+              .arg(Full(node->NodeTime), Full(node->X), Full(node->Y));
+    QStringList extra;
+    if (const auto* l = dynamic_cast<const T_Line*>(node)) {
+        line += QStringLiteral(" class=T_Line linecode=%1 width=%2 height=%3 name=%4 typ=%5 brushcolour=%6 "
+                               "brushstyle=%7 vertices=%8")
+                    .arg(l->LineCode)
+                    .arg(Full(l->Width), Full(double(l->ContourHeight)), Quoted(l->Name))
+                    .arg(int(l->Typ))
+                    .arg(qint32(l->BrushColor))
+                    .arg(l->BrushStyle)
+                    .arg(l->Count());
+        int i = 0;
+        for (const T_Line_Point& p : l->Vertices())
+            extra << indent + QStringLiteral("  vertex %1 %2 %3").arg(i++).arg(Full(p.x), Full(p.y));
+    } else if (const auto* s = dynamic_cast<const T_Symbol*>(node)) {
+        line += QStringLiteral(" class=T_Symbol number=%1 code=%2 angle=%3 rescalex=%4 rescaley=%5 height=%6 "
+                               "zerokata=%7")
+                    .arg(Quoted(s->Number), Quoted(s->Code), Full(s->Angle), Full(s->ReScaleX), Full(s->ReScaleY),
+                         Full(s->Height))
+                    .arg(s->ZeroKata);
+    } else if (const auto* t = dynamic_cast<const T_Text*>(node)) {
+        line += QStringLiteral(" class=T_Text text=%1 %2 angle=%3 hidebackground=%4 horizjust=%5 vertjust=%6 "
+                               "xo=%7 yo=%8 masterid=%9")
+                    .arg(Quoted(t->Text), FontFields(t->Font), Full(t->Angle), Full(t->HideBackground))
+                    .arg(int(t->HorizJust))
+                    .arg(int(t->VertJust))
+                    .arg(Full(t->xo), Full(t->yo))
+                    .arg(t->MasterID);
+        line += QStringLiteral(" attrvisible=%1 attrname=%2").arg(int(t->AttrVisible)).arg(Quoted(t->AttrName));
+    } else if (const auto* m = dynamic_cast<const T_Memo*>(node)) {
+        line += QStringLiteral(" class=T_Memo %1 angle=%2 hidebackground=%3 horizjust=%4 txtjust=%5 typlinii=%6 "
+                               "xo=%7 yo=%8 lines=%9")
+                    .arg(FontFields(m->Font), Full(m->Angle), Full(m->HideBackground))
+                    .arg(m->HorizJust)
+                    .arg(m->TxtJust)
+                    .arg(m->TypLinii)
+                    .arg(Full(m->xo), Full(m->yo))
+                    .arg(m->VerseList.size());
+        int i = 0;
+        for (const QString& verse : m->VerseList)
+            extra << indent + QStringLiteral("  line %1 %2").arg(i++).arg(Quoted(verse));
+    } else if (const auto* f = dynamic_cast<const T_Free_Point*>(node)) {
+        line += QStringLiteral(" class=T_Free_Point number=%1 code=%2 height=%3 dx=%4 dy=%5")
+                    .arg(Quoted(f->Number), Quoted(f->Code), Full(f->Height))
+                    .arg(f->dx)
+                    .arg(f->dy);
+    } else if (const auto* b = dynamic_cast<const T_BitMap*>(node)) {
+        line += QStringLiteral(" class=T_BitMap wys=%1 szer=%2 typ=%3 status=%4")
+                    .arg(Full(b->Wys), Full(b->Szer))
+                    .arg(b->Typ)
+                    .arg(b->Status);
+        const TBitmap* bits = b->Bitmap();
+        if (bits && !bits->Empty()) {
+            Fnv pixels, palette;
+            for (int row = 0; row < bits->Height(); ++row) {
+                for (int col = 0; col < bits->Width(); ++col) {
+                    const std::uint32_t v = bits->RawPixel(col, row);
+                    pixels.Add(&v, sizeof v);
+                }
+            }
+            for (const QRgb c : bits->Palette())
+                palette.Add(&c, sizeof c);
+            line += QStringLiteral(" width=%1 height=%2 bits=%3 pixels=%4 palette=%5")
+                        .arg(bits->Width())
+                        .arg(bits->Height())
+                        .arg(bits->BitsPerPixel())
+                        .arg(pixels.Text(), palette.Text());
+        } else {
+            line += QStringLiteral(" width=0 height=0 bits=0");
+        }
+    } else if (const auto* o = dynamic_cast<const T_Ole*>(node)) {
+        line += QStringLiteral(" class=T_Ole wys=%1 szer=%2 ").arg(Full(o->Wys), Full(o->Szer));
+        line += o->Ole() ? BytesFields(o->Ole()->Bytes) : QStringLiteral("bytes=none");
+    } else if (const auto* r = dynamic_cast<const T_Rtf*>(node)) {
+        line += QStringLiteral(" class=T_Rtf wys=%1 szer=%2 ").arg(Full(r->Wys), Full(r->Szer));
+        line += BytesFields(r->Rtf().RtfText());
+    }
+    out << line;
+    out << extra;
+}
+
+void DumpObjects(DumpOut& out)
+{
+    for (const T_Layer* l : *MapLayers) {
+        out << QStringLiteral("layer number=%1 name=%2 colour=%3 linecode=%4 width=%5 sublayer=%6 visible=%7 "
+                              "frozen=%8 hidebackground=%9")
+                       .arg(l->Number)
+                       .arg(Quoted(l->Name))
+                       .arg(qint32(l->Color))
+                       .arg(l->LineCode)
+                       .arg(Full(l->Width))
+                       .arg(l->SubLayer)
+                       .arg(Flag(l->Showed()), Flag(l->Freezed), Flag(l->HideBackground))
+                + QLatin1Char(' ') + FontFields(l->LayerFont);
+    }
+    for (const T_Block* b : *MapBlocks) {
+        out << QStringLiteral("block name=%1 description=%2 x=%3 y=%4 type=%5 entities=%6")
+                   .arg(Quoted(b->Name), Quoted(b->Description), Full(b->xs), Full(b->ys))
+                   .arg(b->BlockType)
+                   .arg(b->Entities.size());
+        long long i = 0;
+        for (const T_Node* e : b->Entities)
+            DumpObject(e, i++, QStringLiteral("    "), out);
+    }
+    for (const T_Symbol_Type* t : *SymbolTypes) {
+        out << QStringLiteral("symboltype code=%1 name=%2 rotate=%3 width=%4 desc=%5")
+                   .arg(Quoted(t->Code), Quoted(t->Name), Flag(t->Rotate), Full(t->Width), Quoted(t->Desc));
+    }
+    for (const T_Line_Type* t : *LineTypes)
+        out << QStringLiteral("linetype code=%1 name=%2 desc=%3").arg(t->Code).arg(Quoted(t->Name), Quoted(t->Desc));
+    long long i = 0;
+    for (const T_Node* node : *MapObjects)
+        DumpObject(node, i++, QString(), out);
+}
+
+int Dump(const QString& in, bool objects)
 {
     T_Map_Document doc;
     if (!ReadMapFile(in, doc))
         return 1;
-    const T_Map_Header& h = doc.Header;
-    QStringList out;
+    // As File > Open leaves the map: the lost records said, the map
+    // installed by the rules of a load.
+    ReportUnreadObjects(doc);
+    const T_Map_Header h = doc.Header;
+    const long long unread = doc.UnreadObjects;
+    InstallMapDocument(doc);
+    DumpOut out;
     out << QStringLiteral("version %1").arg(h.Version);
     out << QStringLiteral("scale %1").arg(h.Scale);
     out << QStringLiteral("extent %1 %2 %3 %4").arg(Real(h.minxv), Real(h.minyv), Real(h.maxxv), Real(h.maxyv));
@@ -98,8 +348,8 @@ int Dump(const QString& in)
         out << QStringLiteral("point-table folder \"%1\"").arg(h.PointTableDir);
     if (h.HasCoordinateSystem)
         out << QStringLiteral("coordinate system %1").arg(h.CoordinateSystem);
-    out << QStringLiteral("layers %1").arg(doc.Layers->Count());
-    for (const T_Layer* l : *doc.Layers) {
+    out << QStringLiteral("layers %1").arg(MapLayers->Count());
+    for (const T_Layer* l : *MapLayers) {
         QStringList flags;
         flags << (l->Showed() ? QStringLiteral("visible") : QStringLiteral("hidden"));
         if (l->Freezed)
@@ -115,20 +365,22 @@ int Dump(const QString& in)
                    .arg(Real(l->Width), flags.join(QLatin1Char(' ')));
     }
     long long entities = 0;
-    for (const T_Block* b : *doc.Blocks)
+    for (const T_Block* b : *MapBlocks)
         entities += qint64(b->Entities.size());
-    out << QStringLiteral("blocks %1 entities %2").arg(doc.Blocks->Count()).arg(entities);
-    out << QStringLiteral("symbol types %1").arg(doc.SymbolTypes->Count());
-    out << QStringLiteral("line types %1").arg(doc.LineTypes->Count());
+    out << QStringLiteral("blocks %1 entities %2").arg(MapBlocks->Count()).arg(entities);
+    out << QStringLiteral("symbol types %1").arg(SymbolTypes->Count());
+    out << QStringLiteral("line types %1").arg(LineTypes->Count());
     std::map<int, long long> counts;
-    for (const T_Node* node : *doc.Objects)
+    for (const T_Node* node : *MapObjects)
         ++counts[node->TypeTag()];
-    out << QStringLiteral("objects %1").arg(doc.Objects->Count());
+    out << QStringLiteral("objects %1").arg(MapObjects->Count());
     for (const auto& [tag, n] : counts)
         out << QStringLiteral("  type %1: %2").arg(tag).arg(n);
-    std::fputs(out.join(QLatin1Char('\n')).toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    return 0;
+    if (unread > 0)
+        out << QStringLiteral("unread objects %1").arg(unread);
+    if (objects)
+        DumpObjects(out);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 bool ParseNumbers(const QString& text, QChar sep, std::vector<double>& values, std::size_t count)
@@ -283,23 +535,35 @@ int main(int argc, char** argv)
     RegisterRasterMaker();
     InstallPrintBitmap();
     int result = 2;
-    if (verb == QLatin1String("roundtrip") && args.size() == 2) {
-        result = LoadMapFile(args[0]) && WriteMap(args[1]) ? 0 : 1;
-    } else if (verb == QLatin1String("dump") && args.size() == 1) {
-        result = Dump(args[0]);
-    } else if (verb == QLatin1String("render")) {
-        result = Render(args);
-    } else if (verb == QLatin1String("sheet") && args.size() == 2) {
-        result = Sheet(args[0], args[1]);
-    } else if (verb == QLatin1String("gen") && args.size() == 2) {
-        bool ok = false;
-        const long long n = args[0].toLongLong(&ok);
-        if (!ok || n < 0)
+    try {
+        if (verb == QLatin1String("roundtrip") && args.size() == 2) {
+            result = LoadMapFile(args[0]) && WriteMap(args[1]) ? 0 : 1;
+        } else if (verb == QLatin1String("dump") && args.size() == 1) {
+            result = Dump(args[0], false);
+        } else if (verb == QLatin1String("dump") && args.size() == 2 && args[1] == QLatin1String("--objects")) {
+            result = Dump(args[0], true);
+        } else if (verb == QLatin1String("render")) {
+            result = Render(args);
+        } else if (verb == QLatin1String("sheet") && args.size() == 2) {
+            result = Sheet(args[0], args[1]);
+        } else if (verb == QLatin1String("gen") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--lines")))) {
+            bool ok = false;
+            const long long n = args[0].toLongLong(&ok);
+            if (!ok || n < 0)
+                return Usage();
+            if (args.size() == 3)
+                GenerateSyntheticMap(n);
+            else
+                GenerateMixedMap(n);
+            result = WriteMap(args[1]) ? 0 : 1;
+        } else {
             return Usage();
-        GenerateSyntheticMap(n);
-        result = WriteMap(args[1]) ? 0 : 1;
-    } else {
-        return Usage();
+        }
+    } catch (const std::bad_alloc&) {
+        // Nothing is freed on the way out: the memory may be in any state.
+        std::fprintf(stderr, "tvdtool: out of memory\n");
+        std::fflush(stderr);
+        std::_Exit(3);
     }
     FreeGlobalObjects();
     return result;

@@ -613,12 +613,36 @@ bool SerializeLayers(TTextFile& F, int Mode, QString& LastLine)
 
 T_Node* ReadMapObject(TTextFile& F)
 {
+    bool unread = false;
+    return ReadMapObject(F, unread);
+}
+
+T_Node* ReadMapObject(TTextFile& F, bool& Unread)
+{
+    Unread = false;
     if (F.AtEnd())
         return nullptr;
     std::string_view line;
     long long code = 0;
-    if (!F.ReadRawLine(line) || !TTextFile::ToInt(line, code))
+    if (!F.ReadRawLine(line))
         return nullptr;
+    if (!TTextFile::ToInt(line, code)) {
+        // From version 40 on a record is framed, so whatever stands where a
+        // type code belongs opens a record that is lost; a blank line
+        // opens none. Older files are not framed: a line that is no type
+        // code is only stepped over.
+        if (MapReadVersion >= 40) {
+            for (const char c : line) {
+                if (c != ' ' && c != '\t' && c != '\r') {
+                    Unread = true;
+                    break;
+                }
+            }
+            if (Unread)
+                F.SkipPastLine("~");
+        }
+        return nullptr;
+    }
     T_Node* node = code >= INT_MIN && code <= INT_MAX ? CreateNodeByTag(int(code)) : nullptr;
     if (node) {
         bool ok = false;
@@ -641,6 +665,7 @@ T_Node* ReadMapObject(TTextFile& F)
             node = line;
         }
     }
+    Unread = !node;
     // Whatever the record gave, the next one starts after its closing line;
     // the lines of a record that failed are never taken for type codes.
     if (MapReadVersion >= 40)
@@ -648,21 +673,49 @@ T_Node* ReadMapObject(TTextFile& F)
     return node;
 }
 
+namespace {
+
+// The [OBJECTS] section: records up to the end of the file, each appended;
+// a record that cannot be read is skipped and counted in Unread.
+bool ReadObjectsSection(TTextFile& F, T_Object_List& List, long long& Unread)
+{
+    T_Progress progress;
+    progress.Set(10);
+    long long n = 0;
+    Unread = 0;
+    while (!F.AtEnd()) {
+        bool unread = false;
+        T_Node* node = ReadMapObject(F, unread);
+        if (node)
+            List.Add(node);
+        else if (unread)
+            ++Unread;
+        ++n;
+        progress.Set(int(std::min<long long>((99 + n) / 10, 101)));
+    }
+    progress.Set(101);
+    return !F.LineTooLong();
+}
+
+} // namespace
+
+QString UnreadObjectsMessage(long long Count)
+{
+    return QStringLiteral("Nie udało się odczytać %1 obiektów mapy.").arg(Count);
+}
+
+void ReportUnreadObjects(const T_Map_Document& Doc)
+{
+    if (Doc.UnreadObjects > 0)
+        Prompt().Message(UnreadObjectsMessage(Doc.UnreadObjects), UserPrompt::Kind::Warning);
+}
+
 bool T_Object_List::Serialize(TTextFile& F, int Mode)
 {
     T_Progress progress;
     if (Mode == 0) {
-        progress.Set(10);
-        long long n = 0;
-        while (!F.AtEnd()) {
-            T_Node* node = ReadMapObject(F);
-            if (node)
-                Add(node);
-            ++n;
-            progress.Set(int(std::min<long long>((99 + n) / 10, 101)));
-        }
-        progress.Set(101);
-        return true;
+        long long unread = 0;
+        return ReadObjectsSection(F, *this, unread);
     }
 
     F.WriteBytesLine("[OBJECTS]");
@@ -726,21 +779,23 @@ bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc)
     {
         T_Reading_Lists reading(Doc);
         try {
-            if (ReadMapHeader(F, Doc.Header)) {
+            if (ReadMapHeader(F, Doc.Header) && !F.LineTooLong()) {
                 // The catalogue tables are chosen by the scale just read.
                 if (MapViewport)
                     MapViewport->Scale = Doc.Header.Scale;
+                // A line too long to be read fails the section it is in,
+                // whatever the section's reader made of the failed read.
                 QString last;
                 failure = LayersError;
-                if (SerializeLayers(F, 0, last)) {
+                if (SerializeLayers(F, 0, last) && !F.LineTooLong()) {
                     failure = ObjectsError;
-                    if (last != QLatin1String("[BLOCKS]") || MapBlocks->Serialize(F, 0)) {
+                    if ((last != QLatin1String("[BLOCKS]") || MapBlocks->Serialize(F, 0)) && !F.LineTooLong()) {
                         failure = SymbolsError;
-                        if (SymbolTypes->Serialize(F, false)) {
+                        if (SymbolTypes->Serialize(F, false) && !F.LineTooLong()) {
                             failure = LinesError;
-                            if (LineTypes->Serialize(F, false)) {
+                            if (LineTypes->Serialize(F, false) && !F.LineTooLong()) {
                                 failure = ObjectsError;
-                                if (Doc.Objects->Serialize(F, 0))
+                                if (ReadObjectsSection(F, *Doc.Objects, Doc.UnreadObjects))
                                     failure = nullptr;
                             }
                         }
@@ -785,6 +840,9 @@ bool LoadMapFile(const QString& FileName)
     T_Map_Document doc;
     if (!ReadMapFile(FileName, doc))
         return false;
+    // Said before the map is shown: a map that lost records must not look
+    // whole.
+    ReportUnreadObjects(doc);
     const bool modified = MapModified;
     InstallMapDocument(doc);
     MapModified = modified;

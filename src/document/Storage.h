@@ -56,6 +56,8 @@ public:
     T_Map_Document& operator=(const T_Map_Document&) = delete;
 
     T_Map_Header Header;
+    // Object records that could not be read and were skipped.
+    long long UnreadObjects = 0;
     std::unique_ptr<T_Object_List> Objects;
     std::unique_ptr<T_Layer_List> Layers;
     std::unique_ptr<T_Block_List> Blocks;
@@ -84,6 +86,15 @@ bool SerializeLayers(TTextFile& F, int Mode, QString& LastLine);
 // read or whose type no class reads. From version 40 on the reader goes on
 // after the record's closing "~" line whatever happened.
 T_Node* ReadMapObject(TTextFile& F);
+// The same; Unread tells whether a record stood there that was lost (a
+// blank line, or in files before version 40 a line that is no type code,
+// is no record).
+T_Node* ReadMapObject(TTextFile& F, bool& Unread);
+// "Nie udało się odczytać N obiektów mapy."
+QString UnreadObjectsMessage(long long Count);
+// The box that tells how many object records of Doc could not be read;
+// nothing when all were.
+void ReportUnreadObjects(const T_Map_Document& Doc);
 // A record read that has no place in a map: a line without vertices, a text
 // without a character. Whole maps and inserted ones drop them alike.
 bool DroppedAfterRead(const T_Node* node);
@@ -101,7 +112,8 @@ bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc);
 // cleared and the header is applied. MapFileName and MapModified stay for
 // the caller.
 void InstallMapDocument(T_Map_Document& Doc);
-// ReadMapFile and, when it succeeds, InstallMapDocument.
+// ReadMapFile and, when it succeeds, the box of the records that could not
+// be read (ReportUnreadObjects) and InstallMapDocument.
 bool LoadMapFile(const QString& FileName);
 
 // Writes the whole map in the given version over FileName, keeping the

@@ -287,6 +287,46 @@ int TTextFile::FormatFixed(double value, int decimals, char* out)
             }
         }
     }
+    if (decimals == 15 && std::isfinite(value) && std::fabs(value) < 9e15) {
+        // The time stamp of every record: the fraction is a whole number of
+        // units of 2^-e, so its digits and their rounding (to even on an
+        // exact tie, as printf rounds) come out of integer arithmetic.
+        const double a = std::fabs(value);
+        auto whole = static_cast<unsigned long long>(a);
+        const double frac = a - double(whole); // exact
+        unsigned long long digits = 0;
+        if (frac > 0) {
+            int ex = 0;
+            const double f = std::frexp(frac, &ex);
+            const auto m = static_cast<unsigned long long>(std::ldexp(f, 53));
+            const int e = 53 - ex;
+            // Below 2^-67 the fraction rounds to no digit at all.
+            if (e <= 120) {
+                using u128 = unsigned __int128;
+                const u128 scaled = u128(m) * 1000000000000000ull;
+                u128 q = scaled >> e;
+                const u128 rest = scaled - (q << e);
+                const u128 half = u128(1) << (e - 1);
+                if (rest > half || (rest == half && (q & 1)))
+                    ++q;
+                digits = static_cast<unsigned long long>(q);
+                if (digits == 1000000000000000ull) {
+                    digits = 0;
+                    ++whole;
+                }
+            }
+        }
+        char* p = out;
+        if (std::signbit(value))
+            *p++ = '-';
+        p = std::to_chars(p, p + 24, whole).ptr;
+        *p++ = '.';
+        for (int i = 14; i >= 0; --i) {
+            p[i] = char('0' + digits % 10);
+            digits /= 10;
+        }
+        return int(p + 15 - out);
+    }
     const auto r = std::to_chars(out, out + 399, value, std::chars_format::fixed, decimals);
     if (r.ec != std::errc())
         return 0;
@@ -333,11 +373,21 @@ bool TTextFile::ensure(qsizetype bytes) const
 
 bool TTextFile::AtEnd() const
 {
-    return rpos_ >= rlen_ && !fillMore();
+    return tooLong_ || (rpos_ >= rlen_ && !fillMore());
+}
+
+qint64 TTextFile::BytesLeft() const
+{
+    const qint64 buffered = rlen_ - rpos_;
+    if (!device_ || device_->isSequential())
+        return deviceEnd_ ? buffered : -1;
+    return buffered + std::max<qint64>(0, device_->size() - device_->pos());
 }
 
 bool TTextFile::ReadRawLine(std::string_view& line)
 {
+    if (tooLong_)
+        return false;
     qsizetype searched = rpos_;
     for (;;) {
         const char* base = rbuf_.constData();
@@ -358,15 +408,28 @@ bool TTextFile::ReadRawLine(std::string_view& line)
             qsizetype n = end - rpos_;
             if (n > 0 && base[end - 1] == '\r')
                 --n;
+            if (n > MaxLineLength) {
+                tooLong_ = true;
+                return false;
+            }
             line = std::string_view(base + rpos_, std::size_t(n));
             rpos_ = end + 1;
             return true;
         }
         const qsizetype scanned = rlen_ - rpos_;
+        // A line end must come within the bound (its CR may still follow).
+        if (scanned > MaxLineLength + 1) {
+            tooLong_ = true;
+            return false;
+        }
         if (!fillMore()) {
             if (rpos_ >= rlen_)
                 return false;
             // The last line has no line end.
+            if (rlen_ - rpos_ > MaxLineLength) {
+                tooLong_ = true;
+                return false;
+            }
             line = std::string_view(rbuf_.constData() + rpos_, std::size_t(rlen_ - rpos_));
             rpos_ = rlen_;
             return true;
@@ -375,11 +438,10 @@ bool TTextFile::ReadRawLine(std::string_view& line)
     }
 }
 
-bool TTextFile::ReadLine(QString& line)
+namespace {
+
+void DecodeLine(std::string_view raw, QString& line)
 {
-    std::string_view raw;
-    if (!ReadRawLine(raw))
-        return false;
     const qsizetype n = qsizetype(raw.size());
     line.resize(n);
     QChar* out = line.data();
@@ -387,6 +449,47 @@ bool TTextFile::ReadLine(QString& line)
         const unsigned char b = static_cast<unsigned char>(raw[std::size_t(i)]);
         out[i] = b < 0x80 ? QChar(char16_t(b)) : cp1250::toUnicode(b);
     }
+}
+
+} // namespace
+
+bool TTextFile::ReadLine(QString& line)
+{
+    std::string_view raw;
+    if (!ReadRawLine(raw))
+        return false;
+    DecodeLine(raw, line);
+    return true;
+}
+
+bool TTextFile::ReadSharedLine(QString& line)
+{
+    std::string_view raw;
+    if (!ReadRawLine(raw))
+        return false;
+    if (raw.empty()) {
+        line = QString();
+        return true;
+    }
+    if (raw.size() > SharedLineMax) {
+        DecodeLine(raw, line);
+        return true;
+    }
+    if (!shared_)
+        shared_ = std::make_unique<SharedLine[]>(SharedLines);
+    for (int i = 0; i < SharedLines; ++i) {
+        if (shared_[i].bytes == raw) {
+            line = shared_[i].text;
+            return true;
+        }
+    }
+    QString text;
+    DecodeLine(raw, text);
+    SharedLine& slot = shared_[sharedNext_];
+    sharedNext_ = (sharedNext_ + 1) % SharedLines;
+    slot.bytes.assign(raw);
+    slot.text = text;
+    line = std::move(text);
     return true;
 }
 
@@ -422,6 +525,8 @@ bool TTextFile::ReadRealLine(double& value)
 
 bool TTextFile::ReadIntToken(long long& value)
 {
+    if (tooLong_)
+        return false;
     std::string token;
     // Blanks and line ends before the token.
     for (;;) {
@@ -444,7 +549,7 @@ bool TTextFile::ReadIntToken(long long& value)
     }
     std::string_view rest;
     ReadRawLine(rest);
-    return ToInt(std::string_view(token), value);
+    return !tooLong_ && ToInt(std::string_view(token), value);
 }
 
 bool TTextFile::SkipPastLine(std::string_view Tag)
@@ -460,6 +565,14 @@ bool TTextFile::SkipPastLine(std::string_view Tag)
 bool TTextFile::ReadEscaped(qint64 Count, QByteArray& out)
 {
     out.clear();
+    if (tooLong_ || Count < 0)
+        return false;
+    const qint64 left = BytesLeft();
+    if (left >= 0 && Count > left)
+        return false;
+    // Within what the file holds, so the count is no longer a claim.
+    if (left >= 0)
+        out.reserve(qsizetype(Count));
     const char* run = EmbeddedEscapeRun();
     while (out.size() < Count) {
         if (rpos_ >= rlen_ && !fillMore())

@@ -8,12 +8,19 @@
 // A line ends at LF (a CR before it is dropped); the last line needs no line
 // end. Every byte is data: a byte 26 is no end of file.
 //
+// No line of the program's files needs more than a few kilobytes, and a
+// file is outside data: a line longer than MaxLineLength is not read. The
+// read fails, and so does every read after it (LineTooLong() tells why),
+// so the section being read fails with its message instead of the reader
+// holding a line as long as the file.
+//
 // The readers of large files (the map file) use the byte-level calls
 // (ReadRawLine, ReadIntLine, ReadRealLine), which parse numbers straight from
 // the buffer; the QString calls give the same results.
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class QIODevice;
@@ -25,6 +32,7 @@ public:
     // otherwise lines collect until that many bytes wait, and Flush() or
     // the destructor hands over the rest.
     explicit TTextFile(QIODevice* device, qsizetype WriteBuffer = 0);
+    static constexpr qsizetype MaxLineLength = qsizetype(1) << 20;
     ~TTextFile();
     TTextFile(const TTextFile&) = delete;
     TTextFile& operator=(const TTextFile&) = delete;
@@ -58,6 +66,10 @@ public:
 
     // Reads one line without its line end; false at the end of the file.
     bool ReadLine(QString& line);
+    // ReadLine for the short texts that repeat from record to record (font
+    // names, codes): a line equal to one of the last few read this way
+    // shares its text, so a map of a million texts holds one "Arial".
+    bool ReadSharedLine(QString& line);
     // Reads a text line; past the end of the file the text is empty, as a
     // text-file read past the end gives it.
     void ReadText(QString& line);
@@ -81,11 +93,16 @@ public:
     // ends first.
     bool SkipPastLine(std::string_view Tag);
     // Reads Count bytes of embedded data written by WriteEscaped (no line
-    // end); false when the file ends first. Memory grows with the bytes
-    // actually read, never with Count.
+    // end); false when the file ends first. A count beyond what is left of
+    // a file (the escaped form is never shorter) fails before anything is
+    // read; on a stream memory grows with the bytes actually read.
     bool ReadEscaped(qint64 Count, QByteArray& out);
+    // The bytes not read yet; -1 when the device cannot tell (a stream).
+    qint64 BytesLeft() const;
     bool AtEnd() const;
     bool Failed() const { return failed_; }
+    // A line longer than MaxLineLength was met: every read fails since.
+    bool LineTooLong() const { return tooLong_; }
 
     // Conversions of one line: the whole text, blanks around it aside, must
     // be the number. Integers are decimal with an optional sign. Reals use
@@ -118,8 +135,18 @@ private:
     qsizetype wcap_ = 0;
     qsizetype wlen_ = 0;
 
+    struct SharedLine {
+        std::string bytes;
+        QString text;
+    };
+    static constexpr int SharedLines = 16;
+    static constexpr std::size_t SharedLineMax = 40;
+    std::unique_ptr<SharedLine[]> shared_;
+    int sharedNext_ = 0;
+
     mutable QByteArray rbuf_;
     mutable qsizetype rpos_ = 0;
     mutable qsizetype rlen_ = 0;
     mutable bool deviceEnd_ = false;
+    bool tooLong_ = false;
 };

@@ -269,7 +269,7 @@ bool T_Free_Point::Serialize(TTextFile& F, bool Write)
 
     QString number, code;
     double height = 0;
-    if (!F.ReadLine(number) || !F.ReadRealLine(height) || !F.ReadLine(code))
+    if (!F.ReadLine(number) || !F.ReadRealLine(height) || !F.ReadSharedLine(code))
         return false;
     Number = Cut(number);
     Height = height;

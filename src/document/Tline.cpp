@@ -596,11 +596,11 @@ bool T_Line::Serialize(TTextFile& F, bool Write)
     }
 
     const int v = MapReadVersion;
-    QString line;
+    std::string_view raw;
     long long value = 0;
-    if (!F.ReadLine(line))
+    if (!F.ReadRawLine(raw))
         return false;
-    LineCode = TTextFile::ToInt(line, value) ? static_cast<int>(value) : 0;
+    LineCode = TTextFile::ToInt(raw, value) ? static_cast<int>(value) : 0;
     if (v <= 40 && LineCode == 354)
         LineCode = 3540;
     double w = 0;
@@ -608,24 +608,23 @@ bool T_Line::Serialize(TTextFile& F, bool Write)
         return false;
     Width = w;
     // Older files have no height: the vertex count follows the width.
-    if (!F.ReadLine(line))
+    if (!F.ReadRawLine(raw))
         return false;
     long long count = 0;
-    if (line.contains(QLatin1Char('.'))) {
+    if (raw.find('.') != std::string_view::npos) {
         // Converted as a number line is: its first '.' is the separator.
-        QString number = line;
-        number[number.indexOf(QLatin1Char('.'))] = GetDecimalSeparator();
         double h = 0;
-        if (!TTextFile::ToReal(number, h))
+        if (!TTextFile::NumberLineToReal(raw, h))
             return false;
         ContourHeight = ToSingle(h);
         if (!ReadIntLine(F, count))
             return false;
     } else {
-        if (!TTextFile::ToInt(line, count))
+        if (!TTextFile::ToInt(raw, count))
             return false;
     }
     if (v >= 40 && v != 45) {
+        QString line;
         if (!F.ReadLine(line))
             return false;
         Name = line.left(NameLength);

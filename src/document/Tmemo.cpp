@@ -436,12 +436,13 @@ bool T_Memo::Serialize(TTextFile& F, bool Write)
         HorizJust = int(LenientInt(F, atEnd));
         TxtJust = int(LenientInt(F, atEnd));
         TypLinii = int(LenientInt(F, atEnd) & 1);
-        if (atEnd || !F.ReadLine(line))
+        std::string_view raw;
+        if (atEnd || !F.ReadRawLine(raw))
             return false;
-        xo = ParseReal(line);
-        if (!F.ReadLine(line))
+        xo = ParseReal(raw);
+        if (!F.ReadRawLine(raw))
             return false;
-        yo = ParseReal(line);
+        yo = ParseReal(raw);
     }
     return T_Node::Serialize(F, false);
 }

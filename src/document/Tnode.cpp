@@ -38,32 +38,6 @@ std::map<int, T_Node_Maker>& Makers()
     return makers;
 }
 
-// Lenient real: blanks ignored, ',' or '.' as the decimal point, 0 when the
-// text is no number.
-double LenientReal(std::string_view line)
-{
-    char buf[128];
-    if (line.size() > sizeof buf)
-        return ParseReal(cp1250::decode(line.data(), qsizetype(line.size())));
-    std::size_t n = 0;
-    bool comma = false;
-    for (const char c : line) {
-        if (c == ' ' || c == '\t')
-            continue;
-        if (n == sizeof buf)
-            return 0.0;
-        buf[n++] = c == ',' && !comma ? (comma = true, '.') : c;
-    }
-    std::string_view s(buf, n);
-    if (!s.empty() && s.front() == '+')
-        s.remove_prefix(1);
-    double v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
-        return 0.0;
-    return v;
-}
-
 bool g_drawingSelection = false;
 
 } // namespace
@@ -189,7 +163,7 @@ bool T_Node::Serialize(TTextFile& F, bool Write)
         std::string_view time;
         if (!F.ReadRawLine(time))
             return false;
-        NodeTime = LenientReal(time);
+        NodeTime = ParseReal(time);
     }
     return true;
 }

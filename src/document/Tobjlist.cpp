@@ -207,12 +207,21 @@ void T_Object_List::RemoveList()
 {
     ++listChanges;
     passes_.clear();
-    while (!List.empty()) {
-        T_Node* node = List.back();
-        List.pop_back();
-        if (EditedLine == node)
-            EditedLine = nullptr;
-        delete node;
+    // Freed in the order they were made, the objects of a map read from a
+    // file go back to the allocator as it lays them out (from the last,
+    // every free merged with the heap's top and gave memory back to the
+    // system piece by piece); the next objects are fetched ahead, since a
+    // large map is far out of the cache.
+    std::vector<T_Node*> nodes;
+    nodes.swap(List);
+    if (EditedLine && std::find(nodes.begin(), nodes.end(), EditedLine) != nodes.end())
+        EditedLine = nullptr;
+    const std::size_t n = nodes.size();
+    constexpr std::size_t Ahead = 8;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + Ahead < n)
+            __builtin_prefetch(nodes[i + Ahead]);
+        delete nodes[i];
     }
 }
 

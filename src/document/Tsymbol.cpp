@@ -368,7 +368,8 @@ bool T_Symbol::Serialize(TTextFile& F, bool Write)
     double rx = 1, ry = 1, height = 0;
     if (!ReadSymbolRescaleLine(line, rx, ry, height))
         return false;
-    F.ReadText(code);
+    if (!F.ReadSharedLine(code))
+        code.clear();
     Number = number.left(NumberLength);
     Code = code.left(CodeLength);
     ReScaleX = rx;

@@ -276,8 +276,8 @@ void WriteFontRecord(TTextFile& F, const TFont& Font)
 bool ReadFontRecord(TTextFile& F, TFont& Font, bool& BadSize)
 {
     BadSize = false;
-    QString line;
-    if (!F.ReadLine(Font.Name) || !F.ReadLine(line))
+    std::string_view line;
+    if (!F.ReadSharedLine(Font.Name) || !F.ReadRawLine(line))
         return false;
     long long size = 0;
     if (!TTextFile::ToInt(line, size) || size < INT_MIN || size > INT_MAX) {
@@ -287,9 +287,9 @@ bool ReadFontRecord(TTextFile& F, TFont& Font, bool& BadSize)
     Font.Size = int(size);
     bool* flags[] = {&Font.Bold, &Font.Italic, &Font.Underline, &Font.StrikeOut};
     for (bool* flag : flags) {
-        if (!F.ReadLine(line))
+        if (!F.ReadRawLine(line))
             return false;
-        *flag = line == QLatin1String("True");
+        *flag = line == "True";
     }
     return true;
 }
@@ -630,12 +630,13 @@ bool T_Text::Serialize(TTextFile& F, bool Write)
         HideBackground = flag == 1 ? HideBackgroundOn : HideBackgroundOff;
         HorizJust = std::int8_t(hj);
         VertJust = std::int8_t(vj);
-        if (!F.ReadLine(line))
+        std::string_view raw;
+        if (!F.ReadRawLine(raw))
             return false;
-        xo = ParseReal(line);
-        if (!F.ReadLine(line))
+        xo = ParseReal(raw);
+        if (!F.ReadRawLine(raw))
             return false;
-        yo = ParseReal(line);
+        yo = ParseReal(raw);
         if (!ReadIntLine(F, master) || !ReadIntLine(F, visible))
             return false;
         MasterID = int(master);

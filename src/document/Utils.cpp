@@ -11,7 +11,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLocale>
 #include <QScreen>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -19,7 +18,9 @@
 
 #include <cmath>
 #include <algorithm>
+#include <charconv>
 #include <limits>
+#include <string>
 
 // ---------------------------------------------------------------- TCharSet
 
@@ -162,23 +163,56 @@ bool IsDigitChar(QChar C)
     return C >= QLatin1Char('0') && C <= QLatin1Char('9');
 }
 
-double ParseReal(const QString& S)
+double ParseReal(std::string_view S)
 {
-    QString t = StripSpacesAndTabs(S);
-    const qsizetype comma = t.indexOf(QLatin1Char(','));
-    if (comma >= 0)
-        t[comma] = QLatin1Char('.');
-    // Only plain decimal numbers: no group separators, no "inf" or "nan".
-    for (QChar c : t) {
-        if (!IsDigitChar(c) && c != QLatin1Char('.') && c != QLatin1Char('+') && c != QLatin1Char('-')
-            && c != QLatin1Char('e') && c != QLatin1Char('E'))
+    // Blanks out, the first ',' as the point; only the characters of a
+    // plain decimal number (no group separators, "inf" or "nan"). Bytes
+    // above 127 are no such characters, whatever the code page.
+    char small[128];
+    std::string large;
+    char* buf = small;
+    if (S.size() > sizeof small) {
+        large.resize(S.size());
+        buf = large.data();
+    }
+    std::size_t n = 0;
+    bool comma = false;
+    for (const char c : S) {
+        if (c == ' ' || c == '\t')
+            continue;
+        if (c == ',' && !comma) {
+            comma = true;
+            buf[n++] = '.';
+            continue;
+        }
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E'))
+            return 0;
+        buf[n++] = c;
+    }
+    std::string_view t(buf, n);
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+        if (!t.empty() && (t.front() == '+' || t.front() == '-'))
             return 0;
     }
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double v = c.toDouble(t, &ok);
-    return ok && std::isfinite(v) ? v : 0;
+    if (t.empty())
+        return 0;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v))
+        return 0;
+    return v;
+}
+
+double ParseReal(const QString& S)
+{
+    QByteArray bytes(S.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        const char16_t c = S[i].unicode();
+        // Any character outside ASCII is no part of a number.
+        bytes[i] = c < 0x80 ? char(c) : '\x80';
+    }
+    return ParseReal(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 // ---------------------------------------------------------- point numbers

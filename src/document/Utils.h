@@ -8,6 +8,7 @@
 #include <QString>
 #include <bitset>
 #include <initializer_list>
+#include <string_view>
 
 // A set of delimiter characters in the 8-bit range (code points 0..255).
 // Characters above 255 are never members, so Polish letters decoded from
@@ -63,8 +64,11 @@ QString RemoveCharacter(const QString& S, QChar C);
 bool IsDigitChar(QChar C);
 
 // Spaces and tabs removed, the first ',' taken as '.', then read as a
-// decimal number; 0 for anything that is not a finite number.
+// decimal number; 0 for anything that is not a finite number. The bytes
+// form reads a line of a file as it stands (no copy of a locale, no
+// decoding).
 double ParseReal(const QString& S);
+double ParseReal(std::string_view S);
 
 // The next point number: P007 -> P008, 009 -> 0010, 12a -> 13a, y -> z.
 // Numbers without digits, with a ',' before the last digits, whose digits do

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <sys/resource.h>
 
@@ -319,6 +320,9 @@ TEST_F(MapFileTest, RecordsTheReaderStepsOver)
     ScopedPrompt scoped(prompt);
     ASSERT_TRUE(ReadMapFile(Fixture(QStringLiteral("map_v50_records.tvd")), doc));
     EXPECT_EQ(NodeIds(*doc.Objects), (std::vector<int>{1, 3, 4, 5, 6}));
+    // Types 9 and 11, the width that is no number and the text without
+    // its fields; the lines without vertices were read, only to be dropped.
+    EXPECT_EQ(doc.UnreadObjects, 4);
     const auto* lenient = dynamic_cast<const T_Line*>(doc.Objects->GetItems(2));
     ASSERT_TRUE(lenient);
     ASSERT_EQ(lenient->Count(), 2);
@@ -328,6 +332,159 @@ TEST_F(MapFileTest, RecordsTheReaderStepsOver)
     EXPECT_EQ(NodeIds(*MapObjects), (std::vector<int>{1, 3, 4, 6}));
     const QByteArray saved = Save();
     EXPECT_EQ(saved.count("\r\n~\r\n"), 3);
+}
+
+namespace {
+
+// Remembers, with every message, which object list was the open map then.
+class WatchingPrompt : public ScriptedPrompt {
+public:
+    void Message(const QString& text, Kind kind) override
+    {
+        openMapAtMessage.push_back(MapObjects);
+        ScriptedPrompt::Message(text, kind);
+    }
+    std::vector<const T_Object_List*> openMapAtMessage;
+};
+
+} // namespace
+
+// A damaged map loads what can be read, but says how many object records
+// were lost, and says it before the map replaces the open one. The fixture
+// holds nine records: a free point whose layer is no number, a symbol
+// whose Y is no number, a text whose font size is no number and a last
+// line record cut off after its vertex count.
+TEST_F(MapFileTest, DamagedMapSaysHowManyRecordsWereLost)
+{
+    const T_Object_List* before = MapObjects;
+    WatchingPrompt prompt;
+    prompt.ExpectMessage(QStringLiteral("Problem z czcionką"));
+    prompt.ExpectMessage(QStringLiteral("Nie udało się odczytać 4 obiektów mapy."));
+    {
+        ScopedPrompt scoped(prompt);
+        ASSERT_TRUE(LoadMapFile(Fixture(QStringLiteral("map_v50_damaged.tvd"))));
+    }
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(prompt.Done());
+    ASSERT_EQ(prompt.openMapAtMessage.size(), 2u);
+    EXPECT_EQ(prompt.openMapAtMessage[1], before);
+    EXPECT_EQ(NodeIds(*MapObjects), (std::vector<int>{11, 12, 14, 16, 18}));
+
+    // The same map whole: nothing to say.
+    ScriptedPrompt quiet;
+    {
+        ScopedPrompt scoped(quiet);
+        ASSERT_TRUE(LoadMapFile(Fixture(QStringLiteral("map_v50_undamaged.tvd"))));
+    }
+    EXPECT_TRUE(quiet.Shown().isEmpty()) << quiet.Shown().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(MapObjects->Count(), 9);
+}
+
+namespace {
+
+// A stream of Prefix, then Count bytes 'A' without a line end, then
+// Suffix; it counts what the reader took.
+class LongLineDevice : public QIODevice {
+public:
+    LongLineDevice(QByteArray prefix, qint64 count, QByteArray suffix)
+        : prefix_(std::move(prefix))
+        , count_(count)
+        , suffix_(std::move(suffix))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 Taken() const { return pos_; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        qint64 n = 0;
+        const qint64 total = prefix_.size() + count_ + suffix_.size();
+        while (n < max && pos_ < total) {
+            if (pos_ < prefix_.size()) {
+                data[n] = prefix_[pos_];
+            } else if (pos_ < prefix_.size() + count_) {
+                const qint64 run = std::min(max - n, prefix_.size() + count_ - pos_);
+                std::memset(data + n, 'A', std::size_t(run));
+                n += run;
+                pos_ += run;
+                continue;
+            } else {
+                data[n] = suffix_[pos_ - prefix_.size() - count_];
+            }
+            ++n;
+            ++pos_;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray prefix_;
+    qint64 count_;
+    QByteArray suffix_;
+    qint64 pos_ = 0;
+};
+
+} // namespace
+
+// No text field of a map needs more than a few kilobytes: a line of
+// hundreds of megabytes fails the section it stands in, with the
+// section's message, after the reader took little more than its bound.
+TEST_F(MapFileTest, OverlongLineFailsItsSection)
+{
+    const QByteArray head = "[VERSION]\r\n50\r\n[PARAMETERS]\r\n500\r\n0.0000\r\n0.0000\r\n1.0000\r\n1.0000\r\n"
+                            "0.0000\r\n0.0000\r\n1.0000\r\n1.0000\r\n\r\n2\r\n\r\n";
+    const QByteArray layer = "[LAYERS]\r\n[Layer]\r\n1\r\n";
+    const QByteArray layerTail = "\r\n0\r\n0\r\n1.3000\r\n0\r\n1\r\nArial\r\n8\r\nFalse\r\nFalse\r\nFalse\r\n"
+                                 "False\r\n0\r\n";
+    const QByteArray catalogues = "[BLOCKS]\r\n[SYMBOLS]\r\n[LINES]\r\n[OBJECTS]\r\n";
+    const qint64 huge = qint64(400) << 20;
+    const struct {
+        const char* what;
+        QByteArray prefix, suffix;
+        const char* message;
+    } cases[] = {
+        {"point-table folder", "[VERSION]\r\n50\r\n[PARAMETERS]\r\n500\r\n0.0000\r\n0.0000\r\n1.0000\r\n1.0000\r\n"
+                               "0.0000\r\n0.0000\r\n1.0000\r\n1.0000\r\n",
+         "\r\n2\r\n\r\n" + layer, "Błąd podczas odczytu parametrów !"},
+        {"layer name without a line end", head + layer, QByteArray(), "Błąd podczas odczytu warstw !"},
+        {"layer name", head + layer, layerTail + catalogues, "Błąd podczas odczytu warstw !"},
+        {"symbol definition", head + "[LAYERS]\r\n[SYMBOLS]\r\n[Symbol]\r\n101\r\nnazwa\r\n",
+         "\r\nFalse\r\n1.3000\r\n[LINES]\r\n[OBJECTS]\r\n", "Błąd podczas odczytu typów symboli !"},
+        {"line type name", head + "[LAYERS]\r\n[SYMBOLS]\r\n[LINES]\r\n[Line]\r\n5\r\n",
+         "\r\n20 -10\r\n[OBJECTS]\r\n", "Błąd podczas odczytu typów linii !"},
+        {"text of an object", head + "[LAYERS]\r\n" + catalogues + "4\r\n182.0000\r\n0.0000\r\n",
+         "\r\nArial\r\n8\r\n", "Błąd podczas odczytu obiektów !"},
+        {"stray line between records", head + "[LAYERS]\r\n" + catalogues, "\r\n", "Błąd podczas odczytu obiektów !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LongLineDevice device(c.prefix, huge, c.suffix);
+        T_Map_Document doc;
+        ScriptedPrompt prompt;
+        prompt.ExpectMessage(QString::fromUtf8(c.message));
+        {
+            ScopedPrompt scoped(prompt);
+            EXPECT_FALSE(ReadMapStream(device, doc));
+        }
+        EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(prompt.Done());
+        EXPECT_LT(device.Taken(), qint64(8) << 20);
+    }
+
+    // A line just within the bound is read.
+    QByteArray name(TTextFile::MaxLineLength, 'A');
+    LongLineDevice device(head + layer + name, 0, layerTail + catalogues);
+    T_Map_Document doc;
+    ScriptedPrompt prompt;
+    {
+        ScopedPrompt scoped(prompt);
+        ASSERT_TRUE(ReadMapStream(device, doc));
+    }
+    ASSERT_EQ(doc.Layers->Count(), 1);
+    EXPECT_EQ(doc.Layers->Items(0)->Name.size(), TTextFile::MaxLineLength);
 }
 
 // A file that cannot be read leaves the open map, its name, its flag, its
@@ -429,6 +586,7 @@ TEST_F(MapFileTest, TruncatedAtEverySection)
         QByteArray bytes;
         const char* message; // nullptr: loads
         int layers, blocks, symbols, lineTypes, lines;
+        int unread = 0; // records lost, said when the map loads
     } cases[] = {
         {"empty", QByteArray(), "parametrów", 0, 0, 0, 0, 0},
         {"before [PARAMETERS]", before("[PARAMETERS]"), "parametrów", 0, 0, 0, 0, 0},
@@ -446,7 +604,7 @@ TEST_F(MapFileTest, TruncatedAtEverySection)
         {"before [OBJECTS]", before("[OBJECTS]"), "typów linii", 0, 0, 0, 0, 0},
         {"after [OBJECTS]", after("[OBJECTS]"), nullptr, 3, 2, 2, 2, 0},
         {"after two records", v50.left(secondRecordEnd), nullptr, 3, 2, 2, 2, 2},
-        {"inside the third record", v50.left(secondRecordEnd + 60), nullptr, 3, 2, 2, 2, 2},
+        {"inside the third record", v50.left(secondRecordEnd + 60), nullptr, 3, 2, 2, 2, 2, 1},
         {"without the last closing line", v50.chopped(3), nullptr, 3, 2, 2, 2, 4},
     };
     for (const auto& c : cases) {
@@ -457,6 +615,8 @@ TEST_F(MapFileTest, TruncatedAtEverySection)
         ScriptedPrompt prompt;
         if (c.message)
             prompt.ExpectMessage(QString::fromUtf8(c.message));
+        if (c.unread > 0)
+            prompt.ExpectMessage(QStringLiteral("Nie udało się odczytać %1 obiektów mapy.").arg(c.unread));
         bool ok = false;
         {
             ScopedPrompt scoped(prompt);

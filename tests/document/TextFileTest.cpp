@@ -314,8 +314,48 @@ TEST(EmbeddedData, CountBeyondTheFileFailsWithoutReservingIt)
     TTextFile f(&buf);
     QByteArray out;
     EXPECT_FALSE(f.ReadEscaped(qint64(1) << 60, out));
-    EXPECT_EQ(out, "abc");
     EXPECT_LT(out.capacity(), 1 << 20);
+    // The count is checked against what is left before anything is read,
+    // so the bytes are still there for the reads that follow.
+    EXPECT_FALSE(f.ReadEscaped(4, out));
+    ASSERT_TRUE(f.ReadEscaped(3, out));
+    EXPECT_EQ(out, "abc");
+}
+
+// A line beyond the bound is not held: the read fails, so does every read
+// after it, and the file counts as ended.
+TEST(TextFile, LineBeyondTheBoundFailsEveryReadAfterIt)
+{
+    for (const bool lineEnd : {true, false}) {
+        SCOPED_TRACE(lineEnd ? "with a line end" : "at the end of the file");
+        QByteArray bytes = "first\r\n" + QByteArray(TTextFile::MaxLineLength + 1, 'x');
+        if (lineEnd)
+            bytes += "\r\nnext\r\n";
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        TTextFile f(&buf);
+        QString line;
+        ASSERT_TRUE(f.ReadLine(line));
+        EXPECT_FALSE(f.LineTooLong());
+        EXPECT_FALSE(f.ReadLine(line));
+        EXPECT_TRUE(f.LineTooLong());
+        EXPECT_FALSE(f.ReadLine(line));
+        long long v = 0;
+        EXPECT_FALSE(f.ReadIntToken(v));
+        QByteArray data;
+        EXPECT_FALSE(f.ReadEscaped(1, data));
+        EXPECT_TRUE(f.AtEnd());
+    }
+    // A line of exactly the bound, CR LF and all, is read.
+    QByteArray bytes = QByteArray(TTextFile::MaxLineLength, 'y') + "\r\nnext";
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    TTextFile f(&buf);
+    std::string_view raw;
+    ASSERT_TRUE(f.ReadRawLine(raw));
+    EXPECT_EQ(qsizetype(raw.size()), TTextFile::MaxLineLength);
+    ASSERT_TRUE(f.ReadRawLine(raw));
+    EXPECT_EQ(raw, "next");
 }
 
 TEST(EmbeddedData, RefusalNamesTheObject)

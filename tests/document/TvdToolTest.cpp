@@ -2,8 +2,12 @@
 // its dump names the counts, its generator writes a map that reads back.
 #include "support/TestSupport.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -43,7 +47,13 @@ TEST(TvdTool, RoundTripDumpAndGenerator)
     EXPECT_EQ(code, 0);
     const QString genDump = QString::fromUtf8(RunCommand(Tool(), {QStringLiteral("dump"), gen}));
     EXPECT_TRUE(genDump.contains(QStringLiteral("layers 10")));
-    EXPECT_TRUE(genDump.contains(QStringLiteral("type 2: 500")));
+    EXPECT_TRUE(genDump.contains(QStringLiteral("objects 500")));
+    const QString lines = dir.filePath(QStringLiteral("lines.tvd"));
+    RunCommand(Tool(), {QStringLiteral("gen"), QStringLiteral("500"), lines, QStringLiteral("--lines")}, QByteArray(),
+               &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(QString::fromUtf8(RunCommand(Tool(), {QStringLiteral("dump"), lines}))
+                    .contains(QStringLiteral("type 2: 500")));
     RunCommand(Tool(), {QStringLiteral("roundtrip"), gen, out}, QByteArray(), &code);
     EXPECT_EQ(ReadBytes(out), ReadBytes(gen));
 
@@ -99,4 +109,138 @@ TEST(TvdTool, RenderShowsTheCrossGridAndTheSheetFrames)
         RunCommand(Tool(), QStringList{QStringLiteral("render"), sample, grids} + bad, QByteArray(), &code);
         EXPECT_EQ(code, 2) << bad.join(QLatin1Char(' ')).toStdString();
     }
+}
+
+namespace {
+
+QStringList TestMaps()
+{
+    QStringList maps;
+    QDirIterator it(SourcePath(QStringLiteral("tests")), {QStringLiteral("*.tvd")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        maps << it.next();
+    maps.sort();
+    return maps;
+}
+
+// The detailed part of a dump (from the layer list on). Files before
+// version 45 hold no identities and time stamps: the reader makes them,
+// so they are left out there.
+QStringList Details(const QByteArray& dump, bool withIdentity)
+{
+    QStringList lines = QString::fromUtf8(dump).split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && !lines.first().startsWith(QLatin1String("layers ")))
+        lines.removeFirst();
+    // Records lost while reading are lost to the written file too.
+    lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("unread objects ")); });
+    if (!withIdentity) {
+        static const QRegularExpression identity(QStringLiteral(" id=-?\\d+ time=\\S+"));
+        for (QString& l : lines)
+            l.replace(identity, QString());
+    }
+    return lines;
+}
+
+} // namespace
+
+// Every field of every map of the tests survives a round trip through the
+// writer: what the writer wrote reads back to the last bit, and the map as
+// read from its own file equals the map read back from the written one,
+// but for what the format rules change on the way (below).
+TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString mixed = dir.filePath(QStringLiteral("mixed.tvd"));
+    int code = -1;
+    RunCommand(Tool(), {QStringLiteral("gen"), QStringLiteral("400"), mixed}, QByteArray(), &code);
+    ASSERT_EQ(code, 0);
+    QStringList maps = TestMaps();
+    ASSERT_GE(maps.size(), 15);
+    maps << mixed << BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
+    // Maps whose reading and writing change them by the format's rules: a
+    // NodeID 0 becomes a random one, a line of one vertex is not written,
+    // a rescale beyond what "%d" holds is written as 1, an arc becomes its
+    // polyline of computed vertices (written with four decimals; the
+    // sample map has arcs).
+    const QStringList changedByTheRules = {QStringLiteral("map_v45.tvd"),
+                                           QStringLiteral("oriented-symbol-angle-of-many-turns.tvd"),
+                                           QStringLiteral("symbol-rescale-near-one.tvd"),
+                                           QStringLiteral("map_v50_records.tvd"), QStringLiteral("map_v50_arc.tvd"),
+                                           QStringLiteral("sample.tvd")};
+    const QString first = dir.filePath(QStringLiteral("first.tvd")), second = dir.filePath(QStringLiteral("second.tvd"));
+    auto dumpOf = [&](const QString& path) {
+        const QByteArray d = RunCommand(Tool(), {QStringLiteral("dump"), path, QStringLiteral("--objects")},
+                                        QByteArray(), &code);
+        EXPECT_EQ(code, 0) << path.toStdString();
+        return d;
+    };
+    int compared = 0;
+    for (const QString& map : maps) {
+        SCOPED_TRACE(map.toStdString());
+        QFile::remove(first);
+        QFile::remove(second);
+        RunCommand(Tool(), {QStringLiteral("roundtrip"), map, first}, QByteArray(), &code);
+        ASSERT_EQ(code, 0);
+        RunCommand(Tool(), {QStringLiteral("roundtrip"), first, second}, QByteArray(), &code);
+        ASSERT_EQ(code, 0);
+        const QByteArray original = dumpOf(map), written = dumpOf(first), again = dumpOf(second);
+        // Everything the writer writes, to the last bit.
+        const QStringList a = Details(written, true), b = Details(again, true);
+        ASSERT_GT(a.size(), 1);
+        EXPECT_EQ(a.size(), b.size());
+        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+            ASSERT_EQ(a[i].toStdString(), b[i].toStdString()) << "line " << i;
+        if (changedByTheRules.contains(QFileInfo(map).fileName()))
+            continue;
+        // The map as its own file gives it. Files before version 45 hold
+        // no identities and time stamps: the reader makes them.
+        const int version = QString::fromUtf8(original).section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(' '), 1).toInt();
+        const QStringList c = Details(original, version >= 45), d = Details(written, version >= 45);
+        EXPECT_EQ(c.size(), d.size());
+        for (qsizetype i = 0; i < std::min(c.size(), d.size()); ++i)
+            ASSERT_EQ(c[i].toStdString(), d[i].toStdString()) << "line " << i;
+        ++compared;
+    }
+    EXPECT_GE(compared, 12);
+
+    // The mixed map holds every kind the generator promises.
+    const QString dump = QString::fromUtf8(
+        RunCommand(Tool(), {QStringLiteral("dump"), mixed, QStringLiteral("--objects")}, QByteArray(), &code));
+    for (const char* expected : {"layers 10", "objects 400", "class=T_Line", "class=T_Text", "class=T_Memo",
+                                 "class=T_Free_Point", "class=T_Symbol", "brushstyle=0", "brushstyle=-1",
+                                 "\n  vertex 0 0 0\n", "ł", "Ż", "ą"}) {
+        EXPECT_TRUE(dump.contains(QString::fromUtf8(expected))) << expected;
+    }
+    const QRegularExpression heightOfPoint(QStringLiteral("class=T_Free_Point number=\"\\d+\" code=\"\\w*\" height=[1-9]"));
+    EXPECT_TRUE(heightOfPoint.match(dump).hasMatch());
+}
+
+// The dump shows the map as File > Open leaves it: the line without
+// vertices is dropped, the lost records are said, on standard error.
+TEST(TvdTool, DumpAppliesTheRulesOfOpen)
+{
+    const QString records = SourcePath(QStringLiteral("tests/document/fixtures/map_v50_records.tvd"));
+    int code = -1;
+    const QString dump = QString::fromUtf8(
+        RunCommand(Tool(), {QStringLiteral("dump"), records, QStringLiteral("--objects")}, QByteArray(), &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(dump.contains(QStringLiteral("\nobjects 4\n"))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("\nunread objects 4\n")));
+    QStringList ids;
+    static const QRegularExpression id(QStringLiteral("^object \\d+ .* id=(-?\\d+) "));
+    for (const QString& line : dump.split(QLatin1Char('\n'))) {
+        const auto m = id.match(line);
+        if (m.hasMatch())
+            ids << m.captured(1);
+    }
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("6")}));
+
+    QProcess p;
+    p.start(Tool(), {QStringLiteral("dump"), records});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Nie udało się odczytać 4 obiektów mapy.")));
+    // Options it does not know.
+    RunCommand(Tool(), {QStringLiteral("dump"), records, QStringLiteral("--all")}, QByteArray(), &code);
+    EXPECT_EQ(code, 2);
 }

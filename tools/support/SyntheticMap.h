@@ -5,3 +5,9 @@
 
 // Empties the open map and fills it with Count lines.
 void GenerateSyntheticMap(long long Count, unsigned Seed = 1);
+
+// Empties the open map and fills it with Count objects as a surveyor's map
+// mixes them, on ten layers: open lines, polygons (some filled), texts with
+// Polish letters, multi-line texts, numbered free points with heights and
+// symbols of the K-1 table. The same for the same seed.
+void GenerateMixedMap(long long Count, unsigned Seed = 1);
