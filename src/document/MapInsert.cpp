@@ -17,21 +17,23 @@
 #include "platform/UserPrompt.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSet>
 
-#include <bitset>
 #include <climits>
 #include <exception>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
+const char* const HeaderError = "Błąd podczas odczytu parametrów ! (czy to jest plik tvd?)";
 const char* const LayersError = "Błąd podczas odczytu warstw !";
 const char* const ObjectsError = "Błąd podczas odczytu obiektów !";
 const char* const SymbolsError = "Błąd podczas odczytu typów symboli !";
@@ -89,22 +91,6 @@ unsigned NextLayerNumber(unsigned n)
     return free;
 }
 
-// A group number that neither the open map nor the inserted objects use,
-// 0 when every number is taken.
-std::uint16_t FreeGroupIndex(const std::bitset<65536>& used)
-{
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        const int g = T_Node::RandomGroupIndex();
-        if (g > 0 && g < 65536 && !used.test(std::size_t(g)))
-            return std::uint16_t(g);
-    }
-    for (std::size_t g = 1; g < used.size(); ++g) {
-        if (!used.test(g))
-            return std::uint16_t(g);
-    }
-    return 0;
-}
-
 // The file's objects appended to the map: layers mapped, selection moved
 // to them, clashing groups renumbered.
 void PlaceInsertedObjects(std::size_t oldCount, const std::vector<T_Node*>& added,
@@ -112,23 +98,23 @@ void PlaceInsertedObjects(std::size_t oldCount, const std::vector<T_Node*>& adde
 {
     // One pass over the objects that were there: the groups they use, and
     // their selection cleared (without redrawing).
-    std::bitset<65536> used;
+    std::unordered_set<int> used;
     std::size_t i = 0;
     for (T_Node* node : *MapObjects) {
         if (i++ >= oldCount)
             break;
         node->Selected = false;
-        used.set(node->GroupIndex);
+        used.insert(node->GroupIndex);
     }
-    std::bitset<65536> clashing;
+    std::unordered_set<int> clashing;
     for (T_Node* node : added) {
-        if (node->GroupIndex != 0 && used.test(node->GroupIndex))
-            clashing.set(node->GroupIndex);
+        if (node->GroupIndex != 0 && used.count(node->GroupIndex))
+            clashing.insert(node->GroupIndex);
     }
     // The inserted groups that keep their numbers are taken as well.
     for (T_Node* node : added)
-        used.set(node->GroupIndex);
-    std::unordered_map<std::uint16_t, std::uint16_t> renumbered;
+        used.insert(node->GroupIndex);
+    std::unordered_map<int, int> renumbered;
     for (T_Node* node : added) {
         node->Selected = true;
         if (node->LayerNumber != 0) {
@@ -144,15 +130,14 @@ void PlaceInsertedObjects(std::size_t oldCount, const std::vector<T_Node*>& adde
         } else {
             node->LayerNumber = target;
         }
-        const std::uint16_t g = node->GroupIndex;
-        if (g == 0 || !clashing.test(g))
+        const int g = node->GroupIndex;
+        if (g == 0 || !clashing.count(g))
             continue;
         auto it = renumbered.find(g);
         if (it == renumbered.end()) {
-            const std::uint16_t fresh = FreeGroupIndex(used);
+            const int fresh = T_Node::NewGroupIndex(used);
             if (fresh == 0)
                 continue;
-            used.set(fresh);
             it = renumbered.emplace(g, fresh).first;
         }
         node->GroupIndex = it->second;
@@ -161,20 +146,28 @@ void PlaceInsertedObjects(std::size_t oldCount, const std::vector<T_Node*>& adde
 
 bool MergeMapStream(TTextFile& F, bool Freeze, const QString& Prefix)
 {
+    // A file that is empty, has no version a map can have or no layer
+    // section is no map: nothing of it is merged.
     std::string_view first;
-    if (!F.ReadRawLine(first))
+    if (!F.ReadRawLine(first)) {
+        ShowFailure(HeaderError);
         return false;
+    }
     MapReadVersion = 30;
     const bool atLayers = first == "[LAYERS]";
     if (first == "[VERSION]") {
         long long version = 0;
-        if (!F.ReadIntToken(version) || version < 30 || version > INT_MAX)
+        if (!F.ReadIntToken(version) || version < 30 || version > INT_MAX) {
+            ShowFailure(HeaderError);
             return false;
+        }
         MapReadVersion = int(version);
     }
     // The inserted map's parameters are not taken over.
-    if (!atLayers && !F.SkipPastLine("[LAYERS]"))
+    if (!atLayers && !F.SkipPastLine("[LAYERS]")) {
+        ShowFailure(HeaderError);
         return false;
+    }
 
     unsigned n = 0;
     for (const T_Layer* layer : *MapLayers)
@@ -293,8 +286,10 @@ bool WriteCopy(TTextFile& F, bool All)
 bool InsertMapFile(const QString& FileName, bool Freeze, const QString& Prefix)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowError(QStringLiteral("Nie można otworzyć pliku %1").arg(QDir::toNativeSeparators(FileName)));
         return false;
+    }
     const bool ok = InsertMapStream(file, Freeze, Prefix);
     file.close();
     return ok;

@@ -14,8 +14,8 @@ class QIODevice;
 // objects appended (recorded as insertions) and left as the only selected
 // ones. A group of the file that the open map already uses gets a new
 // number. The caller brackets the call with BeginUndo/EndUndo. False, after
-// the failing section's error box, when the file cannot be read to the
-// end; what was merged by then stays. Freeze locks the added layers;
+// an error box, when the file cannot be opened, is no map (nothing is
+// merged then) or cannot be read to the end (what was merged stays). Freeze locks the added layers;
 // Prefix (when not empty) goes in front of the added layers' names and
 // gives the file's layer-0 objects a layer of their own.
 bool InsertMapFile(const QString& FileName, bool Freeze, const QString& Prefix);

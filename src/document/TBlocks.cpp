@@ -1,6 +1,7 @@
 #include "document/TBlocks.h"
 
 #include "document/Format.h"
+#include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/Storage.h"
 #include "document/TextFile.h"
@@ -15,6 +16,7 @@
 #include "platform/UserPrompt.h"
 
 #include <QBuffer>
+#include <QPolygonF>
 #include <QSet>
 #include <climits>
 #include <algorithm>
@@ -234,7 +236,40 @@ namespace {
 // brush stacks, 16 deep, stay within bounds).
 int g_placingDepth = 0;
 constexpr int MaxPlacingDepth = 8;
+// Objects placed since the outermost placed operation began. The
+// expansion a block is measured by counts a block met inside itself once,
+// while drawing may place it once more; this stops any operation whose
+// work runs past what the budget allows, whatever the nesting.
+long long g_placedWork = 0;
+constexpr long long MaxPlacedWork = 4 * MaxBlockExpansion;
+bool g_workCut = false;
+long long g_entityDraws = 0;
+
+long long SaturatedSum(long long a, long long b)
+{
+    // Both are at most MaxBlockExpansion + 1, so the sum cannot overflow.
+    return std::min(a + b, MaxBlockExpansion + 1);
+}
+
+// The block a symbol among the entities is placed through.
+T_Block* NestedBlock(T_Node* node)
+{
+    return node->TypeTag() == otSymbol ? static_cast<T_Symbol*>(node)->GetTempBlock() : nullptr;
+}
+
+void Widen(double& minx, double& miny, double& maxx, double& maxy, double x, double y)
+{
+    minx = std::min(minx, x);
+    miny = std::min(miny, y);
+    maxx = std::max(maxx, x);
+    maxy = std::max(maxy, y);
+}
 } // namespace
+
+long long BlockEntityDraws()
+{
+    return g_entityDraws;
+}
 
 // Marks a block as being placed for the lifetime of one placed operation.
 class T_Placing {
@@ -282,7 +317,9 @@ T_Block::~T_Block()
 void T_Block::EntitiesChanged()
 {
     placedValid_ = false;
-    extentValid_ = false;
+    measured_ = false;
+    // The blocks that nest this one measure it anew as well.
+    T_Block_List::Changed();
 }
 
 void T_Block::SetColor(TColor Color)
@@ -314,6 +351,13 @@ bool T_Block::BeginPlacing()
 {
     if (placing_ > 0 || g_placingDepth >= MaxPlacingDepth)
         return false;
+    if (g_placingDepth == 0) {
+        g_placedWork = 0;
+        g_workCut = false;
+    } else if (g_placedWork > MaxPlacedWork) {
+        g_workCut = true;
+        return false;
+    }
     ++placing_;
     ++g_placingDepth;
     return true;
@@ -322,6 +366,7 @@ bool T_Block::BeginPlacing()
 const std::vector<T_Node*>& T_Block::RefreshList(double x0, double y0, double Angle, double ReScaleX,
                                                  double ReScaleY)
 {
+    g_placedWork += qint64(Entities.size());
     if (!placedValid_ || List.size() != Entities.size()) {
         FreeList();
         List.reserve(Entities.size());
@@ -348,24 +393,77 @@ const std::vector<T_Node*>& T_Block::RefreshList(double x0, double y0, double An
     return List;
 }
 
+bool T_Block::PastBudget()
+{
+    return g_placingDepth == 0 && Expansion() > MaxBlockExpansion;
+}
+
+void T_Block::DrawFrame(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, T_Viewport& Viewport)
+{
+    double x[4], y[4];
+    if (!Viewport.Canvas || !PlacedFrame(x0, y0, Angle, ReScaleX, ReScaleY, x, y))
+        return;
+    TCanvas& canvas = *Viewport.Canvas;
+    canvas.MoveTo(Viewport.t2vy(y[3]), Viewport.t2vx(x[3]));
+    for (int i = 0; i < 4; ++i)
+        canvas.LineTo(Viewport.t2vy(y[i]), Viewport.t2vx(x[i]));
+}
+
+void T_Block::TellDrawnAsFrame()
+{
+    if (toldFrame_)
+        return;
+    toldFrame_ = true;
+    HookHintPanelText(QStringLiteral("Blok %1 zawiera ponad milion obiektów (z blokami zagnieżdżonymi): "
+                                     "rysuję tylko jego ramkę")
+                          .arg(Name));
+}
+
 void T_Block::DrawAt(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, T_Viewport& Viewport,
                      bool Erase)
 {
+    if (PastBudget()) {
+        DrawFrame(x0, y0, Angle, ReScaleX, ReScaleY, Viewport);
+        TellDrawnAsFrame();
+        return;
+    }
+    const bool outermost = g_placingDepth == 0;
     T_Placing placing(*this);
     if (!placing)
         return;
     for (T_Node* node : RefreshList(x0, y0, Angle, ReScaleX, ReScaleY)) {
+        if (g_placedWork > MaxPlacedWork) {
+            g_workCut = true;
+            break;
+        }
         // The block's own layers do not hide it.
         node->LayerNumber = 0;
+        ++g_entityDraws;
         try {
             node->Draw(Viewport, Erase);
         } catch (...) {
         }
     }
+    if (outermost && g_workCut) {
+        // Cut short: the frame shows how far the block reaches.
+        DrawFrame(x0, y0, Angle, ReScaleX, ReScaleY, Viewport);
+        TellDrawnAsFrame();
+    }
 }
 
 void T_Block::DrawShapeAt(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, T_Viewport& Viewport)
 {
+    if (PastBudget()) {
+        if (!Viewport.Canvas)
+            return;
+        Viewport.PushPen();
+        Viewport.Canvas->Pen.Color = clBlack;
+        Viewport.Canvas->Pen.Mode = pmNotXor;
+        Viewport.Canvas->Pen.Style = psSolid;
+        DrawFrame(x0, y0, Angle, ReScaleX, ReScaleY, Viewport);
+        Viewport.PopPen();
+        return;
+    }
     T_Placing placing(*this);
     if (!placing)
         return;
@@ -376,6 +474,15 @@ void T_Block::DrawShapeAt(double x0, double y0, double Angle, double ReScaleX, d
 bool T_Block::SelectionAt(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, int xs0, int ys0,
                           T_Viewport& Viewport)
 {
+    if (PastBudget()) {
+        double x[4], y[4];
+        if (!PlacedFrame(x0, y0, Angle, ReScaleX, ReScaleY, x, y))
+            return false;
+        QPolygonF frame;
+        for (int i = 0; i < 4; ++i)
+            frame << QPointF(Viewport.t2vy(y[i]), Viewport.t2vx(x[i]));
+        return frame.containsPoint(QPointF(xs0, ys0), Qt::OddEvenFill);
+    }
     T_Placing placing(*this);
     if (!placing)
         return false;
@@ -389,6 +496,11 @@ bool T_Block::SelectionAt(double x0, double y0, double Angle, double ReScaleX, d
 bool T_Block::VisibleCutAt(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, double minxc,
                            double minyc, double maxxc, double maxyc)
 {
+    if (PastBudget()) {
+        double a, b, c, d;
+        return PlacedBounds(x0, y0, Angle, ReScaleX, ReScaleY, a, b, c, d) && a <= maxxc && minxc <= c
+            && b <= maxyc && minyc <= d;
+    }
     T_Placing placing(*this);
     if (!placing)
         return false;
@@ -402,6 +514,14 @@ bool T_Block::VisibleCutAt(double x0, double y0, double Angle, double ReScaleX, 
 void T_Block::GetMaxAt(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, double& minx,
                        double& miny, double& maxx, double& maxy)
 {
+    if (PastBudget()) {
+        double a, b, c, d;
+        if (PlacedBounds(x0, y0, Angle, ReScaleX, ReScaleY, a, b, c, d)) {
+            Widen(minx, miny, maxx, maxy, a, b);
+            Widen(minx, miny, maxx, maxy, c, d);
+        }
+        return;
+    }
     T_Placing placing(*this);
     if (!placing)
         return;
@@ -422,26 +542,87 @@ void T_Block::ExplodeAt(double x0, double y0, double Angle, double ReScaleX, dou
     }
 }
 
+bool T_Block::Measured() const
+{
+    return measured_ && measuredGeneration_ == T_Block_List::Generation();
+}
+
+void T_Block::Measure()
+{
+    if (Measured())
+        return;
+    struct Frame {
+        T_Block* block;
+        std::size_t next = 0;
+        long long cost = 0;
+        double minx = 1e37, miny = 1e37, maxx = -1e37, maxy = -1e37;
+    };
+    const unsigned generation = T_Block_List::Generation();
+    std::vector<Frame> stack;
+    stack.push_back(Frame{this});
+    measuring_ = true;
+    while (!stack.empty()) {
+        T_Block* block = stack.back().block;
+        const std::size_t next = stack.back().next;
+        if (next < block->Entities.size()) {
+            T_Node* node = block->Entities[next];
+            T_Block* nested = NestedBlock(node);
+            if (nested && !nested->measuring_ && !nested->Measured()) {
+                nested->measuring_ = true;
+                stack.push_back(Frame{nested});
+                continue;
+            }
+            Frame& f = stack.back();
+            ++f.next;
+            if (!nested) {
+                f.cost = SaturatedSum(f.cost, 1);
+                node->GetMax(f.minx, f.miny, f.maxx, f.maxy);
+                continue;
+            }
+            // A symbol: its insertion point (a catalogue symbol is drawn
+            // there) and its block placed for it. A block met again inside
+            // itself is skipped there by the drawing.
+            auto* symbol = static_cast<T_Symbol*>(node);
+            Widen(f.minx, f.miny, f.maxx, f.maxy, symbol->X, symbol->Y);
+            if (nested->measuring_) {
+                f.cost = SaturatedSum(f.cost, 1);
+                continue;
+            }
+            f.cost = SaturatedSum(f.cost, std::max<long long>(nested->expansion_, 1));
+            double rx, ry;
+            symbol->EffectiveRescale(rx, ry);
+            double x[4], y[4];
+            if (nested->PlacedFrame(symbol->X, symbol->Y, symbol->DrawAngle(), rx, ry, x, y)) {
+                for (int i = 0; i < 4; ++i)
+                    Widen(f.minx, f.miny, f.maxx, f.maxy, x[i], y[i]);
+            }
+            continue;
+        }
+        const Frame& f = stack.back();
+        block->extentEmpty_ = !(f.minx <= f.maxx && f.miny <= f.maxy);
+        block->eminx_ = f.minx;
+        block->eminy_ = f.miny;
+        block->emaxx_ = f.maxx;
+        block->emaxy_ = f.maxy;
+        block->expansion_ = f.cost;
+        block->measured_ = true;
+        block->measuredGeneration_ = generation;
+        block->measuring_ = false;
+        stack.pop_back();
+    }
+}
+
+long long T_Block::Expansion()
+{
+    Measure();
+    return expansion_;
+}
+
 bool T_Block::OwnExtents(double& minx, double& miny, double& maxx, double& maxy)
 {
-    // Nested blocks may have changed under the same entities.
-    if (!extentValid_ || extentGeneration_ != T_Block_List::Generation()) {
-        double a = 1e37, b = 1e37, c = -1e37, d = -1e37;
-        {
-            T_Placing placing(*this);
-            if (!placing)
-                return false;
-            for (T_Node* node : Entities)
-                node->GetMax(a, b, c, d);
-        }
-        extentEmpty_ = !(a <= c && b <= d);
-        eminx_ = a;
-        eminy_ = b;
-        emaxx_ = c;
-        emaxy_ = d;
-        extentValid_ = true;
-        extentGeneration_ = T_Block_List::Generation();
-    }
+    if (measuring_)
+        return false;
+    Measure();
     if (extentEmpty_)
         return false;
     minx = eminx_;
@@ -451,25 +632,35 @@ bool T_Block::OwnExtents(double& minx, double& miny, double& maxx, double& maxy)
     return true;
 }
 
-bool T_Block::PlacedBounds(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, double& minx,
-                           double& miny, double& maxx, double& maxy)
+bool T_Block::PlacedFrame(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, double (&x)[4],
+                          double (&y)[4])
 {
     double a, b, c, d;
     if (!OwnExtents(a, b, c, d))
         return false;
     const TPlacement p(xs, ys, x0, y0, Angle, ReScaleX, ReScaleY);
+    const double cx[4] = {a, a, c, c}, cy[4] = {b, d, d, b};
+    for (int i = 0; i < 4; ++i) {
+        x[i] = cx[i];
+        y[i] = cy[i];
+        p.Point(x[i], y[i]);
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
+            return false;
+    }
+    return true;
+}
+
+bool T_Block::PlacedBounds(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, double& minx,
+                           double& miny, double& maxx, double& maxy)
+{
+    double x[4], y[4];
+    if (!PlacedFrame(x0, y0, Angle, ReScaleX, ReScaleY, x, y))
+        return false;
     minx = miny = 1e300;
     maxx = maxy = -1e300;
-    const double cx[4] = {a, a, c, c}, cy[4] = {b, d, b, d};
-    for (int i = 0; i < 4; ++i) {
-        double x = cx[i], y = cy[i];
-        p.Point(x, y);
-        minx = std::min(minx, x);
-        miny = std::min(miny, y);
-        maxx = std::max(maxx, x);
-        maxy = std::max(maxy, y);
-    }
-    return std::isfinite(minx) && std::isfinite(miny) && std::isfinite(maxx) && std::isfinite(maxy);
+    for (int i = 0; i < 4; ++i)
+        Widen(minx, miny, maxx, maxy, x[i], y[i]);
+    return true;
 }
 
 bool T_Block::Serialize(TTextFile& F, int Mode)
@@ -611,12 +802,28 @@ int T_Block_List::RemoveUnused()
     for (T_Block* b : List)
         b->flag = false;
     RelinkBlocks = true;
+    // The blocks the map's symbols name, then the blocks those nest, each
+    // looked at once (GetBlock marks what it finds).
     if (MapObjects) {
-        for (T_Node* node : *MapObjects) {
-            if (node->TypeTag() != otSymbol)
-                continue;
-            double a = 1e37, b = 1e37, c = -1e37, d = -1e37;
-            node->GetMax(a, b, c, d);
+        QSet<T_Block*> seen;
+        std::vector<T_Block*> pending;
+        const auto use = [&](const T_Node* node) {
+            const QString* code = node->SymbolCode();
+            if (!code || code->isEmpty())
+                return;
+            T_Block* b = GetBlock(*code);
+            if (b && !seen.contains(b)) {
+                seen.insert(b);
+                pending.push_back(b);
+            }
+        };
+        for (const T_Node* node : *MapObjects)
+            use(node);
+        while (!pending.empty()) {
+            T_Block* b = pending.back();
+            pending.pop_back();
+            for (const T_Node* node : b->Entities)
+                use(node);
         }
     }
     int removed = 0;

@@ -17,6 +17,14 @@ class TTextFile;
 // link it keeps; set whenever blocks are freed wholesale.
 extern bool RelinkBlocks;
 
+// The drawing work one placed symbol may bring, in objects drawn with the
+// blocks it nests: a file of a few kilobytes can nest blocks to billions
+// of objects. A symbol whose block passes it is drawn as the block's frame
+// (the hint panel says so once per block).
+constexpr long long MaxBlockExpansion = 1000000;
+// Objects drawn inside placed blocks since the program started.
+long long BlockEntityDraws();
+
 class T_Block {
 public:
     // The block takes the entities (and their ownership).
@@ -77,19 +85,42 @@ public:
     // block has nothing to measure.
     bool PlacedBounds(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, double& minx,
                       double& miny, double& maxx, double& maxy);
+    // The four corners of that box before it is made upright again, in
+    // order around it: the frame drawn in place of a block past the budget.
+    bool PlacedFrame(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, double (&x)[4],
+                     double (&y)[4]);
+    // How many objects one placement of the block draws, the blocks it
+    // nests included (a block met again inside itself counts one); at most
+    // MaxBlockExpansion + 1. Kept, like the extents, until any block
+    // changes.
+    long long Expansion();
 
 private:
     bool BeginPlacing();
-    // The entities' extents in the block's own coordinates.
+    // The entities' extents in the block's own coordinates (nested blocks
+    // by their placed boxes and insertion points).
     bool OwnExtents(double& minx, double& miny, double& maxx, double& maxy);
+    // Works out the extents and the expansion of this block and of the
+    // blocks it nests, each block once, without recursion: a file may
+    // chain thousands of blocks.
+    void Measure();
+    bool Measured() const;
+    // Outermost placed operations of a block past the budget act on its
+    // frame.
+    bool PastBudget();
+    void DrawFrame(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, T_Viewport& Viewport);
+    void TellDrawnAsFrame();
 
     std::vector<T_Node*> List;
     bool placedValid_ = false;
     int placing_ = 0;
-    bool extentValid_ = false;
+    bool measured_ = false;
+    bool measuring_ = false;
+    unsigned measuredGeneration_ = 0;
+    long long expansion_ = 0;
     bool extentEmpty_ = true;
-    unsigned extentGeneration_ = 0;
     double eminx_ = 0, eminy_ = 0, emaxx_ = 0, emaxy_ = 0;
+    bool toldFrame_ = false;
 
     friend class T_Placing;
 };
@@ -120,7 +151,7 @@ public:
     // case, marked used; nullptr when none.
     T_Block* GetBlock(const QString& Name);
     // Frees the blocks no symbol of MapObjects uses (directly or inside
-    // another used block); how many.
+    // another used block, at any depth); how many.
     int RemoveUnused();
     // The block list dialog's edits: a new name; removing and freeing
     // blocks. Both mark the map changed and make every symbol look its

@@ -151,7 +151,7 @@ bool T_Node::Serialize(TTextFile& F, bool Write)
     LayerNumber = static_cast<unsigned>(layer);
     PColor = static_cast<TColor>(color);
     if (v >= 40)
-        GroupIndex = static_cast<std::uint16_t>(group);
+        GroupIndex = static_cast<std::int32_t>(group);
     if (v < 45) {
         NodeID = RandomNodeID();
         NodeTime = CurrentNodeTime();
@@ -359,7 +359,33 @@ int T_Node::RandomGroupIndex()
     return std::uniform_int_distribution<int>(1, 32766)(Generator());
 }
 
-void T_Node::SetSelectedGroupIndex(std::uint16_t Value)
+int T_Node::NewGroupIndex(std::unordered_set<int>& Used)
+{
+    // Random first, as new groups always were; a map that uses most small
+    // numbers gets the lowest free one above them.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const int g = RandomGroupIndex();
+        if (Used.insert(g).second)
+            return g;
+    }
+    for (int g = 1; g < INT_MAX; ++g) {
+        if (Used.insert(g).second)
+            return g;
+    }
+    return 0;
+}
+
+int T_Node::NewGroupIndex()
+{
+    std::unordered_set<int> used;
+    if (MapObjects) {
+        for (const T_Node* node : *MapObjects)
+            used.insert(node->GroupIndex);
+    }
+    return NewGroupIndex(used);
+}
+
+void T_Node::SetSelectedGroupIndex(int Value)
 {
     if (!UndoList || !MapObjects)
         return;
@@ -375,7 +401,7 @@ void T_Node::SetSelectedGroupIndex(std::uint16_t Value)
 
 void T_Node::GroupSelectedObjects()
 {
-    SetSelectedGroupIndex(static_cast<std::uint16_t>(RandomGroupIndex()));
+    SetSelectedGroupIndex(NewGroupIndex());
 }
 
 void T_Node::UngroupSelectedObjects()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 
 class T_Viewport;
 class TTextFile;
@@ -56,7 +57,8 @@ public:
     unsigned RedoUndoLevel = 0;
     unsigned RedoPrevUndoLevel = 0;
     unsigned RedoLevel = 0;
-    std::uint16_t GroupIndex = 0;
+    // 0: in no group. Files carry numbers past 16 bits, kept as they are.
+    std::int32_t GroupIndex = 0;
     std::uint16_t ClickCount = 0;
     double NodeTime;
     int NodeID;
@@ -109,7 +111,12 @@ public:
     void AddToList(T_Node* PNd);
 
     static int RandomGroupIndex();
-    static void SetSelectedGroupIndex(std::uint16_t Value);
+    // A group number that no object of MapObjects uses (one pass over the
+    // map), random where the numbers are sparse.
+    static int NewGroupIndex();
+    // A group number not among Used, which it joins.
+    static int NewGroupIndex(std::unordered_set<int>& Used);
+    static void SetSelectedGroupIndex(int Value);
     static void GroupSelectedObjects();
     static void UngroupSelectedObjects();
 };

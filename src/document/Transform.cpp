@@ -4,6 +4,7 @@
 #include "document/Tline.h"
 #include "document/Tmemo.h"
 #include "document/Tnode.h"
+#include "document/Tsymbol.h"
 #include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "platform/UserPrompt.h"
@@ -100,6 +101,9 @@ void ScaleObjects(const std::vector<T_Node*>& List, bool RecordUndo, bool ScaleF
             }
             if (ScaleFonts)
                 memo->Font.Size = ScaledSize(memo->Font.Size, fx);
+        } else if (auto* symbol = dynamic_cast<T_Symbol*>(node)) {
+            symbol->ReScaleX *= fx;
+            symbol->ReScaleY *= fy;
         } else if (const T_Transform_Ops* ops = OpsOf(*node); ops && ops->Scale) {
             ops->Scale(*node, fx, fy);
         }
@@ -154,6 +158,8 @@ void RotateObjects(const std::vector<T_Node*>& List, bool RecordUndo, bool AllTe
                 memo->Angle += Angle * DegreesPerRadian;
             if (memo->MaOdnosnik())
                 RotatePoint(memo->xo, memo->yo, Angle, CX, CY);
+        } else if (auto* symbol = dynamic_cast<T_Symbol*>(node)) {
+            symbol->Angle += Angle;
         } else if (ops && ops->Rotate) {
             ops->Rotate(*node, Angle, CX, CY);
         }

@@ -180,6 +180,10 @@ bool T_Symbol::Visible(T_Viewport& Viewport)
         return false;
     if (a > Viewport.maxxw() || c < Viewport.minxw() || b > Viewport.maxyw() || d < Viewport.minyw())
         return false;
+    // A box wholly inside the window needs no placing: each entity is
+    // drawn only where it shows anyway.
+    if (Viewport.minxw() < a && c < Viewport.maxxw() && Viewport.minyw() < b && d < Viewport.maxyw())
+        return true;
     return block->VisibleCutAt(X, Y, DrawAngle(), rx, ry, Viewport.minxw(), Viewport.minyw(), Viewport.maxxw(),
                                Viewport.maxyw());
 }

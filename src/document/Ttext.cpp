@@ -602,7 +602,10 @@ bool T_Text::Serialize(TTextFile& F, bool Write)
     if (first > 180 || v >= 40) {
         const double whole = std::trunc(first);
         const double frac = first - whole;
-        HideBackground = whole;
+        // Only 181 hides the background; any other code draws as 182 and
+        // is written back as that (the explicit flag of a current file
+        // knows no third value), so it is taken as 182 at once.
+        HideBackground = whole == HideBackgroundOn ? HideBackgroundOn : HideBackgroundOff;
         const double h = std::nearbyint(10 * frac);
         HorizJust = std::int8_t(h);
         VertJust = std::int8_t(std::nearbyint(10 * (10 * frac - h)));
@@ -780,7 +783,7 @@ void T_Text::Podkresl2()
         c = -c;
     }
     if (GroupIndex == 0)
-        GroupIndex = std::uint16_t(RandomGroupIndex());
+        GroupIndex = NewGroupIndex();
     double w = TextWidthOnMap(Font, scale, Text);
     if (HorizJust == 2)
         w = -w;

@@ -6,8 +6,10 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -76,15 +78,105 @@ struct T_FI_Memory {
     }
 };
 
+std::atomic<qint64> g_rasterBudget{-1};
+std::atomic<qint64> g_rasterInUse{0};
+
+qint64 DefaultRasterBudget()
+{
+    constexpr qint64 Cap = qint64(2) << 30;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return qint64(1) << 30;
+    return std::min(Cap, qint64(pages) / 4 * qint64(pageSize));
+}
+
 } // namespace
+
+// Bytes of the raster memory budget, given back when the last holder goes.
+class TRasterCharge {
+public:
+    explicit TRasterCharge(qint64 Bytes)
+        : bytes_(Bytes)
+    {
+    }
+    ~TRasterCharge() { g_rasterInUse -= bytes_; }
+    TRasterCharge(const TRasterCharge&) = delete;
+    TRasterCharge& operator=(const TRasterCharge&) = delete;
+
+    // nullptr when the budget has no room for Bytes. Forced, the bytes are
+    // counted all the same: memory already taken (a shared picture that a
+    // change copies) is never refused, only known.
+    static std::shared_ptr<TRasterCharge> Take(qint64 Bytes, bool Force = false)
+    {
+        if (Bytes < 0)
+            return nullptr;
+        const qint64 budget = RasterMemoryBudget();
+        qint64 used = g_rasterInUse.load();
+        do {
+            if (!Force && Bytes > budget - used)
+                return nullptr;
+        } while (!g_rasterInUse.compare_exchange_weak(used, used + Bytes));
+        return std::make_shared<TRasterCharge>(Bytes);
+    }
+
+private:
+    qint64 bytes_;
+};
+
+qint64 RasterMemoryBudget()
+{
+    qint64 budget = g_rasterBudget.load();
+    if (budget < 0) {
+        budget = DefaultRasterBudget();
+        g_rasterBudget = budget;
+    }
+    return budget;
+}
+
+void SetRasterMemoryBudget(qint64 Bytes)
+{
+    g_rasterBudget = Bytes < 0 ? DefaultRasterBudget() : Bytes;
+}
+
+qint64 RasterMemoryInUse()
+{
+    return g_rasterInUse.load();
+}
+
+QSize BmpClaimedSize(const QByteArray& Bytes)
+{
+    const char* d = Bytes.constData();
+    if (Bytes.size() < FileHeaderSize + 12 || d[0] != 'B' || d[1] != 'M')
+        return QSize();
+    const std::uint32_t infoSize = U32(d + 14);
+    if (infoSize == 12)
+        return QSize(U16(d + 18), U16(d + 20));
+    if (infoSize < InfoHeaderSize || Bytes.size() < FileHeaderSize + InfoHeaderSize)
+        return QSize();
+    const std::int32_t w = std::int32_t(U32(d + 18));
+    const std::int32_t h = std::int32_t(U32(d + 22));
+    if (w <= 0 || h == 0 || h == INT32_MIN)
+        return QSize();
+    return QSize(w, h < 0 ? -h : h);
+}
 
 void TBitmap::Clear()
 {
     data_.clear();
     original_.clear();
+    charge_.reset();
     width_ = height_ = bits_ = 0;
     stride_ = rowZero_ = rowStep_ = paletteOffset_ = 0;
     palette_.clear();
+}
+
+char* TBitmap::WritableData()
+{
+    // Writing to bytes another copy still shares makes a copy of them.
+    if (charge_ && !data_.isDetached())
+        charge_ = TRasterCharge::Take(data_.size(), true);
+    return data_.data();
 }
 
 // Takes data_ as a plain BMP when it is one.
@@ -151,12 +243,18 @@ bool TBitmap::BuildPlain(int Width, int Height, int BitsPerPixel, const std::vec
     if (!RowsFit(stride, Height, MaxDecodedBitmapBytes))
         return false;
     const qint64 size = offBits + stride * Height;
+    std::shared_ptr<TRasterCharge> charge = TRasterCharge::Take(size);
+    if (!charge) {
+        refusedForMemory_ = true;
+        return false;
+    }
     try {
         data_ = QByteArray(qsizetype(size), '\0');
     } catch (const std::bad_alloc&) {
         data_.clear();
         return false;
     }
+    charge_ = std::move(charge);
     char* d = data_.data();
     d[0] = 'B';
     d[1] = 'M';
@@ -188,6 +286,7 @@ bool TBitmap::BuildPlain(int Width, int Height, int BitsPerPixel, const std::vec
 
 bool TBitmap::Create(int Width, int Height, int BitsPerPixel, const std::vector<QRgb>& Palette)
 {
+    refusedForMemory_ = false;
     return BuildPlain(Width, Height, BitsPerPixel, Palette);
 }
 
@@ -200,16 +299,30 @@ bool TBitmap::DecodeOther(const QByteArray& Bytes)
     T_FI_Memory mem{FreeImage_OpenMemory(raw, DWORD(Bytes.size()))};
     if (!mem.mem || FreeImage_GetFileTypeFromMemory(mem.mem, 0) != FIF_BMP)
         return false;
+    std::shared_ptr<TRasterCharge> decodingCharge;
     {
         // The size the header claims, before anything of that size is made:
         // a few bytes of run-length code can claim gigabytes.
         T_FI_Bitmap head{FreeImage_LoadFromMemory(FIF_BMP, mem.mem, FIF_LOAD_NOPIXELS)};
         if (!head.dib)
             return false;
-        const qint64 stride = StrideOf(FreeImage_GetWidth(head.dib), std::max<int>(24, FreeImage_GetBPP(head.dib)));
+        const int bpp = int(FreeImage_GetBPP(head.dib));
+        const qint64 width = FreeImage_GetWidth(head.dib);
+        const qint64 stride = StrideOf(width, std::max<int>(24, bpp));
         const qint64 rows = FreeImage_GetHeight(head.dib);
         if (stride <= 0 || rows <= 0 || !RowsFit(stride, rows, MaxDecodedBitmapBytes))
             return false;
+        // FreeImage's own picture while ours is made from it (and a 24-bit
+        // conversion of a depth we do not keep), counted before either
+        // exists.
+        qint64 decoding = StrideOf(width, bpp) * rows;
+        if (!DepthKnown(bpp))
+            decoding += StrideOf(width, 24) * rows;
+        decodingCharge = TRasterCharge::Take(decoding);
+        if (!decodingCharge) {
+            refusedForMemory_ = true;
+            return false;
+        }
     }
     FreeImage_SeekMemory(mem.mem, 0, SEEK_SET);
     T_FI_Bitmap dib{FreeImage_LoadFromMemory(FIF_BMP, mem.mem, 0)};
@@ -258,6 +371,14 @@ bool TBitmap::DecodeWithToolkit(const QByteArray& Bytes)
     const QSize size = reader.size();
     if (!size.isValid() || !RowsFit(StrideOf(size.width(), 32), size.height(), MaxDecodedBitmapBytes))
         return false;
+    // The toolkit's image and its 24-bit conversion, counted before either
+    // exists.
+    const std::shared_ptr<TRasterCharge> decoding
+        = TRasterCharge::Take((StrideOf(size.width(), 32) + StrideOf(size.width(), 24)) * size.height());
+    if (!decoding) {
+        refusedForMemory_ = true;
+        return false;
+    }
     QImage image;
     if (!reader.read(&image) || !FromQImage(image))
         return false;
@@ -268,15 +389,27 @@ bool TBitmap::DecodeWithToolkit(const QByteArray& Bytes)
 bool TBitmap::LoadFromBytes(const QByteArray& Bytes)
 {
     Clear();
+    refusedForMemory_ = false;
     data_ = Bytes;
-    if (Attach())
-        return true;
+    if (Attach()) {
+        // Read in place: the file's own bytes are the picture.
+        charge_ = TRasterCharge::Take(data_.size());
+        if (charge_)
+            return true;
+        Clear();
+        refusedForMemory_ = true;
+        return false;
+    }
     Clear();
-    if (DecodeOther(Bytes))
+    if (DecodeOther(Bytes)) {
+        refusedForMemory_ = false;
         return true;
+    }
     Clear();
-    if (DecodeWithToolkit(Bytes))
+    if (DecodeWithToolkit(Bytes)) {
+        refusedForMemory_ = false;
         return true;
+    }
     Clear();
     return false;
 }
@@ -306,7 +439,7 @@ bool TBitmap::SaveToFile(const QString& FileName) const
 std::uint8_t* TBitmap::ScanLineForWrite(int Row)
 {
     original_.clear();
-    return reinterpret_cast<std::uint8_t*>(data_.data()) + rowZero_ + Row * rowStep_;
+    return reinterpret_cast<std::uint8_t*>(WritableData()) + rowZero_ + Row * rowStep_;
 }
 
 void TBitmap::SetPalette(const std::vector<QRgb>& Palette)
@@ -317,7 +450,7 @@ void TBitmap::SetPalette(const std::vector<QRgb>& Palette)
         if (Palette == palette_)
             return;
         original_.clear();
-        char* d = data_.data();
+        char* d = WritableData();
         for (std::size_t i = 0; i < Palette.size(); ++i) {
             char* q = d + paletteOffset_ + 4 * qsizetype(i);
             q[0] = char(qBlue(Palette[i]));

@@ -14,8 +14,12 @@
 #include <QRect>
 #include <QRgb>
 #include <QString>
+#include <QSize>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class TRasterCharge;
 
 class TBitmap {
 public:
@@ -26,7 +30,7 @@ public:
     // A new picture of the given size and depth (1, 4, 8, 24 or 32), every
     // pixel 0; a palette of 2^bits entries for depths up to 8 (grey levels
     // unless given). False, with the picture empty, for a size that cannot
-    // be held.
+    // be held or that the raster memory budget has no room for.
     bool Create(int Width, int Height, int BitsPerPixel, const std::vector<QRgb>& Palette = {});
     // The picture of a BMP file; false (and an empty picture) when the
     // bytes hold none.
@@ -46,6 +50,9 @@ public:
     QImage ToQImage() const;
 
     bool Empty() const { return width_ <= 0 || height_ <= 0; }
+    // The last Create or load was refused because the raster memory budget
+    // had no room for the picture.
+    bool RefusedForMemory() const { return refusedForMemory_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
     int BitsPerPixel() const { return bits_; }
@@ -83,6 +90,9 @@ public:
 
 private:
     bool Attach();
+    // data_ for writing, its memory counted anew when it stops being
+    // shared with a copy.
+    char* WritableData();
     void Clear();
     bool BuildPlain(int Width, int Height, int BitsPerPixel, const std::vector<QRgb>& Palette);
     bool DecodeOther(const QByteArray& Bytes);
@@ -104,7 +114,26 @@ private:
     qsizetype rowStep_ = 0;
     qsizetype paletteOffset_ = 0;
     std::vector<QRgb> palette_;
+    // The picture's share of the raster memory budget, held by every copy
+    // that shares data_.
+    std::shared_ptr<TRasterCharge> charge_;
+    bool refusedForMemory_ = false;
 };
 
 // The largest decoded picture the program takes from a file, in bytes.
 constexpr qint64 MaxDecodedBitmapBytes = qint64(1) << 31;
+
+// The memory every picture of the program run shares (the pixels of all
+// rasters, and what decoding them needs on the way): a quarter of the
+// physical memory, at most 2 GiB. A picture that does not fit is refused
+// before anything of its size is allocated; its memory returns with its
+// last holder.
+qint64 RasterMemoryBudget();
+// Another budget (tests); a negative value brings back the default.
+void SetRasterMemoryBudget(qint64 Bytes);
+// Bytes of the budget in use now.
+qint64 RasterMemoryInUse();
+
+// Width and height a BMP file's header claims, without decoding it; an
+// invalid size when the bytes hold no BMP header.
+QSize BmpClaimedSize(const QByteArray& Bytes);

@@ -5,6 +5,7 @@
 #include "document/Geometry.h"
 #include "document/Globals.h"
 #include "document/TextFile.h"
+#include "document/Transform.h"
 #include "document/Tline.h"
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
@@ -685,8 +686,8 @@ bool T_BitMap::Serialize(TTextFile& F, bool Write)
     if (!F.ReadEscaped(size, bytes))
         return false;
     auto* picture = new TBitmap;
-    if (size > 0 && !picture->LoadFromBytes(bytes))
-        ShowMessage(QStringLiteral("Problem z odczytem rastra"));
+    const bool unreadable = size > 0 && !picture->LoadFromBytes(bytes);
+    const QSize claimed = unreadable ? BmpClaimedSize(bytes) : QSize();
     bytes.clear();
     ExchangeBitmap(picture);
     if (MapReadVersion >= 50) {
@@ -697,6 +698,18 @@ bool T_BitMap::Serialize(TTextFile& F, bool Write)
         Status = F.ReadRawLine(rest) && TTextFile::ToInt(rest, value) && value >= INT_MIN && value <= INT_MAX ? int(value) : 0;
     }
     const bool ok = T_Node::Serialize(F, false);
+    if (unreadable) {
+        // Named by its corner (known once the trailer is read) and its size:
+        // a map may hold many rasters.
+        QString message = QStringLiteral("Problem z odczytem rastra");
+        if (ok)
+            message += QStringLiteral(" w punkcie X = %1, Y = %2").arg(X, 0, 'f', 2).arg(Y, 0, 'f', 2);
+        if (claimed.isValid())
+            message += QStringLiteral(" (%1 × %2 pikseli)").arg(claimed.width()).arg(claimed.height());
+        if (picture->RefusedForMemory())
+            message += QStringLiteral(": brak pamięci na rastry (razem do %1 MB)").arg(RasterMemoryBudget() >> 20);
+        ShowMessage(message);
+    }
     Koloruj();
     return ok;
 }
@@ -785,4 +798,13 @@ T_BitMap* CopyRasterPiece(T_BitMap& Raster, double minx, double miny, double max
 void RegisterRasterMaker()
 {
     RegisterNodeMaker(otBitMap, [] { return new T_BitMap(0, 0, 0, 0, nullptr, ActiveLayer, clWhite); });
+    // A scaling stretches the picture with its corner; a turn moves the
+    // corner alone (a picture is never turned).
+    T_Transform_Ops ops;
+    ops.Scale = [](T_Node& Node, double fx, double fy) {
+        auto& r = static_cast<T_BitMap&>(Node);
+        r.Wys *= fx;
+        r.Szer *= fy;
+    };
+    RegisterTransformOps(otBitMap, std::move(ops));
 }

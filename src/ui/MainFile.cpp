@@ -232,11 +232,17 @@ void TMainForm::InsetItemClick()
     if (name.isEmpty() || !UndoList || !MapObjects)
         return;
     const int before = MapObjects->Count();
+    const int layersBefore = MapLayers ? MapLayers->Count() : 0;
     UndoList->BeginUndo();
-    InsertMapFile(name, false, QString());
+    const bool read = InsertMapFile(name, false, QString());
     UndoList->EndUndo();
     const bool inserted = MapObjects->Count() > before;
-    ShowModal(MPasteDialog());
+    // A file that could not be read has had its message: there is nothing
+    // to place. What a damaged map gave before it failed is still shown.
+    if (!read && !inserted && (!MapLayers || MapLayers->Count() == layersBefore))
+        return;
+    if (read)
+        ShowModal(MPasteDialog());
     ValidateLayers(true);
     ValidateLines();
     // The inserted objects are shown at once, selected.

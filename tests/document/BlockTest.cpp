@@ -1,6 +1,7 @@
 // Blocks: definition from a selection, placement, nesting and blocks that
 // hold themselves, replacement and pruning without dangling links, the
 // map file's [BLOCKS] section.
+#include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/Storage.h"
 #include "document/TBlocks.h"
@@ -416,4 +417,131 @@ TEST_F(BlockTest, FixtureWithSymbolsAndBlocks)
     const auto* placed = static_cast<const T_Symbol*>(MapObjects->GetItems(0));
     EXPECT_DOUBLE_EQ(placed->ReScaleX, 1.5);
     EXPECT_EQ(SymbolTypes->Count(), 1);
+}
+
+// A map of twelve kilobytes whose blocks nest eight deep, twenty symbols
+// each (make_nested_blocks.py), would place 20^7 blocks to draw its one
+// symbol. The symbol is drawn as its block's frame, with a word in the
+// hint panel once, and measuring, hitting and cutting it stay as cheap.
+TEST_F(BlockTest, FanOutPastTheBudgetDrawsTheFrameAndSaysSoOnce)
+{
+    ASSERT_TRUE(LoadMapFile(SourcePath(QStringLiteral("tests/document/fixtures/nested-blocks.tvd"))));
+    QStringList hints;
+    DocumentHooks().HintPanelText = [&hints](const QString& text) {
+        if (text.contains(QStringLiteral("Blok")))
+            hints.append(text);
+    };
+    ASSERT_EQ(MapBlocks->Count(), 8);
+    T_Symbol* top = nullptr;
+    for (T_Node* n : *MapObjects)
+        if (n->TypeTag() == otSymbol)
+            top = static_cast<T_Symbol*>(n);
+    ASSERT_TRUE(top);
+    T_Block* n1 = MapBlocks->GetBlock(QStringLiteral("N1"));
+    ASSERT_TRUE(n1);
+    EXPECT_GT(n1->Expansion(), MaxBlockExpansion);
+
+    // The frame of the whole nest: block N1 spans four rows and five
+    // columns of cells 0.05 * 6^7 m apart, the last cell holding the rest.
+    const Extent e = Measure(*top);
+    EXPECT_DOUBLE_EQ(e.minx, 5600000);
+    EXPECT_DOUBLE_EQ(e.miny, 7400000);
+    EXPECT_GT(e.maxx, 5600000 + 3 * 0.05 * 279936);
+    EXPECT_GT(e.maxy, 7400000 + 4 * 0.05 * 279936);
+
+    MapViewport->SetTerrain(e.minx - 2000, e.miny - 2000, e.maxx + 2000, e.maxy + 2000);
+    ASSERT_TRUE(MapViewport->SetNewWindow(e.minx - 2000, e.miny - 2000, e.maxx + 2000, e.maxy + 2000));
+    const long long drawsBefore = BlockEntityDraws();
+    MapObjects->DrawObjects(*MapViewport, false);
+    MapObjects->DrawObjects(*MapViewport, false);
+    EXPECT_EQ(BlockEntityDraws(), drawsBefore);
+    ASSERT_EQ(hints.size(), 1);
+    EXPECT_TRUE(hints[0].contains(QStringLiteral("N1"))) << hints[0].toStdString();
+    // The frame's edges: the corner at the symbol and the opposite one.
+    const int left = MapViewport->t2vy(e.miny), right = MapViewport->t2vy(e.maxy);
+    const int top_ = MapViewport->t2vx(e.maxx), bottom = MapViewport->t2vx(e.minx);
+    EXPECT_NE(img.pixel((left + right) / 2, top_), qRgb(255, 255, 255));
+    EXPECT_NE(img.pixel((left + right) / 2, bottom), qRgb(255, 255, 255));
+    EXPECT_NE(img.pixel(left, (top_ + bottom) / 2), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel((left + right) / 2, (top_ + bottom) / 2), qRgb(255, 255, 255));
+
+    EXPECT_TRUE(top->Selection(*MapViewport, (left + right) / 2, (top_ + bottom) / 2));
+    EXPECT_FALSE(top->Selection(*MapViewport, right + 5, bottom + 5));
+    EXPECT_TRUE(top->VisibleCut(e.minx + 1, e.miny + 1, e.minx + 2, e.miny + 2));
+    EXPECT_FALSE(top->VisibleCut(e.maxx + 1, e.maxy + 1, e.maxx + 2, e.maxy + 2));
+    top->DrawShape(*MapViewport);
+    EXPECT_EQ(MapBlocks->RemoveUnused(), 0);
+    DocumentHooks().HintPanelText = nullptr;
+}
+
+// Under the budget a nest is drawn in full; a placed block is skipped
+// whole where its box lies outside the window, and only the parts that
+// show are placed.
+TEST_F(BlockTest, NestedBlocksWithinTheBudgetDrawWhatShows)
+{
+    // M1 holds 20 symbols of M2, M2 holds 20 of M3, M3 holds 20 lines: a
+    // 4 x 5 grid at each level, one cell of the level above wide.
+    for (int level = 1; level <= 3; ++level) {
+        const double step = level == 1 ? 1.25 : level == 2 ? 0.25 : 0.05;
+        std::vector<T_Node*> entities;
+        for (int i = 0; i < 20; ++i) {
+            const double x = (i / 5) * step, y = (i % 5) * step;
+            if (level < 3)
+                entities.push_back(
+                    new T_Symbol(QString(), x, y, 0, 0, QStringLiteral("M%1").arg(level + 1), 0, clBlack));
+            else
+                entities.push_back(NewLine(x, y, x + 0.03, y + 0.03));
+        }
+        MapBlocks->Add(new T_Block(QStringLiteral("M%1").arg(level), 0, 0, std::move(entities)));
+    }
+    T_Symbol* s = AddSymbol(QStringLiteral("M1"), 10, 10);
+    EXPECT_EQ(MapBlocks->GetBlock(QStringLiteral("M1"))->Expansion(), 8000);
+
+    long long before = BlockEntityDraws();
+    s->Draw(*MapViewport, false);
+    EXPECT_EQ(BlockEntityDraws() - before, 20 + 400 + 8000);
+    EXPECT_GT(Dark(), 100);
+
+    // A window over the first M2 cell only (x 10..10.25, y 10..10.25).
+    ASSERT_TRUE(MapViewport->SetNewWindow(10.01, 10.01, 10.2, 10.2));
+    before = BlockEntityDraws();
+    s->Draw(*MapViewport, false);
+    const long long part = BlockEntityDraws() - before;
+    EXPECT_GT(part, 20);
+    EXPECT_LE(part, 20 + 4 * 20 + 4 * 20);
+
+    // A window beside the whole nest places nothing.
+    ASSERT_TRUE(MapViewport->SetNewWindow(20, 20, 30, 30));
+    before = BlockEntityDraws();
+    s->Draw(*MapViewport, false);
+    EXPECT_EQ(BlockEntityDraws() - before, 0);
+}
+
+// The extents a block keeps follow the blocks it nests: a nested block
+// replaced by a larger one widens the box that decides where the outer
+// block shows.
+TEST_F(BlockTest, KeptExtentsFollowAReplacedNestedBlock)
+{
+    MapBlocks->Add(new T_Block(QStringLiteral("B"), 0, 0, {NewLine(0, 0, 1, 1)}));
+    MapBlocks->Add(new T_Block(QStringLiteral("A"), 0, 0,
+                               {new T_Symbol(QString(), 0, 0, 0, 0, QStringLiteral("B"), 0, clBlack)}));
+    T_Symbol* s = AddSymbol(QStringLiteral("A"), 2, 2);
+    ASSERT_TRUE(MapViewport->SetNewWindow(12, 12, 30, 30));
+    s->Draw(*MapViewport, false);
+    EXPECT_EQ(Dark(), 0);
+    EXPECT_DOUBLE_EQ(Measure(*s).maxx, 3);
+
+    MapBlocks->Delete(MapBlocks->GetBlock(QStringLiteral("B")));
+    MapBlocks->Add(new T_Block(QStringLiteral("B"), 0, 0, {NewLine(0, 0, 20, 20)}));
+    EXPECT_DOUBLE_EQ(Measure(*s).maxx, 22);
+    s->Draw(*MapViewport, false);
+    EXPECT_GT(Dark(), 10);
+
+    // A change to the nested block's own entities counts as well.
+    T_Block* b = MapBlocks->GetBlock(QStringLiteral("B"));
+    auto* line = static_cast<T_Line*>(b->Entities[0]);
+    line->SetVertex(1, T_Line_Point{5, 5});
+    line->SetExtends();
+    b->EntitiesChanged();
+    EXPECT_DOUBLE_EQ(Measure(*s).maxx, 7);
 }

@@ -232,7 +232,7 @@ TEST_F(InsertMapTest, OldFormatMapInsertsWhatAnOpenReads)
     EXPECT_GT(inserted, 0);
 }
 
-// A file that is no map, or is missing, merges nothing.
+// A file that is no map, or is missing, merges nothing and says why.
 TEST_F(InsertMapTest, NotAMapInsertsNothing)
 {
     MakeOpenMap();
@@ -241,8 +241,23 @@ TEST_F(InsertMapTest, NotAMapInsertsNothing)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("hello\r\nworld\r\n");
     f.close();
-    EXPECT_FALSE(InsertMapFile(junk, false, QString()));
-    EXPECT_FALSE(InsertMapFile(Temp(QStringLiteral("missing.tvd")), false, QString()));
+    const QString badVersion = Temp(QStringLiteral("wersja.tvd"));
+    QFile v(badVersion);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("[VERSION]\r\nabc\r\n[LAYERS]\r\n");
+    v.close();
+    ScriptedPrompt prompt;
+    prompt.ExpectMessage(QStringLiteral("Błąd podczas odczytu parametrów ! (czy to jest plik tvd?)"));
+    prompt.ExpectMessage(QStringLiteral("Błąd podczas odczytu parametrów ! (czy to jest plik tvd?)"));
+    prompt.ExpectMessage(QStringLiteral("Nie można otworzyć pliku ") + Temp(QStringLiteral("missing.tvd")));
+    {
+        ScopedPrompt scoped(prompt);
+        EXPECT_FALSE(InsertMapFile(junk, false, QString()));
+        EXPECT_FALSE(InsertMapFile(badVersion, false, QString()));
+        EXPECT_FALSE(InsertMapFile(Temp(QStringLiteral("missing.tvd")), false, QString()));
+    }
+    EXPECT_TRUE(prompt.Done()) << prompt.Shown().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(MapObjects->Count(), 3);
     EXPECT_EQ(MapLayers->Count(), 4);
     EXPECT_FALSE(MapModified);

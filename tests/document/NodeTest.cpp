@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <unordered_set>
 
 namespace {
 
@@ -116,6 +117,54 @@ TEST_F(NodeTest, RandomGroupIndexIsNeverZero)
     EXPECT_LE(highest, 32766);
 }
 
+// A new group takes a number that no object of the map has, however
+// crowded the numbers are: objects of an old group are never swept into
+// the new one.
+TEST_F(NodeTest, GroupingTakesANumberNoObjectUses)
+{
+    struct Case {
+        const char* what;
+        int from, to, skip; // groups from..to in use, skip left free (0: none)
+    };
+    const Case cases[] = {
+        {"every random number but one taken", 1, 32766, 12345},
+        {"every random number taken", 1, 32766, 0},
+        {"a few taken", 100, 3099, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapObjects->RemoveList();
+        for (int g = c.from; g <= c.to; ++g) {
+            if (g == c.skip)
+                continue;
+            auto* n = new T_Test_Node("g", g, 0);
+            n->GroupIndex = g;
+            MapObjects->Add(n);
+        }
+        auto* big = new T_Test_Node("big", 0, 0);
+        big->GroupIndex = 70000;
+        MapObjects->Add(big);
+        for (int round = 0; round < 20; ++round) {
+            auto* a = new T_Test_Node("a", 1, 1);
+            auto* b = new T_Test_Node("b", 2, 2);
+            a->Selected = b->Selected = true;
+            MapObjects->Add(a);
+            MapObjects->Add(b);
+            std::unordered_set<int> before;
+            for (const T_Node* n : *MapObjects)
+                if (n != a && n != b)
+                    before.insert(n->GroupIndex);
+            T_Node::GroupSelectedObjects();
+            ASSERT_NE(a->GroupIndex, 0);
+            EXPECT_EQ(b->GroupIndex, a->GroupIndex);
+            EXPECT_FALSE(before.count(a->GroupIndex)) << a->GroupIndex;
+            if (c.skip != 0 && round == 0)
+                EXPECT_EQ(a->GroupIndex, c.skip);
+            a->Selected = b->Selected = false;
+        }
+    }
+}
+
 TEST_F(NodeTest, TrailerWrittenByVersion)
 {
     T_Test_Node n("n", 1.5, -2.25, 3, RGBColor(1, 2, 3));
@@ -167,6 +216,9 @@ TEST_F(NodeTest, TrailerRead)
          true, 1.5, 3, 0x80000005u, 0, 7, 45000.25},
         {"v50 id 0", 50, '.', "`\n2\n0\n1\n0\n0\n0\n1.0\n~\n", true, 2, 1, 0, 0, -1, 1.0},
         {"v40", 40, '.', "`\n2\n0\n1\n0\n5\n~\n", true, 2, 1, 0, 5, -1, 0},
+        // Group numbers past 16 bits are kept, not folded into another group.
+        {"v40 group 70000", 40, '.', "`\n2\n0\n1\n0\n70000\n~\n", true, 2, 1, 0, 70000, -1, 0},
+        {"v50 group 65536", 50, '.', "`\n2\n0\n1\n0\n65536\n9\n1.0\n~\n", true, 2, 1, 0, 65536, 9, 1.0},
         {"v30", 30, '.', "2\n0\n1\n255\n", true, 2, 1, RGBColor(255, 0, 0), 0, -1, 0},
         {"no opening line", 50, '.', "2\n0\n1\n0\n0\n0\n1.0\n", false, 0, 0, 0, 0, 0, 0},
         {"bad layer", 50, '.', "`\n2\n0\nx\n0\n0\n0\n1.0\n", false, 0, 0, 0, 0, 0, 0},

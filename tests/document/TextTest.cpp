@@ -458,6 +458,46 @@ TEST_F(TextRecord, OlderVersionsAndBadFonts)
     EXPECT_TRUE(prompt.Failures().isEmpty());
 }
 
+// An old record whose packed value carries a background code other than
+// 181 and 182 is written once in its current form, and what was written
+// reads back to the same bytes: a code that does not hide the background
+// is 182 from the first write on.
+TEST_F(TextRecord, OddBackgroundCodesOfOldFilesSettleAtOnce)
+{
+    struct Case {
+        int version;
+        const char* first;
+        double background;
+        const char* written;
+    };
+    const Case cases[] = {
+        {40, "500.0000", HideBackgroundOff, "182.0000"},
+        {40, "183.0000", HideBackgroundOff, "182.0000"},
+        {30, "1000.1200", HideBackgroundOff, "182.1200"},
+        {40, "5.2000", HideBackgroundOff, "182.2000"},
+        {44, "181.1000", HideBackgroundOn, "181.1000"},
+        {40, "182.0100", HideBackgroundOff, "182.0100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        QByteArray record = QByteArray("4\r\n") + c.first + "\r\n15.0000\r\nabc\r\nArial\r\n8\r\nFalse\r\nFalse\r\nFalse\r\nFalse\r\n";
+        record += c.version >= 40 ? "`\r\n1.0\r\n2.0\r\n0\r\n0\r\n0\r\n~\r\n" : "1.0\r\n2.0\r\n0\r\n0\r\n";
+        MapReadVersion = c.version;
+        std::unique_ptr<T_Node> n = ReadBack(record);
+        auto* t = dynamic_cast<T_Text*>(n.get());
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->HideBackground, c.background);
+        EXPECT_EQ(t->Angle, 15);
+        MapWriteVersion = 50;
+        const QByteArray once = Written(*t);
+        EXPECT_EQ(once.split('\n')[1], QByteArray(c.written) + "\r");
+        MapReadVersion = 50;
+        std::unique_ptr<T_Node> again = ReadBack(once);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(Written(*again), once);
+    }
+}
+
 // Rescaling ------------------------------------------------------------------
 
 TEST(TextRescale, K1Recommendations)

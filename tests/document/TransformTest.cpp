@@ -6,6 +6,7 @@
 #include "document/Tobjlist.h"
 #include "document/Transform.h"
 #include "document/Trtf.h"
+#include "document/Tsymbol.h"
 #include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "platform/UserPrompt.h"
@@ -300,4 +301,35 @@ TEST_F(TransformTest, ArcsAndDocumentsFollowTheirGeometry)
     EXPECT_NEAR(ole.Y, -20, 1e-9);
     EXPECT_EQ(ole.Wys, 8);
     EXPECT_EQ(ole.Szer, 18);
+}
+
+// Symbols carry their own size and turn: a scaling multiplies the rescale
+// factors, a turn adds to the angle (radians) while the insertion point
+// turns about the centre.
+TEST_F(TransformTest, SymbolsScaleTheirFactorsAndTurnTheirAngle)
+{
+    struct Case {
+        double rx, ry, angle;   // before
+        double fx, fy, turn;    // scaled by (fx, fy), then turned about (0, 0)
+        double erx, ery, eangle, ex, ey;
+    };
+    const double q = M_PI / 2;
+    const Case cases[] = {
+        {1, 1, 0, 2, 3, q, 2, 3, q, 30, -20},          // origin (10, 10) -> (20, 30) -> (30, -20)
+        {1.5, 0.5, 0.25, 2, 3, 0, 3, 1.5, 0.25, 20, 30},
+        {1, 1, 1, 1, 1, -q, 1, 1, 1 - q, -10, 10},
+    };
+    for (const Case& c : cases) {
+        T_Symbol s(QStringLiteral("7"), 10, 10, c.angle, 101.5, QStringLiteral("BLOK"), 0, clBlack);
+        s.ReScaleX = c.rx;
+        s.ReScaleY = c.ry;
+        ScaleObjects({&s}, false, true, c.fx, c.fy);
+        RotateObjects({&s}, false, true, c.turn, 0, 0);
+        EXPECT_DOUBLE_EQ(s.ReScaleX, c.erx);
+        EXPECT_DOUBLE_EQ(s.ReScaleY, c.ery);
+        EXPECT_NEAR(s.Angle, c.eangle, 1e-12);
+        EXPECT_NEAR(s.X, c.ex, 1e-9);
+        EXPECT_NEAR(s.Y, c.ey, 1e-9);
+        EXPECT_EQ(s.Height, 101.5);
+    }
 }

@@ -281,3 +281,79 @@ TEST_F(RasterMapFile, ToolRoundTripsAndRendersAMapWithARaster)
 }
 
 } // namespace
+
+// Rasters share one memory budget per run: a few kilobytes of run-length
+// code that claim big pictures load until the budget is spent, the rest
+// are refused by name before anything of their size is made, and the map
+// around them loads. Their memory returns with the map.
+TEST_F(RasterMapFile, RastersBeyondTheMemoryBudgetAreRefusedByName)
+{
+    // Six 3000 x 3000 8-bit pictures (9 MB each, twice that while one is
+    // decoded), written by make_claiming_rasters.py.
+    const QString fixture = SourcePath(QStringLiteral("tests/raster/fixtures/claiming-rasters.tvd"));
+    const qint64 before = RasterMemoryInUse();
+    SetRasterMemoryBudget(before + (qint64(40) << 20));
+    ScriptedPrompt prompt;
+    for (int i = 3; i < 6; ++i)
+        prompt.ExpectMessage(QStringLiteral("Problem z odczytem rastra w punkcie X = %1.00, Y = %2.00 (3000 × 3000 pikseli): "
+                                            "brak pamięci na rastry")
+                                 .arg(5600000 + 100 * i)
+                                 .arg(7400000 + 100 * i));
+    {
+        ScopedPrompt scoped(prompt);
+        T_Map_Document doc;
+        ASSERT_TRUE(ReadMapFile(fixture, doc));
+        EXPECT_TRUE(prompt.Done());
+        EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(doc.Objects->Count(), 7);
+        int loaded = 0;
+        for (T_Node* n : *doc.Objects) {
+            auto* r = dynamic_cast<T_BitMap*>(n);
+            if (!r) {
+                EXPECT_EQ(n->TypeTag(), otLine);
+                continue;
+            }
+            if (r->IBitmap->Empty())
+                continue;
+            ++loaded;
+            ASSERT_EQ(r->IBitmap->Width(), 3000);
+            ASSERT_EQ(r->IBitmap->Height(), 3000);
+            // The one run lies at the start of the bottom row.
+            EXPECT_EQ(r->IBitmap->RawPixel(199, 2999), 1u);
+            EXPECT_EQ(r->IBitmap->RawPixel(200, 2999), 0u);
+            EXPECT_EQ(r->IBitmap->RawPixel(0, 0), 0u);
+        }
+        EXPECT_EQ(loaded, 3);
+        EXPECT_LE(RasterMemoryInUse() - before, qint64(40) << 20);
+        EXPECT_GE(RasterMemoryInUse() - before, qint64(27000000));
+    }
+    EXPECT_EQ(RasterMemoryInUse(), before);
+    SetRasterMemoryBudget(-1);
+}
+
+// Pictures made in memory count too, and a copy that is changed counts as
+// the memory of its own that it then is.
+TEST_F(RasterMapFile, PicturesMadeAndCopiedCountAgainstTheBudget)
+{
+    const qint64 before = RasterMemoryInUse();
+    SetRasterMemoryBudget(before + 3000000);
+    {
+        TBitmap a;
+        ASSERT_TRUE(a.Create(1000, 1000, 8));
+        EXPECT_FALSE(a.RefusedForMemory());
+        const qint64 one = RasterMemoryInUse() - before;
+        EXPECT_GE(one, 1000000);
+        TBitmap b;
+        ASSERT_TRUE(b.Create(1000, 1000, 8));
+        TBitmap c;
+        EXPECT_FALSE(c.Create(1000, 1000, 8));
+        EXPECT_TRUE(c.RefusedForMemory());
+        TBitmap shared = a;
+        EXPECT_EQ(RasterMemoryInUse() - before, 2 * one);
+        shared.SetRawPixel(0, 0, 5);
+        EXPECT_EQ(RasterMemoryInUse() - before, 3 * one);
+        EXPECT_EQ(a.RawPixel(0, 0), 0u);
+    }
+    EXPECT_EQ(RasterMemoryInUse(), before);
+    SetRasterMemoryBudget(-1);
+}

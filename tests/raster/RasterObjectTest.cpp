@@ -1,6 +1,7 @@
 #include "raster/RasterSupport.h"
 
 #include "document/Tobjlist.h"
+#include "document/Transform.h"
 #include "document/Tundo.h"
 
 #include <cmath>
@@ -262,6 +263,31 @@ TEST_F(RasterObject, CopiesKeepTheirGroupAndScaleKeepsTheCorner)
     raster.GetMax(minx, miny, maxx, maxy);
     EXPECT_DOUBLE_EQ(minx, 60);
     EXPECT_DOUBLE_EQ(maxy, 130);
+}
+
+// The transforms of a list scale a raster's size with its corner; a turn
+// moves the corner alone and leaves the picture upright and its size.
+TEST_F(RasterObject, ListTransformsScaleTheSizeAndTurnOnlyTheCorner)
+{
+    struct Case {
+        double fx, fy, turn;
+        double ex, ey, ewys, eszer;
+    };
+    const Case cases[] = {
+        {2, 3, 0, 200, 150, 40, 120},
+        {1, 1, M_PI / 2, 50, -100, 20, 40},
+        {0.5, 0.25, 0, 50, 12.5, 10, 10},
+    };
+    for (const Case& c : cases) {
+        T_BitMap raster(100, 50, 20, 40, Coded(2, 2), 0, clWhite);
+        ScaleObjects({&raster}, false, false, c.fx, c.fy);
+        RotateObjects({&raster}, false, true, c.turn, 0, 0);
+        EXPECT_NEAR(raster.X, c.ex, 1e-9);
+        EXPECT_NEAR(raster.Y, c.ey, 1e-9);
+        EXPECT_DOUBLE_EQ(raster.Wys, c.ewys);
+        EXPECT_DOUBLE_EQ(raster.Szer, c.eszer);
+        EXPECT_EQ(raster.Bitmap()->Width(), 2);
+    }
 }
 
 // A change taken back leaves the raster as it was, the two values the map

@@ -369,6 +369,52 @@ TEST_F(FileCommandsTest, FileCommandsInsertMapIsOneStepAndRedraws)
     EXPECT_EQ(MapObjects->Count(), 0);
 }
 
+// A file that cannot be read, or is no map, is named in its message and
+// the command stops there: no placement dialog, nothing merged, an undo
+// step that holds nothing.
+TEST_F(FileCommandsTest, FileCommandsInsertOfWhatIsNoMapSaysSoAndStops)
+{
+    Start();
+    const QString text = home->File(QStringLiteral("notatki.tvd"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("To nie jest mapa.\r\nAni tu.\r\n");
+    }
+    const QString empty = home->File(QStringLiteral("pusta.tvd"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {
+        {home->File(QStringLiteral("brak.tvd")), QStringLiteral("Nie można otworzyć pliku")},
+        {text, QStringLiteral("czy to jest plik tvd?")},
+        {empty, QStringLiteral("czy to jest plik tvd?")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const int objects = MapObjects->Count();
+        const int layers = MapLayers->Count();
+        int dialogs = 0;
+        AnswerDialogs([&dialogs](QDialog& d) {
+            ++dialogs;
+            return PressOK(d);
+        });
+        prompt.ExpectOpenFile(c.path);
+        prompt.ExpectMessage(c.message);
+        form->InsetItemClick();
+        EXPECT_EQ(dialogs, 0);
+        EXPECT_TRUE(prompt.Done());
+        EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(MapObjects->Count(), objects);
+        EXPECT_EQ(MapLayers->Count(), layers);
+    }
+}
+
 // The recent files survive the window, and choosing one opens its map.
 TEST_F(FileCommandsTest, FileCommandsRecentFilesOpenAndPersist)
 {
