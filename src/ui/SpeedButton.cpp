@@ -24,7 +24,8 @@ public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, ratio));
+        const QSize device(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio)));
+        painter->drawPixmap(rect, scaledPixmap(device, mode, state, ratio));
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
@@ -35,7 +36,9 @@ public:
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
         (void)state;
-        const QSize device(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+        // The icon asks with the size in device pixels already; scale is the
+        // ratio the pixmap is marked with.
+        const QSize device = size;
         if (device.isEmpty())
             return QPixmap();
         QImage image(device, QImage::Format_ARGB32_Premultiplied);

@@ -13,6 +13,7 @@
 #include "ui/RecentFiles.h"
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
+#include "ui/ZoomPanel.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -405,4 +406,49 @@ TEST_F(TranslationTest, TranslationMessageBoxesCarryTheApplicationTitle)
               QStringLiteral("TTVDView"));
     EXPECT_EQ(TitleOfNextBox([&] { p.AskYesNo(QStringLiteral("x ?")); }), QStringLiteral("TTVDView"));
     EXPECT_EQ(TitleOfNextBox([&] { p.AskYesNoCancel(QStringLiteral("x ?")); }), QStringLiteral("TTVDView"));
+}
+
+// ------------------------------------------------------------ pictures
+
+// Every button of the two bars, of the zoom panel and the pointer's floating
+// buttons shows its own picture, drawn at the screen's device pixels: at
+// ratio 2 the picture has twice the pixels and is not a doubled small one.
+TEST_F(MenuWalkTest, ButtonsShowTheirOwnPicturesSharpAtEveryRatio)
+{
+    Start();
+    form->ZoomBtnClick();
+    QList<TSpeedButton*> buttons;
+    for (QWidget* w : {static_cast<QWidget*>(form->SpeedPanel), static_cast<QWidget*>(form->ToolBar),
+                       static_cast<QWidget*>(ZoomPanelDlg(false))})
+        buttons += w->findChildren<TSpeedButton*>();
+    buttons << form->SelectNextBtn << form->MoverBtn;
+    EXPECT_GE(buttons.size(), 34);
+    int detailed = 0;
+    for (TSpeedButton* b : buttons) {
+        const std::string name = b->objectName().toStdString();
+        ASSERT_FALSE(b->icon().isNull()) << name;
+        const QSize size = b->iconSize();
+        EXPECT_TRUE(size == QSize(16, 16) || size == QSize(24, 24)) << name;
+        const QImage one = b->icon().pixmap(size, 1.0).toImage();
+        const QImage two = b->icon().pixmap(size, 2.0).toImage();
+        EXPECT_EQ(one.size(), size) << name;
+        ASSERT_EQ(two.size(), size * 2) << name;
+        // Something is drawn, and the large picture has detail of its own:
+        // some 2x2 block of it is not one colour.
+        int drawn = 0;
+        bool detail = false;
+        for (int y = 0; y + 1 < two.height(); y += 2) {
+            for (int x = 0; x + 1 < two.width(); x += 2) {
+                const QRgb p = two.pixel(x, y);
+                drawn += qAlpha(p) > 0;
+                detail = detail || two.pixel(x + 1, y) != p || two.pixel(x, y + 1) != p || two.pixel(x + 1, y + 1) != p;
+            }
+        }
+        EXPECT_GT(drawn, 10) << name;
+        EXPECT_EQ(two.devicePixelRatio(), 2.0) << name;
+        detailed += detail;
+    }
+    // Pictures made only of straight lines on the pixel grid may double
+    // exactly; those with curves and slants may not.
+    EXPECT_GT(detailed, buttons.size() * 2 / 3);
 }
