@@ -6,6 +6,7 @@
 #include "print/Printbmp.h"
 #include "raster/TBmap.h"
 #include "ui/Main.h"
+#include "ui/QtUserPrompt.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -14,6 +15,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The toolkit's own dialogs in Polish, before any of them is shown.
+    InstallToolkitTranslation();
     // Numbers shown to the user follow the user's locale.
     const QString point = QLocale().decimalPoint();
     if (!point.isEmpty())

@@ -15,6 +15,7 @@
 #include "document/Tundo.h"
 #include "document/Utils.h"
 #include "document/render/View.h"
+#include "geodesy/core/ReferenceSystems.h"
 #include "platform/AppPaths.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/IniFile.h"
@@ -353,8 +354,10 @@ void RememberLastSave(const QString& path)
 
 QString CoordinateSystemName(int number)
 {
+    // The options dialog names the systems when it is there; its list is
+    // the geodesy library's.
     const auto& h = DocumentHooks().CoordinateSystemName;
-    return h ? h(number) : QString::number(number);
+    return h ? h(number) : ReferenceSystemName(number);
 }
 
 // The value as the file keeps it: written with four decimals.

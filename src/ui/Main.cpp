@@ -180,7 +180,11 @@ void TMainForm::CreateComponents()
     Paper = new TPaper(ScrollBox1);
     Paper->OnMouseDown = [this](Qt::MouseButton b, TShiftState s, int x, int y) { PaperMouseDown(b, s, x, y); };
     Paper->OnMouseMove = [this](TShiftState s, int x, int y) { PaperMouseMove(s, x, y); };
-    Paper->OnMouseUp = [this](Qt::MouseButton b, TShiftState s, int x, int y) { PaperMouseUp(b, s, x, y); };
+    Paper->OnMouseUp = [this](Qt::MouseButton b, TShiftState s, int x, int y) {
+        PaperMouseUp(b, s, x, y);
+        // A drag that moved objects changed the map.
+        UpdateModifiedPanel();
+    };
     Paper->OnMouseLeave = [this] { MouseLeave(); };
 
     SelectNextBtn = new TSpeedButton(ScrollBox1);
@@ -188,12 +192,14 @@ void TMainForm::CreateComponents()
     SetHint(SelectNextBtn, QStringLiteral("Szukaj głębiej"));
     SelectNextBtn->setGeometry(0, 0, 24, 24);
     SelectNextBtn->setText(QStringLiteral("?"));
+    SetProgramIcon(SelectNextBtn);
     SelectNextBtn->hide();
     MoverBtn = new TSpeedButton(ScrollBox1);
     MoverBtn->setObjectName(QStringLiteral("MoverBtn"));
     SetHint(MoverBtn, QStringLiteral("Przesuwanie zaznaczonego elementu"));
     MoverBtn->setGeometry(0, 24, 25, 25);
     MoverBtn->setText(QStringLiteral("+"));
+    SetProgramIcon(MoverBtn);
     MoverBtn->OnMouseDown = [this](int x, int y) { SetArrowButtonTag(MoverBtn, x, y); };
     MoverBtn->hide();
     CreateCommandBars();
@@ -214,9 +220,7 @@ void TMainForm::CreateBars()
     SpeedPanel->setFixedHeight(38);
     addToolBar(Qt::TopToolBarArea, SpeedPanel);
     ExitBtn = AddButton(SpeedPanel, "ExitBtn", QStringLiteral("Wyjście"), st->standardIcon(QStyle::SP_DialogCloseButton));
-    connect(ExitBtn, &QToolButton::clicked, this, [this] { ExitItemClick(); });
     OpenBtn = AddButton(SpeedPanel, "OpenBtn", QStringLiteral("Otwórz mapę"), st->standardIcon(QStyle::SP_DialogOpenButton));
-    connect(OpenBtn, &QToolButton::clicked, this, [this] { OpenItemClick(); });
     EditBtn = AddButton(SpeedPanel, "EditBtn", QStringLiteral("Edycja obiektu"), QIcon(), QStringLiteral("E"));
     ChangeLayerBtn = AddButton(SpeedPanel, "ChangeLayerBtn", QStringLiteral("Zmiana warstwy"), QIcon(), QStringLiteral("W"));
     DeleteBtn = AddButton(SpeedPanel, "DeleteBtn", QStringLiteral("Skasuj obiekt"), st->standardIcon(QStyle::SP_TrashIcon));
@@ -225,31 +229,19 @@ void TMainForm::CreateBars()
     UndoButton = AddButton(SpeedPanel, "UndoButton", QStringLiteral("Cofnij|Odwołuje ostatnią operację"), st->standardIcon(QStyle::SP_ArrowBack));
     ZoomAllObjectsBtn = AddButton(SpeedPanel, "ZoomAllObjectsBtn", QStringLiteral("Pokaż wszystko|Pokazuje całą mapę na ekranie"),
                                   st->standardIcon(QStyle::SP_TitleBarMaxButton));
-    connect(ZoomAllObjectsBtn, &QToolButton::clicked, this, [this] { ZoomAllObjectsBtnClick(); });
     RefreshBtn = AddButton(SpeedPanel, "RefreshBtn", QStringLiteral("Przerysuj|Odświeża rysunek"), st->standardIcon(QStyle::SP_BrowserReload));
-    connect(RefreshBtn, &QToolButton::clicked, this, [this] { RefreshBtnClick(); });
     LayerCombo = new QComboBox(SpeedPanel);
     LayerCombo->setObjectName(QStringLiteral("LayerCombo"));
     SetHint(LayerCombo, QStringLiteral("Aktywna warstwa"));
     SpeedPanel->addWidget(LayerCombo);
     connect(LayerCombo, &QComboBox::activated, this, [this] { LayerComboChange(); });
     InfoBtn = AddButton(SpeedPanel, "InfoBtn", QStringLiteral("Info o warstwie"), st->standardIcon(QStyle::SP_MessageBoxInformation));
-    connect(InfoBtn, &QToolButton::clicked, this, [this] { InfoBtnClick(); });
     GridBtn = AddButton(SpeedPanel, "GridBtn", QStringLiteral("Siatka"), QIcon(), QStringLiteral("#"));
     Grid65Btn = AddButton(SpeedPanel, "Grid65Btn", QStringLiteral("Siatka sekcji 65"), QIcon(), QStringLiteral("65"));
     FreeNumberBtn = AddButton(SpeedPanel, "FreeNumberBtn", QStringLiteral("Pokaż numery"), QIcon(), QStringLiteral("12"));
     for (TSpeedButton* b : {GridBtn, Grid65Btn, FreeNumberBtn})
         b->setCheckable(true);
     FreeNumberBtn->SetDown(true);
-    connect(GridBtn, &QToolButton::clicked, this, [this] { GridBtnClick(); });
-    connect(Grid65Btn, &QToolButton::clicked, this, [this] {
-        SetGroup2Down(Grid65Btn, Grid65Btn->Down());
-        GridBtnClick();
-    });
-    connect(FreeNumberBtn, &QToolButton::clicked, this, [this] {
-        SetGroup2Down(FreeNumberBtn, FreeNumberBtn->Down());
-        FreeNumberBtnClick();
-    });
     RedoButton = AddButton(SpeedPanel, "RedoButton", QStringLiteral("Cofnij|Odwołuje ostatnią operację"), st->standardIcon(QStyle::SP_ArrowForward));
     for (TSpeedButton* b : {EditBtn, ChangeLayerBtn, DeleteBtn, GroupBtn, UnGroupBtn, UndoButton, RedoButton, InfoBtn})
         b->setEnabled(false);
@@ -313,13 +305,8 @@ void TMainForm::CreateBars()
                          QIcon(), QStringLiteral("↖"));
     ArrowBtn->setCheckable(true);
     ArrowBtn->SetDown(true);
-    connect(ArrowBtn, &QToolButton::clicked, this, [this] {
-        ArrowBtn->SetDown(true);
-        ArrowBtnClick();
-    });
     Spinner = AddButton(ToolBar, "Spinner", QStringLiteral("Przesuwanie mapy w 4 kierunkach"), QIcon(), QStringLiteral("✥"));
     Spinner->OnMouseDown = [this](int x, int y) { SetArrowButtonTag(Spinner, x, y); };
-    connect(Spinner, &QToolButton::clicked, this, [this] { SpinnerClick(); });
 
     CustomPanel = new QToolBar(QStringLiteral("CustomPanel"), this);
     CustomPanel->setObjectName(QStringLiteral("CustomPanel"));
@@ -505,6 +492,7 @@ void TMainForm::ValidateObjects()
                            + QStringLiteral("   Zbliżenie: ")
                            + QString::number(static_cast<long long>(1 / MapViewport->EnlargeFactor * 100))
                            + QLatin1Char('%'));
+        UpdateModifiedPanel();
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -589,6 +577,16 @@ void TMainForm::AppIdle()
         SelectNextBtn->hide();
     if (SelectNextBtn->isHidden() && !MoverBtn->isHidden())
         MoverBtn->hide();
+    // Changes made outside a command of the window (a macro, a panel of a
+    // later subsystem) show too.
+    UpdateModifiedPanel();
+}
+
+void TMainForm::UpdateModifiedPanel()
+{
+    const QString text = MapModified ? QStringLiteral("Zmodyfikowany") : QString();
+    if (ModifiedPanel && ModifiedPanel->text() != text)
+        ModifiedPanel->setText(text);
 }
 
 bool TMainForm::event(QEvent* event)

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QButtonGroup;
 class QComboBox;
@@ -193,6 +194,9 @@ public:
     static QString ExtractLayerText(const QString& w);
     QString ActiveLayerName() const;
     void OpenMap(const QString& fname, bool NewMap);
+    // "Zmodyfikowany" in ModifiedPanel while the map has unsaved changes,
+    // empty otherwise.
+    void UpdateModifiedPanel();
 
     // --- File commands (MainFile.cpp) -------------------------------------
     TMRUManager* MRUManager = nullptr;
@@ -330,6 +334,9 @@ private:
         QPointer<QObject> Last;
     };
     TKeyChain keyChain_;
+    // The tool button down now and the one before it.
+    QPointer<QAbstractButton> toolNow_;
+    QPointer<QAbstractButton> toolBefore_;
     std::unique_ptr<QtUserPrompt> prompt_;
     bool shown_ = false;
     bool closed_ = false;

@@ -202,6 +202,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     if (!climbing) {
         int key = ke->key();
         FormKeyDown(key, ke->modifiers());
+        UpdateModifiedPanel();
     }
     // The layer-panel boxes never let these keys change their selection.
     const bool box = watched == LayerCombo || watched == ColorCb || watched == LineCb || watched == WidthCb;

@@ -19,6 +19,7 @@
 #include "ui/WindowHelpers.h"
 #include "ui/ZoomPanel.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCursor>
 #include <QLabel>
@@ -162,26 +163,31 @@ bool TMenuTree::Active(const QString& Name) const
     return true;
 }
 
-void TMenuTree::SetHandler(const QString& Handler, std::function<void()> Run)
+void TMenuTree::SetHandler(const QString& Handler, std::function<void()> Run, std::function<bool()> Available)
 {
-    handlers_.insert(Handler, std::move(Run));
+    handlers_.insert(Handler, THandler{std::move(Run), std::move(Available)});
 }
 
 bool TMenuTree::HasHandler(const QString& Handler) const
 {
-    return handlers_.contains(Handler);
+    const auto it = handlers_.constFind(Handler);
+    if (it == handlers_.constEnd() || !it->Run)
+        return false;
+    return !it->Available || it->Available();
 }
 
-void TMenuTree::Run(const QString& Handler, const QString& Sender) const
+bool TMenuTree::Run(const QString& Handler, const QString& Sender) const
 {
-    const auto it = handlers_.constFind(Handler);
-    if (it == handlers_.constEnd() || !*it)
-        return;
+    if (!HasHandler(Handler))
+        return false;
     // Nested runs (a handler clicking another item) see their own sender.
     const QString outer = sender_;
     sender_ = Sender;
-    (*it)();
+    handlers_.value(Handler).Run();
     sender_ = outer;
+    // Whatever the command changed, the modified panel says so at once.
+    form_.UpdateModifiedPanel();
+    return true;
 }
 
 void TMenuTree::Dispatch(const TMenuRow& Row) const
@@ -189,7 +195,8 @@ void TMenuTree::Dispatch(const TMenuRow& Row) const
     const QString name = QString::fromUtf8(Row.Name);
     if (!Active(name))
         return;
-    Run(QString::fromUtf8(Row.Handler), name);
+    if (!Run(QString::fromUtf8(Row.Handler), name))
+        SetHintPanelText(NotAvailableText(QString::fromUtf8(Row.Caption)));
 }
 
 void TMenuTree::Click(const QString& Name) const
@@ -198,15 +205,69 @@ void TMenuTree::Click(const QString& Name) const
         Dispatch(*row);
 }
 
+void TMenuTree::BindButton(TSpeedButton* Button, const QString& Handler, std::function<void()> Missing)
+{
+    const QString name = Button->objectName();
+    buttons_.insert(name, Handler);
+    if (!buttonOrder_.contains(name))
+        buttonOrder_.append(name);
+    connect(Button, &QToolButton::clicked, this, [this, Button, Handler, Missing] {
+        if (Run(Handler, Button->objectName()))
+            return;
+        SetHintPanelText(NotAvailableText(Button->toolTip()));
+        if (Missing)
+            Missing();
+    });
+}
+
+QString TMenuTree::ButtonHandler(const QString& ButtonName) const
+{
+    return buttons_.value(ButtonName);
+}
+
 QStringList TMenuTree::MissingHandlers() const
 {
+    const std::vector<TMenuRow>& table = MenuTable();
+    QSet<QString> parents;
+    for (const TMenuRow& row : table)
+        parents.insert(QString::fromUtf8(row.Parent));
     QStringList missing;
-    for (const TMenuRow& row : MenuTable()) {
-        const QString h = QString::fromUtf8(row.Handler);
-        if (!h.isEmpty() && !handlers_.contains(h) && !missing.contains(h))
-            missing.append(h);
+    for (const TMenuRow& row : table) {
+        const QString name = QString::fromUtf8(row.Name);
+        // Menus and submenus open; separators are no commands.
+        if (name.isEmpty() || !row.Parent[0] || parents.contains(name) || QLatin1String(row.Caption) == "-")
+            continue;
+        if (!HasHandler(QString::fromUtf8(row.Handler)))
+            missing.append(name);
+    }
+    for (const QString& button : buttonOrder_) {
+        if (!HasHandler(buttons_.value(button)))
+            missing.append(button);
     }
     return missing;
+}
+
+QStringList TMenuTree::UnknownHandlers() const
+{
+    QSet<QString> used;
+    for (const TMenuRow& row : MenuTable())
+        used.insert(QString::fromUtf8(row.Handler));
+    for (const QString& h : buttons_)
+        used.insert(h);
+    QStringList unknown;
+    for (auto it = handlers_.constBegin(); it != handlers_.constEnd(); ++it) {
+        if (!used.contains(it.key()))
+            unknown.append(it.key());
+    }
+    unknown.sort();
+    return unknown;
+}
+
+QString NotAvailableText(const QString& Caption)
+{
+    QString c = Caption;
+    c.remove(QLatin1Char('&'));
+    return QStringLiteral("Polecenie „") + c.trimmed() + QStringLiteral("” nie jest jeszcze dostępne.");
 }
 
 // ----------------------------------------------------------------- bars
@@ -303,11 +364,23 @@ void TMainForm::CreateCommandBars()
     connect(CustomPanel, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { CustomMenuPopup->popup(CustomPanel->mapToGlobal(p)); });
 
-    // Buttons and items run their handlers by name.
-    const auto button = [this](TSpeedButton* b, const char* handler) {
-        connect(b, &QToolButton::clicked, this, [this, b, handler] { Menus->Run(QLatin1String(handler), b->objectName()); });
+    // Buttons and items run their handlers by name. A tool whose mode is
+    // not built gives the pointer (or whichever tool was down) back.
+    connect(ToolButtons, &QButtonGroup::buttonToggled, this, [this](QAbstractButton* b, bool down) {
+        if (down && b != toolNow_) {
+            toolBefore_ = toolNow_;
+            toolNow_ = b;
+        }
+    });
+    toolNow_ = ArrowBtn;
+    const auto popBack = [this] {
+        if (toolBefore_)
+            toolBefore_->setChecked(true);
     };
+    const auto button = [this](TSpeedButton* b, const char* handler) { Menus->BindButton(b, QLatin1String(handler)); };
+    button(ExitBtn, "ExitItemClick");
     button(NewBtn, "NewItemClick");
+    button(OpenBtn, "OpenItemClick");
     button(PrintBtn, "PrintItemClick");
     button(EditBtn, "EditBtnClick");
     button(ChangeLayerBtn, "Zmianawarstwy1Click");
@@ -315,19 +388,28 @@ void TMainForm::CreateCommandBars()
     button(GroupBtn, "GroupBtnClick");
     button(UnGroupBtn, "UnGroupBtnClick");
     button(UndoButton, "UndoButtonClick");
-    button(RedoButton, "UndoButtonClick");
+    button(ZoomAllObjectsBtn, "ZoomAllObjectsBtnClick");
+    button(RefreshBtn, "RefreshBtnClick");
     button(EnvBtn, "EnvBtnClick");
     button(LayerBtn, "LayerBtnClick");
+    button(InfoBtn, "InfoBtnClick");
+    button(GridBtn, "GridBtnClick");
+    button(Grid65Btn, "GridBtnClick");
+    button(FreeNumberBtn, "FreeNumberBtnClick");
+    button(RedoButton, "UndoButtonClick");
+    button(ArrowBtn, "ArrowBtnClick");
     button(MarkBtn, "MarkBtnClick");
     button(ZoomBtn, "ZoomBtnClick");
-    button(MeasBtn, "MeasBtnClick");
-    button(CalcBtn, "CalcBtnClick");
+    Menus->BindButton(MeasBtn, QStringLiteral("MeasBtnClick"), popBack);
+    Menus->BindButton(CalcBtn, QStringLiteral("CalcBtnClick"), popBack);
+    button(Spinner, "SpinnerClick");
     button(PanBtn, "PanBtnClick");
+    button(PickCodeBtn, "PickCodeBtnClick");
     button(KodBtn, "KodBtnClick");
-    button(SelectNextBtn, "SelectNextBtnClick");
-    button(MoverBtn, "MoverBtnClick");
     for (TSpeedButton* b : {SnapBtn, SnapLineBtn, SnapGridBtn, SnapIntersectionBtn})
         button(b, "SnapBtnClick");
+    button(SelectNextBtn, "SelectNextBtnClick");
+    button(MoverBtn, "MoverBtnClick");
 
     const auto handler = [this](const char* name, void (TMainForm::*method)()) {
         Menus->SetHandler(QLatin1String(name), [this, method] { (this->*method)(); });
@@ -359,20 +441,32 @@ void TMainForm::CreateCommandBars()
     handler("UnGroupBtnClick", &TMainForm::UnGroupBtnClick);
     handler("MarkBtnClick", &TMainForm::MarkBtnClick);
     handler("ZoomBtnClick", &TMainForm::ZoomBtnClick);
-    handler("MeasBtnClick", &TMainForm::MeasBtnClick);
-    handler("CalcBtnClick", &TMainForm::CalcBtnClick);
+    // Commands whose dialog or panel comes from a later subsystem count as
+    // missing until it registers itself.
+    const auto service = [this](const char* name, void (TMainForm::*method)(), std::function<bool()> available) {
+        Menus->SetHandler(QLatin1String(name), [this, method] { (this->*method)(); }, std::move(available));
+    };
+    service("MeasBtnClick", &TMainForm::MeasBtnClick, [] { return bool(MenuHooks().ShowMeasPanel); });
+    service("CalcBtnClick", &TMainForm::CalcBtnClick, [] { return bool(MenuHooks().ShowCalcPanel); });
     handler("PanBtnClick", &TMainForm::PanBtnClick);
-    handler("LayerBtnClick", &TMainForm::LayerBtnClick);
-    handler("EnvBtnClick", &TMainForm::EnvBtnClick);
+    service("LayerBtnClick", &TMainForm::LayerBtnClick, [] { return bool(MenuHooks().LayerDialog); });
+    service("EnvBtnClick", &TMainForm::EnvBtnClick, [] { return bool(MenuHooks().EnvDialog); });
     handler("SelectAllMnItemClick", &TMainForm::SelectAllMnItemClick);
     handler("SelectNextBtnClick", &TMainForm::SelectNextBtnClick);
     handler("MoverBtnClick", &TMainForm::MoverBtnClick);
-    handler("KodBtnClick", &TMainForm::KodBtnClick);
+    service("KodBtnClick", &TMainForm::KodBtnClick, [] { return bool(MenuHooks().ShowK1Browser); });
     handler("SnapBtnClick", &TMainForm::SnapBtnClick);
-    handler("Dodajprzycisk1Click", &TMainForm::Dodajprzycisk1Click);
+    service("Dodajprzycisk1Click", &TMainForm::Dodajprzycisk1Click, [] { return bool(MenuHooks().ShowK1Browser); });
     handler("Usuprzycisk1Click", &TMainForm::Usuprzycisk1Click);
     handler("ZoomAllObjectsBtnClick", &TMainForm::ZoomAllObjectsBtnClick);
     handler("RefreshBtnClick", &TMainForm::RefreshBtnClick);
+    handler("GridBtnClick", &TMainForm::GridBtnClick);
+    handler("FreeNumberBtnClick", &TMainForm::FreeNumberBtnClick);
+    handler("SpinnerClick", &TMainForm::SpinnerClick);
+    Menus->SetHandler(QStringLiteral("ArrowBtnClick"), [this] {
+        ArrowBtn->SetDown(true);
+        ArrowBtnClick();
+    });
     handler("InfoBtnClick", &TMainForm::InfoBtnClick);
     handler("UstawPopupMnClick", &TMainForm::UstawPopupMnClick);
 
@@ -442,8 +536,13 @@ void TMainForm::UndoButtonClick()
     // A line being drawn must end before its steps can be taken back.
     if (const auto& h = MenuHooks().LineInProgress; h && h())
         return;
-    if (UndoList)
+    if (UndoList) {
+        const unsigned level = UndoList->UndoLevel;
         UndoList->Undo();
+        // The map taken back differs from the file it was saved to.
+        if (UndoList->UndoLevel != level)
+            MapModified = true;
+    }
     RedrawFromMap();
 }
 

@@ -6,7 +6,8 @@
 // enabled and visible, so that the key is taken whether or not its item is
 // shown; the handler runs only while the item and all its parents are
 // enabled (a disabled item's key does nothing). Handlers are found by name;
-// an item whose handler nobody registered is present and does nothing.
+// an item or bar button whose command is not built yet says so in the hint
+// panel, so that nothing the user can click does nothing.
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -16,6 +17,11 @@
 class QAction;
 class QMenu;
 class TMainForm;
+class TSpeedButton;
+
+// "Polecenie „<caption>” nie jest jeszcze dostępne." for a command not
+// built yet; the caption's accelerator ampersands are dropped.
+QString NotAvailableText(const QString& Caption);
 
 struct TMenuRow {
     const char* Name;    // component name; empty for a plain separator
@@ -47,18 +53,33 @@ public:
     // The item and every parent item enabled.
     bool Active(const QString& Name) const;
 
-    void SetHandler(const QString& Handler, std::function<void()> Run);
+    // Available, when given, tells whether the service the handler needs
+    // is part of the program (a dialog or panel of a later subsystem);
+    // without it the handler counts as missing.
+    void SetHandler(const QString& Handler, std::function<void()> Run, std::function<bool()> Available = {});
     bool HasHandler(const QString& Handler) const;
-    // Runs a handler by name (nothing when none is registered); Sender
-    // names the item or button that asked, for handlers shared by several.
-    void Run(const QString& Handler, const QString& Sender = QString()) const;
+    // Runs a handler by name; false when it is missing. Sender names the
+    // item or button that asked, for handlers shared by several.
+    bool Run(const QString& Handler, const QString& Sender = QString()) const;
+    // A bar button's click runs its handler; a missing one says so in the
+    // hint panel under the button's tooltip and then calls Missing (a tool
+    // button pops back up there).
+    void BindButton(TSpeedButton* Button, const QString& Handler, std::function<void()> Missing = {});
+    // The handler a bar button runs (empty for an unbound button).
+    QString ButtonHandler(const QString& ButtonName) const;
+    QStringList BoundButtons() const { return buttonOrder_; }
     // The item or button whose handler runs now (empty outside a handler).
     const QString& Sender() const { return sender_; }
 
     // The item's click, as a click in the menu would run it.
     void Click(const QString& Name) const;
-    // The handler names of the table that nobody registered.
+    // The items of the table (leaves, popup menus included) and the bound
+    // bar buttons whose handler is missing, by name, in table order and then
+    // in binding order. It shrinks as commands are built.
     QStringList MissingHandlers() const;
+    // Registered handler names that no item and no button runs (a
+    // misspelt name).
+    QStringList UnknownHandlers() const;
 
 private:
     void Dispatch(const TMenuRow& Row) const;
@@ -69,7 +90,13 @@ private:
     QHash<QString, QAction*> carriers_;
     QHash<QString, QString> parents_;
     QHash<QString, const TMenuRow*> rows_;
-    QHash<QString, std::function<void()>> handlers_;
+    struct THandler {
+        std::function<void()> Run;
+        std::function<bool()> Available;
+    };
+    QHash<QString, THandler> handlers_;
+    QHash<QString, QString> buttons_;
+    QStringList buttonOrder_;
     mutable QString sender_;
 };
 

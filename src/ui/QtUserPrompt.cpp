@@ -1,22 +1,38 @@
 #include "ui/QtUserPrompt.h"
 
-#include "document/Globals.h"
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 namespace {
 
 QString title()
 {
-    return QApplication::applicationDisplayName().isEmpty() ? ProgramTitle()
-                                                            : QApplication::applicationDisplayName();
+    return ApplicationTitle();
 }
 
 } // namespace
+
+QString ApplicationTitle()
+{
+    return QStringLiteral("TTVDView");
+}
+
+QTranslator* InstallToolkitTranslation()
+{
+    auto* translator = new QTranslator(qApp);
+    // The program speaks Polish whatever the user's locale is.
+    if (!translator->load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
+}
 
 void QtUserPrompt::Message(const QString& text, Kind kind)
 {

@@ -2,7 +2,17 @@
 // The program's prompt: real modal dialogs with Polish button texts.
 #include "platform/UserPrompt.h"
 
+class QTranslator;
 class QWidget;
+
+// The application title, "TTVDView": the title of every message box.
+QString ApplicationTitle();
+
+// Loads the toolkit's own Polish texts (qtbase_pl.qm of the system's Qt
+// translations), so that the file, colour, font and print dialogs speak
+// Polish. Called at start before any dialog. The translator belongs to the
+// application; nullptr when the translation is not installed.
+QTranslator* InstallToolkitTranslation();
 
 class QtUserPrompt : public UserPrompt {
 public:

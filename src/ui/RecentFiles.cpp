@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
 
@@ -45,10 +46,13 @@ void TMRUManager::Store() const
     settings.sync();
 }
 
-void TMRUManager::Add(const QString& FileName)
+void TMRUManager::Add(const QString& FileName0)
 {
-    if (FileName.isEmpty())
+    if (FileName0.isEmpty())
         return;
+    // A name relative to the folder the program was started in would open
+    // another file, or none, once the folder changed.
+    const QString FileName = QFileInfo(FileName0).absoluteFilePath();
     items_.removeAll(FileName);
     items_.prepend(FileName);
     while (items_.size() > Capacity)

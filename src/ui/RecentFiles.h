@@ -24,8 +24,8 @@ public:
     static QString StorageFile();
 
     const QStringList& Items() const { return items_; }
-    // Puts the name first (removing an earlier entry of it) and stores the
-    // list.
+    // Puts the name first, made absolute (removing an earlier entry of it),
+    // and stores the list.
     void Add(const QString& FileName);
     void Remove(const QString& FileName);
     // Reads the stored list and rebuilds the menu entries.

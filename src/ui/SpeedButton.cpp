@@ -1,6 +1,112 @@
 #include "ui/SpeedButton.h"
 
+#include "platform/AppPaths.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIconEngine>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Renders the SVG afresh for each size and device pixel ratio, so a button
+// is as sharp on a 4K screen as on an ordinary one.
+class TSvgIconEngine : public QIconEngine {
+public:
+    explicit TSvgIconEngine(std::shared_ptr<QSvgRenderer> renderer) : renderer_(std::move(renderer)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QSize device(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio)));
+        painter->drawPixmap(rect, scaledPixmap(device, mode, state, ratio));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        (void)state;
+        // The icon asks with the size in device pixels already; scale is the
+        // ratio the pixmap is marked with.
+        const QSize device = size;
+        if (device.isEmpty())
+            return QPixmap();
+        QImage image(device, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            // Square pictures keep their shape in an oblong request.
+            const QSizeF box = QSizeF(renderer_->defaultSize()).scaled(QSizeF(device), Qt::KeepAspectRatio);
+            const QRectF target((device.width() - box.width()) / 2, (device.height() - box.height()) / 2,
+                                box.width(), box.height());
+            renderer_->render(&p, target);
+        }
+        QPixmap pm = QPixmap::fromImage(image);
+        if (mode == QIcon::Disabled || mode == QIcon::Selected) {
+            QStyleOption opt;
+            opt.palette = QApplication::palette();
+            pm = QApplication::style()->generatedIconPixmap(mode, pm, &opt);
+        }
+        pm.setDevicePixelRatio(scale);
+        return pm;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {renderer_->defaultSize()}; }
+
+    QIconEngine* clone() const override { return new TSvgIconEngine(renderer_); }
+
+private:
+    std::shared_ptr<QSvgRenderer> renderer_;
+};
+
+} // namespace
+
+QIcon ProgramIcon(const QString& Name)
+{
+    // The pictures are part of the program, not of the user's data: a data
+    // folder set elsewhere does not hide them.
+    const QString file = QStringLiteral("icons/") + Name + QStringLiteral(".svg");
+    const QString prog = AppPaths::ProgramDir();
+    QString path;
+    for (const QString& dir : {AppPaths::DataDir(), prog, prog + QStringLiteral("/../share/tervanda")}) {
+        path = AppPaths::FindCaseInsensitive(dir, file);
+        if (!path.isEmpty())
+            break;
+    }
+    if (path.isEmpty())
+        return QIcon();
+    auto renderer = std::make_shared<QSvgRenderer>(path);
+    if (!renderer->isValid())
+        return QIcon();
+    return QIcon(new TSvgIconEngine(std::move(renderer)));
+}
+
+bool SetProgramIcon(TSpeedButton* Button)
+{
+    const QIcon icon = ProgramIcon(Button->objectName());
+    if (icon.isNull())
+        return false;
+    Button->setIcon(icon);
+    // Each picture is drawn on its own pixel grid (16 for the narrow bars
+    // and panels, 24 for the top bar); shown at that size it is sharp.
+    const QList<QSize> sizes = icon.availableSizes();
+    if (!sizes.isEmpty())
+        Button->setIconSize(sizes.first());
+    return true;
+}
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent)
 {
@@ -36,9 +142,10 @@ TSpeedButton* NewSpeedButton(QWidget* parent, const char* name, const QString& h
     auto* b = new TSpeedButton(parent);
     b->setObjectName(QLatin1String(name));
     SetHint(b, hint);
+    b->setText(text);
+    if (SetProgramIcon(b))
+        return b;
     if (!icon.isNull())
         b->setIcon(icon);
-    else
-        b->setText(text);
     return b;
 }

@@ -23,8 +23,17 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 
-// A button named for the handlers that find it, with its hint, showing the
-// icon or, without one, the text.
+// The program's own picture data/icons/<Name>.svg (beside the executable or
+// in the installed share folder), drawn from the SVG at whatever size and
+// device pixel ratio it is shown; a null icon when the file is missing or
+// unreadable.
+QIcon ProgramIcon(const QString& Name);
+// Gives the button the picture named after it (its object name); false
+// when there is none.
+bool SetProgramIcon(TSpeedButton* Button);
+
+// A button named for the handlers that find it, with its hint, showing its
+// own picture (ProgramIcon of its name), else the icon given, else the text.
 TSpeedButton* NewSpeedButton(QWidget* parent, const char* name, const QString& hint, const QIcon& icon,
                              const QString& text);
 

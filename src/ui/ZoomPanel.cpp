@@ -6,13 +6,18 @@
 #include "platform/UserPrompt.h"
 #include "ui/FormTranslate.h"
 #include "ui/Main.h"
+#include "ui/RecentFiles.h"
 #include "ui/SmallDialogs.h"
 #include "ui/SpeedButton.h"
 #include "ui/Tools.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QSettings>
+#include <QToolBar>
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
@@ -41,6 +46,7 @@ TZoomPanelDlg::TZoomPanelDlg(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::W
         auto* b = new TSpeedButton(this);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
+        SetProgramIcon(b);
         SetHint(b, hint);
         row->addWidget(b);
         return b;
@@ -75,10 +81,74 @@ void TZoomPanelDlg::FormActivate()
     StartPickRectangle([this](double a, double b, double c, double d) { ZoomToRectangle(a, b, c, d); });
 }
 
+TZoomPanelDlg::~TZoomPanelDlg()
+{
+    // The place it was last seen in this run, shown or hidden.
+    if (placed_)
+        StorePlace();
+}
+
+namespace {
+
+const QString kPlaceSection = QStringLiteral("ZoomPanelDlg");
+
+bool OnSomeScreen(const QPoint& p)
+{
+    for (const QScreen* s : QGuiApplication::screens()) {
+        if (s->availableGeometry().contains(p))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TZoomPanelDlg::PlaceWindow()
+{
+    placed_ = true;
+    QSettings settings(TMRUManager::StorageFile(), QSettings::IniFormat);
+    settings.beginGroup(kPlaceSection);
+    const QVariant left = settings.value(QStringLiteral("Left"));
+    const QVariant top = settings.value(QStringLiteral("Top"));
+    settings.endGroup();
+    // A place on a screen that is gone is not kept.
+    if (left.isValid() && top.isValid()) {
+        const QPoint p(left.toInt(), top.toInt());
+        if (OnSomeScreen(p)) {
+            move(p);
+            return;
+        }
+    }
+    // Beside the tool bar, below the top bar, so that no button is covered.
+    if (MainForm && MainForm->ToolBar) {
+        const QToolBar* bar = MainForm->ToolBar;
+        move(bar->mapToGlobal(QPoint(bar->width() + 4, 4)));
+    }
+}
+
+void TZoomPanelDlg::StorePlace() const
+{
+    QSettings settings(TMRUManager::StorageFile(), QSettings::IniFormat);
+    settings.beginGroup(kPlaceSection);
+    settings.setValue(QStringLiteral("Left"), pos().x());
+    settings.setValue(QStringLiteral("Top"), pos().y());
+    settings.endGroup();
+    settings.sync();
+}
+
 void TZoomPanelDlg::showEvent(QShowEvent* event)
 {
+    if (!placed_)
+        PlaceWindow();
     QWidget::showEvent(event);
     FormActivate();
+}
+
+void TZoomPanelDlg::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (placed_ && !event->spontaneous())
+        StorePlace();
 }
 
 bool TZoomPanelDlg::event(QEvent* event)

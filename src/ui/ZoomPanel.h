@@ -13,6 +13,7 @@ public:
     static constexpr int MaxViews = 50;
 
     explicit TZoomPanelDlg(QWidget* parent = nullptr);
+    ~TZoomPanelDlg() override;
 
     TSpeedButton* ZoomOutBtn = nullptr;
     TSpeedButton* ZoomInBtn = nullptr;
@@ -46,8 +47,15 @@ public:
     int ViewCount() const { return ViewsCntr; }
     const TView& View(int Index) const { return ViewsTab.at(std::size_t(Index)); }
 
+    // Where the panel opens: where the user left it in an earlier run,
+    // else beside the main window's tool bar.
+    void PlaceWindow();
+    // Keeps the panel's place in the user's settings.
+    void StorePlace() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -55,6 +63,7 @@ protected:
 private:
     std::array<TView, MaxViews + 1> ViewsTab;
     int ViewsCntr = 0;
+    bool placed_ = false;
 };
 
 // The panel of the main window, created on first use; nullptr when the main

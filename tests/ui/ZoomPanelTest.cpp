@@ -6,6 +6,7 @@
 #include "ui/ZoomPanel.h"
 
 #include <QKeyEvent>
+#include <QToolBar>
 
 using namespace paper;
 
@@ -165,4 +166,32 @@ TEST_F(ZoomPanelTest, NamedViewsAreDefinedChosenAndLimited)
     z.DefineView();
     EXPECT_EQ(z.ViewCount(), 0);
     z.hide();
+}
+
+// The panel opens beside the tool bar, covering none of its buttons, and
+// where the user left it in the run before.
+TEST_F(ZoomPanelTest, ZoomPanelOpensBesideTheToolBarAndKeepsItsPlace)
+{
+    TZoomPanelDlg& z = Panel();
+    ASSERT_TRUE(z.isVisible());
+    const QToolBar* bar = form->ToolBar;
+    const QRect barRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    EXPECT_FALSE(z.frameGeometry().intersects(barRect));
+    EXPECT_GE(z.frameGeometry().left(), barRect.right());
+    const QRect top(form->SpeedPanel->mapToGlobal(QPoint(0, 0)), form->SpeedPanel->size());
+    EXPECT_FALSE(z.frameGeometry().intersects(top));
+
+    // Moved by the user and closed with the program.
+    z.move(QPoint(321, 234));
+    z.hide();
+    form.reset();
+    EXPECT_EQ(ZoomPanelDlg(false), nullptr);
+
+    TZoomPanelDlg& again = Panel();
+    EXPECT_EQ(again.pos(), QPoint(321, 234));
+
+    // Also when the program ends with the panel open.
+    again.move(QPoint(300, 250));
+    form.reset();
+    EXPECT_EQ(Panel().pos(), QPoint(300, 250));
 }

@@ -1,0 +1,454 @@
+// Nothing the user can click does nothing: every menu item, shortcut and bar
+// button runs its command or says in the hint panel that the command is not
+// there yet; the modified panel follows the map; the toolkit's dialogs
+// speak Polish and message boxes carry the application's title.
+#include "MainFormFixture.h"
+#include "PaperEvents.h"
+
+#include "document/Tundo.h"
+#include "platform/AppPaths.h"
+#include "ui/Menus.h"
+#include "ui/Pointer.h"
+#include "ui/QtUserPrompt.h"
+#include "ui/RecentFiles.h"
+#include "ui/Tools.h"
+#include "ui/WindowHelpers.h"
+#include "ui/ZoomPanel.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSet>
+#include <QTimer>
+#include <QToolBar>
+#include <QTranslator>
+
+using namespace paper;
+
+namespace {
+
+class MenuWalkTest : public MainFormTest {
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        ResetPickServices();
+    }
+    void TearDown() override
+    {
+        ResetPickServices();
+        MainFormTest::TearDown();
+    }
+
+    QString Hint() const { return form->HintPanel->isVisible() ? form->HintPanel->text() : QString(); }
+    void ClearHint() const { SetHintPanelText(QString()); }
+};
+
+QString Expected(const char* caption)
+{
+    return QStringLiteral("Polecenie „%1” nie jest jeszcze dostępne.").arg(QString::fromUtf8(caption));
+}
+
+// The menus and submenus of the table (they open, they run nothing).
+QSet<QString> MenuNames()
+{
+    QSet<QString> parents;
+    for (const TMenuRow& row : MenuTable())
+        parents.insert(QString::fromUtf8(row.Parent));
+    return parents;
+}
+
+} // namespace
+
+// Every command of the tree either has a handler or names itself in the
+// hint panel when chosen; nothing is silent.
+TEST_F(MenuWalkTest, MenuWalkEveryItemRunsOrSaysItIsNotThereYet)
+{
+    Start();
+    TMenuTree& m = *form->Menus;
+    const QSet<QString> menus = MenuNames();
+    int said = 0, handled = 0;
+    for (const TMenuRow& row : MenuTable()) {
+        const QString name = QString::fromUtf8(row.Name);
+        if (name.isEmpty() || !row.Parent[0] || menus.contains(name) || QLatin1String(row.Caption) == "-")
+            continue;
+        if (m.HasHandler(QString::fromUtf8(row.Handler))) {
+            ++handled;
+            continue;
+        }
+        // Commands whose item is disabled run nothing, as a disabled item
+        // does; none of today's missing ones is.
+        ASSERT_TRUE(m.Active(name)) << name.toStdString();
+        ClearHint();
+        m.Click(name);
+        QString caption = QString::fromUtf8(row.Caption);
+        caption.remove(QLatin1Char('&'));
+        EXPECT_EQ(Hint(), Expected(caption.trimmed().toUtf8().constData())) << name.toStdString();
+        ++said;
+    }
+    EXPECT_GT(handled, 30);
+    EXPECT_GT(said, 100);
+    // The hint panel gives the caption as the user reads it.
+    ClearHint();
+    m.Click(QStringLiteral("Kontrolamaychktw1"));
+    EXPECT_EQ(Hint(), QStringLiteral("Polecenie „Kontrola małych kątów” nie jest jeszcze dostępne."));
+    ClearHint();
+    m.Click(QStringLiteral("Afiniczna1"));
+    EXPECT_EQ(Hint(), QStringLiteral("Polecenie „Afiniczna” nie jest jeszcze dostępne."));
+}
+
+TEST_F(MenuWalkTest, MenuWalkShortcutsOfMissingCommandsSaySo)
+{
+    Start();
+    TMenuTree& m = *form->Menus;
+    const struct {
+        const char* item;
+        const char* caption;
+    } cases[] = {
+        {"FindPtMnItem", "Znajdź punkt"},
+        {"TableItem", "Tabela"},
+        {"Infoodziace1", "Info o działce"},
+        {"Odwrlini1", "Odwróć linię"},
+    };
+    for (const auto& c : cases) {
+        QAction* carrier = m.Carrier(QLatin1String(c.item));
+        ASSERT_NE(carrier, nullptr) << c.item;
+        ClearHint();
+        carrier->trigger();
+        EXPECT_EQ(Hint(), Expected(c.caption)) << c.item;
+    }
+    // A disabled item's key still does nothing at all.
+    ClearHint();
+    m.Carrier(QStringLiteral("PasteMnItem"))->trigger();
+    EXPECT_EQ(Hint(), QString());
+}
+
+// Every button of the two bars is bound to a handler; those without one
+// say so under their tooltip, and a tool whose mode is not built pops back
+// up, leaving the tool that was down.
+TEST_F(MenuWalkTest, MenuWalkBarButtonsRunOrSaySoAndMissingToolsPopBackUp)
+{
+    Start();
+    TMenuTree& m = *form->Menus;
+    QList<TSpeedButton*> buttons;
+    for (QToolBar* bar : {form->SpeedPanel, form->ToolBar})
+        buttons += bar->findChildren<TSpeedButton*>();
+    buttons << form->PickCodeBtn << form->KodBtn << form->SelectNextBtn << form->MoverBtn;
+    const QStringList bound = m.BoundButtons();
+    int said = 0;
+    for (TSpeedButton* b : buttons) {
+        const QString name = b->objectName();
+        ASSERT_TRUE(bound.contains(name)) << name.toStdString();
+        if (m.HasHandler(m.ButtonHandler(name)))
+            continue;
+        form->MarkBtn->click();
+        ASSERT_TRUE(form->MarkBtn->Down());
+        const int mode = ToolMode;
+        ClearHint();
+        b->setEnabled(true);
+        b->click();
+        EXPECT_EQ(Hint(), NotAvailableText(b->toolTip())) << name.toStdString();
+        EXPECT_FALSE(Hint().isEmpty());
+        // Nothing else changed: the rectangle tool stays the tool.
+        EXPECT_TRUE(form->MarkBtn->Down()) << name.toStdString();
+        EXPECT_FALSE(b->isCheckable() && b->Down()) << name.toStdString();
+        EXPECT_EQ(ToolMode, mode) << name.toStdString();
+        ++said;
+    }
+    EXPECT_GE(said, 5);
+    // The buttons the user met silent, by their tooltips.
+    ClearHint();
+    form->MeasBtn->click();
+    EXPECT_EQ(Hint(), QStringLiteral("Polecenie „Pomiary na mapie” nie jest jeszcze dostępne."));
+    ClearHint();
+    form->EnvBtn->click();
+    EXPECT_EQ(Hint(), QStringLiteral("Polecenie „Opcje” nie jest jeszcze dostępne."));
+    // From the pointer, a missing tool gives the pointer back.
+    form->ArrowBtn->click();
+    form->CalcBtn->click();
+    EXPECT_TRUE(form->ArrowBtn->Down());
+    EXPECT_FALSE(form->CalcBtn->Down());
+    EXPECT_EQ(ToolMode, 0);
+}
+
+// Today's commands without a handler. Wiring a command removes it here in
+// the same change; a misspelt handler name keeps its item here and shows as
+// an unknown name.
+TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
+{
+    Start();
+    TMenuTree& m = *form->Menus;
+    const QStringList pinned = {
+        // File > Import and the hidden Export
+        "DXF1", "DGNMicrostattion1", "EWMAPA1", "EMAPApunkty1", "EWMAPAdziaki1", "GEOMAP1", "TANGO1", "SWDE1",
+        "SHPArcInfo2", "TekstowyXYH1", "P89punkty1", "EWA1", "DXFMn", "DGNMn", "EwmapaMn", "EWMAPAMn1", "GEOMAPMn",
+        "TANGOMn", "SwingMn", "ExportSWDEMn", "SHPMn", "BMP1", "Doschowka1",
+        // Edit (hidden)
+        "Kolor1", "Kolortylkoteksty1", "Styllinii1", "Grubolinii1", "Warstw1", "Symbol1", "Punktyswobodne1",
+        "Znajdtekst1", "FindPtMnItem", "Odwrlini1",
+        // Points (hidden)
+        "TableItem", "Zentrix1", "TekstowyXYH2", "P891", "ImportToMapItem", "Wpisrcznie1", "Zanumerowanie1",
+        "Zmiananasymbole1", "Szukajpunktunr1", "Pozyskanienumerw1", "Kasowaniepunktw1", "Eksportpunktw1",
+        "EksportdoZentrix1",
+        // Map (hidden)
+        "Tabelka1", "Wstawwramkmapyzas1", "LayerItem", "Granice1", "Wstawnamap1", "Edycjatabelsymboli1",
+        "Edycjatabellinii1", "OptionItem",
+        // Obliczenia
+        "Punkty1", "DistMn", "DistPktMn", "DistLineMn", "Rzutnalini1", "Przecicieprostych1", "Odlegocodlinii1",
+        "Polewewlinii1", "Kt1", "Domiar1", "Biegunowa1", "Wcicieliniowe1", "Wciciektowe1", "Poligon1", "RotationPm",
+        "TranslationMm", "RescalingMm", "Pobraniepunktw1", "Kontynuujkalibracj1", "Transformacja1", "Heightext",
+        "Zmiabakodusymboli1", "Zmianawarstwy1", "RotateSelectedMn", "TranslateSelectedMn",
+        // Topologia
+        "Kontroladomknicia1", "Szukanieprzeci1", "Kontrolamaychktw1", "Kontrolaprzylegania1",
+        "Kontronanumerwdziaek1", "Kontrolanumerwpunktw1", "Zanumerowaniewierzchokwlinii1", "Twrzdziak1",
+        "Zanumerowaniedziaek1", "Przeciciewarstw1", "Infoodziace1", "Raportzzaznaczonychdziaek1", "EWMAPA2",
+        // Raster (hidden)
+        "Dodaj1", "Scan1", "Myszk1", "WedugXY1", "Kkiem1", "Dowolnliniaman1", "Sklejrastry1", "Helmerta1",
+        "HelmertazrcznympotaniemXY1", "Afiniczna1", "Przybliona1", "ContinueCalibMN", "Helmerta2", "Afiniczna2",
+        "Wektoryzacjaaut1", "Wektoryzujwycinek1", "Wymazywaniezrastra1", "Rysowanieporastrze1",
+        "Wymazywanieprostoktem1", "N90Degrees1", "N180Degrees1", "N270Degrees1", "Arbitrary1", "Horizontal1",
+        "Vertical1", "Negative1", "Sharpen1", "Smooth1", "Brightness1", "ZwiekszKontrast", "ZmniejszKontranst",
+        "EdgeDetection1", "Emboss1", "Gamma1", "ConverttoGray1", "FormatConversion1", "Resize1", "MnPanelVect",
+        // Contour lines and About (hidden)
+        "Kreatorwarstwic1", "Opiswarstwic1", "ImportDTMZentrix1", "Przekroje1", "AboutProgramItem", "Testsymboli1",
+        // Popup menus
+        "PrzeniesPopupMN", "OnlyActiveLayerMn", "Dodajprzycisk1", "ResignPm", "ClosePm", "CloseperPm", "ClosenotPm",
+        "NextpointPm", "Usuostpkt1", "Usupierwszypkt1",
+        // Bar buttons
+        "ChangeLayerBtn", "EnvBtn", "LayerBtn", "MeasBtn", "CalcBtn", "PickCodeBtn", "KodBtn",
+    };
+    EXPECT_EQ(m.MissingHandlers(), pinned);
+    EXPECT_EQ(m.UnknownHandlers(), QStringList());
+
+    // A handler registered under a misspelt name wires nothing.
+    m.SetHandler(QStringLiteral("DXF1Clik"), [] {});
+    EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("DXF1")));
+    EXPECT_EQ(m.UnknownHandlers(), QStringList{QStringLiteral("DXF1Clik")});
+    // The right name takes the item off the list.
+    int runs = 0;
+    m.SetHandler(QStringLiteral("DXF1Click"), [&] { ++runs; });
+    EXPECT_FALSE(m.MissingHandlers().contains(QStringLiteral("DXF1")));
+    m.Click(QStringLiteral("DXF1"));
+    EXPECT_EQ(runs, 1);
+    // A dialog of a later subsystem that registers itself wires its button.
+    EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("EnvBtn")));
+    int shown = 0;
+    MenuHooks().EnvDialog = [&] {
+        ++shown;
+        return false;
+    };
+    EXPECT_FALSE(m.MissingHandlers().contains(QStringLiteral("EnvBtn")));
+    form->EnvBtn->click();
+    MenuHooks().EnvDialog = nullptr;
+    EXPECT_EQ(shown, 1);
+}
+
+// ------------------------------------------------------------ modified panel
+
+namespace {
+
+class ModifiedPanelTest : public MenuWalkTest {
+protected:
+    void SetUp() override
+    {
+        MenuWalkTest::SetUp();
+        ResetPointer();
+    }
+    QString Panel() const { return form->ModifiedPanel->text(); }
+    Clock clock;
+};
+
+} // namespace
+
+TEST_F(ModifiedPanelTest, ModifiedPanelFollowsTheMapAfterDragDeleteUndoSaveAndOpen)
+{
+    Start();
+    form->ValidateObjects();
+    AddLine({{100, 100}, {200, 100}});
+    AddLine({{100, 200}, {200, 200}});
+    form->ValidateObjects();
+    MapFileName = QDir(AppPaths::WritableDir()).filePath(QStringLiteral("panel.tvd"));
+    EXPECT_EQ(Panel(), QString());
+
+    // A slow drag of the first line changes the map.
+    TPaper* p = form->Paper;
+    Press(p, {150, 100});
+    for (int k = 1; k <= 4; ++k) {
+        clock.Advance(0.2);
+        Move(p, {150 + 10 * k, 100 + 5 * k}, Qt::LeftButton);
+    }
+    Release(p, {190, 120});
+    ASSERT_TRUE(MapModified);
+    EXPECT_EQ(Panel(), QStringLiteral("Zmodyfikowany"));
+
+    ASSERT_TRUE(form->SaveItemClick());
+    EXPECT_FALSE(MapModified);
+    EXPECT_EQ(Panel(), QString());
+
+    // Undo takes the drag back: the map differs from the file again.
+    form->Menus->Click(QStringLiteral("UndoMnItem"));
+    EXPECT_TRUE(MapModified);
+    EXPECT_EQ(Panel(), QStringLiteral("Zmodyfikowany"));
+    ASSERT_TRUE(form->SaveItemClick());
+    EXPECT_EQ(Panel(), QString());
+
+    // Select all and delete, from the keyboard's items.
+    form->Menus->Click(QStringLiteral("SelectAllMnItem"));
+    EXPECT_EQ(Panel(), QString());
+    form->Menus->Click(QStringLiteral("DelMnItem"));
+    EXPECT_EQ(MapObjects->Count(), 0);
+    EXPECT_EQ(Panel(), QStringLiteral("Zmodyfikowany"));
+
+    // Opening the saved map drops the changes.
+    prompt.ExpectYesNoCancel(QStringLiteral("zmienił się"), UserPrompt::Answer::No);
+    form->OpenMap(MapFileName, false);
+    EXPECT_EQ(MapObjects->Count(), 2);
+    EXPECT_EQ(Panel(), QString());
+
+    // A change made outside the window's commands shows at the next idle
+    // moment or redraw.
+    MapModified = true;
+    form->ValidateObjects();
+    EXPECT_EQ(Panel(), QStringLiteral("Zmodyfikowany"));
+}
+
+// The message on opening a map that brings another reference system names
+// both systems.
+TEST_F(ModifiedPanelTest, OpeningAMapNamesTheReferenceSystems)
+{
+    Start();
+    const QString fixture = SourcePath(QStringLiteral("tests/document/fixtures/map_v50.tvd"));
+    ASSERT_TRUE(QFileInfo::exists(fixture));
+    Cfg.Strefa65 = 0;
+    form->OpenMap(fixture, false);
+    EXPECT_EQ(Cfg.Strefa65, 7);
+    EXPECT_TRUE(form->HintPanel->isVisible());
+    EXPECT_EQ(form->HintPanel->text(), QStringLiteral("Zmieniam ustawienia układu odniesienia z Brak na układ 2000"));
+
+    Cfg.Strefa65 = 3;
+    form->OpenMap(fixture, false);
+    EXPECT_EQ(form->HintPanel->text(),
+              QStringLiteral("Zmieniam ustawienia układu odniesienia z układ 65 - strefa 3 na układ 2000"));
+}
+
+// ------------------------------------------------------------ recent files
+
+TEST_F(MenuWalkTest, RecentFilesKeepAbsolutePaths)
+{
+    Start();
+    const QString before = QDir::currentPath();
+    const QString dir = AppPaths::WritableDir();
+    ASSERT_TRUE(QDir::setCurrent(dir));
+    form->MRUManager->Add(QStringLiteral("sub/../mapa.tvd"));
+    QDir::setCurrent(before);
+    ASSERT_FALSE(form->MRUManager->Items().isEmpty());
+    EXPECT_EQ(form->MRUManager->Items().first(), QDir(dir).absoluteFilePath(QStringLiteral("mapa.tvd")));
+    // Kept so in the stored list.
+    TMRUManager again(nullptr);
+    again.Load();
+    EXPECT_EQ(again.Items().first(), QDir(dir).absoluteFilePath(QStringLiteral("mapa.tvd")));
+}
+
+// ------------------------------------------------------------ Polish dialogs
+
+namespace {
+
+class TranslationTest : public GlobalStateTest {
+protected:
+    void TearDown() override
+    {
+        if (translator) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        GlobalStateTest::TearDown();
+    }
+    QTranslator* translator = nullptr;
+};
+
+// Answers the next message box, noting its title.
+QString TitleOfNextBox(const std::function<void()>& show)
+{
+    QString title;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            box->done(QMessageBox::No);
+        }
+    });
+    timer.start();
+    show();
+    return title;
+}
+
+} // namespace
+
+TEST_F(TranslationTest, TranslationFileDialogSpeaksPolish)
+{
+    translator = InstallToolkitTranslation();
+    ASSERT_NE(translator, nullptr) << "qtbase_pl.qm of qt6-translations-l10n is missing";
+    QFileDialog dlg(nullptr, QStringLiteral("Otwórz"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    auto* lookIn = dlg.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_EQ(lookIn->text(), QStringLiteral("Szukaj w:"));
+}
+
+TEST_F(TranslationTest, TranslationMessageBoxesCarryTheApplicationTitle)
+{
+    translator = InstallToolkitTranslation();
+    QtUserPrompt p(nullptr);
+    EXPECT_EQ(TitleOfNextBox([&] { p.Message(QStringLiteral("x"), UserPrompt::Kind::Error); }),
+              QStringLiteral("TTVDView"));
+    EXPECT_EQ(TitleOfNextBox([&] { p.AskYesNo(QStringLiteral("x ?")); }), QStringLiteral("TTVDView"));
+    EXPECT_EQ(TitleOfNextBox([&] { p.AskYesNoCancel(QStringLiteral("x ?")); }), QStringLiteral("TTVDView"));
+}
+
+// ------------------------------------------------------------ pictures
+
+// Every button of the two bars, of the zoom panel and the pointer's floating
+// buttons shows its own picture, drawn at the screen's device pixels: at
+// ratio 2 the picture has twice the pixels and is not a doubled small one.
+TEST_F(MenuWalkTest, ButtonsShowTheirOwnPicturesSharpAtEveryRatio)
+{
+    Start();
+    form->ZoomBtnClick();
+    QList<TSpeedButton*> buttons;
+    for (QWidget* w : {static_cast<QWidget*>(form->SpeedPanel), static_cast<QWidget*>(form->ToolBar),
+                       static_cast<QWidget*>(ZoomPanelDlg(false))})
+        buttons += w->findChildren<TSpeedButton*>();
+    buttons << form->SelectNextBtn << form->MoverBtn;
+    EXPECT_GE(buttons.size(), 34);
+    int detailed = 0;
+    for (TSpeedButton* b : buttons) {
+        const std::string name = b->objectName().toStdString();
+        ASSERT_FALSE(b->icon().isNull()) << name;
+        const QSize size = b->iconSize();
+        EXPECT_TRUE(size == QSize(16, 16) || size == QSize(24, 24)) << name;
+        const QImage one = b->icon().pixmap(size, 1.0).toImage();
+        const QImage two = b->icon().pixmap(size, 2.0).toImage();
+        EXPECT_EQ(one.size(), size) << name;
+        ASSERT_EQ(two.size(), size * 2) << name;
+        // Something is drawn, and the large picture has detail of its own:
+        // some 2x2 block of it is not one colour.
+        int drawn = 0;
+        bool detail = false;
+        for (int y = 0; y + 1 < two.height(); y += 2) {
+            for (int x = 0; x + 1 < two.width(); x += 2) {
+                const QRgb p = two.pixel(x, y);
+                drawn += qAlpha(p) > 0;
+                detail = detail || two.pixel(x + 1, y) != p || two.pixel(x, y + 1) != p || two.pixel(x + 1, y + 1) != p;
+            }
+        }
+        EXPECT_GT(drawn, 10) << name;
+        EXPECT_EQ(two.devicePixelRatio(), 2.0) << name;
+        detailed += detail;
+    }
+    // Pictures made only of straight lines on the pixel grid may double
+    // exactly; those with curves and slants may not.
+    EXPECT_GT(detailed, buttons.size() * 2 / 3);
+}
