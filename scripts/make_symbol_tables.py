@@ -391,7 +391,7 @@ sign("352", "Łącznik nadziemny (galeria)", lambda d: dashes(dashes(d, -4, [5, 
 sign("354", "Mur", lambda d: d.line(0, -15, 0, 15).line(-4, -15, -4, 15).line(0, -15, -4, -15).line(0, 15, -4, 15), width=1.8)
 sign("356", "Balkon", lambda d: d.line(0, -10, 0, 10).path((0, -10), (-6, -10), (-6, 10), (0, 10)).line(-3, -10, -3, 10))
 sign("358", "Weranda", lambda d: d.rect(-6, -11, 6, 11).rect(-6, -11, 6, -5).rect(-6, 5, 6, 11))
-sign("360", "Kontur nawisu budynku", boundary([3, -3]), width=1.0)
+sign("360", "Kontur nawisu budynku", boundary([3, -3]))
 sign("362", "Komin na budynku", lambda d: d.poly(*square(7)).circle(4))
 sign("364", "Szklarnia", lambda d: d.rect(-8, -11, 8, 11).line(-8, -5, 8, -5).line(-8, 0, 8, 0).line(-8, 5, 8, 5))
 sign("365", "Zbiornik naziemny", lambda d: d.circle(12).circle(8))
@@ -644,7 +644,7 @@ sign("735", "Przepust kablowy", lambda d: d.line(-4, -15, -4, 15).line(4, -15, 4
 sign("736", "Antena telekomunikacyjna", lambda d: d.arc(8, (0, -8), (0, 8), 4).line(4, 0, -8, 0).line(-8, -5, -8, 5))
 
 # Roads and railways.
-sign("801", "Oś drogi", boundary([9, -2, 1, -2]), width=1.0)
+sign("801", "Oś drogi", boundary([9, -2, 1, -2]))
 sign("811", "Krawężnik", lambda d: d.line(0, -15, 0, 15).line(-2, -15, -2, 15))
 sign("812", "Krawędź jezdni nieutwardzonej", boundary([5, -2]))
 sign("813", "Obrzeże chodnika", lambda d: d.line(0, -15, 0, 15).dot(-3, -10).dot(-3, 0).dot(-3, 10))
@@ -665,7 +665,7 @@ sign("849", "Parking", lambda d: d.rect(-9, -7, 9, 7).centred("P", 0, 0, 2.0, Tr
 sign("850", "Jezdnia drogi", lambda d: d.line(-5, -15, -5, 15).line(5, -15, 5, 15), width=1.8)
 sign("851", "Chodnik", lambda d: d.line(-4, -15, -4, 15).line(4, -15, 4, 15).dot(0, -8).dot(0, 0).dot(0, 8))
 sign("852", "Droga gruntowa", lambda d: dashes(dashes(d, -4, [6, -3]), 4, [6, -3]))
-sign("854", "Ścieżka", lambda d: dashes(dashes(d, -2, [4, -3]), 2, [4, -3]), width=1.0)
+sign("854", "Ścieżka", lambda d: dashes(dashes(d, -2, [4, -3]), 2, [4, -3]))
 sign("856", "Schody terenowe", lambda d: d.rect(-5, -15, 5, 15).line(-5, -8, 5, -8).line(-5, -1, 5, -1).line(-5, 6, 5, 6))
 sign("858", "Zatoka autobusowa", lambda d: d.line(0, -15, 0, 15).path((0, -10), (-5, -6), (-5, 6), (0, 10)).centred("A", -2, 0, 0.8, True))
 sign("860", "Słupek graniczny pasa drogowego", lambda d: d.fill(*square(4)).line(-4, -8, -4, 8))
@@ -770,7 +770,8 @@ def write_table(family, prefix, scale, k, regulation):
         desc = d.text()
         assert len(desc) <= 255, (code, len(desc), desc)
         num = int(code) if code.isdigit() else 0
-        pen = max(1.0, round(width * k, 1))
+        # K-1 draws nothing thinner than 0.13 mm.
+        pen = max(1.3, round(width * k, 1))
         rows.append(f"{code}\t{num}\t{name}\t{desc}\t{rotate}\t{pen}")
     alike = "".join(f"# alike: {a} {b} {why}\n" for a, b, why in ALIKE)
     path = os.path.join("data", "SYMBOLE", f"{prefix}_{scale}.txt")
