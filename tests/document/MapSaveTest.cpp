@@ -6,6 +6,7 @@
 #include "document/Globals.h"
 #include "document/ParadoxTable.h"
 #include "document/Storage.h"
+#include "document/Tnode.h"
 #include "document/Tobjlist.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
@@ -359,15 +360,67 @@ TEST_F(MapSaveTest, FullDiskKeepsTheMapAndItsBackup)
     EXPECT_EQ(status, 0);
 }
 
+namespace {
+
+// Room for all of a file but its last page: the failure comes only when the
+// last bytes are flushed, where a writer that trusts its final flush (as
+// QSaveFile's commit on our Qt does) would put a truncated file in place
+// and report success.
+qint64 AllButTheLastPage(qint64 size)
+{
+    return (size - 1) / 4096 * 4096;
+}
+
+const QList<ParadoxTable::FieldDef> kPointFields{{QStringLiteral("Nr"), ParadoxTable::Alpha, 20},
+                                                 {QStringLiteral("Opis"), ParadoxTable::Alpha, 200}};
+
+bool FillTable(ParadoxTable& table, int records)
+{
+    table.BeginBatch();
+    for (int i = 2; i < 2 + records; ++i)
+        table.Append({{QStringLiteral("Nr"), QString::number(i)}, {QStringLiteral("Opis"), QString(150, u'x')}});
+    return table.EndBatch();
+}
+
+} // namespace
+
 // The other writers of files on a nearly full disk: the copy over a file,
 // a Paradox table, and the developer tool's round trip.
 TEST_F(MapSaveTest, EveryWriterOnAFullDiskKeepsTheOldFile)
 {
-    const QString generated = dir.filePath(QStringLiteral("big.tvd"));
-    int code = -1;
-    RunCommand(Tool(), {QStringLiteral("gen"), QStringLiteral("3000"), generated}, QByteArray(), &code);
-    ASSERT_EQ(code, 0);
-    ASSERT_GT(QFileInfo(generated).size(), 100000);
+    // A map whose last piece (after the text writer's blocks of 256 KiB)
+    // is small enough to wait in a file buffer for the final flush.
+    const QString small = dir.filePath(QStringLiteral("small.tvd"));
+    qint64 mapSize = 0;
+    for (int lines = 382, tries = 0; tries < 8; ++tries) {
+        int code = -1;
+        RunCommand(Tool(), {QStringLiteral("gen"), QString::number(lines), small}, QByteArray(), &code);
+        ASSERT_EQ(code, 0);
+        mapSize = QFileInfo(small).size();
+        if (mapSize < (1 << 18) + 2048)
+            lines += 3;
+        else if (mapSize > (1 << 18) + 12000)
+            lines -= 3;
+        else
+            break;
+    }
+    ASSERT_GT(mapSize, (1 << 18) + 2048);
+    ASSERT_LT(mapSize, (1 << 18) + 12000);
+    const QString source = dir.filePath(QStringLiteral("source.bin"));
+    QByteArray payload((1 << 20) + 5000, '\0');
+    for (int i = 0; i < payload.size(); ++i)
+        payload[i] = char(i * 13 + 1);
+    ASSERT_TRUE(WriteAll(source, payload));
+    // The size the table will have, measured where there is room.
+    qint64 tableSize = 0;
+    {
+        QTemporaryDir scratch;
+        ParadoxTable table;
+        ASSERT_TRUE(table.Create(scratch.path(), QStringLiteral("PUNKTY.DB"), kPointFields, 1));
+        ASSERT_TRUE(FillTable(table, 30));
+        tableSize = QFileInfo(scratch.filePath(QStringLiteral("PUNKTY.DB"))).size();
+        ASSERT_GT(tableSize, 4096);
+    }
     const QString tool = Tool();
 
     QTemporaryDir disk;
@@ -380,37 +433,27 @@ TEST_F(MapSaveTest, EveryWriterOnAFullDiskKeepsTheOldFile)
             }
         };
         const QDir folder(d.dir);
-        const QByteArray old(30000, 'o');
-        const QString copied = folder.filePath(QStringLiteral("kopia.tvd"));
+        const QByteArray old(3000, 'o');
+        const QString copied = folder.filePath(QStringLiteral("kopia.bin"));
         const QString written = folder.filePath(QStringLiteral("wynik.tvd"));
         check(WriteAll(copied, old) && WriteAll(written, old), "old files");
-
         ParadoxTable table;
-        check(table.Create(d.dir, QStringLiteral("PUNKTY.DB"),
-                           {{QStringLiteral("Nr"), ParadoxTable::Alpha, 20},
-                            {QStringLiteral("Opis"), ParadoxTable::Alpha, 200}},
-                           1),
-              "the table is made");
-        check(table.Append({{QStringLiteral("Nr"), QStringLiteral("1")}, {QStringLiteral("Opis"), QStringLiteral("a")}})
-                  == 0,
-              "a first record");
+        check(table.Create(d.dir, QStringLiteral("PUNKTY.DB"), kPointFields, 1), "the table is made");
         const QByteArray oldTable = ReadAll(folder.filePath(QStringLiteral("PUNKTY.DB")));
         const QByteArray oldIndex = ReadAll(folder.filePath(QStringLiteral("PUNKTY.PX")));
         check(!oldTable.isEmpty() && !oldIndex.isEmpty(), "the table and its index are there");
-        if (!d.LeaveRoom(16384))
-            return 90;
 
-        check(!CopyFileOverwrite(generated, copied), "the copy reports the full disk");
+        check(d.LeaveRoom(AllButTheLastPage(payload.size())), "filling the disk");
+        check(!CopyFileOverwrite(source, copied), "the copy reports the full disk");
         check(ReadAll(copied) == old, "the copied-over file is as it was");
 
-        table.BeginBatch();
-        for (int i = 2; i < 400; ++i)
-            table.Append({{QStringLiteral("Nr"), QString::number(i)}, {QStringLiteral("Opis"), QString(150, u'x')}});
-        check(!table.EndBatch(), "the table reports the full disk");
+        check(d.LeaveRoom(AllButTheLastPage(tableSize)), "filling the disk");
+        check(!FillTable(table, 30), "the table reports the full disk");
         check(ReadAll(folder.filePath(QStringLiteral("PUNKTY.DB"))) == oldTable, "the table is as it was");
         check(ReadAll(folder.filePath(QStringLiteral("PUNKTY.PX"))) == oldIndex, "the index is as it was");
 
-        const QByteArray command = QFile::encodeName(tool) + " roundtrip '" + QFile::encodeName(generated) + "' '"
+        check(d.LeaveRoom(AllButTheLastPage(mapSize)), "filling the disk");
+        const QByteArray command = QFile::encodeName(tool) + " roundtrip '" + QFile::encodeName(small) + "' '"
             + QFile::encodeName(written) + "' 2>/dev/null";
         const int result = std::system(command.constData());
         check(result != -1 && WIFEXITED(result) && WEXITSTATUS(result) != 0, "the tool exits with failure");

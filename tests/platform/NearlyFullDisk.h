@@ -62,7 +62,7 @@ inline int InChild(const QString& dir, const std::function<int(const Disk&)>& bo
         Disk disk{dir, false};
         const QByteArray path = QFile::encodeName(dir);
         disk.mounted = unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-            && mount("tmpfs", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0755") == 0;
+            && mount("tmpfs", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m,mode=0755") == 0;
         int status = 99;
         try {
             status = body(disk);
