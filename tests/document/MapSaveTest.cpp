@@ -144,7 +144,9 @@ TEST_F(MapSaveTest, BackupsOfEveryTargetNameKeepEveryFile)
     const QString names[] = {QStringLiteral("mapa.tvd"), QStringLiteral("mapa.BAK"), QStringLiteral("mapa.BA2")};
     const QByteArray contents[] = {"old tvd", "old bak", "old ba2"};
 
-    for (const QString& target : names) {
+    // A backup name in other letters is a backup name too: saving it would
+    // otherwise rotate the backups of mapa.tvd.
+    for (const QString& target : {names[0], names[1], names[2], QStringLiteral("mapa.bak")}) {
         for (int present = 0; present < 8; ++present) {
             for (const bool fail : {false, true}) {
                 SCOPED_TRACE(target.toStdString() + " present " + std::to_string(present) + (fail ? " failing" : ""));
