@@ -53,13 +53,13 @@
 #include "document/render/Hersh.h"
 #include "document/render/SymbolDef.h"
 #include "document/render/View.h"
+#include "platform/AtomicFile.h"
 #include "support/SyntheticMap.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -109,16 +109,24 @@ int Usage()
 // Writes the open map without the backups and settings entry of a save.
 bool WriteMap(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    AtomicFile file(path);
+    if (!file.Open()) {
+        std::fprintf(stderr, "tvdtool: %s\n", qPrintable(file.ErrorString()));
         return false;
+    }
     MapWriteVersion = MapFileVersion;
     bool ok = false;
     {
-        TTextFile F(&file, 1 << 18);
+        TTextFile F(file.Device(), 1 << 18);
         ok = WriteMapSections(F, 1, 1, 1) && F.Flush();
     }
-    return ok && file.commit();
+    if (!ok || !file.Commit()) {
+        file.Discard();
+        if (!file.ErrorString().isEmpty())
+            std::fprintf(stderr, "tvdtool: %s\n", qPrintable(file.ErrorString()));
+        return false;
+    }
+    return true;
 }
 
 QString Real(double v)

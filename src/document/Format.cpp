@@ -1,11 +1,11 @@
 #include "document/Format.h"
 
 #include "document/Globals.h"
+#include "platform/AtomicFile.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -106,24 +106,7 @@ void SplitFilePath(const QString& Path, QString& Dir, QString& Name, QString& Sc
 
 bool CopyFileOverwrite(const QString& Source, const QString& Target)
 {
-    QFile in(Source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(Target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    if (in.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return CopyFileAtomically(Source, Target);
 }
 
 bool AskYesNo(const QString& Text)

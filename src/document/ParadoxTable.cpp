@@ -1,13 +1,13 @@
 #include "document/ParadoxTable.h"
 
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 // pxlib's header declares C functions without extern "C".
 extern "C" {
@@ -19,6 +19,7 @@ extern "C" {
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -1014,14 +1015,13 @@ struct PxDoc {
     }
 };
 
-bool saveFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
+// Writes the bytes into a finished temporary beside path; the caller puts
+// it in place.
+bool prepareFile(AtomicFile& file, const QByteArray& bytes, const struct stat* like)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (permissions)
-        f.setPermissions(permissions);
-    return f.write(bytes) == bytes.size() && f.commit();
+    if (like)
+        file.SetMode(like->st_mode & 07777);
+    return file.Open() && file.Write(bytes) && file.Finish();
 }
 
 } // namespace
@@ -1094,11 +1094,20 @@ bool ParadoxTable::writeFile(const QString& dbPath, const QString& pxPath)
                         .arg(dbPath, check.error_));
     }
 
-    const QFileDevice::Permissions permissions =
-        QFileInfo::exists(dbPath) ? QFile::permissions(dbPath) : QFileDevice::Permissions();
-    if (!saveFile(dbPath, dbBytes, permissions))
+    // Both files are complete on the disk before either replaces its old
+    // one, so a full disk cannot leave a new table beside an old index. The
+    // index gets the table's permissions.
+    struct stat table {};
+    const bool hadTable = ::stat(QFile::encodeName(dbPath).constData(), &table) == 0;
+    AtomicFile dbFile(dbPath);
+    AtomicFile pxFile(pxPath);
+    if (!prepareFile(dbFile, dbBytes, hadTable ? &table : nullptr))
         return fail(QStringLiteral("Nie można zapisać tabeli %1").arg(dbPath));
-    if (!pxPath.isEmpty() && !saveFile(pxPath, pxBytes, permissions))
+    if (!pxPath.isEmpty() && !prepareFile(pxFile, pxBytes, hadTable ? &table : nullptr))
+        return fail(QStringLiteral("Nie można zapisać indeksu %1").arg(pxPath));
+    if (!dbFile.Replace())
+        return fail(QStringLiteral("Nie można zapisać tabeli %1").arg(dbPath));
+    if (!pxPath.isEmpty() && !pxFile.Replace())
         return fail(QStringLiteral("Nie można zapisać indeksu %1").arg(pxPath));
     return true;
 }

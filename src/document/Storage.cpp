@@ -17,11 +17,13 @@
 #include "document/render/View.h"
 #include "geodesy/core/ReferenceSystems.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -134,137 +136,35 @@ QString WithExtension(const QString& path, const QString& ext)
     return path + ext;
 }
 
-bool Exists(const QByteArray& path)
-{
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0;
-}
-
-void SyncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// A new file beside the target that takes the target's place only when it
-// is complete; dropped (and removed) otherwise.
-class T_Replacing_File {
-public:
-    explicit T_Replacing_File(const QString& target)
-        : target_(QFileInfo(target).absoluteFilePath())
-    {
-    }
-    ~T_Replacing_File() { Discard(); }
-    T_Replacing_File(const T_Replacing_File&) = delete;
-    T_Replacing_File& operator=(const T_Replacing_File&) = delete;
-
-    const QString& Target() const { return target_; }
-    QIODevice* Device() { return &file_; }
-
-    bool Create()
-    {
-        if (Injected(T_Save_Step::CreateFile))
-            return false;
-        const QFileInfo info(target_);
-        std::random_device rd;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                + QStringLiteral(".%1.tmp").arg(rd() % 1000000000u, 9, 10, QLatin1Char('0'));
-            const QByteArray encoded = QFile::encodeName(name);
-            const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST)
-                    continue;
-                return false;
-            }
-            // The replacement keeps the old file's permissions.
-            struct stat st {};
-            if (::stat(QFile::encodeName(target_).constData(), &st) == 0)
-                ::fchmod(fd, st.st_mode & 07777);
-            if (!file_.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-                ::close(fd);
-                ::unlink(encoded.constData());
-                return false;
-            }
-            temp_ = name;
-            return true;
-        }
-        return false;
-    }
-
-    // Everything written reaches the disk; false when it does not.
-    bool Finish()
-    {
-        if (!file_.isOpen())
-            return false;
-        bool ok = file_.flush() && ::fsync(file_.handle()) == 0 && file_.error() == QFileDevice::NoError;
-        file_.close();
-        if (Injected(T_Save_Step::WriteData))
-            ok = false;
-        return ok && file_.error() == QFileDevice::NoError;
-    }
-
-    bool Replace()
-    {
-        if (temp_.isEmpty() || Injected(T_Save_Step::ReplaceFile))
-            return false;
-        if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
-            return false;
-        temp_.clear();
-        SyncFolder(QFileInfo(target_).absolutePath());
-        return true;
-    }
-
-    void Discard()
-    {
-        if (file_.isOpen())
-            file_.close();
-        if (!temp_.isEmpty()) {
-            ::unlink(QFile::encodeName(temp_).constData());
-            temp_.clear();
-        }
-    }
-
-private:
-    QString target_;
-    QString temp_;
-    QFile file_;
-};
-
-// The backups of a save: the previous file becomes FileName.BAK (the
-// previous .BAK waits as .BA2 until the new file is in place). Undone when
-// the save fails.
+// The backups of a save: the previous file becomes FileName.BAK; the
+// previous .BAK waits as .BA2 (and the previous .BA2 under a hidden name)
+// until the new file is in place. Every step is undone when the save fails,
+// and no step touches the file being saved.
 class T_Backups {
 public:
-    explicit T_Backups(const QString& target)
-        : target_(QFile::encodeName(target))
-        , bak_(QFile::encodeName(WithExtension(target, QStringLiteral(".BAK"))))
-        , ba2_(QFile::encodeName(WithExtension(target, QStringLiteral(".BA2"))))
+    // named: the path the user saves to; written: the file really written
+    // (named with its symbolic links followed).
+    T_Backups(const QString& named, const QString& written)
+        : named_(named)
+        , written_(QFile::encodeName(written))
+        , bak_(QFile::encodeName(WithExtension(named, QStringLiteral(".BAK"))))
+        , ba2_(QFile::encodeName(WithExtension(named, QStringLiteral(".BA2"))))
     {
     }
+    ~T_Backups() = default;
+    T_Backups(const T_Backups&) = delete;
+    T_Backups& operator=(const T_Backups&) = delete;
 
-    // False when the previous file could not be kept.
+    // False when the previous file could not be kept; everything is then
+    // as it was before.
     bool Make()
     {
-        if (!Exists(target_))
+        struct stat st {};
+        if (::stat(written_.constData(), &st) != 0 || !S_ISREG(st.st_mode) || SavedUnderBackupName(st))
             return true;
-        if (Exists(bak_)) {
-            ::unlink(ba2_.constData());
-            if (::rename(bak_.constData(), ba2_.constData()) == 0)
-                movedBak_ = true;
-            else
-                return false;
-        }
-        // A second name for the previous file, which stays in place until
-        // the new one replaces it; a copy where links are not possible.
-        if (::link(target_.constData(), bak_.constData()) == 0
-            || QFile::copy(QFile::decodeName(target_), QFile::decodeName(bak_))) {
-            madeBak_ = true;
+        if (Rotate())
             return true;
-        }
+        Undo();
         return false;
     }
 
@@ -274,18 +174,91 @@ public:
             ::unlink(bak_.constData());
         if (movedBak_)
             ::rename(ba2_.constData(), bak_.constData());
-        madeBak_ = movedBak_ = false;
+        if (!aside_.isEmpty())
+            ::rename(aside_.constData(), ba2_.constData());
+        Forget();
     }
 
+    // The new file is in place: the older backups go (the .BA2 only when a
+    // .BAK took its place).
     void Commit()
     {
-        if (movedBak_)
+        if (madeBak_ && movedBak_)
             ::unlink(ba2_.constData());
-        madeBak_ = movedBak_ = false;
+        if (!aside_.isEmpty())
+            ::unlink(aside_.constData());
+        Forget();
     }
 
 private:
-    QByteArray target_, bak_, ba2_;
+    // A file saved under one of its own backup names (map.BAK, map.BA2) or
+    // reached through one of them: rotating would move the target or
+    // overwrite another map's backups, so it gets none.
+    bool SavedUnderBackupName(const struct stat& target) const
+    {
+        const QString ext = QFileInfo(named_).suffix();
+        if (ext.compare(QLatin1String("BAK"), Qt::CaseInsensitive) == 0
+            || ext.compare(QLatin1String("BA2"), Qt::CaseInsensitive) == 0)
+            return true;
+        for (const QByteArray* name : {&bak_, &ba2_}) {
+            struct stat st {};
+            if (::stat(name->constData(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
+                return true;
+        }
+        return false;
+    }
+
+    static bool Movable(const QByteArray& name, bool& exists)
+    {
+        struct stat st {};
+        exists = ::lstat(name.constData(), &st) == 0;
+        return !exists || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+    }
+
+    bool Rotate()
+    {
+        bool bakExists = false;
+        bool ba2Exists = false;
+        if (!Movable(bak_, bakExists) || !Movable(ba2_, ba2Exists))
+            return false;
+        const QFileInfo info(QFile::decodeName(ba2_));
+        const QByteArray aside =
+            QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".old"));
+        // What a save that was killed half-way kept aside: a successful
+        // save would have removed it.
+        if (struct stat st {}; ::lstat(aside.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(aside.constData());
+        if (bakExists) {
+            if (ba2Exists) {
+                if (::rename(ba2_.constData(), aside.constData()) != 0)
+                    return false;
+                aside_ = aside;
+            }
+            if (::rename(bak_.constData(), ba2_.constData()) != 0)
+                return false;
+            movedBak_ = true;
+        }
+        // The previous content under the backup name as a plain file (never
+        // a link, so the backup stays when the link's target changes): a
+        // second name for the old file, which the new one only replaces; a
+        // copy where that is not possible.
+        if (::link(written_.constData(), bak_.constData()) == 0
+            || CopyFileAtomically(QFile::decodeName(written_), QFile::decodeName(bak_))) {
+            madeBak_ = true;
+            return true;
+        }
+        return false;
+    }
+
+    void Forget()
+    {
+        madeBak_ = movedBak_ = false;
+        aside_.clear();
+    }
+
+    QString named_;
+    QByteArray written_, bak_, ba2_;
+    QByteArray aside_;
     bool movedBak_ = false;
     bool madeBak_ = false;
 };
@@ -320,26 +293,46 @@ bool WriteCatalogues(TTextFile& F, int BlockMode)
 }
 
 // The emergency copy of a map that could not be saved where asked: the
-// whole map in a temporary file whose path goes to the clipboard. Empty
-// when that fails too.
-QString WriteEmergencyCopy()
+// whole map, named after it and the time, in the user's recovery folder,
+// synced to the disk; its path goes to the clipboard. Empty when that fails
+// too.
+QString WriteEmergencyCopy(const QString& FileName)
 {
-    const QString path = TempBitmapFileName();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QString folder = AppPaths::RecoveryDir();
+    const bool existed = QFileInfo(folder).isDir();
+    if (!existed) {
+        if (!QDir().mkpath(folder))
+            return QString();
+        // Maps are private to their user.
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QString base = QFileInfo(FileName).completeBaseName();
+    if (base.isEmpty())
+        base = QStringLiteral("mapa");
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path;
+    for (int n = 1; path.isEmpty(); ++n) {
+        if (n > 1000)
+            return QString();
+        const QString candidate = QDir(folder).filePath(
+            base + QLatin1Char('-') + stamp + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".tvd"));
+        struct stat st {};
+        if (::lstat(QFile::encodeName(candidate).constData(), &st) != 0)
+            path = candidate;
+    }
+    AtomicFile out(path);
+    if (!out.Open())
         return QString();
     bool ok = false;
-    {
-        TTextFile F(&file, 1 << 18);
+    try {
+        TTextFile F(out.Device(), 1 << 18);
         MapWriteVersion = MapFileVersion;
         ok = WriteMapSections(F, 1, 1, 1) && F.Flush();
+    } catch (const std::exception&) {
+        ok = false;
     }
-    ok = file.flush() && ok;
-    file.close();
-    if (!ok) {
-        QFile::remove(path);
+    if (!ok || !out.Commit())
         return QString();
-    }
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::clipboard()->setText(path);
     return path;
@@ -867,10 +860,11 @@ bool WriteMapSections(TTextFile& F, int LayerMode, int BlockMode, int ObjectMode
 bool SaveMapFile(const QString& FileName, int Version)
 {
     MapWriteVersion = Version;
-    T_Replacing_File out(FileName);
-    if (!out.Create()) {
+    AtomicFile out(FileName);
+    // A read-only map file is refused here, for root too.
+    if (Injected(T_Save_Step::CreateFile) || !out.Open()) {
         ShowError(Text(CreateError));
-        const QString copy = WriteEmergencyCopy();
+        const QString copy = WriteEmergencyCopy(FileName);
         MapWriteVersion = Version;
         if (!copy.isEmpty())
             ShowMessage(Text(EmergencyInfo) + QDir::toNativeSeparators(copy));
@@ -883,20 +877,19 @@ bool SaveMapFile(const QString& FileName, int Version)
     } catch (const std::exception&) {
         ok = false;
     }
-    ok = out.Finish() && ok;
+    ok = out.Finish() && ok && !Injected(T_Save_Step::WriteData);
     if (!ok) {
         out.Discard();
         ShowError(Text(WriteError));
         return false;
     }
 
-    T_Backups backups(out.Target());
+    T_Backups backups(QFileInfo(FileName).absoluteFilePath(), out.Target());
     if (!backups.Make() && !Prompt().AskYesNo(Text(BackupQuestion))) {
-        backups.Undo();
         out.Discard();
         return false;
     }
-    if (!out.Replace()) {
+    if (Injected(T_Save_Step::ReplaceFile) || !out.Replace()) {
         backups.Undo();
         out.Discard();
         ShowError(Text(WriteError));
@@ -904,7 +897,7 @@ bool SaveMapFile(const QString& FileName, int Version)
     }
     backups.Commit();
 
-    RememberLastSave(out.Target());
+    RememberLastSave(QFileInfo(FileName).absoluteFilePath());
     if (const auto& views = DocumentHooks().SavePrintViews) {
         try {
             views(QStringLiteral("widoki.txt"));
@@ -917,8 +910,8 @@ bool SaveMapFile(const QString& FileName, int Version)
 bool SaveMapWindow(const QString& FileName, int Version, double minx, double miny, double maxx, double maxy)
 {
     MapWriteVersion = Version;
-    T_Replacing_File out(FileName);
-    if (!out.Create()) {
+    AtomicFile out(FileName);
+    if (Injected(T_Save_Step::CreateFile) || !out.Open()) {
         ShowError(Text(WriteError));
         return false;
     }
@@ -934,7 +927,8 @@ bool SaveMapWindow(const QString& FileName, int Version, double minx, double min
     } catch (const std::exception&) {
         ok = false;
     }
-    ok = out.Finish() && ok && out.Replace();
+    ok = out.Finish() && ok && !Injected(T_Save_Step::WriteData) && !Injected(T_Save_Step::ReplaceFile)
+        && out.Replace();
     if (!ok) {
         out.Discard();
         ShowError(Text(WriteError));

@@ -113,6 +113,15 @@ QString WritableFile(const QString& relPath)
     return found.isEmpty() ? QDir(dir).filePath(NormalizeSeparators(relPath)) : found;
 }
 
+QString RecoveryDir()
+{
+    // The base directory specification ignores a relative value.
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || QDir::isRelativePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir(data).filePath(QStringLiteral("tervanda/recovery"));
+}
+
 QString SettingsFile()
 {
     return WritableFile(QStringLiteral("tervanda.ini"));

@@ -36,6 +36,11 @@ QString SettingsFile();
 // ~/.config). Not created here: only read by this program.
 QString SharedConfigDir();
 
+// Where the emergency copies of maps that could not be saved go:
+// $XDG_DATA_HOME/tervanda/recovery (by default ~/.local/share/...). Not
+// created here.
+QString RecoveryDir();
+
 // Turns '\\' into '/' so paths from map files and tables open here.
 QString NormalizeSeparators(const QString& path);
 

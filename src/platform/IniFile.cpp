@@ -1,9 +1,9 @@
 #include "platform/IniFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -24,21 +24,6 @@ bool ReadCp1250File(const QString& fileName, QString& text)
         return false;
     text = cp1250::decode(bytes);
     return true;
-}
-
-bool WriteFileAtomically(const QString& fileName, const QByteArray& bytes)
-{
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    // commit() flushes too, but (Qt 6.4) reports success when that last
-    // flush fails short (disk full, size limit) and then renames the
-    // truncated file over the old one; an explicit flush sees the failure.
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
 }
 
 bool WriteCp1250File(const QString& fileName, const QString& text)

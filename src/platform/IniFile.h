@@ -4,6 +4,8 @@
 // taken as they stand (no quoting, no escapes), Windows-1250 with CR LF.
 // Lines the program does not understand (comments, blank lines, text
 // before the first section) are kept and written back unchanged.
+#include "platform/AtomicFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -69,7 +71,5 @@ private:
 // Reads a whole text file in Windows-1250; returns false when it cannot be
 // read. Line ends are left as they are.
 bool ReadCp1250File(const QString& fileName, QString& text);
-// Writes text as Windows-1250 through a temporary file and a rename.
+// Writes text as Windows-1250 through AtomicFile.
 bool WriteCp1250File(const QString& fileName, const QString& text);
-// Atomic write of raw bytes: temporary file in the same folder, flush, rename.
-bool WriteFileAtomically(const QString& fileName, const QByteArray& bytes);

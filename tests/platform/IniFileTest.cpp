@@ -8,7 +8,10 @@
 
 #include <climits>
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -196,21 +199,47 @@ TEST_P(IniFileFailedSave, KeepsTheOldFile)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IniFileFailedSave, ::testing::Values(4096, 200000));
 
+// The temporary cannot be made beside the file. Root writes into folders
+// without write permission, so the folder is made unwritable for root too:
+// mounted read-only (in a child process with mounts of its own), and, run
+// always, a plain file standing where the folder should be.
 TEST(IniFile, UnwritableFolderKeepsTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("keep.ini"));
     const QByteArray old("[Old]\r\nA=1\r\n");
     ASSERT_TRUE(writeBytes(path, old));
     IniFile ini(path);
     ini.WriteInteger(QStringLiteral("Old"), QStringLiteral("A"), 2);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool ok = ini.UpdateFile();
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_FALSE(ok);
+
+    ASSERT_TRUE(writeBytes(dir.filePath(QStringLiteral("plain")), "not a folder"));
+    EXPECT_FALSE(ini.SaveAs(dir.filePath(QStringLiteral("plain/keep.ini"))));
+    EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("plain"))), "not a folder");
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const QByteArray folder = QFile::encodeName(dir.path());
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0
+            || mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            _exit(77);
+        const bool ok = ini.UpdateFile();
+        _exit(!ok && readBytes(path) == old ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) != 77) {
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the write into a read-only folder did not fail cleanly";
+    }
+
     EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("keep.ini"), QStringLiteral("plain")}));
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(IniFile(path).ReadInteger(QStringLiteral("Old"), QStringLiteral("A"), 0), 2);
 }
 
 TEST(IniFile, MissingFileIsEmpty)

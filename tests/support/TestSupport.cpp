@@ -14,6 +14,10 @@ TempHome::TempHome()
     hadPrevious_ = qEnvironmentVariableIsSet("TERVANDA_HOME");
     previous_ = qgetenv("TERVANDA_HOME");
     qputenv("TERVANDA_HOME", dir_.path().toLocal8Bit());
+    // The emergency copies of failed saves go to the user's data folder.
+    hadPreviousData_ = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    previousData_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("xdg-data")).toLocal8Bit());
 }
 
 TempHome::~TempHome()
@@ -22,6 +26,10 @@ TempHome::~TempHome()
         qputenv("TERVANDA_HOME", previous_);
     else
         qunsetenv("TERVANDA_HOME");
+    if (hadPreviousData_)
+        qputenv("XDG_DATA_HOME", previousData_);
+    else
+        qunsetenv("XDG_DATA_HOME");
 }
 
 void TempHome::CopyShippedData() const

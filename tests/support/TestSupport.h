@@ -13,7 +13,8 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
-// Sets TERVANDA_HOME to a new empty folder for its lifetime.
+// Sets TERVANDA_HOME to a new empty folder for its lifetime, and
+// XDG_DATA_HOME to a folder inside it.
 class TempHome {
 public:
     TempHome();
@@ -28,6 +29,8 @@ private:
     QTemporaryDir dir_;
     QByteArray previous_;
     bool hadPrevious_;
+    QByteArray previousData_;
+    bool hadPreviousData_;
 };
 
 // Fixture: private home and a fresh global state, freed afterwards.

@@ -1,0 +1,99 @@
+#pragma once
+// The one way the program writes a file. The new content goes to a hidden
+// temporary beside the target, is flushed and synced, and only then takes
+// the target's place by a rename (the folder synced after it): whatever
+// fails, the old file is still there byte for byte, the temporary is gone
+// and the caller is told. A target reached through a symbolic link is
+// written where the link points and the link stays.
+//
+// QSaveFile is not used: on the Qt we build with, its commit can rename a
+// file that the last flush left short (a full disk) and report success.
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <sys/types.h>
+
+class AtomicFile {
+public:
+    explicit AtomicFile(const QString& target);
+    ~AtomicFile(); // discards what was not committed
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // The mode the new file gets; by default that of the old file, or the
+    // usual one (0666 less the umask) for a new file.
+    void SetMode(mode_t mode) { mode_ = mode; hasMode_ = true; }
+
+    // Refuses a target that is not a plain file or whose mode bits forbid
+    // writing (for root too, who would otherwise pass), then removes the
+    // temporaries that an interrupted write of the same target left and
+    // creates a fresh one.
+    bool Open();
+    // Where the data goes until Replace(); writes are unbuffered, and one
+    // that fails, even in part, fails the whole file.
+    QIODevice* Device() { return &sink_; }
+    bool Write(const QByteArray& bytes);
+
+    // Flushes, syncs and closes the temporary; false when anything written
+    // (or the sync) failed, including writes whose result the caller did
+    // not look at.
+    bool Finish();
+    // Renames the finished temporary over the target and syncs the folder.
+    bool Replace();
+    // Finish() and Replace(); the temporary is removed when either fails.
+    bool Commit();
+    // Drops the temporary; the target stays as it was.
+    void Discard();
+
+    // The file that is really written: the target with symbolic links
+    // followed, as an absolute path.
+    const QString& Target() const { return target_; }
+    const QString& ErrorString() const { return error_; }
+
+    // The hidden temporaries are ".NAME.tervanda-XXXXXXXX.tmp" (eight hex
+    // digits) beside the file NAME; true when fileName is one of target's.
+    static bool IsTemporaryOf(const QString& fileName, const QString& targetName);
+    // Removes the leftover temporaries of a target (symbolic links followed)
+    // that no running writer holds; returns how many went.
+    static int RemoveLeftovers(const QString& target);
+    // The path with every symbolic link on the way followed; a link to a
+    // file that does not exist yet gives the path it would have. Empty for a
+    // loop of links.
+    static QString ResolveLinks(const QString& path);
+    // Whether the file may be written: for an ordinary user as the system
+    // judges it; for root, who passes every check, when its mode has any
+    // write bit (a read-only file stays read-only for us).
+    static bool ModeAllowsWriting(const QString& path);
+
+private:
+    // Writes straight to the temporary's descriptor and remembers the first
+    // error: a short write that a caller overlooks still fails Finish().
+    class Sink : public QIODevice {
+    public:
+        int fd = -1;
+        int error = 0;
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char* data, qint64 len) override;
+    };
+
+    bool fail(const QString& what, int err);
+    void closeSink();
+
+    QString target_;
+    QString temp_;
+    QString error_;
+    Sink sink_;
+    mode_t mode_ = 0;
+    bool hasMode_ = false;
+    bool finished_ = false;
+};
+
+// The whole of bytes as the new content of fileName, through AtomicFile.
+bool WriteFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
+// A copy of source's content as the new content of target, through
+// AtomicFile, read and written in pieces.
+bool CopyFileAtomically(const QString& source, const QString& target, QString* error = nullptr);

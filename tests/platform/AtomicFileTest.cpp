@@ -1,0 +1,242 @@
+#include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
+#include "platform/NearlyFullDisk.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using fulldisk::ReadAll;
+using fulldisk::Temporaries;
+using fulldisk::WriteAll;
+
+QString LinkTarget(const QString& link)
+{
+    char buffer[4096];
+    const ssize_t n = readlink(QFile::encodeName(link).constData(), buffer, sizeof buffer);
+    return n < 0 ? QString() : QFile::decodeName(QByteArray(buffer, n));
+}
+
+bool IsLink(const QString& path)
+{
+    struct stat st {};
+    return lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+mode_t Mode(const QString& path)
+{
+    struct stat st {};
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+TEST(AtomicFile, ReplacesTheFileKeepingItsModeAndLeavesNothingBeside)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plik.ini"));
+    ASSERT_TRUE(WriteAll(path, "old"));
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0640), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
+
+    QString error;
+    ASSERT_TRUE(WriteFileAtomically(path, "new content", &error)) << qPrintable(error);
+    EXPECT_EQ(ReadAll(path), "new content");
+    EXPECT_EQ(Mode(path), 0640u);
+    struct stat after {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a rename, not rewritten in place";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("plik.ini")});
+
+    // A new file gets the usual mode.
+    const mode_t mask = umask(022);
+    ASSERT_TRUE(WriteFileAtomically(dir.filePath(QStringLiteral("nowy")), "x"));
+    umask(mask);
+    EXPECT_EQ(Mode(dir.filePath(QStringLiteral("nowy"))), 0644u);
+}
+
+// Writing through a symbolic link writes the file it points to and keeps
+// the link; relative links, chains and links to files not yet there alike.
+TEST(AtomicFile, WritesWhereSymbolicLinksPointAndKeepsThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("shared")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("user")));
+    const QString real = dir.filePath(QStringLiteral("shared/real.ini"));
+    ASSERT_TRUE(WriteAll(real, "old"));
+    const QString link = dir.filePath(QStringLiteral("user/link.ini"));
+    const QString chain = dir.filePath(QStringLiteral("user/chain.ini"));
+    const QString dangling = dir.filePath(QStringLiteral("user/dangling.ini"));
+    ASSERT_EQ(symlink("../shared/real.ini", QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(symlink("link.ini", QFile::encodeName(chain).constData()), 0);
+    ASSERT_EQ(symlink("../shared/later.ini", QFile::encodeName(dangling).constData()), 0);
+
+    AtomicFile probe(chain);
+    EXPECT_EQ(probe.Target(), QFileInfo(real).canonicalFilePath());
+
+    ASSERT_TRUE(WriteFileAtomically(link, "through the link"));
+    EXPECT_TRUE(IsLink(link));
+    EXPECT_EQ(LinkTarget(link), QStringLiteral("../shared/real.ini"));
+    EXPECT_EQ(ReadAll(real), "through the link");
+
+    ASSERT_TRUE(WriteFileAtomically(chain, "through the chain"));
+    EXPECT_TRUE(IsLink(chain));
+    EXPECT_TRUE(IsLink(link));
+    EXPECT_EQ(ReadAll(real), "through the chain");
+
+    ASSERT_TRUE(WriteFileAtomically(dangling, "created"));
+    EXPECT_TRUE(IsLink(dangling));
+    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("shared/later.ini"))), "created");
+
+    EXPECT_TRUE(Temporaries(dir.filePath(QStringLiteral("shared"))).isEmpty());
+    EXPECT_TRUE(Temporaries(dir.filePath(QStringLiteral("user"))).isEmpty());
+
+    // A loop of links is an error, not a file.
+    const QString loopA = dir.filePath(QStringLiteral("user/a"));
+    const QString loopB = dir.filePath(QStringLiteral("user/b"));
+    ASSERT_EQ(symlink("b", QFile::encodeName(loopA).constData()), 0);
+    ASSERT_EQ(symlink("a", QFile::encodeName(loopB).constData()), 0);
+    QString error;
+    EXPECT_FALSE(WriteFileAtomically(loopA, "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(IsLink(loopA));
+    EXPECT_TRUE(IsLink(loopB));
+}
+
+// Root may write anything; the writer still keeps a read-only file
+// read-only (the tests run as root, which is the case that matters), and
+// does not put a file where a folder is.
+TEST(AtomicFile, RefusesReadOnlyFilesAndFolders)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ro.ini"));
+    ASSERT_TRUE(WriteAll(path, "keep me"));
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const QString link = dir.filePath(QStringLiteral("link.ini"));
+    ASSERT_EQ(symlink("ro.ini", QFile::encodeName(link).constData()), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    for (const QString& target : {path, link, folder}) {
+        SCOPED_TRACE(target.toStdString());
+        QString error;
+        EXPECT_FALSE(WriteFileAtomically(target, "replaced", &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(CopyFileAtomically(link, target));
+    }
+    EXPECT_EQ(ReadAll(path), "keep me");
+    EXPECT_EQ(Mode(path), 0444u);
+    EXPECT_TRUE(IsLink(link));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(Temporaries(dir.path()).isEmpty());
+    EXPECT_FALSE(AtomicFile::ModeAllowsWriting(path));
+    EXPECT_TRUE(AtomicFile::ModeAllowsWriting(dir.filePath(QStringLiteral("new.ini"))));
+}
+
+// A write that was killed leaves its temporary; the next write of the same
+// file removes it, but not the temporaries of other files, names that only
+// look alike, nor one that a running writer holds.
+TEST(AtomicFile, NextWriteRemovesOnlyItsOwnDeadTemporaries)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("mapa.tvd"));
+    ASSERT_TRUE(WriteAll(target, "old"));
+
+    // A real writer's temporary, left as a killed one leaves it.
+    QString leftover;
+    {
+        AtomicFile dying(target);
+        ASSERT_TRUE(dying.Open());
+        ASSERT_TRUE(dying.Write("half"));
+        const QStringList temps = Temporaries(dir.path());
+        ASSERT_EQ(temps.size(), 1);
+        leftover = temps.first();
+        EXPECT_TRUE(AtomicFile::IsTemporaryOf(leftover, QStringLiteral("mapa.tvd")));
+        // Another name for it survives the writer's own clean-up.
+        ASSERT_EQ(link(QFile::encodeName(dir.filePath(leftover)).constData(),
+                       QFile::encodeName(dir.filePath(QStringLiteral("keep"))).constData()),
+                  0);
+    }
+    ASSERT_EQ(rename(QFile::encodeName(dir.filePath(QStringLiteral("keep"))).constData(),
+                     QFile::encodeName(dir.filePath(leftover)).constData()),
+              0);
+
+    const QStringList others{QStringLiteral(".mapa.tvd.tervanda-0123abcd.tmp.bak"),
+                             QStringLiteral(".mapa.tvd.tervanda-0123ABCD.tmp"),
+                             QStringLiteral(".mapa.tvd.tervanda-0123abc.tmp"),
+                             QStringLiteral(".inna.tvd.tervanda-0123abcd.tmp"),
+                             QStringLiteral(".mapa.tvd2.tervanda-0123abcd.tmp"),
+                             QStringLiteral("mapa.tvd.tervanda-0123abcd.tmp")};
+    for (const QString& name : others)
+        ASSERT_TRUE(WriteAll(dir.filePath(name), "other"));
+    // A writer that is still running holds its temporary locked.
+    const QString busy = QStringLiteral(".mapa.tvd.tervanda-feedf00d.tmp");
+    ASSERT_TRUE(WriteAll(dir.filePath(busy), "busy"));
+    const int held = open(QFile::encodeName(dir.filePath(busy)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    ASSERT_TRUE(WriteFileAtomically(target, "new"));
+    close(held);
+
+    EXPECT_EQ(ReadAll(target), "new");
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_FALSE(left.contains(leftover));
+    EXPECT_TRUE(left.contains(busy));
+    for (const QString& name : others)
+        EXPECT_TRUE(left.contains(name)) << name.toStdString();
+}
+
+// A full disk (or a file size limit where no file system can be mounted):
+// the writer says so and the old file stays byte for byte, whether the data
+// fails at once or only at the end.
+TEST(AtomicFile, NearlyFullDiskKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const int status = fulldisk::InChild(dir.path(), [](const fulldisk::Disk& disk) {
+        int failures = 0;
+        auto check = [&failures](bool ok, const char* what) {
+            if (!ok) {
+                std::fprintf(stderr, "failed: %s\n", what);
+                ++failures;
+            }
+        };
+        QByteArray old(20000, '\0');
+        for (int i = 0; i < old.size(); ++i)
+            old[i] = char('a' + i % 26);
+        const QString ini = QDir(disk.dir).filePath(QStringLiteral("tervanda.ini"));
+        const QString copy = QDir(disk.dir).filePath(QStringLiteral("copy.bin"));
+        const QString source = QDir(disk.dir).filePath(QStringLiteral("source.bin"));
+        check(fulldisk::WriteAll(ini, old) && fulldisk::WriteAll(copy, old), "old files");
+        check(fulldisk::WriteAll(source, QByteArray(300000, 's')), "source");
+        IniFile settings(ini);
+        settings.WriteString(QStringLiteral("Tervanda"), QStringLiteral("Long"), QString(200000, QLatin1Char('x')));
+        check(disk.LeaveRoom(8192), "filling the disk");
+
+        for (const int size : {12000, 299000}) {
+            QString error;
+            check(!WriteFileAtomically(ini, QByteArray(size, 'n'), &error), "a write that does not fit is refused");
+            check(!error.isEmpty(), "the error is told");
+            check(fulldisk::ReadAll(ini) == old, "the file is as it was");
+        }
+        check(!settings.UpdateFile(), "the ini writer reports the full disk");
+        check(fulldisk::ReadAll(ini) == old, "the ini file is as it was");
+        check(!CopyFileAtomically(source, copy), "the copy reports the full disk");
+        check(fulldisk::ReadAll(copy) == old, "the copied-over file is as it was");
+        check(fulldisk::Temporaries(disk.dir).isEmpty(), "no temporary left");
+        std::fprintf(stderr, "%s\n", disk.mounted ? "on a small tmpfs" : "under a file size limit");
+        return failures;
+    });
+    EXPECT_EQ(status, 0);
+}
