@@ -13,6 +13,7 @@
 #include "document/Tstlist.h"
 #include "document/Tundo.h"
 #include "document/Utils.h"
+#include "platform/AtomicFile.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 
@@ -329,17 +330,16 @@ bool CopyMapObjects(const QString& FileName0, bool All)
     }
     bool ok = false;
     try {
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        AtomicFile file(fileName);
+        if (!file.Open())
             return false;
         DotSeparatorScope dot;
         MapWriteVersion = MapFileVersion;
         {
-            TTextFile F(&file, 1 << 18);
+            TTextFile F(file.Device(), 1 << 18);
             ok = WriteCopy(F, All) && F.Flush();
         }
-        ok = file.flush() && ok;
-        file.close();
+        ok = ok && file.Commit();
         if (!ok)
             ShowFailure(WriteError);
     } catch (const std::exception&) {

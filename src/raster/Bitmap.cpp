@@ -1,5 +1,7 @@
 #include "raster/Bitmap.h"
 
+#include "platform/AtomicFile.h"
+
 #include <FreeImage.h>
 #include <QBuffer>
 #include <QFile>
@@ -429,11 +431,7 @@ QByteArray TBitmap::SaveToBytes() const
 
 bool TBitmap::SaveToFile(const QString& FileName) const
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QByteArray bytes = SaveToBytes();
-    return file.write(bytes) == bytes.size() && file.flush();
+    return WriteFileAtomically(FileName, SaveToBytes());
 }
 
 std::uint8_t* TBitmap::ScanLineForWrite(int Row)

@@ -158,8 +158,9 @@ TEST_F(NodeTest, GroupingTakesANumberNoObjectUses)
             ASSERT_NE(a->GroupIndex, 0);
             EXPECT_EQ(b->GroupIndex, a->GroupIndex);
             EXPECT_FALSE(before.count(a->GroupIndex)) << a->GroupIndex;
-            if (c.skip != 0 && round == 0)
+            if (c.skip != 0 && round == 0) {
                 EXPECT_EQ(a->GroupIndex, c.skip);
+            }
             a->Selected = b->Selected = false;
         }
     }
