@@ -187,7 +187,7 @@ void BM_MixedMapFirstHitAfterRedraw(benchmark::State& state)
 
 BENCHMARK(BM_MixedMapArea1Percent)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedMapZoomAll)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MixedMapFirstHitAfterRedraw)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixedMapFirstHitAfterRedraw)->Arg(100000)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -160,7 +160,7 @@ void BM_RectangleSelection(benchmark::State& state)
 }
 
 BENCHMARK(BM_LinePickHover)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinePickHoverAfterRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinePickHoverAfterRedraw)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointerPressHitTest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RectangleSelection)->Unit(benchmark::kMillisecond);
 

@@ -207,8 +207,9 @@ protected:
         std::vector<int> near;
         MapObjects->Candidates(IndexQueryAround(v, x, y, x + w, y + w, 2), near);
         for (int i = 0; i < MapObjects->Count(); ++i) {
-            if (MapObjects->GetItems(i)->VisibleCut(x, y, x + w, y + w))
+            if (MapObjects->GetItems(i)->VisibleCut(x, y, x + w, y + w)) {
                 EXPECT_TRUE(std::binary_search(near.begin(), near.end(), i)) << "object " << i;
+            }
         }
     }
 
@@ -240,8 +241,9 @@ protected:
             EXPECT_EQ(q.Y, r.Y);
             EXPECT_EQ(q.Z, r.Z);
             EXPECT_EQ(a == nullptr, b == nullptr);
-            if (a && b)
+            if (a && b) {
                 EXPECT_TRUE(a->Equals(b));
+            }
             for (int mode = 0; mode <= 2; ++mode) {
                 q = p;
                 r = p;
@@ -269,8 +271,9 @@ protected:
             MapObjects->Candidates(
                 IndexQueryAround(v, tx - tol, ty - tol, tx + tol, ty + tol, 8 + FreeNumberReachPixels()), near);
             for (int i = 0; i < MapObjects->Count(); ++i) {
-                if (MapObjects->GetItems(i)->Selection(v, col, row))
+                if (MapObjects->GetItems(i)->Selection(v, col, row)) {
                     EXPECT_TRUE(std::binary_search(near.begin(), near.end(), i)) << "object " << i;
+                }
             }
         }
     }
@@ -384,6 +387,7 @@ TEST_F(IndexDrawTest, TextBoundNeverHidesAShownText)
         T_Viewport& v = *MapViewport;
         // Just outside a window edge, where the letters may reach in.
         t->X = pick(2) ? v.minx - v.v2t(pick(200)) : v.maxx + v.v2t(pick(200));
+        t->Y = v.miny + (v.maxy - v.miny) * std::uniform_real_distribution<double>(-0.2, 1.2)(rnd);
         const bool before = t->Visible(v);
         QPoint P[4];
         t->FindBounds(P[0], P[1], P[2], P[3], v, false);
@@ -391,8 +395,9 @@ TEST_F(IndexDrawTest, TextBoundNeverHidesAShownText)
         for (const QPoint& p : P)
             inside = inside || (p.x() > 0 && p.x() < 400 && p.y() > 0 && p.y() < 300);
         // Whatever corner falls in the window, Visible says so.
-        if (inside)
+        if (inside) {
             EXPECT_TRUE(before) << t->Text.toStdString();
+        }
     }
 }
 
