@@ -1,6 +1,6 @@
 // The searches of the mouse tools on a synthetic map of 100,000 lines (as
 // in bench_mainwindow): the hover search of the line pick (also the first
-// one after a full redraw, which rebuilds the grid of the lines), the hit
+// one after a full redraw in which a line moved), the hit
 // test of a press of the pointer tool, and a rubber-rectangle selection of
 // a quarter of the view with the drawing of what it selects. The view shows
 // a window of 1 % of the map's area, as when working on a map.
@@ -104,7 +104,8 @@ void BM_LinePickHover(benchmark::State& state)
     SelectArrowTool();
 }
 
-// The first hover after a full redraw builds the grid of the lines anew.
+// The first hover after a full redraw (not timed) in which a line moved:
+// the index reads that line again, nothing more.
 void BM_LinePickHoverAfterRedraw(benchmark::State& state)
 {
     Fixture& f = Shared();
@@ -112,7 +113,12 @@ void BM_LinePickHoverAfterRedraw(benchmark::State& state)
     const TToolRoutines& r = ToolRoutines()[tmPickLine];
     int i = 0;
     for (auto _ : state) {
-        InvalidateObjectIndex();
+        state.PauseTiming();
+        T_Node* moved = MapObjects->GetItems(i % MapObjects->Count());
+        T_Object_List::Reshaped(*moved);
+        moved->X += (i % 2) ? 0.5 : -0.5;
+        f.form->ValidateObjects();
+        state.ResumeTiming();
         f.clock += 1;
         const QPoint p = Pixel(i++);
         r.MouseMove(p.x(), p.y(), TShiftState{});
@@ -154,7 +160,7 @@ void BM_RectangleSelection(benchmark::State& state)
 }
 
 BENCHMARK(BM_LinePickHover)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinePickHoverAfterRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinePickHoverAfterRedraw)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointerPressHitTest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RectangleSelection)->Unit(benchmark::kMillisecond);
 

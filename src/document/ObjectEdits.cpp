@@ -179,6 +179,7 @@ bool T_Object_List::SetAttr(const QString& Attr, const QString& Val)
         auto* text = static_cast<T_Text*>(node);
         if (text->AttrName == Attr) {
             text->Text = Val;
+            Reshaped(*text);
             any = true;
         }
     }
@@ -189,8 +190,10 @@ void T_Object_List::RecodeSymbols()
 {
     // Symbols find their catalogue type and block again by the new code.
     for (T_Node* node : List) {
-        if (auto* symbol = dynamic_cast<T_Symbol*>(node))
+        if (auto* symbol = dynamic_cast<T_Symbol*>(node)) {
             symbol->Code = HookRecodeSymbolCode(symbol->Code).left(T_Symbol::CodeLength);
+            Reshaped(*symbol);
+        }
     }
 }
 

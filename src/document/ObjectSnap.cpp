@@ -7,6 +7,7 @@
 #include "document/Globals.h"
 #include "document/Tfreept.h"
 #include "document/Tline.h"
+#include "document/SpatialIndex.h"
 #include "document/Tobjlist.h"
 #include "document/Tsymbol.h"
 #include "document/render/View.h"
@@ -18,6 +19,9 @@ namespace {
 
 constexpr int PointPixels = 4;
 constexpr int SegmentPixels = 5;
+// Pixel rounding of both ends of a comparison, asked of the index beyond
+// the tolerances.
+constexpr int RoundingPixels = 2;
 
 // Whether (x, y) lies within n pixels of the point, along both screen axes.
 bool NearOnScreen(const T_Viewport& v, double x, double y, const T_Real_Point& P, int n)
@@ -32,7 +36,7 @@ bool NearOnScreen(const T_Viewport& v, double x, double y, const T_Real_Point& P
 // tells what was found; Point moves only in the cases the callers name.
 enum class LineHit { None, Vertex, Crossing, Segment };
 
-LineHit ScanLines(const std::vector<T_Node*>& List, T_Real_Point& Point, int SnapToLine)
+LineHit ScanLines(T_Object_List& List, T_Real_Point& Point, int SnapToLine)
 {
     const T_Viewport& v = *MapViewport;
     const double vertexTol = v.v2t(PointPixels);
@@ -44,7 +48,12 @@ LineHit ScanLines(const std::vector<T_Node*>& List, T_Real_Point& Point, int Sna
     const T_Line* lastLine = nullptr;
     T_Real_Point lastA, lastB, lastFoot;
 
-    for (T_Node* node : List) {
+    static std::vector<int> near;
+    List.Candidates(IndexQueryAround(v, Point.X - extentTol, Point.Y - extentTol, Point.X + extentTol,
+                                     Point.Y + extentTol, RoundingPixels),
+                    near);
+    for (int index : near) {
+        T_Node* node = List.GetItems(index);
         if (node->TypeTag() != otLine || !node->Showed())
             continue;
         const auto* line = static_cast<const T_Line*>(node);
@@ -96,7 +105,10 @@ bool T_Object_List::SnapToPoint(T_Real_Point& Point, T_Free_Point*& aux)
         return false;
     const T_Viewport& v = *MapViewport;
     bool result = false;
-    for (T_Node* node : List) {
+    static std::vector<int> near;
+    Candidates(IndexQueryAround(v, Point.X, Point.Y, Point.X, Point.Y, PointPixels + RoundingPixels), near);
+    for (int index : near) {
+        T_Node* node = List[std::size_t(index)];
         const int tag = node->TypeTag();
         if (tag != otFreePoint && tag != otSymbol)
             continue;
@@ -122,7 +134,7 @@ bool T_Object_List::Snap_Line_Point(T_Real_Point& Point, int SnapToLine, bool Pr
     Point.Z = 0;
     if (!MapViewport)
         return false;
-    return ScanLines(List, Point, SnapToLine) != LineHit::None;
+    return ScanLines(*this, Point, SnapToLine) != LineHit::None;
 }
 
 bool T_Object_List::Snap_Intersection(T_Real_Point& Point, bool Przedluzenie)
@@ -131,7 +143,7 @@ bool T_Object_List::Snap_Intersection(T_Real_Point& Point, bool Przedluzenie)
     Point.Z = 0;
     if (!MapViewport)
         return false;
-    return ScanLines(List, Point, 2) == LineHit::Crossing;
+    return ScanLines(*this, Point, 2) == LineHit::Crossing;
 }
 
 bool T_Object_List::CheckSnap(T_Real_Point& Point, T_Free_Point*& aux)

@@ -151,6 +151,14 @@ void T_Free_Point::NumberBox(T_Viewport& Viewport, int& Left, int& Top, int& Rig
     Bottom = Top + fm.height();
 }
 
+int FreeNumberReachPixels()
+{
+    if (!Cfg.FreeNumber)
+        return 0;
+    const QFontMetrics& fm = NumberFontMetrics(Cfg.FreeNumberFont);
+    return (T_Free_Point::TextLength + 1) * std::max(fm.maxWidth(), fm.averageCharWidth()) + fm.height() + 1;
+}
+
 void T_Free_Point::Draw(T_Viewport& Viewport, bool Erase)
 {
     if (!Showed() || !Visible(Viewport) || !Viewport.Canvas)

@@ -59,6 +59,11 @@ public:
 // viewport's resolution, not scaled by the zoom.
 int FreeLabelPixelHeight(const TFont& Font, const T_Viewport& Viewport);
 
+// How far, in pixels, a number label can reach from its offset point (its
+// widest number and its height in the number font); a click within it may
+// hit the label.
+int FreeNumberReachPixels();
+
 // Registers the free point with the object factory: the map reader starts
 // from an empty point at 0, 0 on the active layer in the active colour.
 void RegisterFreePointMaker();

@@ -176,6 +176,7 @@ void T_Node::MoveBy(double dx, double dy)
 {
     X += dx;
     Y += dy;
+    T_Object_List::Reshaped(*this);
 }
 
 namespace {

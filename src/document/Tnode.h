@@ -62,6 +62,9 @@ public:
     std::uint16_t ClickCount = 0;
     double NodeTime;
     int NodeID;
+    // The object's place in the order of the open map's list, kept by the
+    // list for its spatial index (0: none given yet).
+    std::uint32_t ListKey = 0;
     T_Node* Next = nullptr;
     T_Undo_Mark UndoMark;
 

@@ -2,7 +2,10 @@
 
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
+#include "document/SpatialIndex.h"
+#include "document/TBlocks.h"
 #include "document/Tnode.h"
+#include "document/Tstlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
 
@@ -20,6 +23,10 @@ bool IsPass3(int tag) { return tag == otSymbol; }
 bool IsPass4(int tag) { return tag == otText || tag == otMemo || tag == otFreePoint; }
 
 constexpr std::size_t PrefetchDistance = 8;
+
+// How far, in pixels, drawing may stray beyond what the index knows of an
+// object: node markers, selection marks, rounding.
+constexpr int DrawMarginPixels = 16;
 
 // The first cache lines of an object: its class, position and, for the
 // larger classes, the extents that decide whether it is drawn.
@@ -123,10 +130,16 @@ int T_Object_List::Add(T_Node* Item)
     if (!Item)
         return 0;
     const bool valid = PassesValid();
+    const bool live = IndexLive();
     List.push_back(Item);
     ++listChanges;
     if (valid)
         passes_.push_back(DrawPassOf(Item));
+    if (live) {
+        Item->ListKey = nextKey_++;
+        keys_.push_back(Item->ListKey);
+        reshaped_.push_back(Item->ListKey);
+    }
     Item->SetExtends();
     if (Recorded()) {
         if (UndoList)
@@ -148,6 +161,12 @@ int T_Object_List::Remove(T_Node* Item)
         passes_.erase(passes_.begin() + index);
     else
         passes_.clear();
+    if (IndexLive()) {
+        keys_.erase(keys_.begin() + index);
+        ++removed_;
+    } else {
+        DropIndex();
+    }
     List.erase(it);
     ++listChanges;
     if (Recorded()) {
@@ -166,15 +185,19 @@ void T_Object_List::RemoveSelectedNode()
     if (recorded && UndoList)
         UndoList->BeginUndo();
     const bool valid = PassesValid();
+    const bool live = IndexLive();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < List.size(); ++i) {
         T_Node* node = List[i];
         if (!node->Selected) {
             if (valid)
                 passes_[kept] = passes_[i];
+            if (live)
+                keys_[kept] = keys_[i];
             List[kept++] = node;
             continue;
         }
+        ++removed_;
         if (recorded) {
             DrawOnScreen(*node, true);
             if (UndoList)
@@ -188,6 +211,10 @@ void T_Object_List::RemoveSelectedNode()
     List.resize(kept);
     ++listChanges;
     passes_.resize(valid ? kept : 0);
+    if (live)
+        keys_.resize(kept);
+    else
+        DropIndex();
     if (recorded && UndoList)
         UndoList->EndUndo();
 }
@@ -207,6 +234,7 @@ void T_Object_List::RemoveList()
 {
     ++listChanges;
     passes_.clear();
+    DropIndex();
     // Freed in the order they were made, the objects of a map read from a
     // file go back to the allocator as it lays them out (from the last,
     // every free merged with the heap's top and gave memory back to the
@@ -241,6 +269,7 @@ void T_Object_List::TakeOut(const std::function<bool(const T_Node*)>& Pick, std:
                             unsigned RedoLevel)
 {
     const bool valid = PassesValid();
+    const bool live = IndexLive();
     std::size_t kept = 0;
     bool changed = false;
     for (std::size_t i = 0; i < List.size(); ++i) {
@@ -248,9 +277,12 @@ void T_Object_List::TakeOut(const std::function<bool(const T_Node*)>& Pick, std:
         if (!Pick(node)) {
             if (valid)
                 passes_[kept] = passes_[i];
+            if (live)
+                keys_[kept] = keys_[i];
             List[kept++] = node;
             continue;
         }
+        ++removed_;
         DrawOnScreen(*node, true);
         if (RedoLevel != 0)
             node->RedoLevel = RedoLevel;
@@ -261,6 +293,10 @@ void T_Object_List::TakeOut(const std::function<bool(const T_Node*)>& Pick, std:
     }
     List.resize(kept);
     passes_.resize(valid ? kept : 0);
+    if (live)
+        keys_.resize(kept);
+    else
+        DropIndex();
     if (changed)
         ++listChanges;
     if (changed && Recorded())
@@ -272,24 +308,25 @@ void T_Object_List::PutBack(T_Node* Item)
     if (!Item)
         return;
     const bool valid = PassesValid();
+    const bool live = IndexLive();
     List.push_back(Item);
     ++listChanges;
     if (valid)
         passes_.push_back(DrawPassOf(Item));
+    if (live) {
+        Item->ListKey = nextKey_++;
+        keys_.push_back(Item->ListKey);
+        reshaped_.push_back(Item->ListKey);
+    }
     Item->SetExtends();
     if (Recorded())
         MapModified = true;
     DrawOnScreen(*Item, false);
 }
 
-void T_Object_List::DrawObjects(T_Viewport& Viewport, bool Mono)
+void T_Object_List::DrawEvery(T_Viewport& Viewport, bool Mono)
 {
     const std::size_t n = List.size();
-    if (!PassesValid()) {
-        passes_.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
-            passes_[i] = DrawPassOf(List[i]);
-    }
     // Each pass touches only its own objects (a map of a million lines is
     // otherwise walked four times).
     const std::vector<unsigned char>& pass = passes_;
@@ -330,6 +367,171 @@ void T_Object_List::DrawObjects(T_Viewport& Viewport, bool Mono)
         if (pass[i] == 4)
             DrawMono(*node, Viewport, Mono);
     }
+}
+
+void T_Object_List::DrawObjects(T_Viewport& Viewport, bool Mono)
+{
+    const std::size_t n = List.size();
+    if (!PassesValid()) {
+        passes_.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            passes_[i] = DrawPassOf(List[i]);
+    }
+    if (!Recorded()) {
+        DrawEvery(Viewport, Mono);
+        return;
+    }
+    // Node markers, selection marks and the rounding of text boxes reach a
+    // few pixels beyond the objects' extents.
+    Candidates(IndexQueryFor(Viewport, DrawMarginPixels), visit_);
+    const std::vector<int> visit = std::move(visit_);
+    visit_.clear();
+    const std::vector<unsigned char>& pass = passes_;
+    const bool hideRasters = HookHideRasterBtnDown();
+    for (int i : visit) {
+        if (pass[std::size_t(i)] == 1 && !(hideRasters && List[std::size_t(i)]->TypeTag() == otBitMap))
+            SafeDraw(*List[std::size_t(i)], Viewport);
+    }
+    for (unsigned char p : {2, 3}) {
+        for (int i : visit) {
+            if (pass[std::size_t(i)] == p)
+                DrawMono(*List[std::size_t(i)], Viewport, Mono);
+        }
+    }
+    const bool nodes = HookShowNodesBtnDown() && !HookPrinterPrinting();
+    for (int i : visit) {
+        T_Node* node = List[std::size_t(i)];
+        if (nodes) {
+            try {
+                node->DrawNodes(Viewport);
+            } catch (...) {
+            }
+        }
+        if (pass[std::size_t(i)] == 4)
+            DrawMono(*node, Viewport, Mono);
+    }
+    // The buffer is kept for the next redraw.
+    visit_ = std::move(visit);
+}
+
+// --- the spatial index ----------------------------------------------------------
+
+void T_Object_List::DropIndex()
+{
+    index_.reset();
+    keys_.clear();
+    reshaped_.clear();
+    unsettled_.clear();
+    removed_ = 0;
+}
+
+int T_Object_List::PositionOfKey(std::uint32_t Key, std::size_t From) const
+{
+    // Keys asked for rise, so the search gallops on from the last answer.
+    std::size_t lo = From, step = 1, hi = From;
+    const std::size_t n = keys_.size();
+    while (hi < n && keys_[hi] < Key) {
+        lo = hi + 1;
+        hi += step;
+        step *= 2;
+    }
+    hi = std::min(hi, n);
+    const auto it = std::lower_bound(keys_.begin() + std::ptrdiff_t(lo), keys_.begin() + std::ptrdiff_t(hi), Key);
+    return int(it - keys_.begin());
+}
+
+void T_Object_List::RefreshIndex(double FontUnit)
+{
+    const std::size_t n = List.size();
+    const int scale = MapViewport ? MapViewport->Scale : 0;
+    // Symbols take their boxes from the blocks and catalogue of the moment.
+    const bool symbolsSame = blocks_ == MapBlocks && blocksGeneration_ == T_Block_List::Generation()
+                          && types_ == SymbolTypes && typesGeneration_ == T_Symbol_Type_List::Generation()
+                          && scale_ == scale;
+    const bool worn = index_
+                   && (index_->Loose() > 4096 + n / 8 || removed_ > 4096 + n / 2
+                       || nextKey_ > std::uint32_t(2 * n + 65536) || nextKey_ > 0xF0000000u
+                       || unsettled_.size() > 65536 + n / 8);
+    if (!IndexLive() || !symbolsSame || worn) {
+        index_ = std::make_unique<TSpatialIndex>();
+        keys_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            keys_[i] = std::uint32_t(i + 1);
+            List[i]->ListKey = keys_[i];
+        }
+        nextKey_ = std::uint32_t(n + 1);
+        removed_ = 0;
+        reshaped_.clear();
+        unsettled_.clear();
+        blocks_ = MapBlocks;
+        blocksGeneration_ = T_Block_List::Generation();
+        types_ = SymbolTypes;
+        typesGeneration_ = T_Symbol_Type_List::Generation();
+        scale_ = scale;
+        index_->Build(List, keys_, FontUnit);
+        return;
+    }
+    const unsigned level = UndoList ? UndoList->UndoLevel : 0;
+    std::vector<std::uint32_t> read(reshaped_);
+    read.insert(read.end(), unsettled_.begin(), unsettled_.end());
+    std::sort(read.begin(), read.end());
+    read.erase(std::unique(read.begin(), read.end()), read.end());
+    std::size_t from = 0;
+    for (std::uint32_t key : read) {
+        const int pos = PositionOfKey(key, from);
+        from = std::size_t(pos);
+        if (from < keys_.size() && keys_[from] == key)
+            index_->Update(key, *List[from]);
+    }
+    // What the running command recorded may still change; what an earlier
+    // one did was read once more above and is settled now.
+    if (level != unsettledLevel_) {
+        unsettled_.clear();
+        unsettledLevel_ = level;
+    }
+    unsettled_.insert(unsettled_.end(), reshaped_.begin(), reshaped_.end());
+    std::sort(unsettled_.begin(), unsettled_.end());
+    unsettled_.erase(std::unique(unsettled_.begin(), unsettled_.end()), unsettled_.end());
+    reshaped_.clear();
+}
+
+void T_Object_List::Candidates(const TIndexQuery& Query, std::vector<int>& Out)
+{
+    Out.clear();
+    const std::size_t n = List.size();
+    if (!Recorded()) {
+        DropIndex();
+        Out.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            Out[i] = int(i);
+        return;
+    }
+    RefreshIndex(MapViewport ? FontUnitOn(*MapViewport) : Query.FontUnit);
+    marks_.assign(std::size_t(nextKey_) / 64 + 1, 0);
+    index_->Collect(Query, marks_);
+    std::size_t from = 0;
+    for (std::size_t w = 0; w < marks_.size(); ++w) {
+        std::uint64_t bits = marks_[w];
+        while (bits) {
+            const auto key = std::uint32_t(w * 64 + std::size_t(__builtin_ctzll(bits)));
+            bits &= bits - 1;
+            const int pos = PositionOfKey(key, from);
+            from = std::size_t(pos);
+            if (from < n && keys_[from] == key)
+                Out.push_back(pos);
+        }
+    }
+}
+
+void T_Object_List::Reshaped(const T_Node& Node)
+{
+    if (!MapObjects || !MapObjects->index_ || Node.ListKey == 0)
+        return;
+    T_Object_List& list = *MapObjects;
+    list.reshaped_.push_back(Node.ListKey);
+    // A command that reshapes most of the map is cheaper to index anew.
+    if (list.reshaped_.size() > 65536 + list.List.size() / 4)
+        list.DropIndex();
 }
 
 bool T_Object_List::SnapToGrid(T_Real_Point& Point)

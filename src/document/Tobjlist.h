@@ -10,14 +10,17 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class T_Free_Point;
 class T_Node;
 class T_Symbol;
 class T_Viewport;
+class TSpatialIndex;
 class TTextFile;
 struct TFont;
+struct TIndexQuery;
 
 // What the free-point dialog (TFreeDlg) gives a new point: its number,
 // coordinates and height (already converted from the user's number format),
@@ -80,8 +83,21 @@ public:
     // Draws in four passes: rasters, OLE and rich text; lines and arcs;
     // symbols; node markers with texts, multi-line texts and free points.
     // With Mono objects are drawn black. An object that fails to draw is
-    // skipped.
+    // skipped. The open map's list visits only the objects its spatial
+    // index finds near the window, in list order, so the picture is the
+    // one the visit of every object gives.
     void DrawObjects(T_Viewport& Viewport, bool Mono);
+
+    // Positions, ascending, of the objects that may paint on or be hit in
+    // the query's window: every object whose extent, widened by its reach,
+    // meets it (and every object the index cannot bound). A list that is
+    // not the open map's keeps no index and answers every position.
+    void Candidates(const TIndexQuery& Query, std::vector<int>& Out);
+    // Code that changes an object's extent in place (moves, transforms,
+    // vertex edits, new text or font) says so here, before or after the
+    // change; the open map's index reads the extent again before it next
+    // answers. Recording an object for undo says it too.
+    static void Reshaped(const T_Node& Node);
 
     // Moves the point to the nearest node of the snap grid within 4 pixels
     // on the screen viewport.
@@ -185,6 +201,34 @@ private:
     // not have to visit every object once more only to learn its class.
     std::vector<unsigned char> passes_;
     bool PassesValid() const { return passes_.size() == List.size(); }
+
+    // The spatial index and the keys of the objects in list order (rising,
+    // so a key finds its position by bisection). Both live only while the
+    // list is the open map's and has been asked; any list change they
+    // cannot follow drops them and the next question builds them anew.
+    std::unique_ptr<TSpatialIndex> index_;
+    std::vector<std::uint32_t> keys_;
+    std::uint32_t nextKey_ = 1;
+    std::size_t removed_ = 0;
+    // Keys of objects reshaped since the last question, and of objects
+    // reshaped by the command still running (read at every question, since
+    // a drag goes on changing what it recorded once).
+    std::vector<std::uint32_t> reshaped_;
+    std::vector<std::uint32_t> unsettled_;
+    unsigned unsettledLevel_ = 0;
+    // What the symbols' boxes were taken with.
+    const void* blocks_ = nullptr;
+    unsigned blocksGeneration_ = 0;
+    const void* types_ = nullptr;
+    unsigned typesGeneration_ = 0;
+    int scale_ = 0;
+    std::vector<std::uint64_t> marks_;
+    std::vector<int> visit_;
+    bool IndexLive() const { return index_ && keys_.size() == List.size(); }
+    void DropIndex();
+    void RefreshIndex(double FontUnit);
+    int PositionOfKey(std::uint32_t Key, std::size_t From) const;
+    void DrawEvery(T_Viewport& Viewport, bool Mono);
 };
 
 // Draws one object on the screen viewport when it has a canvas; a failing

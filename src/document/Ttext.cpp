@@ -3,6 +3,7 @@
 #include "document/DocumentHooks.h"
 #include "document/Geometry.h"
 #include "document/Globals.h"
+#include "document/SpatialIndex.h"
 #include "document/TextFile.h"
 #include "document/Tline.h"
 #include "document/Tmemo.h"
@@ -329,7 +330,7 @@ void T_Text::ScreenFontOrigin(double& xx, double& yy) const
     const int scale = ScaleOfMap();
     const double h = (Font.Size + 1) / 2.83 / 1000 * scale;
     // Measuring is the costly part; a left-justified text needs no width.
-    const double w = HorizJust == 0 ? 0.0 : TextWidthOnMap(Font, scale, Text);
+    const double w = HorizJust == 0 ? 0.0 : WidthOnMap(scale);
     double a = VertJust == 1 ? h / 2 : VertJust == 2 ? h : 0;
     double b = HorizJust == 1 ? w / 2 : HorizJust == 2 ? w : 0;
     if (Cfg.Strefa65 == 9) {
@@ -393,6 +394,18 @@ void T_Text::FindBounds(QPoint& P1, QPoint& P2, QPoint& P3, QPoint& P4, T_Viewpo
     P3 = P4 + QPoint(x3, y3);
 }
 
+double T_Text::WidthOnMap(int Scale) const
+{
+    if (widthAtOne_ < 0 || !(widthFont_ == Font) || widthText_ != Text) {
+        widthAtOne_ = TextWidthOnMap(Font, 1, Text);
+        widthText_ = Text;
+        widthFont_ = Font;
+    }
+    // The measure is proportional to the scale and computed in this order,
+    // so the product is the one a measure at Scale gives.
+    return widthAtOne_ * Scale;
+}
+
 bool T_Text::Visible(T_Viewport& Viewport)
 {
     if (isAttr())
@@ -402,6 +415,14 @@ bool T_Text::Visible(T_Viewport& Viewport)
     };
     if (inside(X, Y))
         return true;
+    // Most texts off the window are ruled out by a bound on their size
+    // before they are measured.
+    constexpr int RoundingPixels = 8;
+    TIndexBox bound;
+    if (IndexBoxOf(*this, bound)
+        && !IndexBoxMeets(bound, IndexQueryAround(Viewport, Viewport.minx, Viewport.miny, Viewport.maxx,
+                                                  Viewport.maxy, RoundingPixels)))
+        return false;
     QPoint P[4];
     try {
         FindBounds(P[0], P[1], P[2], P[3], Viewport, Viewport.Canvas && Viewport.Canvas->IsPrinter());
@@ -430,7 +451,7 @@ void T_Text::UnderlineEnds(double& X1, double& Y1, T_Viewport& Viewport, double&
         SetupVectorFont(Font, Viewport, Angle);
         w = Viewport.v2t(RoundPixel(VectFont->TextWidth(Text)));
     } else {
-        w = TextWidthOnMap(Font, Viewport.Scale, Text);
+        w = WidthOnMap(Viewport.Scale);
     }
     if (HorizJust == 1)
         w /= 2;
@@ -784,7 +805,7 @@ void T_Text::Podkresl2()
     }
     if (GroupIndex == 0)
         GroupIndex = NewGroupIndex();
-    double w = TextWidthOnMap(Font, scale, Text);
+    double w = WidthOnMap(scale);
     if (HorizJust == 2)
         w = -w;
     if (Cfg.Strefa65 == 9)
@@ -813,7 +834,7 @@ void T_Text::Przekresl()
     double d = b - h / 2;
     if (Cfg.Strefa65 == 9)
         d = -d;
-    double w = TextWidthOnMap(Font, scale, Text);
+    double w = WidthOnMap(scale);
     if (HorizJust == 2)
         w = -w;
     if (Cfg.Strefa65 == 9)

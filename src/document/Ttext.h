@@ -94,6 +94,16 @@ public:
     T_Node* Duplicate() override;
     bool Equals(T_Node* Node) override;
     void AttachTo(T_Node& Master) override { MasterID = Master.NodeID; }
+
+    // TextWidthOnMap of the text in its font, measured once for each text
+    // and font it has had.
+    double WidthOnMap(int Scale) const;
+
+private:
+    // The width at scale 1 and the text and font it was measured for.
+    mutable QString widthText_;
+    mutable TFont widthFont_;
+    mutable double widthAtOne_ = -1;
 };
 
 // Whether the pixel lies inside the quadrilateral (a point on an edge does

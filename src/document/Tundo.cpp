@@ -124,7 +124,13 @@ void T_Undo_List::ForgetLevels()
 
 void T_Undo_List::Add(T_Node* Item, T_Undo_Operation Operation)
 {
-    if (!Item || offDepth_ > 0)
+    if (!Item)
+        return;
+    // Whatever is recorded as changed is about to change its extent too,
+    // recorded or not.
+    if (Operation != udInsert)
+        T_Object_List::Reshaped(*Item);
+    if (offDepth_ > 0)
         return;
     // A new change makes the undone step impossible to redo.
     if (redoReady_)

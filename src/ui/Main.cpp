@@ -15,7 +15,6 @@
 #include "ui/FormTranslate.h"
 #include "ui/LayerPanel.h"
 #include "ui/Menus.h"
-#include "ui/ObjectIndex.h"
 #include "ui/Pointer.h"
 #include "ui/SmallDialogs.h"
 #include "ui/QtUserPrompt.h"
@@ -467,8 +466,6 @@ void TMainForm::ValidateObjects()
 {
     if (!MapObjects || !MapViewport)
         return;
-    // Whatever changed before a full redraw, the tools' grid is built anew.
-    InvalidateObjectIndex();
     if (!Paper->Aligned)
         Paper->Align();
     QApplication::setOverrideCursor(Qt::WaitCursor);

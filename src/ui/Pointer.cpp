@@ -192,6 +192,7 @@ void ArrowMouseMove(int X, int Y, TShiftState Shift)
             node->DrawShape(v);
             if (state.FirstMove)
                 UndoList->Add(node, udModify);
+            T_Object_List::Reshaped(*node);
             if (auto* point = dynamic_cast<T_Free_Point*>(node)) {
                 if (moveLabels) {
                     point->dx -= int(labelUp);
@@ -207,7 +208,6 @@ void ArrowMouseMove(int X, int Y, TShiftState Shift)
         if (handled) {
             state.FirstMove = false;
             MapModified = true;
-            InvalidateObjectIndex();
         }
         if (MainForm)
             MainForm->Paper->update();

@@ -1,0 +1,435 @@
+#include "document/SpatialIndex.h"
+
+#include "document/Globals.h"
+#include "document/TBlocks.h"
+#include "document/Tarc.h"
+#include "document/Tfreept.h"
+#include "document/Tline.h"
+#include "document/Tmemo.h"
+#include "document/Tnode.h"
+#include "document/Tsymbol.h"
+#include "document/Ttext.h"
+#include "document/render/View.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// An entry whose cells would exceed this many is scanned at every query
+// instead.
+constexpr long long MaxCells = 256;
+// Texts longer than their cells can hold cheaply are scanned likewise.
+constexpr float MaxPixelReach = 256;
+
+void Include(TIndexBox& b, double x, double y)
+{
+    b.MinX = std::min(b.MinX, x);
+    b.MinY = std::min(b.MinY, y);
+    b.MaxX = std::max(b.MaxX, x);
+    b.MaxY = std::max(b.MaxY, y);
+}
+
+void StartAt(TIndexBox& b, double x, double y)
+{
+    b.MinX = b.MaxX = x;
+    b.MinY = b.MaxY = y;
+}
+
+// A glyph of the scripts a surveyor writes is narrower than two ems; marks,
+// tabs and the wide scripts are left to the full test.
+bool CheaplyBounded(const QString& s)
+{
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x2E00 && !(u >= 0xD800 && u <= 0xDFFF)))
+            return false;
+    }
+    return true;
+}
+
+// The reach of lines of text from their anchor: the longest line twice in
+// ems and two ems a line (justification moves the origin by at most the
+// width, leading and scripts stay within the extra ems), and a pixel or
+// two per character where the font comes out at a pixel or less.
+void TextReach(TIndexBox& b, int Size, int Longest, int Lines)
+{
+    const double em = std::fabs(double(Size)) + 2;
+    b.Font = float(em * (2.0 * Longest + 2.0 * Lines + 4));
+    b.Pixels = float(3.0 * (Longest + Lines) + 8);
+}
+
+bool Finite(const TIndexBox& b)
+{
+    return std::isfinite(b.MinX) && std::isfinite(b.MinY) && std::isfinite(b.MaxX) && std::isfinite(b.MaxY)
+        && b.MinX <= b.MaxX && b.MinY <= b.MaxY && std::isfinite(b.Font) && std::isfinite(b.Paper)
+        && std::isfinite(b.Pixels);
+}
+
+float Down(double v)
+{
+    float f = float(v);
+    if (double(f) > v)
+        f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return f;
+}
+
+float Up(double v)
+{
+    float f = float(v);
+    if (double(f) < v)
+        f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+
+} // namespace
+
+bool IndexBoxOf(T_Node& Node, TIndexBox& Box)
+{
+    Box = TIndexBox{};
+    // The classes are told apart by their own answer, not by the tag alone:
+    // whatever else claims a tag is left to the full test.
+    switch (Node.TypeTag()) {
+    case otLine: {
+        auto* pline = dynamic_cast<T_Line*>(&Node);
+        if (!pline)
+            return false;
+        T_Line& line = *pline;
+        if (line.Count() == 0)
+            return false;
+        line.GetExtends(Box.MinX, Box.MinY, Box.MaxX, Box.MaxY);
+        break;
+    }
+    case otArc:
+        if (!dynamic_cast<T_Arc*>(&Node))
+            return false;
+        StartAt(Box, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+        Box.MaxX = Box.MaxY = -std::numeric_limits<double>::infinity();
+        Node.GetMax(Box.MinX, Box.MinY, Box.MaxX, Box.MaxY);
+        break;
+    case otFreePoint: {
+        auto* pp = dynamic_cast<T_Free_Point*>(&Node);
+        if (!pp)
+            return false;
+        auto& p = *pp;
+        StartAt(Box, p.X, p.Y);
+        // The number label, which a click may hit, sits this far away.
+        Box.Paper = float(std::fabs(double(p.dx)) + std::fabs(double(p.dy)));
+        break;
+    }
+    case otSymbol: {
+        auto* sp = dynamic_cast<T_Symbol*>(&Node);
+        if (!sp)
+            return false;
+        auto& s = *sp;
+        StartAt(Box, s.X, s.Y);
+        // A click hits the symbol's origin from 2 / zoom pixels away and its
+        // selection mark spans 5 / zoom: pixels of the unzoomed map, which
+        // the font unit exceeds.
+        Box.Font = 8;
+        if (T_Block* block = s.GetTempBlock()) {
+            // Texts and nested symbols of a block reach beyond its extents.
+            for (const T_Node* e : block->Entities) {
+                const int tag = e->TypeTag();
+                if (tag != otLine && tag != otArc && tag != otFreePoint)
+                    return false;
+            }
+            double rx, ry, a, b, c, d;
+            s.EffectiveRescale(rx, ry);
+            if (block->PlacedBounds(s.X, s.Y, s.DrawAngle(), rx, ry, a, b, c, d)) {
+                Include(Box, a, b);
+                Include(Box, c, d);
+            }
+        }
+        break;
+    }
+    case otText: {
+        auto* tp = dynamic_cast<T_Text*>(&Node);
+        if (!tp)
+            return false;
+        auto& t = *tp;
+        if (!CheaplyBounded(t.Text))
+            return false;
+        StartAt(Box, t.X, t.Y);
+        if (t.MaOdnosnik())
+            Include(Box, t.xo, t.yo);
+        TextReach(Box, t.Font.Size, int(t.Text.size()), int(t.Text.count(QLatin1Char('|'))) + 1);
+        break;
+    }
+    case otMemo: {
+        auto* mp = dynamic_cast<T_Memo*>(&Node);
+        if (!mp)
+            return false;
+        auto& m = *mp;
+        int longest = 0;
+        for (const QString& line : m.VerseList) {
+            if (!CheaplyBounded(line))
+                return false;
+            longest = std::max(longest, int(line.size()));
+        }
+        StartAt(Box, m.X, m.Y);
+        if (m.MaOdnosnik())
+            Include(Box, m.xo, m.yo);
+        TextReach(Box, m.Font.Size, longest, int(m.VerseList.size()));
+        break;
+    }
+    default:
+        return false;
+    }
+    return Finite(Box);
+}
+
+double FontUnitOn(const T_Viewport& Viewport)
+{
+    const double scale = std::max<double>(Viewport.Scale, MapViewport ? MapViewport->Scale : 500);
+    return std::max({0.0254 / 72, Viewport.PixelSizeX, Viewport.PixelSizeY}) * std::max(scale, 1.0);
+}
+
+TIndexQuery IndexQueryAround(const T_Viewport& Viewport, double MinX, double MinY, double MaxX, double MaxY,
+                             int Pixels)
+{
+    TIndexQuery q;
+    q.MinX = std::min(MinX, MaxX);
+    q.MaxX = std::max(MinX, MaxX);
+    q.MinY = std::min(MinY, MaxY);
+    q.MaxY = std::max(MinY, MaxY);
+    const double k = Viewport.EnlargeFactor * Viewport.Scale;
+    q.PixelUnit = std::max(Viewport.PixelSizeX, Viewport.PixelSizeY) * k;
+    q.PaperUnit = k / 1000.0;
+    q.FontUnit = FontUnitOn(Viewport);
+    q.Margin = q.PixelUnit * Pixels;
+    return q;
+}
+
+TIndexQuery IndexQueryFor(const T_Viewport& Viewport, int Pixels)
+{
+    double minx = Viewport.minx, miny = Viewport.miny, maxx = Viewport.maxx, maxy = Viewport.maxy;
+    if (Viewport.Canvas) {
+        // Objects that do not test the window themselves are clipped by the
+        // canvas only.
+        const TRect r = Viewport.Canvas->ClipRect();
+        const double x1 = Viewport.v2tx(r.Top), x2 = Viewport.v2tx(r.Bottom);
+        const double y1 = Viewport.v2ty(r.Left), y2 = Viewport.v2ty(r.Right);
+        minx = std::min({minx, x1, x2});
+        maxx = std::max({maxx, x1, x2});
+        miny = std::min({miny, y1, y2});
+        maxy = std::max({maxy, y1, y2});
+    }
+    return IndexQueryAround(Viewport, minx, miny, maxx, maxy, Pixels);
+}
+
+bool IndexBoxMeets(const TIndexBox& Box, const TIndexQuery& Q)
+{
+    const double e = std::max(double(Box.Font) * Q.FontUnit, double(Box.Pixels) * Q.PixelUnit)
+                   + double(Box.Paper) * Q.PaperUnit + Q.Margin;
+    return Box.MinX - e <= Q.MaxX && Box.MaxX + e >= Q.MinX && Box.MinY - e <= Q.MaxY && Box.MaxY + e >= Q.MinY;
+}
+
+// --- the grid ------------------------------------------------------------------
+
+TSpatialIndex::Entry TSpatialIndex::MakeEntry(const TIndexBox& Box, std::uint32_t Key, double OriginX,
+                                              double OriginY)
+{
+    Entry e;
+    e.MinX = Down(Box.MinX - OriginX);
+    e.MinY = Down(Box.MinY - OriginY);
+    e.MaxX = Up(Box.MaxX - OriginX);
+    e.MaxY = Up(Box.MaxY - OriginY);
+    e.Font = Up(Box.Font);
+    e.Paper = Up(Box.Paper);
+    e.Pixels = Up(Box.Pixels);
+    e.Key = Key;
+    return e;
+}
+
+int TSpatialIndex::CellX(double Offset) const
+{
+    const double c = std::floor(Offset / cellX_);
+    if (!(c >= 0))
+        return 0;
+    return c >= nx_ ? nx_ - 1 : int(c);
+}
+
+int TSpatialIndex::CellY(double Offset) const
+{
+    const double c = std::floor(Offset / cellY_);
+    if (!(c >= 0))
+        return 0;
+    return c >= ny_ ? ny_ - 1 : int(c);
+}
+
+void TSpatialIndex::Place(std::uint32_t Id, int& I0, int& J0, int& I1, int& J1) const
+{
+    const Entry& e = entries_[Id];
+    const double r = double(e.Font) * fontRef_;
+    I0 = CellX(double(e.MinX) - r);
+    I1 = CellX(double(e.MaxX) + r);
+    J0 = CellY(double(e.MinY) - r);
+    J1 = CellY(double(e.MaxY) + r);
+}
+
+void TSpatialIndex::Build(const std::vector<T_Node*>& Nodes, const std::vector<std::uint32_t>& Keys, double FontUnit)
+{
+    *this = TSpatialIndex{};
+    fontRef_ = std::isfinite(FontUnit) && FontUnit > 0 ? FontUnit : 0;
+    const std::size_t n = Nodes.size();
+    std::vector<TIndexBox> boxes;
+    std::vector<std::uint32_t> keys;
+    boxes.reserve(n);
+    keys.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        TIndexBox b;
+        if (IndexBoxOf(*Nodes[i], b)) {
+            boxes.push_back(b);
+            keys.push_back(Keys[i]);
+        } else {
+            always_.push_back(Keys[i]);
+        }
+    }
+    const std::size_t m = boxes.size();
+    // The grid spans the bulk of the objects: a few far strays would
+    // otherwise squeeze the rest into a handful of cells. Objects beyond
+    // it fall into the border cells.
+    std::vector<double> cx, cy;
+    const std::size_t step = std::max<std::size_t>(1, m / 8192);
+    for (std::size_t i = 0; i < m; i += step) {
+        cx.push_back((boxes[i].MinX + boxes[i].MaxX) / 2);
+        cy.push_back((boxes[i].MinY + boxes[i].MaxY) / 2);
+    }
+    double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
+    if (!cx.empty()) {
+        const auto quantile = [](std::vector<double>& v, double q) {
+            const std::size_t k = std::min(v.size() - 1, std::size_t(q * double(v.size() - 1)));
+            std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(k), v.end());
+            return v[k];
+        };
+        x0 = quantile(cx, 0.001);
+        x1 = quantile(cx, 0.999);
+        y0 = quantile(cy, 0.001);
+        y1 = quantile(cy, 0.999);
+    }
+    const double w = std::max(x1 - x0, 1e-3), h = std::max(y1 - y0, 1e-3);
+    originX_ = x0;
+    originY_ = y0;
+    // About two objects a cell, in cells about as tall as wide.
+    const double cells = std::clamp(double(m) / 2, 1.0, double(1 << 22));
+    const double side = std::sqrt(w * h / cells);
+    nx_ = int(std::clamp(std::ceil(w / side), 1.0, 4096.0));
+    ny_ = int(std::clamp(std::ceil(h / side), 1.0, 4096.0));
+    cellX_ = w / nx_;
+    cellY_ = h / ny_;
+
+    entries_.reserve(m);
+    for (std::size_t i = 0; i < m; ++i)
+        entries_.push_back(MakeEntry(boxes[i], keys[i], originX_, originY_));
+    const std::size_t total = std::size_t(nx_) * std::size_t(ny_);
+    offsets_.assign(total + 1, 0);
+    std::vector<char> inCells(m, 0);
+    for (std::uint32_t id = 0; id < m; ++id) {
+        const Entry& e = entries_[id];
+        int i0, j0, i1, j1;
+        Place(id, i0, j0, i1, j1);
+        if ((long long)(i1 - i0 + 1) * (j1 - j0 + 1) > MaxCells || e.Pixels > MaxPixelReach) {
+            wide_.push_back(id);
+            continue;
+        }
+        inCells[id] = 1;
+        maxFont_ = std::max(maxFont_, e.Font);
+        maxPaper_ = std::max(maxPaper_, e.Paper);
+        maxPixels_ = std::max(maxPixels_, e.Pixels);
+        for (int i = i0; i <= i1; ++i)
+            for (int j = j0; j <= j1; ++j)
+                ++offsets_[std::size_t(i) * std::size_t(ny_) + std::size_t(j) + 1];
+    }
+    for (std::size_t c = 0; c < total; ++c)
+        offsets_[c + 1] += offsets_[c];
+    items_.resize(offsets_[total]);
+    std::vector<std::uint32_t> fill(offsets_.begin(), offsets_.end() - 1);
+    for (std::uint32_t id = 0; id < m; ++id) {
+        if (!inCells[id])
+            continue;
+        int i0, j0, i1, j1;
+        Place(id, i0, j0, i1, j1);
+        for (int i = i0; i <= i1; ++i)
+            for (int j = j0; j <= j1; ++j)
+                items_[fill[std::size_t(i) * std::size_t(ny_) + std::size_t(j)]++] = id;
+    }
+}
+
+void TSpatialIndex::Update(std::uint32_t Key, T_Node& Node)
+{
+    TIndexBox b;
+    if (!IndexBoxOf(Node, b)) {
+        constexpr std::uint32_t Always = 0xFFFFFFFFu;
+        std::uint32_t& last = lastLoose_[Key];
+        if (last != Always) {
+            last = Always;
+            always_.push_back(Key);
+        }
+        return;
+    }
+    const Entry e = MakeEntry(b, Key, originX_, originY_);
+    const auto last = lastLoose_.find(Key);
+    if (last != lastLoose_.end() && last->second < entries_.size()) {
+        const Entry& o = entries_[last->second];
+        if (o.MinX == e.MinX && o.MinY == e.MinY && o.MaxX == e.MaxX && o.MaxY == e.MaxY && o.Font == e.Font
+            && o.Paper == e.Paper && o.Pixels == e.Pixels)
+            return;
+    }
+    lastLoose_[Key] = std::uint32_t(entries_.size());
+    loose_.push_back(std::uint32_t(entries_.size()));
+    entries_.push_back(e);
+}
+
+bool TSpatialIndex::Meets(const Entry& E, double MinX, double MinY, double MaxX, double MaxY,
+                          const TIndexQuery& Q) const
+{
+    const double e = std::max(double(E.Font) * Q.FontUnit, double(E.Pixels) * Q.PixelUnit)
+                   + double(E.Paper) * Q.PaperUnit + Q.Margin;
+    return double(E.MinX) - e <= MaxX && double(E.MaxX) + e >= MinX && double(E.MinY) - e <= MaxY
+        && double(E.MaxY) + e >= MinY;
+}
+
+void TSpatialIndex::Collect(const TIndexQuery& Q, std::vector<std::uint64_t>& Marks) const
+{
+    const std::size_t limit = Marks.size() * 64;
+    const auto mark = [&](std::uint32_t key) {
+        if (key < limit)
+            Marks[key >> 6] |= std::uint64_t(1) << (key & 63);
+    };
+    for (std::uint32_t key : always_)
+        mark(key);
+    const double minx = Q.MinX - originX_, maxx = Q.MaxX - originX_;
+    const double miny = Q.MinY - originY_, maxy = Q.MaxY - originY_;
+    if (!(minx <= maxx) || !(miny <= maxy))
+        return;
+    for (std::uint32_t id : wide_) {
+        if (Meets(entries_[id], minx, miny, maxx, maxy, Q))
+            mark(entries_[id].Key);
+    }
+    for (std::uint32_t id : loose_) {
+        if (Meets(entries_[id], minx, miny, maxx, maxy, Q))
+            mark(entries_[id].Key);
+    }
+    if (offsets_.empty())
+        return;
+    // Entries sit in the cells of their boxes widened by their font reach
+    // at the usual font unit; whatever any of them may reach beyond that
+    // widens the cells looked at.
+    const double grow = std::max(double(maxFont_) * std::max(0.0, Q.FontUnit - fontRef_),
+                                 double(maxPixels_) * Q.PixelUnit)
+                      + double(maxPaper_) * Q.PaperUnit + Q.Margin;
+    const int i0 = CellX(minx - grow), i1 = CellX(maxx + grow);
+    const int j0 = CellY(miny - grow), j1 = CellY(maxy + grow);
+    for (int i = i0; i <= i1; ++i) {
+        const std::size_t row = std::size_t(i) * std::size_t(ny_);
+        for (std::size_t c = row + std::size_t(j0); c <= row + std::size_t(j1); ++c) {
+            for (std::uint32_t k = offsets_[c]; k < offsets_[c + 1]; ++k) {
+                const Entry& e = entries_[items_[k]];
+                if (Meets(e, minx, miny, maxx, maxy, Q))
+                    mark(e.Key);
+            }
+        }
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+// A uniform grid over the extents of a list's objects. Drawing and picking
+// ask it which objects can paint on, or be hit in, a terrain window; the
+// object list turns its answer into list positions, so callers still visit
+// objects in list order and see exactly what a full scan would show them.
+//
+// An object's own box is not always where it paints: texts reach from their
+// anchor as far as their letters (a size in font units, scaled by the map
+// scale), the number labels of free points by their offsets on paper, and
+// small marks by a few pixels. Each entry keeps those reaches beside its
+// box and a query states what they are worth in terrain metres.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class T_Node;
+class T_Viewport;
+
+// What an object needs from the index.
+struct TIndexBox {
+    double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+    float Font = 0;   // font units (points of paper at the map scale)
+    float Paper = 0;  // millimetres of paper
+    float Pixels = 0; // pixels of the device
+};
+
+// A question: the window and what one unit of each reach is worth.
+struct TIndexQuery {
+    double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+    double FontUnit = 0;  // terrain metres per font unit
+    double PaperUnit = 0; // terrain metres per millimetre of paper
+    double PixelUnit = 0; // terrain metres per pixel
+    double Margin = 0;    // terrain metres added to every reach
+};
+
+// The box and reaches of an object; false when the index cannot bound it
+// (rasters, embedded documents, classes it does not know, texts in
+// scripts it cannot measure cheaply): such objects meet every window.
+bool IndexBoxOf(T_Node& Node, TIndexBox& Box);
+
+// A query over the viewport's window (and its canvas, which may be larger)
+// widened by Pixels on every side.
+TIndexQuery IndexQueryFor(const T_Viewport& Viewport, int Pixels);
+// A query over a terrain rectangle judged with the viewport's units.
+TIndexQuery IndexQueryAround(const T_Viewport& Viewport, double MinX, double MinY, double MaxX, double MaxY,
+                             int Pixels);
+
+// Terrain metres one font unit may take on the viewport: the largest of
+// the sizes the text code measures with (points, device pixels).
+double FontUnitOn(const T_Viewport& Viewport);
+
+// Whether an object with this box can meet the query's window.
+bool IndexBoxMeets(const TIndexBox& Box, const TIndexQuery& Query);
+
+class TSpatialIndex {
+public:
+    // Indexes Nodes[i] under Keys[i]. FontUnit is the font unit of the
+    // usual view: entries fill the cells their reach covers at it.
+    void Build(const std::vector<T_Node*>& Nodes, const std::vector<std::uint32_t>& Keys, double FontUnit);
+    // The object under Key has a new extent; the old entry stays (it only
+    // adds a candidate) until the next build.
+    void Update(std::uint32_t Key, T_Node& Node);
+    // Sets bit Key of Marks for every entry whose object may meet the
+    // window (stale entries included); keys beyond Marks are left out.
+    void Collect(const TIndexQuery& Query, std::vector<std::uint64_t>& Marks) const;
+    // Entries added since the build that are scanned at every query.
+    std::size_t Loose() const { return loose_.size(); }
+    std::size_t Entries() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        // Offsets from the grid origin, rounded outwards.
+        float MinX, MinY, MaxX, MaxY;
+        float Font, Paper, Pixels;
+        std::uint32_t Key;
+    };
+    static Entry MakeEntry(const TIndexBox& Box, std::uint32_t Key, double OriginX, double OriginY);
+    bool Meets(const Entry& E, double MinX, double MinY, double MaxX, double MaxY, const TIndexQuery& Q) const;
+    void Place(std::uint32_t Id, int& I0, int& J0, int& I1, int& J1) const;
+    int CellX(double Offset) const;
+    int CellY(double Offset) const;
+
+    double originX_ = 0, originY_ = 0;
+    double cellX_ = 1, cellY_ = 1;
+    int nx_ = 1, ny_ = 1;
+    double fontRef_ = 0;
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> offsets_; // nx_ * ny_ + 1
+    std::vector<std::uint32_t> items_;
+    // Entries too wide for the cells, entries added since the build, and
+    // keys of objects that meet every window.
+    std::vector<std::uint32_t> wide_;
+    std::vector<std::uint32_t> loose_;
+    std::vector<std::uint32_t> always_;
+    // The newest loose entry of each key: an update that changes nothing
+    // (a drag re-reads what it moves at every question) adds none.
+    std::unordered_map<std::uint32_t, std::uint32_t> lastLoose_;
+    // The largest reaches of the entries in cells, beyond what their cells
+    // already cover.
+    float maxFont_ = 0, maxPaper_ = 0, maxPixels_ = 0;
+};

@@ -1,0 +1,419 @@
+// The open map's spatial index: drawing through it paints exactly what the
+// plain four-pass loop over every object paints, and snapping, rectangle
+// cuts and hit tests lose nothing, on random mixed maps and windows, and
+// after objects are added, removed, moved, undone and redone.
+#include "TextDrawSupport.h"
+#include "document/DocumentHooks.h"
+#include "document/SpatialIndex.h"
+#include "document/TBlocks.h"
+#include "document/Tarc.h"
+#include "document/Tfreept.h"
+#include "document/Tline.h"
+#include "document/Tmemo.h"
+#include "document/Tobjlist.h"
+#include "document/Tsymbol.h"
+#include "document/Ttext.h"
+#include "document/Tundo.h"
+#include "document/Utils.h"
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr double X0 = 5790000, Y0 = 7500000;
+constexpr double Side = 600;
+
+// The reference: every object of the list, pass by pass, as the drawing
+// did before it had an index.
+void DrawPlain(T_Object_List& List, T_Viewport& V)
+{
+    const auto passOf = [](const T_Node* n) {
+        switch (n->TypeTag()) {
+        case otBitMap:
+        case otOle:
+        case otRtf:
+            return 1;
+        case otLine:
+        case otArc:
+            return 2;
+        case otSymbol:
+            return 3;
+        case otText:
+        case otMemo:
+        case otFreePoint:
+            return 4;
+        default:
+            return 0;
+        }
+    };
+    const bool nodes = HookShowNodesBtnDown();
+    for (int pass = 1; pass <= 4; ++pass) {
+        for (T_Node* n : List) {
+            try {
+                if (pass == 4 && nodes)
+                    n->DrawNodes(V);
+                if (passOf(n) == pass)
+                    n->Draw(V, false);
+            } catch (...) {
+            }
+        }
+    }
+}
+
+class IndexDrawTest : public TextDrawTest {
+protected:
+    void SetUp() override
+    {
+        TextDrawTest::SetUp();
+        DocumentHooks().ShowNodesBtnDown = [this] { return showNodes; };
+        Cfg.FreeNumber = true;
+        Cfg.FreeH = true;
+        Cfg.FreeCode = true;
+        Cfg.FreeCircle = true;
+        auto* tick = new T_Line(0, 0, 0, clBlack, 0, 1.3);
+        tick->AddPoint(-1.5, -1);
+        tick->AddPoint(2, 1.5);
+        tick->AddPoint(0.5, 3);
+        MapBlocks->Add(new T_Block(QStringLiteral("blk"), 0, 0, {tick}));
+    }
+    void TearDown() override
+    {
+        DocumentHooks() = TDocumentHooks{};
+        TextDrawTest::TearDown();
+    }
+
+    TFont RandomFont()
+    {
+        TFont f;
+        f.Name = pick(2) ? QStringLiteral("#Wektorowy") : QStringLiteral("DejaVu Sans");
+        f.Size = 2 + pick(40);
+        f.Underline = pick(5) == 0;
+        f.Italic = pick(4) == 0;
+        return f;
+    }
+    QString RandomText()
+    {
+        static const QString letters = QStringLiteral("abcxyzŁÓŚźż0123456789 ^{}|-.");
+        QString s;
+        const int n = 1 + pick(pick(6) == 0 ? 60 : 12);
+        for (int i = 0; i < n; ++i)
+            s += letters[pick(int(letters.size()))];
+        return s;
+    }
+    double Coord(double base) { return base + std::uniform_real_distribution<double>(-20, Side + 20)(rnd); }
+    double Step(double span) { return std::uniform_real_distribution<double>(-span, span)(rnd); }
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rnd); }
+
+    T_Node* RandomObject()
+    {
+        const TColor c = RGBColor(pick(200), pick(200), pick(200));
+        const unsigned layer = 0;
+        switch (pick(7)) {
+        case 0:
+        case 1: {
+            auto* l = new T_Line(0, 0, layer, c, 0, pick(3) * 2.5 + 1);
+            double x = Coord(X0), y = Coord(Y0);
+            const double span = pick(10) == 0 ? 400 : 15;
+            const int k = 1 + pick(6);
+            for (int i = 0; i < k; ++i) {
+                l->AddPoint(x, y);
+                x += Step(span);
+                y += Step(span);
+            }
+            if (pick(3) == 0 && k > 2)
+                l->AddPoint(l->GetPoint(0).X, l->GetPoint(0).Y);
+            return l;
+        }
+        case 2: {
+            const double x = Coord(X0), y = Coord(Y0), r = 1 + pick(30);
+            return new T_Arc(x - r, y - r, x + r, y + r, x + Step(r), y + r, x - r, y + Step(r), pick(5), 0, layer, c);
+        }
+        case 3: {
+            auto* p = new T_Free_Point(QString::number(pick(100000)), Coord(X0), Coord(Y0), pick(3) ? 0 : 123.45,
+                                       pick(2) ? QStringLiteral("K1") : QString(), layer, c);
+            p->dx = pick(9) - 4;
+            p->dy = pick(9) - 4;
+            return p;
+        }
+        case 4:
+            return new T_Symbol(QString(), Coord(X0), Coord(Y0), Step(3), 0,
+                                pick(4) ? QStringLiteral("blk") : QStringLiteral("none"), layer, c);
+        case 5: {
+            auto* t = new T_Text(Coord(X0), Coord(Y0), pick(4) ? 0 : Step(180), pick(4) ? HideBackgroundOff
+                                                                                      : HideBackgroundOn,
+                                 RandomFont(), RandomText(), layer, c);
+            t->HorizJust = std::int8_t(pick(3));
+            t->VertJust = std::int8_t(pick(3));
+            if (pick(5) == 0) {
+                t->xo = t->X + Step(30);
+                t->yo = t->Y + Step(30);
+            }
+            return t;
+        }
+        default: {
+            QStringList lines;
+            const int n = 1 + pick(4);
+            for (int i = 0; i < n; ++i)
+                lines << RandomText();
+            return new T_Memo(lines, Coord(X0), Coord(Y0), pick(3) ? 0 : Step(180),
+                              pick(2) ? HideBackgroundOff : HideBackgroundOn, RandomFont(), layer, c);
+        }
+        }
+    }
+
+    void Fill(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            T_Node* node = RandomObject();
+            node->Selected = pick(15) == 0;
+            MapObjects->Add(node);
+        }
+    }
+
+    void RandomWindow()
+    {
+        const double w = std::exp(std::uniform_real_distribution<double>(std::log(4.0), std::log(900.0))(rnd));
+        const double x = Coord(X0) - w / 2, y = Coord(Y0) - w / 2;
+        ASSERT_TRUE(MapViewport->SetNewWindow(x, y, x + w, y + w));
+    }
+
+    // The indexed picture against the plain loop's, in this window.
+    void ExpectSamePicture(const char* what)
+    {
+        Clear();
+        MapObjects->DrawObjects(*MapViewport, false);
+        const QImage indexed = Picture();
+        Clear();
+        DrawPlain(*MapObjects, *MapViewport);
+        const QImage plain = Picture();
+        ASSERT_FALSE(plain.isNull());
+        int differ = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                differ += plain.pixel(x, y) != indexed.pixel(x, y);
+        EXPECT_EQ(differ, 0) << what << ": window " << MapViewport->minx << " " << MapViewport->miny << " "
+                             << MapViewport->maxx << " " << MapViewport->maxy;
+    }
+
+    // Everything a rectangle cuts is among the candidates of that rectangle.
+    void ExpectCutsAmongCandidates()
+    {
+        T_Viewport& v = *MapViewport;
+        const double w = (v.maxx - v.minx) * std::uniform_real_distribution<double>(0.01, 0.5)(rnd);
+        const double x = v.minx + (v.maxx - v.minx) * std::uniform_real_distribution<double>(0, 0.9)(rnd);
+        const double y = v.miny + (v.maxy - v.miny) * std::uniform_real_distribution<double>(0, 0.9)(rnd);
+        std::vector<int> near;
+        MapObjects->Candidates(IndexQueryAround(v, x, y, x + w, y + w, 2), near);
+        for (int i = 0; i < MapObjects->Count(); ++i) {
+            if (MapObjects->GetItems(i)->VisibleCut(x, y, x + w, y + w)) {
+                EXPECT_TRUE(std::binary_search(near.begin(), near.end(), i)) << "object " << i;
+            }
+        }
+    }
+
+    // The snaps of the open map against those of a private copy, which
+    // scans every object.
+    void ExpectSameSnaps()
+    {
+        std::unique_ptr<T_Object_List> copy(MapObjects->Duplicate());
+        T_Viewport& v = *MapViewport;
+        for (int k = 0; k < 40; ++k) {
+            T_Real_Point p{v.minx + (v.maxx - v.minx) * std::uniform_real_distribution<double>(0, 1)(rnd),
+                           v.miny + (v.maxy - v.miny) * std::uniform_real_distribution<double>(0, 1)(rnd), 7};
+            if (k % 2 == 0) {
+                // Right at an object, where a snap is sure to find something.
+                const T_Node* n = MapObjects->GetItems(pick(MapObjects->Count()));
+                if (const auto* l = dynamic_cast<const T_Line*>(n)) {
+                    p.X = l->GetPoint(0).X + v.v2t(pick(7) - 3);
+                    p.Y = l->GetPoint(0).Y + v.v2t(pick(7) - 3);
+                } else {
+                    p.X = n->X + v.v2t(pick(7) - 3);
+                    p.Y = n->Y + v.v2t(pick(7) - 3);
+                }
+            }
+            T_Free_Point* a = nullptr;
+            T_Free_Point* b = nullptr;
+            T_Real_Point q = p, r = p;
+            ASSERT_EQ(MapObjects->SnapToPoint(q, a), copy->SnapToPoint(r, b));
+            EXPECT_EQ(q.X, r.X);
+            EXPECT_EQ(q.Y, r.Y);
+            EXPECT_EQ(q.Z, r.Z);
+            EXPECT_EQ(a == nullptr, b == nullptr);
+            if (a && b) {
+                EXPECT_TRUE(a->Equals(b));
+            }
+            for (int mode = 0; mode <= 2; ++mode) {
+                q = p;
+                r = p;
+                ASSERT_EQ(MapObjects->Snap_Line_Point(q, mode, false), copy->Snap_Line_Point(r, mode, false));
+                EXPECT_EQ(q.X, r.X);
+                EXPECT_EQ(q.Y, r.Y);
+            }
+            q = p;
+            r = p;
+            ASSERT_EQ(MapObjects->Snap_Intersection(q, false), copy->Snap_Intersection(r, false));
+            EXPECT_EQ(q.X, r.X);
+            EXPECT_EQ(q.Y, r.Y);
+        }
+    }
+
+    // Everything a click hits is among the candidates around the click, as
+    // the pointer asks for them.
+    void ExpectHitsAmongCandidates()
+    {
+        T_Viewport& v = *MapViewport;
+        for (int k = 0; k < 10; ++k) {
+            const int col = pick(400), row = pick(300);
+            const double tx = v.v2tx(row), ty = v.v2ty(col), tol = v.v2t(6);
+            std::vector<int> near;
+            MapObjects->Candidates(
+                IndexQueryAround(v, tx - tol, ty - tol, tx + tol, ty + tol, 8 + FreeNumberReachPixels()), near);
+            for (int i = 0; i < MapObjects->Count(); ++i) {
+                if (MapObjects->GetItems(i)->Selection(v, col, row)) {
+                    EXPECT_TRUE(std::binary_search(near.begin(), near.end(), i)) << "object " << i;
+                }
+            }
+        }
+    }
+
+    std::mt19937 rnd{20261212};
+    bool showNodes = false;
+};
+
+TEST_F(IndexDrawTest, RandomMapsDrawAsThePlainLoop)
+{
+    for (int map = 0; map < 3; ++map) {
+        MapObjects->RemoveList();
+        Fill(700);
+        for (int w = 0; w < 12; ++w) {
+            showNodes = w % 3 == 0;
+            RandomWindow();
+            ExpectSamePicture("random");
+            ExpectCutsAmongCandidates();
+        }
+    }
+}
+
+TEST_F(IndexDrawTest, RandomMapsSnapAndHitAsTheFullScan)
+{
+    Fill(1500);
+    for (int w = 0; w < 8; ++w) {
+        RandomWindow();
+        ExpectSameSnaps();
+        ExpectHitsAmongCandidates();
+    }
+}
+
+TEST_F(IndexDrawTest, IndexFollowsAddRemoveMoveUndoRedo)
+{
+    Fill(600);
+    RandomWindow();
+    ExpectSamePicture("built");
+    const auto check = [&](const char* what) {
+        for (int w = 0; w < 4; ++w) {
+            RandomWindow();
+            ExpectSamePicture(what);
+            ExpectCutsAmongCandidates();
+        }
+    };
+    // New objects, some of them into the view just drawn.
+    for (int i = 0; i < 300; ++i)
+        MapObjects->Add(RandomObject());
+    check("added");
+    // Removed ones.
+    for (int i = 0; i < 200; ++i) {
+        T_Node* n = MapObjects->GetItems(pick(MapObjects->Count()));
+        MapObjects->Remove(n);
+        delete n;
+    }
+    check("removed");
+    // Moves recorded for undo, as the tools make them, far across the map
+    // so that an object left in its old cells would be missed.
+    UndoList->BeginUndo();
+    for (int i = 0; i < 200; ++i) {
+        T_Node* n = MapObjects->GetItems(pick(MapObjects->Count()));
+        UndoList->Add(n, udModify);
+        n->MoveBy(Step(Side), Step(Side));
+        if (auto* l = dynamic_cast<T_Line*>(n))
+            l->SetExtends();
+    }
+    UndoList->EndUndo();
+    check("moved");
+    // A drag: recorded once, then moved on between redraws.
+    UndoList->BeginUndo();
+    T_Node* dragged = MapObjects->GetItems(0);
+    UndoList->Add(dragged, udModify);
+    UndoList->EndUndo();
+    for (int i = 0; i < 5; ++i) {
+        UndoList->BeginUndo();
+        dragged->X += 97;
+        dragged->Y -= 61;
+        if (auto* l = dynamic_cast<T_Line*>(dragged))
+            l->SetExtends();
+        UndoList->EndUndo();
+        check("dragged");
+    }
+    // New texts set by attribute.
+    for (T_Node* n : *MapObjects) {
+        if (auto* t = dynamic_cast<T_Text*>(n)) {
+            t->AttrName = QStringLiteral("KR_ObiektKarto");
+            break;
+        }
+    }
+    MapObjects->SetAttr(QStringLiteral("KR_ObiektKarto"), QStringLiteral("a text far longer than any before it"));
+    check("attribute");
+    UndoList->Undo();
+    check("undone");
+    UndoList->Undo();
+    check("undone twice");
+    UndoList->Redo();
+    check("redone");
+    MapObjects->RemoveSelectedNode();
+    check("selection removed");
+}
+
+// A text whose anchor lies off the window is ruled out before it is
+// measured, and only then: the bound never hides a text that shows.
+TEST_F(IndexDrawTest, TextBoundNeverHidesAShownText)
+{
+    for (int i = 0; i < 400; ++i) {
+        std::unique_ptr<T_Node> node(RandomObject());
+        auto* t = dynamic_cast<T_Text*>(node.get());
+        if (!t)
+            continue;
+        RandomWindow();
+        T_Viewport& v = *MapViewport;
+        // Just outside a window edge, where the letters may reach in.
+        t->X = pick(2) ? v.minx - v.v2t(pick(200)) : v.maxx + v.v2t(pick(200));
+        t->Y = v.miny + (v.maxy - v.miny) * std::uniform_real_distribution<double>(-0.2, 1.2)(rnd);
+        const bool before = t->Visible(v);
+        QPoint P[4];
+        t->FindBounds(P[0], P[1], P[2], P[3], v, false);
+        bool inside = false;
+        for (const QPoint& p : P)
+            inside = inside || (p.x() > 0 && p.x() < 400 && p.y() > 0 && p.y() < 300);
+        // Whatever corner falls in the window, Visible says so.
+        if (inside) {
+            EXPECT_TRUE(before) << t->Text.toStdString();
+        }
+    }
+}
+
+// The measured width is kept until the text or its font changes.
+TEST_F(IndexDrawTest, TextWidthFollowsTextAndFont)
+{
+    TFont f;
+    f.Name = QStringLiteral("DejaVu Sans");
+    f.Size = 12;
+    T_Text t(0, 0, 0, HideBackgroundOff, f, QStringLiteral("ab"), 0, clBlack);
+    EXPECT_EQ(t.WidthOnMap(500), TextWidthOnMap(f, 500, QStringLiteral("ab")));
+    t.Text = QStringLiteral("abcdefgh");
+    EXPECT_EQ(t.WidthOnMap(1000), TextWidthOnMap(f, 1000, t.Text));
+    t.Font.Size = 30;
+    EXPECT_EQ(t.WidthOnMap(1000), TextWidthOnMap(t.Font, 1000, t.Text));
+    EXPECT_GT(t.WidthOnMap(1000), TextWidthOnMap(f, 1000, t.Text));
+}
+
+} // namespace
