@@ -396,7 +396,8 @@ TEST_F(MapSaveTest, EveryWriterOnAFullDiskKeepsTheOldFile)
     qint64 mapSize = 0;
     for (int lines = 382, tries = 0; tries < 8; ++tries) {
         int code = -1;
-        RunCommand(Tool(), {QStringLiteral("gen"), QString::number(lines), small}, QByteArray(), &code);
+        RunCommand(Tool(), {QStringLiteral("gen"), QString::number(lines), small, QStringLiteral("--lines")},
+                   QByteArray(), &code);
         ASSERT_EQ(code, 0);
         mapSize = QFileInfo(small).size();
         if (mapSize < (1 << 18) + 2048)

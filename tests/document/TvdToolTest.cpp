@@ -162,12 +162,13 @@ TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
     // NodeID 0 becomes a random one, a line of one vertex is not written,
     // a rescale beyond what "%d" holds is written as 1, an arc becomes its
     // polyline of computed vertices (written with four decimals; the
-    // sample map has arcs).
+    // sample map has arcs), rasters and OLE documents are written after
+    // every other object.
     const QStringList changedByTheRules = {QStringLiteral("map_v45.tvd"),
                                            QStringLiteral("oriented-symbol-angle-of-many-turns.tvd"),
                                            QStringLiteral("symbol-rescale-near-one.tvd"),
                                            QStringLiteral("map_v50_records.tvd"), QStringLiteral("map_v50_arc.tvd"),
-                                           QStringLiteral("sample.tvd")};
+                                           QStringLiteral("claiming-rasters.tvd"), QStringLiteral("sample.tvd")};
     const QString first = dir.filePath(QStringLiteral("first.tvd")), second = dir.filePath(QStringLiteral("second.tvd"));
     auto dumpOf = [&](const QString& path) {
         const QByteArray d = RunCommand(Tool(), {QStringLiteral("dump"), path, QStringLiteral("--objects")},
