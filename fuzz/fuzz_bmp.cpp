@@ -1,5 +1,6 @@
 // Pictures from arbitrary bytes, as a raster of a map reads them from disk:
 // every row read, the picture turned into a toolkit image and written back.
+#include "FuzzSupport.h"
 #include "raster/Bitmap.h"
 
 #include <QDir>
@@ -16,9 +17,9 @@ QTemporaryDir* g_dir = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    StartOffscreenGui(argc, argv);
     g_dir = new QTemporaryDir();
+    LimitRasterMemory();
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // The shape-font reader on arbitrary bytes, and every character of the
 // font it made drawn at two sizes and an angle, measured and underlined.
+#include "FuzzSupport.h"
 #include "document/render/Canvas.h"
 #include "document/render/Hersh.h"
 
@@ -10,8 +11,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    StartOffscreenGui(argc, argv);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // the form texts (Polish.ini) reach it. Besides the sanitizers' findings it
 // checks that what the class writes reads back to the same sections, keys
 // and values, and that the settings reader takes any file.
+#include "FuzzSupport.h"
 #include "document/Globals.h"
 #include "document/IniLang.h"
 #include "document/Settings.h"
@@ -19,12 +20,6 @@
 #include <cstdlib>
 
 namespace {
-
-class SilentPrompt : public HeadlessPrompt {
-public:
-    void Message(const QString&, Kind) override {}
-    bool AskYesNo(const QString&) override { return false; }
-};
 
 QTemporaryDir* g_home = nullptr;
 
@@ -46,8 +41,7 @@ void WriteBytes(const QString& name, const QByteArray& bytes)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
-    static SilentPrompt prompt;
-    SetPrompt(&prompt);
+    InstallSilentPrompt();
     g_home = new QTemporaryDir();
     qputenv("TERVANDA_HOME", g_home->path().toLocal8Bit());
     return 0;

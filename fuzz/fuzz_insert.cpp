@@ -2,6 +2,7 @@
 // companion program's cut-out). Besides the sanitizers' findings it checks
 // that the merge is one undo step: undoing it gives back exactly the
 // objects the map had, and no layer keeps a paste number.
+#include "FuzzSupport.h"
 #include "document/Globals.h"
 #include "document/MapInsert.h"
 #include "document/Tlayer.h"
@@ -18,12 +19,6 @@
 
 namespace {
 
-class SilentPrompt : public HeadlessPrompt {
-public:
-    void Message(const QString&, Kind) override {}
-    bool AskYesNo(const QString&) override { return false; }
-};
-
 void Fail(const char* what)
 {
     std::fprintf(stderr, "%s\n", what);
@@ -34,10 +29,10 @@ void Fail(const char* what)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static SilentPrompt prompt;
-    SetPrompt(&prompt);
+    InstallSilentPrompt();
     // Rasters of the inserted map are read like those of an opened one.
     RegisterRasterMaker();
+    LimitRasterMemory();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // everything, a tenth of it and a hundredth of it. Finds the maps of a few
 // kilobytes whose drawing never ends or eats the memory (libFuzzer's
 // time-out and memory limit count as findings).
+#include "FuzzSupport.h"
 #include "document/Globals.h"
 #include "document/Storage.h"
 #include "document/Tobjlist.h"
@@ -15,36 +16,20 @@
 #include <QImage>
 #include <cstdint>
 
-namespace {
-
-class SilentPrompt : public HeadlessPrompt {
-public:
-    void Message(const QString&, Kind) override {}
-    bool AskYesNo(const QString&) override { return false; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    static SilentPrompt prompt;
-    SetPrompt(&prompt);
+    StartOffscreenGui(argc, argv);
+    InstallSilentPrompt();
     RegisterRasterMaker();
+    LimitRasterMemory();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     InitGlobalState();
-    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    T_Map_Document doc;
-    if (!ReadMapStream(buffer, doc))
+    if (!OpenMapBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))))
         return 0;
-    InstallMapDocument(doc);
 
     QImage image(320, 240, QImage::Format_RGB32);
     TCanvas canvas(&image);

@@ -1,4 +1,5 @@
 // The rich-text reader of the map's notes on arbitrary bytes.
+#include "FuzzSupport.h"
 #include "document/RtfReader.h"
 
 #include <QByteArray>
@@ -9,8 +10,7 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Text documents need the font machinery of a GUI application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    StartOffscreenGui(argc, argv);
     return 0;
 }
 

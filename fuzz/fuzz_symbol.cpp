@@ -1,6 +1,7 @@
 // A symbol definition from a table or a map's [SYMBOLS] section on
 // arbitrary text, drawn on a canvas at a map zoom, a close zoom and a turn,
 // with its extent and orientation worked out as the catalogue does.
+#include "FuzzSupport.h"
 #include "document/render/Canvas.h"
 #include "document/render/SymbolDef.h"
 #include "platform/Cp1250.h"
@@ -10,22 +11,10 @@
 #include <QImage>
 #include <cstdint>
 
-namespace {
-
-class SilentPrompt : public HeadlessPrompt {
-public:
-    void Message(const QString&, Kind) override {}
-    bool AskYesNo(const QString&) override { return false; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    static SilentPrompt prompt;
-    SetPrompt(&prompt);
+    StartOffscreenGui(argc, argv);
+    InstallSilentPrompt();
     return 0;
 }
 

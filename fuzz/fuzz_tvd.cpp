@@ -2,6 +2,7 @@
 // it checks the writer: a map that was read is written, read again and
 // written again, and both writings must be the same bytes (whatever the
 // writer puts out reads back as it was).
+#include "FuzzSupport.h"
 #include "document/Globals.h"
 #include "document/Storage.h"
 #include "document/TextFile.h"
@@ -14,24 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-class SilentPrompt : public HeadlessPrompt {
-public:
-    void Message(const QString&, Kind) override {}
-    bool AskYesNo(const QString&) override { return false; }
-};
-
-bool Read(const QByteArray& bytes)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    T_Map_Document doc;
-    if (!ReadMapStream(buffer, doc))
-        return false;
-    InstallMapDocument(doc);
-    return true;
-}
 
 QByteArray Write()
 {
@@ -50,20 +33,20 @@ QByteArray Write()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static SilentPrompt prompt;
-    SetPrompt(&prompt);
+    InstallSilentPrompt();
     RegisterRasterMaker();
+    LimitRasterMemory();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     InitGlobalState();
-    if (!Read(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))))
+    if (!OpenMapBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))))
         return 0;
     const QByteArray first = Write();
     InitGlobalState();
-    if (!Read(first)) {
+    if (!OpenMapBytes(first)) {
         std::fprintf(stderr, "the written map does not read back\n");
         std::abort();
     }

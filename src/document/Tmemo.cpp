@@ -396,7 +396,10 @@ bool T_Memo::Serialize(TTextFile& F, bool Write)
     if (!ReadRealLine(F, first))
         return false;
     if (first > 180) {
-        HideBackground = first;
+        // Only 181 hides the background; any other code draws as 182 and is
+        // written back as that by the explicit flag of a current file, so it
+        // is taken as 182 at once: what was written reads back the same.
+        HideBackground = first == HideBackgroundOn ? HideBackgroundOn : HideBackgroundOff;
         double a = 0;
         if (!ReadRealLine(F, a))
             return false;

@@ -15,7 +15,7 @@
 #include <functional>
 
 class T_Line;
-struct T_Line_Point;
+class T_Line_Point;
 
 enum TToolMode : unsigned char {
     tmArrow = 0,

@@ -76,19 +76,6 @@ public:
     ~HookGuard() { DocumentHooks() = TDocumentHooks{}; }
 };
 
-class SeparatorGuard {
-public:
-    explicit SeparatorGuard(QChar c)
-        : old_(GetDecimalSeparator())
-    {
-        SetDecimalSeparator(c);
-    }
-    ~SeparatorGuard() { SetDecimalSeparator(old_); }
-
-private:
-    QChar old_;
-};
-
 class MapFileTest : public GlobalStateTest {
 protected:
     void SetUp() override

@@ -278,4 +278,37 @@ TEST_F(MemoRecord, ReaderSkipsToMarkersAndTakesTheLeaderFlag)
     EXPECT_FALSE(huge);
 }
 
+TEST_F(MemoRecord, OddBackgroundCodesOfOldFilesSettleAtOnce)
+{
+    struct Case {
+        const char* first;
+        double background;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"182.0400", HideBackgroundOff, "182.0000"},
+        {"500.0000", HideBackgroundOff, "182.0000"},
+        {"181.5000", HideBackgroundOff, "182.0000"},
+        {"181.0000", HideBackgroundOn, "181.0000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        MapReadVersion = 45;
+        const std::unique_ptr<T_Node> n =
+            ReadBack(QByteArray("6\r\n") + c.first
+                     + "\r\n0.0000\r\nArial\r\n8\r\nFalse\r\nFalse\r\nFalse\r\nFalse\r\n1\r\n4\r\nOgrod\r\n"
+                       "`\r\n1.0\r\n2.0\r\n0\r\n0\r\n0\r\n7\r\n45500.0\r\n~\r\n");
+        auto* m = dynamic_cast<T_Memo*>(n.get());
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->HideBackground, c.background);
+        MapWriteVersion = 50;
+        const QByteArray once = Written(*m);
+        EXPECT_EQ(once.split('\n')[1], QByteArray(c.written) + "\r");
+        MapReadVersion = 50;
+        const std::unique_ptr<T_Node> again = ReadBack(once);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(Written(*again), once);
+    }
+}
+
 } // namespace

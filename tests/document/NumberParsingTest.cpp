@@ -60,19 +60,6 @@ bool SameBits(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-class SeparatorGuard {
-public:
-    explicit SeparatorGuard(QChar c)
-        : old_(GetDecimalSeparator())
-    {
-        SetDecimalSeparator(c);
-    }
-    ~SeparatorGuard() { SetDecimalSeparator(old_); }
-
-private:
-    QChar old_;
-};
-
 // The odd numbers: signs, exponents, decimal commas, blanks, overlong
 // digits, out of range, and what only looks like a number.
 const std::vector<std::string>& OddNumbers()

@@ -13,19 +13,6 @@
 
 namespace {
 
-class SeparatorGuard {
-public:
-    explicit SeparatorGuard(QChar c)
-        : old_(GetDecimalSeparator())
-    {
-        SetDecimalSeparator(c);
-    }
-    ~SeparatorGuard() { SetDecimalSeparator(old_); }
-
-private:
-    QChar old_;
-};
-
 QStringList ReadAllLines(const QByteArray& bytes)
 {
     QByteArray copy = bytes;

@@ -1,6 +1,8 @@
 #pragma once
 // Shared test helpers: a fresh global state per test and a private
 // TERVANDA_HOME so no test reads or writes the developer's files.
+#include "platform/DecimalSeparator.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,6 +33,20 @@ private:
     bool hadPrevious_;
     QByteArray previousData_;
     bool hadPreviousData_;
+};
+
+// Sets the user's decimal separator for its lifetime.
+class SeparatorGuard {
+public:
+    explicit SeparatorGuard(QChar c)
+        : old_(GetDecimalSeparator())
+    {
+        SetDecimalSeparator(c);
+    }
+    ~SeparatorGuard() { SetDecimalSeparator(old_); }
+
+private:
+    QChar old_;
 };
 
 // Fixture: private home and a fresh global state, freed afterwards.

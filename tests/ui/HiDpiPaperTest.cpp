@@ -27,11 +27,7 @@ protected:
     }
     void Open()
     {
-        home->CopyShippedData();
-        const QString map = home->File(QStringLiteral("sample.tvd"));
-        QFile::remove(map);
-        ASSERT_TRUE(QFile::copy(BinaryPath(QStringLiteral("bin/MAPY/sample.tvd")), map));
-        Start({map}, QSize(700, 520));
+        StartOnSampleMap(QSize(700, 520));
         ASSERT_GT(MapObjects->Count(), 30);
     }
     // The ratio the environment asks for.

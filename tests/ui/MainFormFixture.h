@@ -9,6 +9,7 @@
 #include "ui/Main.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <memory>
 
@@ -44,6 +45,16 @@ protected:
         form->show();
         QApplication::processEvents();
         return *form;
+    }
+
+    // Starts on a copy of the shipped sample map in the test's home.
+    TMainForm& StartOnSampleMap(QSize size)
+    {
+        home->CopyShippedData();
+        const QString map = home->File(QStringLiteral("sample.tvd"));
+        QFile::remove(map);
+        EXPECT_TRUE(QFile::copy(BinaryPath(QStringLiteral("bin/MAPY/sample.tvd")), map));
+        return Start({map}, size);
     }
 
     ScriptedPrompt prompt;

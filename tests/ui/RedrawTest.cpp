@@ -25,11 +25,7 @@ protected:
     }
     void Open()
     {
-        home->CopyShippedData();
-        const QString map = home->File(QStringLiteral("sample.tvd"));
-        QFile::remove(map);
-        ASSERT_TRUE(QFile::copy(BinaryPath(QStringLiteral("bin/MAPY/sample.tvd")), map));
-        Start({map}, QSize(900, 700));
+        StartOnSampleMap(QSize(900, 700));
         form->activateWindow();
         QApplication::processEvents();
         if (!QApplication::activeWindow())
