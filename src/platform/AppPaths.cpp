@@ -115,7 +115,7 @@ QString WritableFile(const QString& relPath)
 
 QString RecoveryDir()
 {
-    // The base directory specification ignores a relative value.
+    // The XDG base-directory rules ignore a relative value.
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
     if (data.isEmpty() || QDir::isRelativePath(data))
         data = QDir::homePath() + QStringLiteral("/.local/share");
