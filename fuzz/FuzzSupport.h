@@ -7,6 +7,7 @@
 #include "document/Storage.h"
 #include "platform/UserPrompt.h"
 #include "raster/Bitmap.h"
+#include "raster/TBmap.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -32,6 +33,15 @@ inline void InstallSilentPrompt()
 inline void LimitRasterMemory()
 {
     SetRasterMemoryBudget(qint64(64) << 20);
+}
+
+// What reading a map needs: the prompt above, rasters made as the program
+// makes them, under the small budget.
+inline void PrepareMapReading()
+{
+    InstallSilentPrompt();
+    RegisterRasterMaker();
+    LimitRasterMemory();
 }
 
 inline void StartOffscreenGui(int* argc, char*** argv)

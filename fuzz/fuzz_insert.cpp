@@ -29,10 +29,8 @@ void Fail(const char* what)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    InstallSilentPrompt();
     // Rasters of the inserted map are read like those of an opened one.
-    RegisterRasterMaker();
-    LimitRasterMemory();
+    PrepareMapReading();
     return 0;
 }
 

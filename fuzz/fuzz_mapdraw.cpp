@@ -19,9 +19,7 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartOffscreenGui(argc, argv);
-    InstallSilentPrompt();
-    RegisterRasterMaker();
-    LimitRasterMemory();
+    PrepareMapReading();
     return 0;
 }
 

@@ -33,9 +33,7 @@ QByteArray Write()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    InstallSilentPrompt();
-    RegisterRasterMaker();
-    LimitRasterMemory();
+    PrepareMapReading();
     return 0;
 }
 
