@@ -24,6 +24,21 @@ public:
     // File dialogs; an empty result means cancelled.
     virtual QString OpenFileName(const QString& caption, const QString& filter, const QString& dir) = 0;
     virtual QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) = 0;
+
+    // File dialogs with a choice of filters and the options of the main
+    // window's import and export dialogs.
+    struct FileDialogRequest {
+        QString caption;
+        QStringList filters; // each "Text (*.x *.y)"
+        int filterIndex = 1; // 1-based; the chosen filter on return
+        QString dir;
+        QString fileName; // proposed
+    };
+    // An empty result means cancelled. The save dialog does not ask before
+    // overwriting: its caller asks, through this interface. By default they
+    // fall back to OpenFileName and SaveFileName with every filter offered.
+    virtual QString OpenFileDialog(FileDialogRequest& request);
+    virtual QString SaveFileDialog(FileDialogRequest& request);
 };
 
 // The installed prompt. Before any is installed, a headless prompt answers:
@@ -66,6 +81,14 @@ public:
     QString OpenFileName(const QString& caption, const QString& filter, const QString& dir) override;
     QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) override;
 
+    // File dialogs with filters: answered by ExpectOpenFile/ExpectSaveFile;
+    // ChooseFilter makes the step just added pick that filter (1-based).
+    // Every request is kept for the test to check.
+    ScriptedPrompt& ChooseFilter(int filterIndex);
+    QString OpenFileDialog(FileDialogRequest& request) override;
+    QString SaveFileDialog(FileDialogRequest& request) override;
+    const std::deque<FileDialogRequest>& FileDialogs() const { return fileDialogs_; }
+
     // Every text shown, in order.
     const QStringList& Shown() const { return shown_; }
     const QStringList& Failures() const { return failures_; }
@@ -79,12 +102,14 @@ private:
         Answer answer = Answer::No;
         QString value;
         bool ok = true;
+        int filterIndex = 0; // 0: the filter stays
     };
     bool take(Step step, const QString& text, Expected& out);
 
     std::deque<Expected> steps_;
     QStringList shown_;
     QStringList failures_;
+    std::deque<FileDialogRequest> fileDialogs_;
 };
 
 // Installs a prompt for the lifetime of the scope and restores the previous.

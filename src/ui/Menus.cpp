@@ -449,6 +449,7 @@ void TMainForm::CreateCommandBars()
     service("MeasBtnClick", &TMainForm::MeasBtnClick, [] { return bool(MenuHooks().ShowMeasPanel); });
     service("CalcBtnClick", &TMainForm::CalcBtnClick, [] { return bool(MenuHooks().ShowCalcPanel); });
     handler("PanBtnClick", &TMainForm::PanBtnClick);
+    handler("PickCodeBtnClick", &TMainForm::PickCodeBtnClick);
     service("LayerBtnClick", &TMainForm::LayerBtnClick, [] { return bool(MenuHooks().LayerDialog); });
     service("EnvBtnClick", &TMainForm::EnvBtnClick, [] { return bool(MenuHooks().EnvDialog); });
     handler("SelectAllMnItemClick", &TMainForm::SelectAllMnItemClick);

@@ -25,7 +25,11 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& filter, const QString& dir) override;
     QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) override;
+    QString OpenFileDialog(FileDialogRequest& request) override;
+    QString SaveFileDialog(FileDialogRequest& request) override;
 
 private:
+    QString fileDialog(FileDialogRequest& request, bool save);
+
     QWidget* parent_;
 };

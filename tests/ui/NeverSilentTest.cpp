@@ -217,7 +217,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "PrzeniesPopupMN", "OnlyActiveLayerMn", "Dodajprzycisk1", "ResignPm", "ClosePm", "CloseperPm", "ClosenotPm",
         "NextpointPm", "Usuostpkt1", "Usupierwszypkt1",
         // Bar buttons
-        "ChangeLayerBtn", "EnvBtn", "LayerBtn", "MeasBtn", "CalcBtn", "PickCodeBtn", "KodBtn",
+        "ChangeLayerBtn", "EnvBtn", "LayerBtn", "MeasBtn", "CalcBtn", "KodBtn",
     };
     EXPECT_EQ(m.MissingHandlers(), pinned);
     EXPECT_EQ(m.UnknownHandlers(), QStringList());
