@@ -166,11 +166,14 @@ TEST_F(RecodeTableTest, WritesBothStyles)
                                   {QStringLiteral("Linia płotu"), QStringLiteral("2005")},
                                   {QString(), QStringLiteral("Z")},
                                   {QStringLiteral("a,b"), QStringLiteral("c")},
-                                  {QStringLiteral("żuk"), QStringLiteral("Ósmy")}};
+                                  {QStringLiteral("żuk"), QStringLiteral("Ósmy")},
+                                  // Found by the fuzzer: targets the other form would not read back.
+                                  {QStringLiteral("a"), QStringLiteral("B=C")},
+                                  {QStringLiteral("x"), QStringLiteral(",Y")}};
     EXPECT_EQ(Utf8OfCp(RecodeTableBytes(rows, false)),
-              QStringLiteral("516 K01\r\n \r\nLinia płotu=2005\r\n=Z\r\na,b=c\r\nżuk Ósmy\r\n"));
+              QStringLiteral("516 K01\r\n \r\nLinia płotu=2005\r\n=Z\r\na,b=c\r\nżuk Ósmy\r\na=B=C\r\nx=,Y\r\n"));
     EXPECT_EQ(Utf8OfCp(RecodeTableBytes(rows, true)),
-              QStringLiteral("516=K01\r\n=\r\nLinia płotu=2005\r\n=Z\r\na,b=c\r\nżuk=Ósmy\r\n"));
+              QStringLiteral("516=K01\r\n=\r\nLinia płotu=2005\r\n=Z\r\na,b=c\r\nżuk=Ósmy\r\na=B=C\r\nx=,Y\r\n"));
     // What is written reads back as the same entries (targets upper-cased).
     TRecodeTable t;
     LoadRecodeTableBytes(t, RecodeTableBytes(rows, false));

@@ -406,3 +406,28 @@ TEST_F(RecodeDialogsTest, RecodeEditorFailedWriteSaysSo)
     EXPECT_EQ(dlg.result(), 0);
     EXPECT_EQ(Read(path), QByteArray("A B\r\n"));
 }
+
+// "Szukaj...": the tables' filter and folder; the name chosen goes into
+// that table's edit, with the tables' extension when it had none.
+TEST_F(RecodeDialogsTest, RecodeParamsSearchButtons)
+{
+    TRecodeParamsDlg& dlg = RecodeParamsDlg();
+    const QString chosen = home->File(QStringLiteral("SYMBOLE/moja"));
+    prompt.ExpectOpenFile(chosen);
+    dlg.LineSearchBtn->click();
+    EXPECT_EQ(dlg.LineTable->text(), chosen + QStringLiteral(".tkd"));
+    EXPECT_TRUE(dlg.SymbolTable->text().isEmpty());
+    ASSERT_EQ(prompt.FileDialogs().size(), 1u);
+    const UserPrompt::FileDialogRequest& r = prompt.FileDialogs().front();
+    EXPECT_EQ(r.filters, (QStringList{QStringLiteral("Table kodów (*.tkd) (*.tkd)"),
+                                      QStringLiteral("Wszystkie pliki (*.*) (*)")}));
+    EXPECT_EQ(r.filterIndex, 1);
+    EXPECT_EQ(QDir::cleanPath(r.dir), QDir::cleanPath(SymbolsFilePath(QString())));
+    // Cancel leaves the edit.
+    prompt.ExpectOpenFile(QString());
+    dlg.LineSearchBtn->click();
+    EXPECT_EQ(dlg.LineTable->text(), chosen + QStringLiteral(".tkd"));
+    prompt.ExpectOpenFile(home->File(QStringLiteral("w.tkd")));
+    dlg.LayerSearchBtn->click();
+    EXPECT_EQ(dlg.LayerTable->text(), home->File(QStringLiteral("w.tkd")));
+}

@@ -156,12 +156,14 @@ QString LookupRecodeTable(const TRecodeTable& List, const QString& Code)
 
 namespace {
 
-// Whether "source target" reads back as this source: not when the source
+// Whether "source target" reads back as this entry: not when the source
 // is empty (the target would become the source) or holds a character that
-// ends a source word or starts the "=" form.
-bool NeedsEquals(const QString& Source)
+// ends a source word, nor when either holds the "=" that makes a line the
+// other form, nor when the target begins with the comma that the reader
+// takes as the separator.
+bool NeedsEquals(const QString& Source, const QString& Target)
 {
-    if (Source.isEmpty())
+    if (Source.isEmpty() || Target.contains(QLatin1Char('=')) || Target.startsWith(QLatin1Char(',')))
         return true;
     for (const QChar c : Source) {
         if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char(',') || c == QLatin1Char('='))
@@ -179,7 +181,7 @@ QByteArray RecodeTableBytes(const QList<RecodeEntry>& Rows, bool AlwaysEquals)
         QString line;
         if (!AlwaysEquals && r.Source.isEmpty() && r.Target.isEmpty())
             line = QStringLiteral(" ");
-        else if (AlwaysEquals || NeedsEquals(r.Source))
+        else if (AlwaysEquals || NeedsEquals(r.Source, r.Target))
             line = r.Source + QLatin1Char('=') + r.Target;
         else
             line = r.Source + QLatin1Char(' ') + r.Target;

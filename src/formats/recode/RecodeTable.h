@@ -66,7 +66,7 @@ QString LookupRecodeTable(const TRecodeTable& List, const QString& Code);
 
 // Writing. A row is written "source target" unless that would not read back
 // as the same entry (a source that is empty or holds a blank, TAB, comma or
-// "="), or AlwaysEquals is set: then "source=target". A row with both texts
+// "=", a target with "=" or beginning with a comma), or AlwaysEquals is set: then "source=target". A row with both texts
 // empty is a line of one blank. Windows-1250, CR LF.
 QByteArray RecodeTableBytes(const QList<RecodeEntry>& Rows, bool AlwaysEquals);
 // The bytes through the atomic writer: a failed write says why in *Error
