@@ -25,6 +25,11 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& filter, const QString& dir) override;
     QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) override;
+    // Printing: the toolkit's print and page set-up dialogs on the
+    // program's printer.
+    bool PrintDialog(TPrintRequest& Request) override;
+    bool PrinterSetupDialog() override;
+    void PrinterProperties() override;
 
 private:
     QWidget* parent_;
