@@ -1,10 +1,12 @@
 // The print preview and the page-grid print.
 #include "PrintSupport.h"
 
+#include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "print/Pri_dlg.h"
 #include "print/PrintPreview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -170,14 +172,21 @@ TEST_F(PrintPreviewTest, PreviewZoomAllCentresThePage)
 namespace {
 
 // A square whose side in metres tells the cell it marks, at the centre of
-// the ground of the cell in column Col and row Row.
-void MarkCell(TPrintPreview& Preview, int Col, int Row, double Side)
+// the ground of the cell in column Col and row Row, with a label beside it
+// when one is given.
+void MarkCell(TPrintPreview& Preview, int Col, int Row, double Side, const QString& Label = QString())
 {
     const TPageGrid& g = Preview.Grid();
     const T_Viewport& v = Preview.PreviewViewport();
     const double x = v.v2tx(int((Row + 0.5) * g.PagePixelHeight));
     const double y = v.v2ty(int((Col + 0.5) * g.PagePixelWidth));
     AddSquare(x - Side / 2, y - Side / 2, Side);
+    if (!Label.isEmpty()) {
+        TFont font;
+        font.Name = QStringLiteral("DejaVu Sans");
+        font.Size = 10;
+        MapObjects->Add(new T_Text(x + 20, y - 10, 0, 0, font, Label, 0, clBlack));
+    }
 }
 
 } // namespace
@@ -215,9 +224,9 @@ TEST_F(PageGridTest, PageGridSelectionPrintsInTextOrder)
     auto preview = Grid(1000, 1000);
     ASSERT_EQ(preview->Grid().PageColumns, 4);
     ASSERT_EQ(preview->Grid().PageRows, 3);
-    MarkCell(*preview, 2, 0, 3);  // cell 2
-    MarkCell(*preview, 2, 2, 11); // cell 10
-    MarkCell(*preview, 0, 1, 5);  // cell 4, not chosen
+    MarkCell(*preview, 2, 0, 3, QStringLiteral("CellTwo"));  // cell 2
+    MarkCell(*preview, 2, 2, 11, QStringLiteral("CellTen")); // cell 10
+    MarkCell(*preview, 0, 1, 5, QStringLiteral("CellFour")); // cell 4, not chosen
     preview->LeftDown(2 * 300 + 10, 10, false);
     preview->LeftDown(2 * 300 + 10, 2 * 480 + 10, true);
     ASSERT_EQ(preview->SelectedPages(), (QStringList{QStringLiteral("10"), QStringLiteral("2")}));
@@ -231,6 +240,16 @@ TEST_F(PageGridTest, PageGridSelectionPrintsInTextOrder)
     EXPECT_EQ(offered.MaxPage, 12);
     EXPECT_EQ(offered.PrintRange, TPrintRequest::Range::Selection);
     EXPECT_EQ(PageCount(), 2);
+    EXPECT_TRUE(PdfText(1).contains(QStringLiteral("CellTen")));
+    EXPECT_TRUE(PdfText(2).contains(QStringLiteral("CellTwo")));
+    EXPECT_FALSE(PdfText().contains(QStringLiteral("CellFour")));
+    // The marks are measured without their labels.
+    MapObjects->RemoveList();
+    MarkCell(*preview, 2, 0, 3);
+    MarkCell(*preview, 2, 2, 11);
+    prompt.ExpectPrintDialog(true);
+    ASSERT_EQ(PrintPageGrid(options, preview->Grid(), preview->PreviewViewport(), preview->SelectedPages()),
+              TPrintResult::Printed);
     bool centred = false;
     EXPECT_NEAR(MarkOnPage(1, centred), 11, 0.3);
     EXPECT_TRUE(centred);
@@ -421,4 +440,60 @@ TEST_F(PrintDialogTest, PreviewInsertFrameIsThePageAndUndoes)
     dlg->Pokawsprzdneprostokta1->trigger();
     UndoList->Undo();
     EXPECT_EQ(MapObjects->Count(), count);
+}
+
+// The four "Przesuń" items (Alt+arrows) move the window by a two-hundredth
+// of its size, the map sliding towards the arrow; the pan button's quarter
+// picks the direction the same way.
+TEST_F(PrintDialogTest, PreviewPanItemsAndPanButton)
+{
+    T_Viewport& v = dlg->Preview().PreviewViewport();
+    struct Case {
+        QAction* item;
+        double dx, dy; // in two-hundredths of the window
+    };
+    for (const Case& c : {Case{dlg->Wlewo1, 0, 1}, Case{dlg->PrzesuwLewo1, 0, -1}, Case{dlg->PrzesuwLewo2, -1, 0},
+                          Case{dlg->PrzesuwLewo3, 1, 0}}) {
+        const double minx = v.minx, miny = v.miny, h = v.maxx - v.minx, w = v.maxy - v.miny;
+        c.item->trigger();
+        EXPECT_NEAR(v.minx, minx + c.dx * h / 200, 1e-6) << c.item->objectName().toStdString();
+        EXPECT_NEAR(v.miny, miny + c.dy * w / 200, 1e-6) << c.item->objectName().toStdString();
+    }
+    EXPECT_EQ(dlg->Wlewo1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
+    // The pan button: its top quarter moves X down, as the upward item.
+    const int side = dlg->Spinner->width();
+    const double minx = v.minx, h = v.maxx - v.minx;
+    dlg->SpinnerMouseDown(side / 2, 1);
+    dlg->SpinnerMouseUp();
+    EXPECT_EQ(dlg->SpinnerTag, 1);
+    EXPECT_NEAR(v.minx, minx - h / 200, 1e-6);
+    dlg->SpinnerMouseDown(side - 1, side / 2);
+    dlg->SpinnerMouseUp();
+    EXPECT_EQ(dlg->SpinnerTag, 2);
+    dlg->SpinnerMouseDown(side / 2, side - 1);
+    dlg->SpinnerMouseUp();
+    EXPECT_EQ(dlg->SpinnerTag, 3);
+    dlg->SpinnerMouseDown(1, side / 2);
+    dlg->SpinnerMouseUp();
+    EXPECT_EQ(dlg->SpinnerTag, 4);
+}
+
+// Zooming in and out keeps the page frame's centre in the middle of the
+// preview.
+TEST_F(PrintDialogTest, PreviewZoomCentresOnThePage)
+{
+    dlg->XEd->setText(QStringLiteral("100"));
+    dlg->YEd->setText(QStringLiteral("200"));
+    dlg->RedrawPreview();
+    T_Viewport& v = dlg->Preview().PreviewViewport();
+    const double e = v.EnlargeFactor;
+    dlg->ZoomInSB->click();
+    EXPECT_NEAR(v.EnlargeFactor, e / 2, 1e-12);
+    const double cx = 100 + dlg->Preview().PageTerrainHeight() / 2, cy = 200 + dlg->Preview().PageTerrainWidth() / 2;
+    EXPECT_NEAR((v.minx + v.maxx) / 2, cx, v.v2t(2));
+    EXPECT_NEAR((v.miny + v.maxy) / 2, cy, v.v2t(2));
+    dlg->ZoomOutSB->click();
+    EXPECT_NEAR(v.EnlargeFactor, e, 1e-12);
+    dlg->Zoom111->click();
+    EXPECT_EQ(v.EnlargeFactor, 1);
 }

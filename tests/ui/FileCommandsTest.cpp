@@ -456,6 +456,7 @@ TEST_F(FileCommandsTest, FileCommandsPrintAndPrinterSettings)
     ASSERT_EQ(dialogs.size(), 2);
     EXPECT_EQ(dialogs[0], dialogs[1]);
     EXPECT_EQ(dialogs[0]->parent(), form.get());
+    EXPECT_TRUE(dialogs[0]->windowState() & Qt::WindowMaximized);
     prompt.ExpectPrinterSetup(false).ExpectPrinterProperties();
     form->PrinterSetupItemClick();
     form->Ustawieniadrukarki21Click();
