@@ -482,12 +482,14 @@ void TPrintDlg::YEdExit()
 
 void TPrintDlg::MapRBClick()
 {
+    // A click on the mode already chosen changes nothing.
+    const bool wasPage = options_.PageMode;
     ReadOptions();
+    if (!wasPage)
+        return;
     preview_->ClearSelection();
     // The frame goes: drawn once more in not-XOR it is erased.
-    options_.PageMode = true;
     preview_->DrawPageFrame();
-    options_.PageMode = false;
     preview_->ComputePageGrid();
     preview_->DrawPageGrid();
     if (NumbersCB->isChecked())
@@ -566,14 +568,12 @@ void TPrintDlg::SpinnerMouseDown(int X, int Y)
         SpinnerTag = Spinner->width() - X < Y ? 3 : 4;
     else
         SpinnerTag = Spinner->height() - X < Y ? 2 : 1;
-    spinnerDown_ = true;
     SpinnerClick();
     spinTimer_->start();
 }
 
 void TPrintDlg::SpinnerMouseUp()
 {
-    spinnerDown_ = false;
     spinTimer_->stop();
 }
 

@@ -145,7 +145,6 @@ private:
     std::unique_ptr<TPrintPreview> preview_;
     QString lastX_, lastY_;
     QTimer* spinTimer_ = nullptr;
-    bool spinnerDown_ = false;
     bool inMove_ = false;
     QCursor oldCursor_;
 };

@@ -342,8 +342,15 @@ TEST_F(PrintDialogTest, PrintDialogShowsTheMapWindowAndOptions)
     EXPECT_EQ(dlg->XEd->text(), QString::asprintf("%.2f", MapViewport->minx));
     dlg->CustomScaleRB->click();
     EXPECT_TRUE(dlg->CustomScaleEd->isEnabled());
+    // The page frame goes with the mode change, and a second click on the
+    // same mode leaves the picture as it is.
+    const QImage withFrame = dlg->Preview().Image();
     dlg->MapRB->click();
     EXPECT_TRUE(dlg->NumbersCB->isEnabled());
+    const QImage grid = dlg->Preview().Image();
+    EXPECT_NE(grid, withFrame);
+    dlg->MapRB->click();
+    EXPECT_EQ(dlg->Preview().Image(), grid);
     dlg->PageRB->click();
     EXPECT_FALSE(dlg->NumbersCB->isEnabled());
     // Closing puts the options back.
