@@ -20,6 +20,17 @@
 //                              polygons, texts, multi-line texts, free
 //                              points, symbols; ten layers); --lines: N
 //                              lines only
+//   tvdtool print IN OUT.pdf [--dpi N] [--landscape] [--scale N]
+//                 [--origin X,Y] [--rotation G] [--grid] [--grid65]
+//                 [--corners] [--name] [--mono] [--page-grid --pages all|LIST]
+//                              the print dialog's print on an A4 PDF (10 mm
+//                              margins, 600 dpi unless --dpi): one page at
+//                              the origin (the lower corner of the map's
+//                              extent by default) at the map's scale or
+//                              --scale, turned by G grads; --page-grid prints
+//                              the cells of a 1000 x 700 preview showing the
+//                              whole map, all of them or the cells of LIST
+//                              (numbers as the dialog shows them, "3,1,12")
 //   tvdtool sheet TABLE.DB OUT.png
 //                              every symbol of a symbol table on one sheet,
 //                              ten to a row in cells of 96 pixels, at four
@@ -46,7 +57,10 @@
 #include "document/Tstlist.h"
 #include "document/Tsymbol.h"
 #include "document/Ttext.h"
+#include "print/PrintPage.h"
+#include "print/PrintPreview.h"
 #include "print/Printbmp.h"
+#include "print/Printer.h"
 #include "raster/Bitmap.h"
 #include "raster/TBmap.h"
 #include "document/render/Canvas.h"
@@ -54,12 +68,14 @@
 #include "document/render/SymbolDef.h"
 #include "document/render/View.h"
 #include "platform/AtomicFile.h"
+#include "platform/UserPrompt.h"
 #include "support/SyntheticMap.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QStringList>
 
 #include <cstdio>
@@ -77,6 +93,9 @@ int Usage()
                  "       tvdtool render IN OUT.png [--size WxH] [--window minx,miny,maxx,maxy]\n"
                  "                      [--grid STEP,ARM] [--sheets] [--system N]\n"
                  "       tvdtool gen N OUT [--lines]\n"
+                 "       tvdtool print IN OUT.pdf [--dpi N] [--landscape] [--scale N] [--origin X,Y]\n"
+                 "                      [--rotation G] [--grid] [--grid65] [--corners] [--name] [--mono]\n"
+                 "                      [--page-grid --pages all|LIST]\n"
                  "       tvdtool sheet TABLE.DB OUT.png\n"
                  "\n"
                  "dump --objects adds, one record a line (UTF-8; reals with 17 significant\n"
@@ -479,6 +498,137 @@ int Render(const QStringList& args)
     return 0;
 }
 
+// The print dialog of the tool: OK with the range the command line chose;
+// questions are answered Yes, messages go to standard error.
+class PrintToolPrompt : public HeadlessPrompt {
+public:
+    bool Selection = false;
+    bool AskYesNo(const QString& text) override
+    {
+        std::fprintf(stderr, "%s [Tak]\n", qPrintable(text));
+        return true;
+    }
+    bool PrintDialog(TPrintRequest& Request) override
+    {
+        Request.PrintRange = Selection ? TPrintRequest::Range::Selection : TPrintRequest::Range::All;
+        return true;
+    }
+};
+
+int Print(const QStringList& args)
+{
+    if (args.size() < 2)
+        return Usage();
+    int dpi = 600;
+    bool landscape = false, haveOrigin = false, pageGrid = false;
+    std::vector<double> origin;
+    QString pages;
+    TPrintOptions options;
+    for (int i = 2; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--landscape"))
+            landscape = true;
+        else if (a == QLatin1String("--grid"))
+            options.Grid = true;
+        else if (a == QLatin1String("--grid65"))
+            options.Grid65 = true;
+        else if (a == QLatin1String("--corners"))
+            options.Corners = true;
+        else if (a == QLatin1String("--name"))
+            options.Path = true;
+        else if (a == QLatin1String("--mono"))
+            Cfg.mono = true;
+        else if (a == QLatin1String("--page-grid"))
+            pageGrid = true;
+        else if (i + 1 >= args.size())
+            return Usage();
+        else if (a == QLatin1String("--dpi")) {
+            bool ok = false;
+            dpi = args[++i].toInt(&ok);
+            if (!ok || dpi < 72 || dpi > 2400)
+                return Usage();
+        } else if (a == QLatin1String("--scale")) {
+            options.CustomScale = true;
+            options.CustomScaleText = args[++i];
+        } else if (a == QLatin1String("--origin")) {
+            if (!ParseNumbers(args[++i], QLatin1Char(','), origin, 2))
+                return Usage();
+            haveOrigin = true;
+        } else if (a == QLatin1String("--rotation")) {
+            options.RotationText = args[++i];
+        } else if (a == QLatin1String("--pages")) {
+            pages = args[++i];
+        } else {
+            return Usage();
+        }
+    }
+    if (pageGrid != !pages.isEmpty())
+        return Usage();
+    if (!LoadMapFile(args[0]))
+        return 1;
+    MapFileName = args[0];
+    LoadVectFont();
+
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(args[1]);
+    printer.setResolution(dpi);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+
+    if (haveOrigin) {
+        PrintOriginX = origin[0];
+        PrintOriginY = origin[1];
+    } else {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        MapViewport->GetMaxViewport(x1, y1, x2, y2, false);
+        if (x1 < 5e36) {
+            PrintOriginX = x1;
+            PrintOriginY = y1;
+        }
+    }
+    options.XText = QString::asprintf("%.2f", PrintOriginX);
+    options.YText = QString::asprintf("%.2f", PrintOriginY);
+    PrintToolPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    TPrintResult result = TPrintResult::Printed;
+    if (!pageGrid) {
+        result = PrintPage(options);
+    } else {
+        options.PageMode = false;
+        TPrintPreview preview(options);
+        preview.SetSize(1000, 700);
+        int scale = 0;
+        if (!PrintScale(options, scale))
+            return 1;
+        preview.PreviewViewport().Scale = scale;
+        preview.PreviewViewport().SetAllObjects(false);
+        if (!preview.RedrawPreview())
+            return 1;
+        QStringList selected;
+        if (pages != QLatin1String("all")) {
+            const int cells = preview.Grid().PageRows * preview.Grid().PageColumns;
+            for (const QString& p : pages.split(QLatin1Char(','))) {
+                bool ok = false;
+                const int shown = p.toInt(&ok);
+                if (!ok || shown < 1 || shown > cells) {
+                    std::fprintf(stderr, "tvdtool: no cell %s of %d\n", qPrintable(p), cells);
+                    return 1;
+                }
+                if (!selected.contains(QString::number(shown - 1)))
+                    selected << QString::number(shown - 1);
+            }
+            selected.sort();
+            prompt.Selection = true;
+        }
+        std::printf("%d rows x %d columns\n", preview.Grid().PageRows, preview.Grid().PageColumns);
+        result = PrintPageGrid(options, preview.Grid(), preview.PreviewViewport(), selected);
+    }
+    FreePrinter();
+    return result == TPrintResult::Printed ? 0 : 1;
+}
+
 // The contact sheet of a symbol table: a person looks at every symbol of
 // it at once.
 int Sheet(const QString& tablePath, const QString& out)
@@ -541,7 +691,7 @@ int main(int argc, char** argv)
     const QString verb = args.takeFirst();
     InitGlobalState();
     RegisterRasterMaker();
-    InstallPrintBitmap();
+    InstallPrinting();
     int result = 2;
     try {
         if (verb == QLatin1String("roundtrip") && args.size() == 2) {
@@ -552,6 +702,8 @@ int main(int argc, char** argv)
             result = Dump(args[0], true);
         } else if (verb == QLatin1String("render")) {
             result = Render(args);
+        } else if (verb == QLatin1String("print")) {
+            result = Print(args);
         } else if (verb == QLatin1String("sheet") && args.size() == 2) {
             result = Sheet(args[0], args[1]);
         } else if (verb == QLatin1String("gen") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--lines")))) {

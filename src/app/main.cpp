@@ -3,7 +3,7 @@
 // shown; the globals go only after the window is gone.
 #include "document/Globals.h"
 #include "platform/DecimalSeparator.h"
-#include "print/Printbmp.h"
+#include "print/Printer.h"
 #include "raster/TBmap.h"
 #include "ui/Main.h"
 #include "ui/QtUserPrompt.h"
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         SetDecimalSeparator(point.at(0));
     InitGlobalState();
     RegisterRasterMaker();
-    InstallPrintBitmap();
+    InstallPrinting();
     int rc = 0;
     {
         TMainForm form;
@@ -34,6 +34,7 @@ int main(int argc, char** argv)
         form.showMaximized();
         rc = app.exec();
     }
+    FreePrinter();
     FreeGlobalObjects();
     return rc;
 }

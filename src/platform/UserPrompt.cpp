@@ -195,3 +195,54 @@ QString ScriptedPrompt::SaveFileDialog(FileDialogRequest& request)
         request.filterIndex = e.filterIndex;
     return e.value;
 }
+
+// Printing dialogs.
+ScriptedPrompt& ScriptedPrompt::ExpectPrintDialog(bool ok, std::function<void(TPrintRequest&)> Edit)
+{
+    steps_.push_back(Expected{Step::Print, QStringLiteral("print dialog"), Answer::No, QString(), ok});
+    printAnswers_.push_back(std::move(Edit));
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::ExpectPrinterSetup(bool ok)
+{
+    steps_.push_back(Expected{Step::PrinterSetup, QStringLiteral("printer setup"), Answer::No, QString(), ok});
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::ExpectPrinterProperties()
+{
+    steps_.push_back(Expected{Step::PrinterProperties, QStringLiteral("printer properties"), Answer::No, QString(), true});
+    return *this;
+}
+
+bool ScriptedPrompt::PrintDialog(TPrintRequest& Request)
+{
+    printRequests_.push_back(Request);
+    Expected e;
+    if (!take(Step::Print, QStringLiteral("print dialog"), e))
+        return false;
+    // Answers are queued beside the steps, in the same order.
+    std::function<void(TPrintRequest&)> answer;
+    if (!printAnswers_.empty()) {
+        answer = std::move(printAnswers_.front());
+        printAnswers_.pop_front();
+    }
+    if (!e.ok)
+        return false;
+    if (answer)
+        answer(Request);
+    return true;
+}
+
+bool ScriptedPrompt::PrinterSetupDialog()
+{
+    Expected e;
+    return take(Step::PrinterSetup, QStringLiteral("printer setup"), e) && e.ok;
+}
+
+void ScriptedPrompt::PrinterProperties()
+{
+    Expected e;
+    take(Step::PrinterProperties, QStringLiteral("printer properties"), e);
+}

@@ -5,7 +5,20 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <vector>
+
+// Printing: what the system print dialog offers and what the user chose in
+// it. Page numbers are those the dialog shows.
+struct TPrintRequest {
+    bool PageNumbers = false; // a page range may be chosen
+    bool Selection = false;   // the selection may be chosen
+    int MinPage = 1, MaxPage = 1;
+    enum class Range { All, Selection, Pages } PrintRange = Range::All;
+    int FromPage = 1, ToPage = 1;
+    int Copies = 1;
+};
 
 class UserPrompt {
 public:
@@ -39,6 +52,12 @@ public:
     // fall back to OpenFileName and SaveFileName with every filter offered.
     virtual QString OpenFileDialog(FileDialogRequest& request);
     virtual QString SaveFileDialog(FileDialogRequest& request);
+    // Printing: the system print dialog (false: cancelled), the printer
+    // set-up dialog (false: cancelled) and the printer's own properties,
+    // whose changes are not kept. Without a printer they cancel.
+    virtual bool PrintDialog(TPrintRequest&) { return false; }
+    virtual bool PrinterSetupDialog() { return false; }
+    virtual void PrinterProperties() {}
 };
 
 // The installed prompt. Before any is installed, a headless prompt answers:
@@ -73,6 +92,11 @@ public:
     ScriptedPrompt& ExpectInput(const QString& fragment, const QString& value, bool ok = true);
     ScriptedPrompt& ExpectOpenFile(const QString& fileName);
     ScriptedPrompt& ExpectSaveFile(const QString& fileName);
+    // Printing: Edit changes what the program offers (may be empty); ok
+    // false cancels.
+    ScriptedPrompt& ExpectPrintDialog(bool ok, std::function<void(TPrintRequest&)> Edit = {});
+    ScriptedPrompt& ExpectPrinterSetup(bool ok);
+    ScriptedPrompt& ExpectPrinterProperties();
 
     void Message(const QString& text, Kind kind) override;
     bool AskYesNo(const QString& text) override;
@@ -80,6 +104,11 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& filter, const QString& dir) override;
     QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) override;
+    bool PrintDialog(TPrintRequest& Request) override;
+    bool PrinterSetupDialog() override;
+    void PrinterProperties() override;
+    // What the print dialog was offered, each time.
+    const std::vector<TPrintRequest>& PrintRequests() const { return printRequests_; }
 
     // File dialogs with filters: answered by ExpectOpenFile/ExpectSaveFile;
     // ChooseFilter makes the step just added pick that filter (1-based).
@@ -95,7 +124,7 @@ public:
     bool Done() const { return steps_.empty(); }
 
 private:
-    enum class Step { Message, YesNo, YesNoCancel, Input, OpenFile, SaveFile };
+    enum class Step { Message, YesNo, YesNoCancel, Input, OpenFile, SaveFile, Print, PrinterSetup, PrinterProperties };
     struct Expected {
         Step step;
         QString fragment;
@@ -110,6 +139,8 @@ private:
     QStringList shown_;
     QStringList failures_;
     std::deque<FileDialogRequest> fileDialogs_;
+    std::vector<TPrintRequest> printRequests_;
+    std::deque<std::function<void(TPrintRequest&)>> printAnswers_;
 };
 
 // Installs a prompt for the lifetime of the scope and restores the previous.

@@ -32,6 +32,7 @@ class QtUserPrompt;
 class T_Viewport;
 class TMapDlg;
 class TMPasteDlg;
+class TPrintDlg;
 class TMRUManager;
 class TMenuTree;
 
@@ -81,15 +82,6 @@ struct TMainFormHooks {
     std::function<void()> FreeRouterLibrary;
 };
 TMainFormHooks& MainFormHooks();
-
-// Printing, filled when printing is part of the program: the print dialog,
-// the printer set-up dialog and the printer driver's own properties.
-struct TFileCommandHooks {
-    std::function<void()> PrintDialog;
-    std::function<void()> PrinterSetup;
-    std::function<void()> PrinterProperties;
-};
-TFileCommandHooks& FileCommandHooks();
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -202,6 +194,8 @@ public:
     TMRUManager* MRUManager = nullptr;
     TMapDlg* MapDlg = nullptr;
     TMPasteDlg* MPasteDlg = nullptr;
+    TPrintDlg* PrintDlg = nullptr;
+    TPrintDlg& PrintDialog();
     // Created on first use and kept.
     TMapDlg& MapDialog();
     TMPasteDlg& MPasteDialog();

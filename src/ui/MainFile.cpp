@@ -14,6 +14,10 @@
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
+#include "print/Pri_dlg.h"
+#include "ui/Cursors.h"
+#include "ui/PrepareDialog.h"
+#include "ui/Menus.h"
 #include "ui/MPasteDlg.h"
 #include "ui/Main.h"
 #include "ui/Map_dlg.h"
@@ -33,7 +37,6 @@ namespace {
 
 const QString kUnnamed = QStringLiteral("beznazwy.tvd");
 const QString kMapFilter = QStringLiteral("Mapy (*.tvd);;Wszystkie pliki (*.*)");
-const QString kNoPrinting = QStringLiteral("Drukowanie nie jest jeszcze dostępne w tej wersji programu.");
 
 QString WithMapExtension(const QString& name)
 {
@@ -46,12 +49,6 @@ struct TBusy {
 };
 
 } // namespace
-
-TFileCommandHooks& FileCommandHooks()
-{
-    static TFileCommandHooks hooks;
-    return hooks;
-}
 
 void TMainForm::CreateFileCommands()
 {
@@ -251,28 +248,42 @@ void TMainForm::InsetItemClick()
         SthSelected(true);
 }
 
+TPrintDlg& TMainForm::PrintDialog()
+{
+    if (!PrintDlg) {
+        TPrintDlgServices s;
+        s.PrepareDialog = [](QWidget* Form) { PrepareDialog(Form); };
+        s.DrawBorder = [this](T_Viewport& Viewport) { DrawBorder(Viewport); };
+        s.GridBtnDown = [this] { return GridBtn && GridBtn->isChecked(); };
+        s.Grid65BtnDown = [this] { return Grid65Btn && Grid65Btn->isChecked(); };
+        // The options dialog as the main window opens it.
+        s.EnvDialog = [] {
+            const auto& h = MenuHooks().EnvDialog;
+            return h && h();
+        };
+        s.ShowOnMap = [this](T_Node&) {
+            ValidateObjects();
+            UpdateModifiedPanel();
+        };
+        s.PanCursor = [] { return ScreenCursor(9); };
+        PrintDlg = new TPrintDlg(this, std::move(s));
+    }
+    return *PrintDlg;
+}
+
 void TMainForm::PrintItemClick()
 {
-    if (const auto& h = FileCommandHooks().PrintDialog)
-        h();
-    else
-        ShowMessage(kNoPrinting);
+    ShowModal(PrintDialog());
 }
 
 void TMainForm::PrinterSetupItemClick()
 {
-    if (const auto& h = FileCommandHooks().PrinterSetup)
-        h();
-    else
-        ShowMessage(kNoPrinting);
+    Prompt().PrinterSetupDialog();
 }
 
 void TMainForm::Ustawieniadrukarki21Click()
 {
-    if (const auto& h = FileCommandHooks().PrinterProperties)
-        h();
-    else
-        ShowMessage(kNoPrinting);
+    Prompt().PrinterProperties();
 }
 
 void TMainForm::MRUManagerClick(const QString& RecentName)

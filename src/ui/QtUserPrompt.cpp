@@ -1,10 +1,15 @@
 #include "ui/QtUserPrompt.h"
 
+#include "print/Printer.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -115,4 +120,65 @@ QString QtUserPrompt::OpenFileDialog(FileDialogRequest& request)
 QString QtUserPrompt::SaveFileDialog(FileDialogRequest& request)
 {
     return fileDialog(request, true);
+}
+
+bool QtUserPrompt::PrintDialog(TPrintRequest& Request)
+{
+    QPrinter& printer = Printer();
+    QPrintDialog dialog(&printer, parent_);
+    QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
+    options.setFlag(QAbstractPrintDialog::PrintPageRange, Request.PageNumbers);
+    options.setFlag(QAbstractPrintDialog::PrintSelection, Request.Selection);
+    dialog.setOptions(options);
+    dialog.setMinMax(Request.MinPage, Request.MaxPage);
+    printer.setCopyCount(Request.Copies);
+    switch (Request.PrintRange) {
+    case TPrintRequest::Range::All:
+        dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+        break;
+    case TPrintRequest::Range::Selection:
+        dialog.setPrintRange(QAbstractPrintDialog::Selection);
+        break;
+    case TPrintRequest::Range::Pages:
+        dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+        break;
+    }
+    if (Request.PageNumbers)
+        printer.setFromTo(Request.FromPage, Request.ToPage);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    switch (dialog.printRange()) {
+    case QAbstractPrintDialog::Selection:
+        Request.PrintRange = TPrintRequest::Range::Selection;
+        break;
+    case QAbstractPrintDialog::PageRange:
+        Request.PrintRange = TPrintRequest::Range::Pages;
+        Request.FromPage = printer.fromPage();
+        Request.ToPage = printer.toPage();
+        break;
+    default:
+        Request.PrintRange = TPrintRequest::Range::All;
+        break;
+    }
+    Request.Copies = printer.copyCount();
+    // The program prints each copy itself no more than once.
+    printer.setCopyCount(1);
+    return true;
+}
+
+bool QtUserPrompt::PrinterSetupDialog()
+{
+    QPageSetupDialog dialog(&Printer(), parent_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtUserPrompt::PrinterProperties()
+{
+    // The properties of the chosen printer, on a printer of its own: what
+    // the dialog changes is not kept.
+    QPrinter copy(QPrinter::HighResolution);
+    copy.setPrinterName(Printer().printerName());
+    copy.setPageLayout(Printer().pageLayout());
+    QPageSetupDialog dialog(&copy, parent_);
+    dialog.exec();
 }

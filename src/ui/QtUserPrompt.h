@@ -27,6 +27,11 @@ public:
     QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) override;
     QString OpenFileDialog(FileDialogRequest& request) override;
     QString SaveFileDialog(FileDialogRequest& request) override;
+    // Printing: the toolkit's print and page set-up dialogs on the
+    // program's printer.
+    bool PrintDialog(TPrintRequest& Request) override;
+    bool PrinterSetupDialog() override;
+    void PrinterProperties() override;
 
 private:
     QString fileDialog(FileDialogRequest& request, bool save);

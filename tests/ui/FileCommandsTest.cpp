@@ -438,19 +438,30 @@ TEST_F(FileCommandsTest, FileCommandsRecentFilesOpenAndPersist)
     EXPECT_EQ(form->MRUManager->Items(), (QStringList{a, b}));
 }
 
-// Printing says it is not there yet, until it is.
-TEST_F(FileCommandsTest, FileCommandsPrintUntilPrintingLands)
+// The print command shows the one print dialog, kept between showings;
+// the two printer-settings commands reach the system's dialogs.
+TEST_F(FileCommandsTest, FileCommandsPrintAndPrinterSettings)
 {
     Start();
-    prompt.ExpectMessage(QStringLiteral("Drukowanie nie jest jeszcze dostępne"))
-        .ExpectMessage(QStringLiteral("Drukowanie nie jest jeszcze dostępne"));
+    QStringList titles;
+    QList<QDialog*> dialogs;
+    AnswerDialogs([&](QDialog& d) {
+        titles << d.windowTitle();
+        dialogs << &d;
+        return int(QDialog::Rejected);
+    });
     form->PrintItemClick();
+    form->PrintItemClick();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Drukowanie"), QStringLiteral("Drukowanie")}));
+    ASSERT_EQ(dialogs.size(), 2);
+    EXPECT_EQ(dialogs[0], dialogs[1]);
+    EXPECT_EQ(dialogs[0]->parent(), form.get());
+    EXPECT_TRUE(dialogs[0]->windowState() & Qt::WindowMaximized);
+    prompt.ExpectPrinterSetup(false).ExpectPrinterProperties();
     form->PrinterSetupItemClick();
-    int shown = 0;
-    FileCommandHooks().PrintDialog = [&shown] { ++shown; };
-    form->PrintItemClick();
-    FileCommandHooks() = TFileCommandHooks{};
-    EXPECT_EQ(shown, 1);
+    form->Ustawieniadrukarki21Click();
+    EXPECT_TRUE(prompt.Done());
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
 }
 
 // The map scale command: OK sets the scale with the lower-left corner

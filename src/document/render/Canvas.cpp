@@ -159,9 +159,19 @@ void TCanvas::Apply()
         p.setFont(MapFont(Font.ToQFont(), printer_));
     }
     if (penChanged) {
-        p.setPen(ToQPen(Pen));
-        if (!applied_ || Pen.Mode != appliedPen_.Mode)
-            p.setCompositionMode(ModeOf(Pen.Mode));
+        if (printer_ && Pen.Mode != pmCopy) {
+            // Printers and PDF have no raster operations: what would
+            // invert the white page draws black.
+            TPen black = Pen;
+            if (Pen.Mode == pmNotXor)
+                black.Color = clBlack;
+            p.setPen(ToQPen(black));
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        } else {
+            p.setPen(ToQPen(Pen));
+            if (!applied_ || Pen.Mode != appliedPen_.Mode || printer_)
+                p.setCompositionMode(ModeOf(Pen.Mode));
+        }
     }
     if (brushChanged)
         p.setBrush(QBrush(ToQColor(Brush.Color), StyleOf(Brush.Style)));

@@ -1,0 +1,45 @@
+#pragma once
+// The program's one printer and its print jobs. A job begins when its
+// canvas starts painting on the printer and ends with the canvas; while it
+// lasts the printer canvas is set (pictures reach the page through it) and
+// the document is told that the printer is printing.
+#include <QString>
+#include <memory>
+
+class QPrinter;
+class TCanvas;
+
+// The one high-resolution printer, made on first use.
+QPrinter& Printer();
+// Frees it (the end of the program and of tests); the next use makes a new
+// one.
+void FreePrinter();
+
+// A print job is running now.
+bool PrinterPrinting();
+
+// Printable size of the page in printer pixels (PageWidth, PageHeight).
+int PrinterPageWidth();
+int PrinterPageHeight();
+
+// One print job: its title is "Tervanda". A printer that writes a file
+// keeps every page of the job in that file; NewPage starts the next page.
+class TPrintJob {
+public:
+    TPrintJob();
+    ~TPrintJob();
+    TPrintJob(const TPrintJob&) = delete;
+    TPrintJob& operator=(const TPrintJob&) = delete;
+    // False when the printer could not start (the user has been told).
+    bool Started() const { return started_; }
+    TCanvas& Canvas() { return *canvas_; }
+    bool NewPage();
+
+private:
+    std::unique_ptr<TCanvas> canvas_;
+    bool started_ = false;
+};
+
+// Fills the document's hooks that printing answers (PrinterPrinting and
+// the pictures on the printer's page); called once at start-up.
+void InstallPrinting();
