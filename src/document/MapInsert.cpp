@@ -139,6 +139,7 @@ void PlaceInsertedObjects(std::size_t oldCount, const std::vector<T_Node*>& adde
             const int fresh = T_Node::NewGroupIndex(used);
             if (fresh == 0)
                 continue;
+            MapObjects->NoteGroup(fresh);
             it = renumbered.emplace(g, fresh).first;
         }
         node->GroupIndex = it->second;
@@ -373,10 +374,21 @@ void PasteMapObjects()
     UndoList->BeginUndo();
     GroupOffset = int(QRandomGenerator::global()->bounded(1000));
     if (ClipboardObjects) {
+        // Every group of the clipboard becomes a group of its own that no
+        // object of the map has: an offset alone may land on one in use,
+        // and the pointer would then take both groups as one.
+        std::unordered_set<int>& used = MapObjects->GroupsInUse();
+        std::unordered_map<int, int> renumbered;
         for (T_Node* node : *ClipboardObjects) {
             T_Node* copy = node->Duplicate();
             if (!copy)
                 continue;
+            if (copy->GroupIndex != 0) {
+                auto it = renumbered.find(node->GroupIndex);
+                if (it == renumbered.end())
+                    it = renumbered.emplace(node->GroupIndex, T_Node::NewGroupIndex(used)).first;
+                copy->GroupIndex = it->second;
+            }
             copy->Selected = true;
             if (!LayerByNumber(copy->LayerNumber))
                 copy->LayerNumber = ActiveLayer;

@@ -323,8 +323,7 @@ T_Node* T_Free_Point::Duplicate()
     auto* p = new T_Free_Point(Number, X, Y, Height, Code, LayerNumber, PColor);
     p->dx = dx;
     p->dy = dy;
-    if (GroupIndex != 0)
-        p->GroupIndex = std::uint16_t(GroupIndex + GroupOffset);
+    p->GroupIndex = CopiedGroupIndex();
     return p;
 }
 

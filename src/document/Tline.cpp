@@ -679,8 +679,7 @@ T_Node* T_Line::Duplicate()
     d->BrushStyle = BrushStyle;
     d->Typ = Typ;
     d->Name = Name;
-    if (GroupIndex != 0)
-        d->GroupIndex = static_cast<std::uint16_t>(GroupIndex + GroupOffset);
+    d->GroupIndex = CopiedGroupIndex();
     d->VertexList = VertexList;
     d->minx_ = minx_;
     d->miny_ = miny_;

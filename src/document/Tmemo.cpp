@@ -547,8 +547,7 @@ T_Node* T_Memo::Duplicate()
     m->xo = xo;
     m->yo = yo;
     m->TypLinii = TypLinii;
-    if (GroupIndex != 0)
-        m->GroupIndex = std::uint16_t(GroupIndex + GroupOffset);
+    m->GroupIndex = CopiedGroupIndex();
     return m;
 }
 

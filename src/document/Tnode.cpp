@@ -376,14 +376,24 @@ int T_Node::NewGroupIndex(std::unordered_set<int>& Used)
     return 0;
 }
 
+int T_Node::CopiedGroupIndex() const
+{
+    if (GroupIndex == 0)
+        return 0;
+    const qint64 sum = qint64(GroupIndex) + GroupOffset;
+    if (sum > INT_MAX)
+        return int(sum - INT_MAX);
+    if (sum < INT_MIN)
+        return int(sum - INT_MIN);
+    return int(sum);
+}
+
 int T_Node::NewGroupIndex()
 {
-    std::unordered_set<int> used;
-    if (MapObjects) {
-        for (const T_Node* node : *MapObjects)
-            used.insert(node->GroupIndex);
-    }
-    return NewGroupIndex(used);
+    if (MapObjects)
+        return NewGroupIndex(MapObjects->GroupsInUse());
+    std::unordered_set<int> none;
+    return NewGroupIndex(none);
 }
 
 void T_Node::SetSelectedGroupIndex(int Value)

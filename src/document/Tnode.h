@@ -58,6 +58,9 @@ public:
     unsigned RedoPrevUndoLevel = 0;
     unsigned RedoLevel = 0;
     // 0: in no group. Files carry numbers past 16 bits, kept as they are.
+    // A number given to an object already in the open map comes from
+    // NewGroupIndex, or is one another object of the map holds (the map's
+    // list keeps the numbers in use by what it is given).
     std::int32_t GroupIndex = 0;
     std::uint16_t ClickCount = 0;
     double NodeTime;
@@ -114,8 +117,13 @@ public:
     void AddToList(T_Node* PNd);
 
     static int RandomGroupIndex();
-    // A group number that no object of MapObjects uses (one pass over the
-    // map), random where the numbers are sparse.
+    // The group of a copy made by Duplicate: GroupOffset added to the
+    // group number over the whole range numbers have (past the largest it
+    // goes on from 1); an object in no group stays in none.
+    int CopiedGroupIndex() const;
+    // A group number that no object of MapObjects uses, random where the
+    // numbers are sparse; the list keeps the numbers in use, so the map is
+    // not walked for every new group.
     static int NewGroupIndex();
     // A group number not among Used, which it joins.
     static int NewGroupIndex(std::unordered_set<int>& Used);

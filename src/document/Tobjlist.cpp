@@ -141,6 +141,8 @@ int T_Object_List::Add(T_Node* Item)
         reshaped_.push_back(Item->ListKey);
     }
     Item->SetExtends();
+    if (groupsKnown_)
+        groups_.insert(Item->GroupIndex);
     if (Recorded()) {
         if (UndoList)
             UndoList->Add(Item, udInsert);
@@ -230,9 +232,28 @@ void T_Object_List::UnselectAll()
     }
 }
 
+std::unordered_set<int>& T_Object_List::GroupsInUse()
+{
+    if (!groupsKnown_) {
+        groups_.clear();
+        for (const T_Node* node : List)
+            groups_.insert(node->GroupIndex);
+        groupsKnown_ = true;
+    }
+    return groups_;
+}
+
+void T_Object_List::NoteGroup(int Group)
+{
+    if (groupsKnown_)
+        groups_.insert(Group);
+}
+
 void T_Object_List::RemoveList()
 {
     ++listChanges;
+    groups_.clear();
+    groupsKnown_ = false;
     passes_.clear();
     DropIndex();
     // Freed in the order they were made, the objects of a map read from a
@@ -318,6 +339,8 @@ void T_Object_List::PutBack(T_Node* Item)
         keys_.push_back(Item->ListKey);
         reshaped_.push_back(Item->ListKey);
     }
+    if (groupsKnown_)
+        groups_.insert(Item->GroupIndex);
     Item->SetExtends();
     if (Recorded())
         MapModified = true;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class T_Free_Point;
@@ -177,6 +178,14 @@ public:
     // record cannot be written).
     bool SerializeSave(TTextFile& F, double minx, double miny, double maxx, double maxy);
 
+    // Group numbers the list's objects may hold: built by one pass when
+    // first asked, then kept by Add and PutBack (numbers of objects taken
+    // out stay, so it never misses one in use). A number given to an
+    // object already in the list joins it (T_Node::NewGroupIndex takes it
+    // from here; NoteGroup for others).
+    std::unordered_set<int>& GroupsInUse();
+    void NoteGroup(int Group);
+
     // True for the open map's list.
     bool Recorded() const;
 
@@ -197,6 +206,8 @@ public:
 
 private:
     std::vector<T_Node*> List;
+    std::unordered_set<int> groups_;
+    bool groupsKnown_ = false;
     // The drawing pass of each object, kept beside List (a list whose size
     // differs from List's is rebuilt before drawing), so that a redraw does
     // not have to visit every object once more only to learn its class.

@@ -269,8 +269,7 @@ T_Node* T_Ole::Duplicate()
 {
     // A copy made with no document gets an empty one of its own.
     auto* o = new T_Ole(X, Y, Wys, Szer, Iole, LayerNumber);
-    if (GroupIndex != 0)
-        o->GroupIndex = std::uint16_t(GroupIndex + GroupOffset);
+    o->GroupIndex = CopiedGroupIndex();
     return o;
 }
 

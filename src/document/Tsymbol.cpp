@@ -400,8 +400,7 @@ T_Node* T_Symbol::Duplicate()
     s->ReScaleX = ReScaleX;
     s->ReScaleY = ReScaleY;
     s->ZeroKata = ZeroKata;
-    if (GroupIndex != 0)
-        s->GroupIndex = std::uint16_t(GroupIndex + GroupOffset);
+    s->GroupIndex = CopiedGroupIndex();
     return s;
 }
 

@@ -771,8 +771,7 @@ T_Node* T_Text::Duplicate()
     t->AttrName = AttrName;
     t->AttrVisible = AttrVisible;
     t->MasterID = MasterID;
-    if (GroupIndex != 0)
-        t->GroupIndex = std::uint16_t(GroupIndex + GroupOffset);
+    t->GroupIndex = CopiedGroupIndex();
     return t;
 }
 

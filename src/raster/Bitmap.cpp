@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unistd.h>
@@ -93,7 +94,183 @@ qint64 DefaultRasterBudget()
     return std::min(Cap, qint64(pages) / 4 * qint64(pageSize));
 }
 
+// The header and colour table of a plain BMP of the given form.
+void WritePlainHeader(char* d, qint64 size, qint64 offBits, int width, int height, int bits, qint64 stride,
+                      qint64 colours, const std::vector<QRgb>& palette)
+{
+    d[0] = 'B';
+    d[1] = 'M';
+    Put32(d + 2, std::uint32_t(size));
+    Put32(d + 10, std::uint32_t(offBits));
+    Put32(d + 14, InfoHeaderSize);
+    Put32(d + 18, std::uint32_t(width));
+    Put32(d + 22, std::uint32_t(height));
+    Put16(d + 26, 1);
+    Put16(d + 28, std::uint16_t(bits));
+    Put32(d + 34, std::uint32_t(stride * height));
+    Put32(d + 46, std::uint32_t(colours));
+    for (qint64 i = 0; i < colours; ++i) {
+        QRgb c;
+        if (palette.empty())
+            c = bits == 1 ? (i ? qRgb(255, 255, 255) : qRgb(0, 0, 0))
+                          : qRgb(int(i * 255 / (colours - 1)), int(i * 255 / (colours - 1)), int(i * 255 / (colours - 1)));
+        else
+            c = palette[std::size_t(i)];
+        char* q = d + FileHeaderSize + InfoHeaderSize + 4 * i;
+        q[0] = char(qBlue(c));
+        q[1] = char(qGreen(c));
+        q[2] = char(qRed(c));
+        q[3] = 0;
+    }
+}
+
+// The colour table of a BMP file: ClrUsed entries (all 2^bits when 0),
+// never running into the pixels.
+std::vector<QRgb> ReadPalette(const char* d, int bits, std::uint32_t clrUsed, qint64 palOffset, qint64 offBits)
+{
+    std::vector<QRgb> palette;
+    if (bits > 8)
+        return palette;
+    qint64 n = clrUsed == 0 ? (qint64(1) << bits) : std::min<qint64>(clrUsed, qint64(1) << bits);
+    n = std::min<qint64>(n, std::max<qint64>(0, (offBits - palOffset) / 4));
+    palette.reserve(std::size_t(n));
+    for (qint64 i = 0; i < n; ++i) {
+        const auto* q = reinterpret_cast<const unsigned char*>(d + palOffset + 4 * i);
+        palette.push_back(qRgb(q[2], q[1], q[0]));
+    }
+    return palette;
+}
+
+// Decodes BMP run-length code (8 or 4 bits a pixel) into zeroed rows, the
+// bottom row first as the file has them. Pixels past a row's end and rows
+// past the last are dropped, code cut short leaves the rest at 0, and
+// pixels of value 0 are not written, so that memory the code leaves at 0
+// is never touched. Rows and columns only grow, so every pixel is written
+// at most once.
+void DecodeRunLength(const unsigned char* c, qsizetype n, int bits, qint64 width, qint64 rows, qint64 stride,
+                     unsigned char* pixels)
+{
+    qint64 x = 0, y = 0;
+    const auto put = [&](unsigned v) {
+        if (v != 0 && x < width && y < rows) {
+            unsigned char* row = pixels + y * stride;
+            if (bits == 8)
+                row[x] = static_cast<unsigned char>(v);
+            else
+                row[x >> 1] = static_cast<unsigned char>(row[x >> 1] | ((x & 1) ? v : v << 4));
+        }
+        ++x;
+    };
+    qsizetype i = 0;
+    while (i + 1 < n && y < rows) {
+        const unsigned count = c[i], value = c[i + 1];
+        i += 2;
+        if (count > 0) {
+            if (bits == 8) {
+                if (value != 0 && x < width)
+                    std::memset(pixels + y * stride + x, int(value), std::size_t(std::min<qint64>(count, width - x)));
+                x += count;
+            } else {
+                for (unsigned k = 0; k < count; ++k)
+                    put((k & 1) ? value & 15u : value >> 4);
+            }
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            return;
+        } else if (value == 2) {
+            if (i + 1 >= n)
+                return;
+            x += c[i];
+            y += c[i + 1];
+            i += 2;
+        } else {
+            // Literal pixels, their bytes padded to a whole word.
+            const qsizetype bytes = bits == 8 ? qsizetype(value) : qsizetype(value + 1) / 2;
+            for (unsigned k = 0; k < value; ++k) {
+                const qsizetype at = i + (bits == 8 ? qsizetype(k) : qsizetype(k / 2));
+                if (at >= n)
+                    return;
+                put(bits == 8 ? c[at] : (k & 1) ? c[at] & 15u : unsigned(c[at]) >> 4);
+            }
+            i += (bytes + 1) & ~qsizetype(1);
+        }
+    }
+}
+
 } // namespace
+
+// The plain BMP of a run-length coded picture in zero-filled memory,
+// decoded from the code when its bytes are first asked for. calloc maps
+// fresh zero pages for a large block: what the code does not write and
+// nothing reads costs no memory.
+class TPixelBlock {
+public:
+    TPixelBlock(QByteArray Code, qsizetype CodeOffset, QByteArray Head, qsizetype Size, int Bits, qint64 Width,
+                qint64 Rows, qint64 Stride)
+        : code_(std::move(Code))
+        , head_(std::move(Head))
+        , codeOffset_(CodeOffset)
+        , size_(Size)
+        , bits_(Bits)
+        , width_(Width)
+        , rows_(Rows)
+        , stride_(Stride)
+    {
+    }
+    ~TPixelBlock() { std::free(bytes_); }
+    TPixelBlock(const TPixelBlock&) = delete;
+    TPixelBlock& operator=(const TPixelBlock&) = delete;
+
+    // A block of its own with the same bytes (for a copy that changes).
+    std::shared_ptr<TPixelBlock> Copy()
+    {
+        const char* from = Bytes();
+        auto copy = std::make_shared<TPixelBlock>(QByteArray(), 0, QByteArray(), size_, bits_, width_, rows_, stride_);
+        copy->bytes_ = Allocate();
+        std::memcpy(copy->bytes_, from, std::size_t(size_));
+        return copy;
+    }
+    char* Bytes()
+    {
+        if (!bytes_)
+            Decode();
+        return bytes_;
+    }
+    bool Decoded() const { return bytes_ != nullptr; }
+    qsizetype Size() const { return size_; }
+
+private:
+    char* Allocate() const
+    {
+        auto* p = static_cast<char*>(std::calloc(std::size_t(size_), 1));
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    void Decode()
+    {
+        char* p = Allocate();
+        std::memcpy(p, head_.constData(), std::size_t(head_.size()));
+        DecodeRunLength(reinterpret_cast<const unsigned char*>(code_.constData()) + codeOffset_,
+                        code_.size() - codeOffset_, bits_, width_, rows_, stride_,
+                        reinterpret_cast<unsigned char*>(p + head_.size()));
+        bytes_ = p;
+        code_ = QByteArray();
+        head_ = QByteArray();
+    }
+
+    QByteArray code_;
+    QByteArray head_;
+    qsizetype codeOffset_;
+    qsizetype size_;
+    int bits_;
+    qint64 width_, rows_, stride_;
+    char* bytes_ = nullptr;
+};
 
 // Bytes of the raster memory budget, given back when the last holder goes.
 class TRasterCharge {
@@ -166,6 +343,7 @@ QSize BmpClaimedSize(const QByteArray& Bytes)
 void TBitmap::Clear()
 {
     data_.clear();
+    block_.reset();
     original_.clear();
     charge_.reset();
     width_ = height_ = bits_ = 0;
@@ -173,9 +351,27 @@ void TBitmap::Clear()
     palette_.clear();
 }
 
+const std::uint8_t* TBitmap::BlockBytes() const
+{
+    return reinterpret_cast<const std::uint8_t*>(block_->Bytes());
+}
+
+bool TBitmap::Decoded() const
+{
+    return !block_ || block_->Decoded();
+}
+
 char* TBitmap::WritableData()
 {
     // Writing to bytes another copy still shares makes a copy of them.
+    if (block_) {
+        if (block_.use_count() > 1) {
+            std::shared_ptr<TPixelBlock> copy = block_->Copy();
+            charge_ = TRasterCharge::Take(copy->Size(), true);
+            block_ = std::move(copy);
+        }
+        return block_->Bytes();
+    }
     if (charge_ && !data_.isDetached())
         charge_ = TRasterCharge::Take(data_.size(), true);
     return data_.data();
@@ -203,18 +399,8 @@ bool TBitmap::Attach()
     const qint64 stride = StrideOf(w, bits);
     if (qint64(offBits) > size || !RowsFit(stride, rows, size - qint64(offBits)))
         return false;
-    std::vector<QRgb> palette;
     const qint64 palOffset = FileHeaderSize + infoSize;
-    if (bits <= 8) {
-        qint64 n = clrUsed == 0 ? (qint64(1) << bits) : std::min<qint64>(clrUsed, qint64(1) << bits);
-        // A palette never runs into the pixels.
-        n = std::min<qint64>(n, std::max<qint64>(0, (qint64(offBits) - palOffset) / 4));
-        palette.reserve(std::size_t(n));
-        for (qint64 i = 0; i < n; ++i) {
-            const auto* q = reinterpret_cast<const unsigned char*>(d + palOffset + 4 * i);
-            palette.push_back(qRgb(q[2], q[1], q[0]));
-        }
-    }
+    std::vector<QRgb> palette = ReadPalette(d, bits, clrUsed, palOffset, offBits);
     width_ = w;
     height_ = int(rows);
     bits_ = bits;
@@ -257,33 +443,62 @@ bool TBitmap::BuildPlain(int Width, int Height, int BitsPerPixel, const std::vec
         return false;
     }
     charge_ = std::move(charge);
-    char* d = data_.data();
-    d[0] = 'B';
-    d[1] = 'M';
-    Put32(d + 2, std::uint32_t(size));
-    Put32(d + 10, std::uint32_t(offBits));
-    Put32(d + 14, InfoHeaderSize);
-    Put32(d + 18, std::uint32_t(Width));
-    Put32(d + 22, std::uint32_t(Height));
-    Put16(d + 26, 1);
-    Put16(d + 28, std::uint16_t(BitsPerPixel));
-    Put32(d + 34, std::uint32_t(stride * Height));
-    Put32(d + 46, std::uint32_t(colours));
-    for (qint64 i = 0; i < colours; ++i) {
-        QRgb c;
-        if (Palette.empty())
-            c = BitsPerPixel == 1 ? (i ? qRgb(255, 255, 255) : qRgb(0, 0, 0))
-                                  : qRgb(int(i * 255 / (colours - 1)), int(i * 255 / (colours - 1)),
-                                         int(i * 255 / (colours - 1)));
-        else
-            c = Palette[std::size_t(i)];
-        char* q = d + FileHeaderSize + InfoHeaderSize + 4 * i;
-        q[0] = char(qBlue(c));
-        q[1] = char(qGreen(c));
-        q[2] = char(qRed(c));
-        q[3] = 0;
-    }
+    WritePlainHeader(data_.data(), size, offBits, Width, Height, BitsPerPixel, stride, colours, Palette);
     return Attach();
+}
+
+// A run-length coded picture of 8 or 4 bits: its header read and its
+// memory taken from the budget now, its pixels decoded when first read.
+bool TBitmap::TakeRunLength(const QByteArray& Bytes)
+{
+    const qsizetype size = Bytes.size();
+    const char* d = Bytes.constData();
+    if (size < FileHeaderSize + InfoHeaderSize || d[0] != 'B' || d[1] != 'M')
+        return false;
+    const std::uint32_t offBits = U32(d + 10);
+    const std::uint32_t infoSize = U32(d + 14);
+    if (infoSize < InfoHeaderSize || qint64(infoSize) > size - FileHeaderSize)
+        return false;
+    const std::int32_t w = std::int32_t(U32(d + 18));
+    const std::int32_t h = std::int32_t(U32(d + 22));
+    const int bits = U16(d + 28);
+    const std::uint32_t compression = U32(d + 30);
+    const std::uint32_t clrUsed = U32(d + 46);
+    // Run-length code is always stored bottom row first.
+    if (!((compression == 1 && bits == 8) || (compression == 2 && bits == 4)) || w <= 0 || h <= 0)
+        return false;
+    const qint64 palOffset = FileHeaderSize + infoSize;
+    if (qint64(offBits) > size || qint64(offBits) < palOffset)
+        return false;
+    const qint64 stride = StrideOf(w, bits);
+    if (!RowsFit(stride, h, MaxDecodedBitmapBytes))
+        return false;
+    std::vector<QRgb> palette = ReadPalette(d, bits, clrUsed, palOffset, offBits);
+    // The plain form keeps at least one colour, as a decoded picture did.
+    if (palette.empty())
+        palette.push_back(qRgb(0, 0, 0));
+    const qint64 plainOff = FileHeaderSize + InfoHeaderSize + 4 * qint64(palette.size());
+    const qint64 total = plainOff + stride * h;
+    std::shared_ptr<TRasterCharge> charge = TRasterCharge::Take(total);
+    if (!charge) {
+        refusedForMemory_ = true;
+        return false;
+    }
+    QByteArray head(qsizetype(plainOff), '\0');
+    WritePlainHeader(head.data(), total, plainOff, w, h, bits, stride, qint64(palette.size()), palette);
+    block_ = std::make_shared<TPixelBlock>(Bytes, qsizetype(offBits), std::move(head), qsizetype(total), bits, w, h,
+                                           stride);
+    charge_ = std::move(charge);
+    width_ = w;
+    height_ = h;
+    bits_ = bits;
+    stride_ = stride;
+    paletteOffset_ = FileHeaderSize + InfoHeaderSize;
+    palette_ = std::move(palette);
+    rowZero_ = plainOff + stride * (h - 1);
+    rowStep_ = -stride;
+    original_ = Bytes;
+    return true;
 }
 
 bool TBitmap::Create(int Width, int Height, int BitsPerPixel, const std::vector<QRgb>& Palette)
@@ -403,6 +618,13 @@ bool TBitmap::LoadFromBytes(const QByteArray& Bytes)
         return false;
     }
     Clear();
+    if (TakeRunLength(Bytes))
+        return true;
+    if (refusedForMemory_) {
+        Clear();
+        return false;
+    }
+    Clear();
     if (DecodeOther(Bytes)) {
         refusedForMemory_ = false;
         return true;
@@ -426,7 +648,11 @@ bool TBitmap::LoadFromFile(const QString& FileName)
 
 QByteArray TBitmap::SaveToBytes() const
 {
-    return original_.isEmpty() ? data_ : original_;
+    if (!original_.isEmpty())
+        return original_;
+    if (block_)
+        return QByteArray(reinterpret_cast<const char*>(BlockBytes()), block_->Size());
+    return data_;
 }
 
 bool TBitmap::SaveToFile(const QString& FileName) const

@@ -4,11 +4,16 @@
 //
 // A plain (uncompressed) BMP is used where it lies: rows, palette and
 // pixels are read straight from the file's bytes, so a map's picture costs
-// its own size once and goes back to the file byte for byte. Other BMP
-// forms (run-length coded, 16-bit, bit fields, the old core header) are
-// decoded by FreeImage, or the toolkit where FreeImage refuses them, into a
-// plain BMP beside the original bytes, which
-// are written back as long as the picture does not change.
+// its own size once and goes back to the file byte for byte. A run-length
+// coded picture (8 or 4 bits) is only looked at when loaded: its memory is
+// taken from the budget then, and its pixels are decoded by our own
+// decoder when they are first read, into zero-filled memory of which only
+// the pages the code writes or a drawing reads are ever touched (a few
+// bytes of code can claim a picture of gigabytes). Other BMP forms
+// (16-bit, bit fields, the old core header) are decoded by FreeImage, or
+// the toolkit where FreeImage refuses them, into a plain BMP. Decoded
+// pictures keep the original bytes, which are written back as long as the
+// picture does not change.
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
@@ -20,6 +25,7 @@
 #include <vector>
 
 class TRasterCharge;
+class TPixelBlock;
 
 class TBitmap {
 public:
@@ -53,6 +59,9 @@ public:
     // The last Create or load was refused because the raster memory budget
     // had no room for the picture.
     bool RefusedForMemory() const { return refusedForMemory_; }
+    // The pixels are in memory: false for a run-length coded picture whose
+    // pixels nothing has read yet.
+    bool Decoded() const;
     int Width() const { return width_; }
     int Height() const { return height_; }
     int BitsPerPixel() const { return bits_; }
@@ -67,10 +76,7 @@ public:
     void SetPalette(const std::vector<QRgb>& Palette);
 
     // Pixel rows, row 0 at the top of the picture.
-    const std::uint8_t* ScanLine(int Row) const
-    {
-        return reinterpret_cast<const std::uint8_t*>(data_.constData()) + rowZero_ + Row * rowStep_;
-    }
+    const std::uint8_t* ScanLine(int Row) const { return Bytes() + rowZero_ + Row * rowStep_; }
     // For writing: the picture counts as changed.
     std::uint8_t* ScanLineForWrite(int Row);
 
@@ -89,7 +95,14 @@ public:
     TBitmap Scaled(int Width, int Height) const;
 
 private:
+    // The plain BMP's bytes (a run-length coded picture decoded first).
+    const std::uint8_t* Bytes() const
+    {
+        return block_ ? BlockBytes() : reinterpret_cast<const std::uint8_t*>(data_.constData());
+    }
+    const std::uint8_t* BlockBytes() const;
     bool Attach();
+    bool TakeRunLength(const QByteArray& Bytes);
     // data_ for writing, its memory counted anew when it stops being
     // shared with a copy.
     char* WritableData();
@@ -98,8 +111,10 @@ private:
     bool DecodeOther(const QByteArray& Bytes);
     bool DecodeWithToolkit(const QByteArray& Bytes);
 
-    // The plain BMP the pixels are read from.
+    // The plain BMP the pixels are read from: data_, or block_ for a
+    // run-length coded picture (shared between copies like data_).
     QByteArray data_;
+    std::shared_ptr<TPixelBlock> block_;
     // The file as loaded, when it is not data_ itself and still holds the
     // picture.
     QByteArray original_;

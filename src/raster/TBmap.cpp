@@ -646,9 +646,7 @@ T_Node* T_BitMap::Duplicate()
     // file keeps for other programs must survive a change taken back.
     d->Typ = Typ;
     d->Status = Status;
-    // An object in no group stays in none.
-    if (GroupIndex != 0)
-        d->GroupIndex = static_cast<std::uint16_t>(GroupIndex + GroupOffset);
+    d->GroupIndex = CopiedGroupIndex();
     return d;
 }
 

@@ -369,9 +369,9 @@ TEST_F(LineTest, DuplicateCopiesAndOffsetsTheGroup)
     line.GroupIndex = 0;
     std::unique_ptr<T_Node> copy2(line.Duplicate());
     EXPECT_EQ(copy2->GroupIndex, 0);
-    line.GroupIndex = 65000; // 16-bit arithmetic
+    line.GroupIndex = 65000; // group numbers are 32-bit: no wrap at 16 bits
     std::unique_ptr<T_Node> copy3(line.Duplicate());
-    EXPECT_EQ(copy3->GroupIndex, (65000 + 1000) % 65536);
+    EXPECT_EQ(copy3->GroupIndex, 66000);
 }
 
 TEST_F(LineTest, RecordRoundTripInEveryVersion)

@@ -612,6 +612,50 @@ TEST_F(TextDraw, DoubleUnderlineAddsTwoGroupedLines)
     EXPECT_NEAR(first->GetPoint(1).Y - first->GetPoint(0).Y, w, 1e-9);
 }
 
+// The underline's group is one no object of the map holds, though the map
+// changed (objects added, deleted and put back by undo) since the numbers
+// in use were last asked for.
+TEST_F(TextDraw, DoubleUnderlineTakesAGroupNoObjectHolds)
+{
+    auto first = At(100, 150, QStringLiteral("1.00"), ScreenFont(10));
+    T_Text* one = first.get();
+    MapObjects->Add(first.release());
+    one->Podkresl2();
+    ASSERT_NE(one->GroupIndex, 0);
+    // Every number a new group may take at random is now held, but one.
+    const int free = one->GroupIndex == 12345 ? 12346 : 12345;
+    T_Line* removed = nullptr;
+    for (int g = 1; g <= 32766; ++g) {
+        if (g == free || g == one->GroupIndex)
+            continue;
+        auto* line = new T_Line(0, 0, 0, 0, 0, 1.3);
+        line->AddPoint(g, 0);
+        line->AddPoint(g, 1);
+        line->GroupIndex = g;
+        MapObjects->Add(line);
+        if (g == 777)
+            removed = line;
+    }
+    ASSERT_TRUE(removed);
+    UndoList->Clear();
+    removed->Selected = true;
+    MapObjects->RemoveSelectedNode();
+    UndoList->Undo();
+    auto second = At(100, 250, QStringLiteral("2.00"), ScreenFont(10));
+    T_Text* two = second.get();
+    MapObjects->Add(second.release());
+    const int count = MapObjects->Count();
+    two->Podkresl2();
+    ASSERT_EQ(MapObjects->Count(), count + 2);
+    EXPECT_EQ(two->GroupIndex, free);
+    int holders = 0;
+    for (const T_Node* n : *MapObjects)
+        holders += n->GroupIndex == two->GroupIndex;
+    EXPECT_EQ(holders, 3);
+    EXPECT_EQ(MapObjects->GetItems(count)->GroupIndex, free);
+    EXPECT_EQ(MapObjects->GetItems(count + 1)->GroupIndex, free);
+}
+
 // The map file -------------------------------------------------------------------
 
 class TextMapFile : public TextDrawTest {};

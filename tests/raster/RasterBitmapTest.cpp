@@ -93,6 +93,144 @@ TEST_F(RasterBitmap, RunLengthCodedPictureDecodedAndKeptAsRead)
     EXPECT_EQ(again.Pixel(5, 5), b.Pixel(5, 5));
 }
 
+// Run-length code of runs and literal stretches, 8 and 4 bits, as GDAL
+// (8 bits) and the toolkit's own reader read it; the pixels are decoded
+// only when first read.
+TEST_F(RasterBitmap, RunLengthCodeOfBothKindsDecodedWhenRead)
+{
+    if (!HaveProgram(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 missing";
+    for (const int bits : {8, 4}) {
+        SCOPED_TRACE(bits);
+        const QString path = MakeBmp(bits, 331, 23, 11, QStringLiteral("rlemixed"));
+        const QImage oracle(path);
+        ASSERT_FALSE(oracle.isNull());
+        TBitmap b;
+        ASSERT_TRUE(b.LoadFromFile(path));
+        EXPECT_FALSE(b.Decoded());
+        EXPECT_EQ(b.BitsPerPixel(), bits);
+        ASSERT_EQ(b.Width(), oracle.width());
+        ASSERT_EQ(b.Height(), oracle.height());
+        EXPECT_FALSE(b.Decoded());
+        int wrong = 0;
+        for (int row = 0; row < b.Height(); ++row)
+            for (int col = 0; col < b.Width(); ++col)
+                wrong += (b.Pixel(col, row) & 0xffffffu) != (oracle.pixel(col, row) & 0xffffffu);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(b.Decoded());
+        EXPECT_EQ(b.SaveToBytes(), ReadBytes(path));
+        if (bits == 8 && HaveProgram(QStringLiteral("gdal_translate"))) {
+            int w = 0, h = 0;
+            const std::vector<QRgb> gdal = GdalPixels(path, w, h);
+            ASSERT_EQ(w, b.Width());
+            ASSERT_EQ(h, b.Height());
+            wrong = 0;
+            for (int row = 0; row < h; ++row)
+                for (int col = 0; col < w; ++col)
+                    wrong += (b.Pixel(col, row) & 0xffffffu) != gdal[std::size_t(row * w + col)];
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+// The escapes of run-length code: end of line, a jump (delta), end of the
+// picture; runs past a row's end are dropped, and code cut short leaves
+// the rest at colour 0. Expected pixels worked out by hand, top row first.
+TEST_F(RasterBitmap, RunLengthEscapesJumpsAndShortCode)
+{
+    const auto bmp = [](int bits, int width, int height, const QByteArray& code) {
+        const int colours = 1 << bits;
+        QByteArray b(54 + 4 * colours, '\0');
+        const auto put32 = [&](int at, std::uint32_t v) {
+            for (int k = 0; k < 4; ++k)
+                b[at + k] = char(v >> (8 * k));
+        };
+        b[0] = 'B';
+        b[1] = 'M';
+        put32(2, std::uint32_t(b.size() + code.size()));
+        put32(10, std::uint32_t(b.size()));
+        put32(14, 40);
+        put32(18, std::uint32_t(width));
+        put32(22, std::uint32_t(height));
+        b[26] = 1;
+        b[28] = char(bits);
+        put32(30, bits == 8 ? 1 : 2);
+        put32(34, std::uint32_t(code.size()));
+        put32(46, std::uint32_t(colours));
+        for (int i = 0; i < colours; ++i) {
+            b[54 + 4 * i] = char(i);
+            b[54 + 4 * i + 1] = char(i);
+            b[54 + 4 * i + 2] = char(i);
+        }
+        return b + code;
+    };
+    const auto code = [](std::initializer_list<int> v) {
+        QByteArray b;
+        for (const int x : v)
+            b.append(char(x));
+        return b;
+    };
+    struct Case {
+        const char* what;
+        int bits, width, height;
+        QByteArray code;
+        std::vector<std::vector<int>> rows;
+    };
+    const Case cases[] = {
+        {"8 bits: runs, literal, overrun, jump, end", 8, 6, 4,
+         code({3, 5, 0, 3, 7, 8, 9, 0, 4, 6, 0, 0, 0, 2, 2, 1, 2, 4, 0, 0, 1, 1, 0, 1, 6, 9}),
+         {{1, 0, 0, 0, 0, 0}, {0, 0, 4, 4, 0, 0}, {0, 0, 0, 0, 0, 0}, {5, 5, 5, 7, 8, 9}}},
+        {"8 bits: cut inside a literal", 8, 6, 2, code({3, 5, 0, 4, 7, 8}),
+         {{0, 0, 0, 0, 0, 0}, {5, 5, 5, 7, 8, 0}}},
+        {"8 bits: no end of line, no end of picture", 8, 3, 2, code({2, 9}), {{0, 0, 0}, {9, 9, 0}}},
+        {"4 bits: alternating run, odd literal, jump", 4, 5, 3,
+         code({5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 2, 1, 1, 1, 0xf0}),
+         {{0, 0, 0, 0, 15}, {3, 4, 5, 0, 0}, {1, 2, 1, 2, 1}}},
+        {"4 bits: run past the row's end", 4, 3, 1, code({7, 0xab, 0, 1}), {{10, 11, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBitmap b;
+        ASSERT_TRUE(b.LoadFromBytes(bmp(c.bits, c.width, c.height, c.code)));
+        ASSERT_EQ(b.Width(), c.width);
+        ASSERT_EQ(b.Height(), c.height);
+        for (int row = 0; row < c.height; ++row)
+            for (int col = 0; col < c.width; ++col)
+                EXPECT_EQ(int(b.RawPixel(col, row)), c.rows[std::size_t(row)][std::size_t(col)]) << row << "," << col;
+    }
+}
+
+// A copy of a picture not yet decoded shares its pixels; the one that
+// changes gets its own, counted in the budget, and the other keeps its
+// pixels and its file.
+TEST_F(RasterBitmap, CopyOfAPictureNotYetDecodedChangesAlone)
+{
+    if (!HaveProgram(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 missing";
+    const QString path = MakeBmp(8, 300, 200, 5, QStringLiteral("rlemixed"));
+    const qint64 before = RasterMemoryInUse();
+    {
+        TBitmap a;
+        ASSERT_TRUE(a.LoadFromFile(path));
+        const qint64 one = RasterMemoryInUse() - before;
+        EXPECT_GE(one, 300 * 200);
+        TBitmap b = a;
+        EXPECT_FALSE(a.Decoded());
+        EXPECT_EQ(RasterMemoryInUse() - before, one);
+        const std::uint32_t was = a.RawPixel(10, 20);
+        b.SetRawPixel(10, 20, (was + 1) & 255);
+        EXPECT_EQ(RasterMemoryInUse() - before, 2 * one);
+        EXPECT_EQ(a.RawPixel(10, 20), was);
+        EXPECT_EQ(b.RawPixel(10, 20), (was + 1) & 255);
+        EXPECT_EQ(a.SaveToBytes(), ReadBytes(path));
+        TBitmap again;
+        ASSERT_TRUE(again.LoadFromBytes(b.SaveToBytes()));
+        EXPECT_EQ(again.RawPixel(10, 20), (was + 1) & 255);
+        EXPECT_EQ(again.RawPixel(11, 20), a.RawPixel(11, 20));
+    }
+    EXPECT_EQ(RasterMemoryInUse(), before);
+}
+
 TEST_F(RasterBitmap, BadFilesAreRefusedWithoutHugeAllocations)
 {
     TBitmap b;

@@ -285,14 +285,15 @@ TEST_F(RasterMapFile, ToolRoundTripsAndRendersAMapWithARaster)
 // Rasters share one memory budget per run: a few kilobytes of run-length
 // code that claim big pictures load until the budget is spent, the rest
 // are refused by name before anything of their size is made, and the map
-// around them loads. Their memory returns with the map.
+// around them loads. The pictures that load are decoded only when drawn,
+// and only those the window shows. Their memory returns with the map.
 TEST_F(RasterMapFile, RastersBeyondTheMemoryBudgetAreRefusedByName)
 {
-    // Six 3000 x 3000 8-bit pictures (9 MB each, twice that while one is
-    // decoded), written by make_claiming_rasters.py.
+    // Six 3000 x 3000 8-bit pictures (9 MB each), written by
+    // make_claiming_rasters.py; room for three.
     const QString fixture = SourcePath(QStringLiteral("tests/raster/fixtures/claiming-rasters.tvd"));
     const qint64 before = RasterMemoryInUse();
-    SetRasterMemoryBudget(before + (qint64(40) << 20));
+    SetRasterMemoryBudget(before + (qint64(30) << 20));
     ScriptedPrompt prompt;
     for (int i = 3; i < 6; ++i)
         prompt.ExpectMessage(QStringLiteral("Problem z odczytem rastra w punkcie X = %1.00, Y = %2.00 (3000 × 3000 pikseli): "
@@ -306,6 +307,22 @@ TEST_F(RasterMapFile, RastersBeyondTheMemoryBudgetAreRefusedByName)
         EXPECT_TRUE(prompt.Done());
         EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
         ASSERT_EQ(doc.Objects->Count(), 7);
+        std::vector<T_BitMap*> rasters;
+        for (T_Node* n : *doc.Objects) {
+            if (auto* r = dynamic_cast<T_BitMap*>(n); r && !r->IBitmap->Empty())
+                rasters.push_back(r);
+        }
+        ASSERT_EQ(rasters.size(), 3u);
+        for (const T_BitMap* r : rasters)
+            EXPECT_FALSE(r->IBitmap->Decoded());
+        // A window over the first raster alone: it is decoded, the others
+        // wait.
+        const auto s = MakeSurface(100, 100, 5599940, 7399990, 5600010, 7400060);
+        for (T_BitMap* r : rasters)
+            r->Draw(*s->view, false);
+        EXPECT_TRUE(rasters[0]->IBitmap->Decoded());
+        EXPECT_FALSE(rasters[1]->IBitmap->Decoded());
+        EXPECT_FALSE(rasters[2]->IBitmap->Decoded());
         int loaded = 0;
         for (T_Node* n : *doc.Objects) {
             auto* r = dynamic_cast<T_BitMap*>(n);
@@ -324,7 +341,7 @@ TEST_F(RasterMapFile, RastersBeyondTheMemoryBudgetAreRefusedByName)
             EXPECT_EQ(r->IBitmap->RawPixel(0, 0), 0u);
         }
         EXPECT_EQ(loaded, 3);
-        EXPECT_LE(RasterMemoryInUse() - before, qint64(40) << 20);
+        EXPECT_LE(RasterMemoryInUse() - before, qint64(30) << 20);
         EXPECT_GE(RasterMemoryInUse() - before, qint64(27000000));
     }
     EXPECT_EQ(RasterMemoryInUse(), before);

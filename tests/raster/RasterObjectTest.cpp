@@ -250,9 +250,10 @@ TEST_F(RasterObject, CopiesKeepTheirGroupAndScaleKeepsTheCorner)
     raster.GroupIndex = 7;
     std::unique_ptr<T_Node> grouped(raster.Duplicate());
     EXPECT_EQ(grouped->GroupIndex, 7 + GroupOffset);
+    // Group numbers are 32-bit: no wrap at 16 bits.
     raster.GroupIndex = 65000;
-    std::unique_ptr<T_Node> wrapped(raster.Duplicate());
-    EXPECT_EQ(wrapped->GroupIndex, std::uint16_t(65000 + GroupOffset));
+    std::unique_ptr<T_Node> past(raster.Duplicate());
+    EXPECT_EQ(past->GroupIndex, 65000 + GroupOffset);
     EXPECT_EQ(loose->LayerNumber, 3u);
     raster.PasteScale(2, 11, 12);
     EXPECT_DOUBLE_EQ(raster.Wys, 40);
