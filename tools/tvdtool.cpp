@@ -20,6 +20,12 @@
 //                              polygons, texts, multi-line texts, free
 //                              points, symbols; ten layers); --lines: N
 //                              lines only
+//   tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--answers LIST]
+//                              the DXF drawing imported into an empty map
+//                              (or into MAP.tvd) and written as a map;
+//                              questions take the answers of LIST (ok,
+//                              cancel, abort, yes, no; comma-separated, in
+//                              order), then OK and No
 //   tvdtool sheet TABLE.DB OUT.png
 //                              every symbol of a symbol table on one sheet,
 //                              ten to a row in cells of 96 pixels, at four
@@ -53,7 +59,9 @@
 #include "document/render/Hersh.h"
 #include "document/render/SymbolDef.h"
 #include "document/render/View.h"
+#include "formats/dxf/DxfReader.h"
 #include "platform/AtomicFile.h"
+#include "platform/UserPrompt.h"
 #include "support/SyntheticMap.h"
 
 #include <QFileInfo>
@@ -66,6 +74,7 @@
 #include <cstdlib>
 #include <map>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -77,6 +86,7 @@ int Usage()
                  "       tvdtool render IN OUT.png [--size WxH] [--window minx,miny,maxx,maxy]\n"
                  "                      [--grid STEP,ARM] [--sheets] [--system N]\n"
                  "       tvdtool gen N OUT [--lines]\n"
+                 "       tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--answers LIST]\n"
                  "       tvdtool sheet TABLE.DB OUT.png\n"
                  "\n"
                  "dump --objects adds, one record a line (UTF-8; reals with 17 significant\n"
@@ -527,6 +537,56 @@ int Sheet(const QString& tablePath, const QString& out)
     return 0;
 }
 
+// Messages go to standard error; questions take the next answer given on
+// the command line, then OK and No.
+class AnswerPrompt : public HeadlessPrompt {
+public:
+    explicit AnswerPrompt(QStringList answers) : answers_(std::move(answers)) {}
+    void Message(const QString& text, Kind) override { say(text, QString()); }
+    bool AskYesNo(const QString& text) override { return say(text, QStringLiteral("no")) == QLatin1String("yes"); }
+    bool AskOkCancel(const QString& text) override { return say(text, QStringLiteral("ok")) == QLatin1String("ok"); }
+    bool AskOkAbort(const QString& text) override { return say(text, QStringLiteral("ok")) == QLatin1String("ok"); }
+
+private:
+    QString say(const QString& text, const QString& fallback)
+    {
+        QString answer = fallback;
+        if (!fallback.isEmpty() && !answers_.isEmpty())
+            answer = answers_.takeFirst().trimmed().toLower();
+        std::fprintf(stderr, "%s%s\n", text.toLocal8Bit().constData(),
+                     answer.isEmpty() ? "" : qPrintable(QStringLiteral(" [") + answer + QLatin1Char(']')));
+        return answer;
+    }
+    QStringList answers_;
+};
+
+int ImportDxfVerb(QStringList args)
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    QString into;
+    QStringList answers;
+    while (args.size() >= 2) {
+        const QString option = args.takeFirst(), value = args.takeFirst();
+        if (option == QLatin1String("--into"))
+            into = value;
+        else if (option == QLatin1String("--answers"))
+            answers = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else
+            return Usage();
+    }
+    if (!args.isEmpty())
+        return Usage();
+    if (!into.isEmpty() && !LoadMapFile(into))
+        return 1;
+    AnswerPrompt prompt(answers);
+    ScopedPrompt scope(prompt);
+    if (!ImportDxf(in))
+        return 1;
+    return WriteMap(out) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -552,6 +612,8 @@ int main(int argc, char** argv)
             result = Dump(args[0], true);
         } else if (verb == QLatin1String("render")) {
             result = Render(args);
+        } else if (verb == QLatin1String("import-dxf")) {
+            result = ImportDxfVerb(args);
         } else if (verb == QLatin1String("sheet") && args.size() == 2) {
             result = Sheet(args[0], args[1]);
         } else if (verb == QLatin1String("gen") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--lines")))) {
