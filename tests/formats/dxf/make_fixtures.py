@@ -80,6 +80,7 @@ def circle_arc(msp):
     msp.add_arc((10, 10), 5.0, 0, 90)
     msp.add_arc((5, 3), 4.0, 30, 120, dxfattribs={"extrusion": (0, 0, -1)})
     msp.add_circle((5, 3, 0), 1.5, dxfattribs={"extrusion": (0, 0, -1)})
+    msp.add_circle((2, -4, 7), 1.0, dxfattribs={"extrusion": (0.48, 0.6, 0.64)})
 
 
 def ellipse(msp):
@@ -122,11 +123,6 @@ def spline(msp):
     msp.add_spline_control_frame([(0, 0), (2, 3), (5, 3), (7, 0)])
 
 
-def invisible(msp):
-    msp.add_line((0, 0), (1, 1), dxfattribs={"invisible": 1})
-    msp.add_line((2, 2), (3, 3))
-
-
 KINDS = {
     "point": point,
     "line": line,
@@ -142,7 +138,6 @@ KINDS = {
     "dimensions": dimensions,
     "hatch": hatch,
     "spline": spline,
-    "invisible": invisible,
 }
 
 
