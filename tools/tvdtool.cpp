@@ -22,7 +22,8 @@
 //                              lines only
 //   tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--answers LIST]
 //                              the DXF drawing imported into an empty map
-//                              (or into MAP.tvd) and written as a map;
+//                              (or into MAP.tvd) and written as a map
+//                              whose window shows all its objects;
 //                              questions take the answers of LIST (ok,
 //                              cancel, abort, yes, no; comma-separated, in
 //                              order), then OK and No
@@ -584,6 +585,9 @@ int ImportDxfVerb(QStringList args)
     ScopedPrompt scope(prompt);
     if (!ImportDxf(in))
         return 1;
+    // The written window shows the drawing, so that render shows it too.
+    if (MapObjects->Count() > 0)
+        MapViewport->SetAllObjects(false);
     return WriteMap(out) ? 0 : 1;
 }
 
