@@ -318,3 +318,65 @@ TEST_F(DxfImport, UnrecognisedLineTypesAskForATableOnce)
     EXPECT_EQ(lines[4]->LineCode, 17);
     EXPECT_EQ(lines[0]->Name, QStringLiteral("ZYGZAK"));
 }
+
+TEST_F(DxfImport, EveryEzdxfFixtureGivesItsObjects)
+{
+    const QString dirPath = EzdxfFixtures();
+    if (dirPath.isEmpty())
+        GTEST_SKIP() << "python3-ezdxf missing";
+    const struct {
+        const char* kind;
+        int lines, texts, memos, symbols, points;
+    } cases[] = {
+        {"point", 0, 0, 0, 0, 2},     {"line", 3, 0, 0, 0, 0},       {"lwpolyline", 3, 0, 0, 0, 0},
+        {"bulges", 4, 0, 0, 0, 0},    {"polyline", 3, 0, 0, 0, 0},   {"meshes", 1, 0, 0, 0, 0},
+        {"text", 0, 3, 0, 0, 0},      {"mtext", 0, 2, 1, 0, 0},      {"circle_arc", 5, 0, 0, 0, 0},
+        {"ellipse", 1, 0, 0, 0, 0},   {"solid_face", 2, 0, 0, 0, 0}, {"dimensions", 3, 3, 0, 0, 0},
+        {"hatch", 1, 0, 0, 0, 0},     {"spline", 1, 0, 0, 0, 0},     {"insert", 0, 1, 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        FreeGlobalObjects();
+        InitGlobalState();
+        Import(QDir(dirPath).filePath(QString::fromLatin1(c.kind) + QStringLiteral(".dxf")));
+        EXPECT_EQ(int(ObjectsOf<T_Line>().size()), c.lines) << c.kind;
+        EXPECT_EQ(int(ObjectsOf<T_Text>().size()), c.texts) << c.kind;
+        EXPECT_EQ(int(ObjectsOf<T_Memo>().size()), c.memos) << c.kind;
+        EXPECT_EQ(int(ObjectsOf<T_Symbol>().size()), c.symbols) << c.kind;
+        EXPECT_EQ(int(ObjectsOf<T_Free_Point>().size()), c.points) << c.kind;
+        const QString kind = QString::fromLatin1(c.kind);
+        if (kind == QLatin1String("mtext")) {
+            const auto memo = ObjectsOf<T_Memo>();
+            EXPECT_EQ(memo[0]->VerseList, (QStringList{"Ala", "ma kota"}));
+            // A long text comes in several chunks, all kept in order.
+            EXPECT_EQ(ObjectsOf<T_Text>()[1]->Text, QStringLiteral("Bardzo długi tekst ").repeated(20) + "koniec");
+        } else if (kind == QLatin1String("ellipse")) {
+            const T_Line* e = ObjectsOf<T_Line>()[0];
+            // Semi-axes 10 along (6, 8) and 5 across, round (10, 20).
+            EXPECT_NEAR(e->GetPoint(0).X, 20 + 8, 1e-9);
+            EXPECT_NEAR(e->GetPoint(0).Y, 10 + 6, 1e-9);
+            EXPECT_EQ(e->PColor, clBlack);
+        } else if (kind == QLatin1String("solid_face")) {
+            EXPECT_EQ(ObjectsOf<T_Line>()[0]->BrushStyle, lfSolid);
+            EXPECT_EQ(ObjectsOf<T_Line>()[1]->BrushStyle, lfNone);
+        } else if (kind == QLatin1String("hatch")) {
+            const T_Line* h = ObjectsOf<T_Line>()[0];
+            for (int i = 0; i < h->Count(); ++i)
+                EXPECT_NEAR(std::hypot(h->GetPoint(i).X - 15, h->GetPoint(i).Y - 15), 3, 1e-9);
+        } else if (kind == QLatin1String("spline")) {
+            EXPECT_EQ(ObjectsOf<T_Line>()[0]->Count(), 4);
+        }
+    }
+}
+
+TEST_F(DxfImport, EllipseTakesItsOwnColourAndWeight)
+{
+    ActiveColor = RGBColor(0, 0, 255);
+    ActiveWidth = 7;
+    Import(File(EntitiesOnly({"0", "ELLIPSE", "62", "1", "370", "35", "10", "0", "20", "0", "11", "2", "21", "0", "40",
+                              "0.5", "41", "0", "42", "6.283185307179586"})));
+    const auto lines = ObjectsOf<T_Line>();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->PColor, RGBColor(255, 0, 0));
+    EXPECT_DOUBLE_EQ(lines[0]->Width, 3.5);
+    EXPECT_EQ(lines[0]->Count(), 37);
+}
