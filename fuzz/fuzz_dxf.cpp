@@ -4,6 +4,8 @@
 // undoing it leaves no object behind, block entities included.
 #include "FuzzSupport.h"
 #include "document/Globals.h"
+#include "document/TBlocks.h"
+#include "document/Tlayer.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "formats/dxf/DxfReader.h"
@@ -35,13 +37,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     StartOffscreenGui(argc, argv);
     static GoOnPrompt prompt;
     SetPrompt(&prompt);
+    InitGlobalState();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    InitGlobalState();
+    // The map emptied rather than made anew: the whole state takes longer
+    // to make than most inputs take to read.
+    MapObjects->RemoveList();
+    MapBlocks->RemoveList();
+    ClearLayerList();
     UndoList->Clear();
+    ActiveLayer = 0;
     {
         QFile f(InputPath());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
