@@ -380,3 +380,19 @@ TEST_F(DxfImport, EllipseTakesItsOwnColourAndWeight)
     EXPECT_DOUBLE_EQ(lines[0]->Width, 3.5);
     EXPECT_EQ(lines[0]->Count(), 37);
 }
+
+TEST_F(DxfImport, AnInsertKeepsItsFirst36Attributes)
+{
+    QStringList e{"0", "INSERT", "2", "B", "66", "1", "10", "0", "20", "0"};
+    for (int i = 0; i < 300; ++i)
+        e << "0" << "ATTRIB" << "10" << QString::number(i) << "20" << "0" << "40" << "1" << "1"
+          << QStringLiteral("v%1").arg(i) << "2" << "T" << "70" << "0";
+    e << "0" << "SEQEND";
+    Import(File(EntitiesOnly(e + Line1)));
+    const auto texts = ObjectsOf<T_Text>();
+    ASSERT_EQ(texts.size(), 36u);
+    EXPECT_EQ(texts.front()->Text, QStringLiteral("v0"));
+    EXPECT_EQ(texts.back()->Text, QStringLiteral("v35"));
+    EXPECT_EQ(ObjectsOf<T_Symbol>().size(), 1u);
+    EXPECT_EQ(ObjectsOf<T_Line>().size(), 1u);
+}
