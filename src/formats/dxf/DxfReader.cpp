@@ -9,8 +9,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -35,7 +37,10 @@ std::string_view Stripped(const std::string& s, std::string& scratch)
     while (b > a && Blank(s[b - 1]))
         --b;
     std::string_view v(s.data() + a, b - a);
-    if (v.find_first_of(" \t") == std::string_view::npos)
+    bool inner = false;
+    for (char c : v)
+        inner = inner || Blank(c);
+    if (!inner)
         return v;
     scratch.clear();
     for (char c : v)
@@ -52,6 +57,57 @@ bool ParseInt(std::string_view v, int& out)
         return false;
     const auto r = std::from_chars(v.data(), v.data() + v.size(), out);
     return r.ec == std::errc() && r.ptr == v.data() + v.size();
+}
+
+// CR LF ends a line and a lone CR vanishes: every CR goes.
+void DropCarriageReturns(std::string& s)
+{
+    if (!s.empty() && s.back() == '\r')
+        s.pop_back();
+    if (s.find('\r') != std::string::npos)
+        s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+}
+
+// A decimal without exponent of at most 15 significant digits is read
+// exactly: its digits and the power of ten are both exact doubles, so their
+// quotient is the correctly rounded value (the library's general reader is
+// several times slower). False leaves the rest to it.
+bool FastDecimal(std::string_view v, double& out)
+{
+    static const double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                    1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+    std::size_t i = 0;
+    const bool negative = !v.empty() && v[0] == '-';
+    if (negative)
+        ++i;
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    bool point = false, any = false;
+    for (; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (mantissa == 0 && c == '0') {
+                if (point)
+                    ++fraction;
+                continue;
+            }
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + std::uint64_t(c - '0');
+            if (point)
+                ++fraction;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!any || fraction > 16)
+        return false;
+    const double d = double(mantissa) / powers[fraction];
+    out = negative ? -d : d;
+    return true;
 }
 
 QString Decode(const QByteArray& b)
@@ -109,19 +165,18 @@ bool DXF_Reader::read_text_line(std::string& out)
         const qint64 left = num_in_buf - ii;
         const char* nl = static_cast<const char*>(std::memchr(start, '\n', std::size_t(left)));
         const qint64 len = nl ? nl - start : left;
-        // CR characters are dropped: CR LF ends a line, a lone CR vanishes.
-        for (qint64 k = 0; k < len && out.size() < MaxLine; ++k) {
-            const char c = start[k];
-            if (c != '\r')
-                out.push_back(c);
-        }
+        const qint64 room = qint64(MaxLine) - qint64(out.size());
+        if (room > 0)
+            out.append(start, std::size_t(std::min(len, room)));
         ii += len;
         if (nl) {
             ++ii;
             ++Line_num;
+            DropCarriageReturns(out);
             return true;
         }
     }
+    DropCarriageReturns(out);
     // A last line without a line end still counts.
     if (any)
         ++Line_num;
@@ -177,6 +232,8 @@ double DXF_Reader::value_double() const
     if (!v.empty() && v.front() == '+')
         v.remove_prefix(1);
     double d = 0;
+    if (FastDecimal(v, d))
+        return d;
     const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
     if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d))
         throw DXF_read_exception(QStringLiteral("Floating point conversion error"), Line_num);
