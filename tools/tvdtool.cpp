@@ -20,10 +20,12 @@
 //                              polygons, texts, multi-line texts, free
 //                              points, symbols; ten layers); --lines: N
 //                              lines only
-//   tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--answers LIST]
+//   tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--sym|--lin|--layer T.tkd]
+//                     [--answers LIST]
 //                              the DXF drawing imported into an empty map
-//                              (or into MAP.tvd) and written as a map
-//                              whose window shows all its objects;
+//                              (or into MAP.tvd) with the recoding tables
+//                              given, and written as a map whose window
+//                              shows all its objects;
 //                              questions take the answers of LIST (ok,
 //                              cancel, abort, yes, no; comma-separated, in
 //                              order), then OK and No
@@ -61,6 +63,7 @@
 #include "document/render/SymbolDef.h"
 #include "document/render/View.h"
 #include "formats/dxf/DxfReader.h"
+#include "formats/recode/RecodeTable.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserPrompt.h"
 #include "support/SyntheticMap.h"
@@ -87,7 +90,8 @@ int Usage()
                  "       tvdtool render IN OUT.png [--size WxH] [--window minx,miny,maxx,maxy]\n"
                  "                      [--grid STEP,ARM] [--sheets] [--system N]\n"
                  "       tvdtool gen N OUT [--lines]\n"
-                 "       tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--answers LIST]\n"
+                 "       tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--sym|--lin|--layer T.tkd]\n"
+                 "                          [--answers LIST]\n"
                  "       tvdtool sheet TABLE.DB OUT.png\n"
                  "\n"
                  "dump --objects adds, one record a line (UTF-8; reals with 17 significant\n"
@@ -570,6 +574,17 @@ int ImportDxfVerb(QStringList args)
     QStringList answers;
     while (args.size() >= 2) {
         const QString option = args.takeFirst(), value = args.takeFirst();
+        TRecodeTable* table = option == QLatin1String("--sym")     ? &SymbolList()
+                              : option == QLatin1String("--lin")   ? &LineList()
+                              : option == QLatin1String("--layer") ? &LayerList()
+                                                                   : nullptr;
+        QString error;
+        if (table && !LoadRecodeTable(*table, value, &error)) {
+            std::fprintf(stderr, "tvdtool: %s\n", qPrintable(error));
+            return 1;
+        }
+        if (table)
+            continue;
         if (option == QLatin1String("--into"))
             into = value;
         else if (option == QLatin1String("--answers"))

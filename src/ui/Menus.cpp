@@ -18,6 +18,7 @@
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ZoomPanel.h"
+#include "ui/commands/ImportExportCommands.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -433,6 +434,7 @@ void TMainForm::CreateCommandBars()
     });
     Menus->SetHandler(QStringLiteral("Dodaj2Click"), [] { DefineBlockFromSelection(); });
     Menus->SetHandler(QStringLiteral("Lista1Click"), [this] { ShowBlockList(this, [this] { ValidateObjects(); }); });
+    InstallImportExportCommands(*this, *Menus);
     handler("ExitItemClick", &TMainForm::ExitItemClick);
     handler("UndoButtonClick", &TMainForm::UndoButtonClick);
     handler("EditBtnClick", &TMainForm::EditBtnClick);
@@ -449,6 +451,7 @@ void TMainForm::CreateCommandBars()
     service("MeasBtnClick", &TMainForm::MeasBtnClick, [] { return bool(MenuHooks().ShowMeasPanel); });
     service("CalcBtnClick", &TMainForm::CalcBtnClick, [] { return bool(MenuHooks().ShowCalcPanel); });
     handler("PanBtnClick", &TMainForm::PanBtnClick);
+    handler("PickCodeBtnClick", &TMainForm::PickCodeBtnClick);
     service("LayerBtnClick", &TMainForm::LayerBtnClick, [] { return bool(MenuHooks().LayerDialog); });
     service("EnvBtnClick", &TMainForm::EnvBtnClick, [] { return bool(MenuHooks().EnvDialog); });
     handler("SelectAllMnItemClick", &TMainForm::SelectAllMnItemClick);

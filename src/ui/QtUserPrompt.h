@@ -27,7 +27,11 @@ public:
     QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) override;
     bool AskOkCancel(const QString& text) override;
     bool AskOkAbort(const QString& text) override;
+    QString OpenFileDialog(FileDialogRequest& request) override;
+    QString SaveFileDialog(FileDialogRequest& request) override;
 
 private:
+    QString fileDialog(FileDialogRequest& request, bool save);
+
     QWidget* parent_;
 };

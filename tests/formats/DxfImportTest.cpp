@@ -10,6 +10,7 @@
 #include "document/Tsymbol.h"
 #include "document/Ttext.h"
 #include "document/Tundo.h"
+#include "formats/recode/RecodeTable.h"
 #include "platform/DecimalSeparator.h"
 
 #include <QDir>
@@ -395,4 +396,36 @@ TEST_F(DxfImport, AnInsertKeepsItsFirst36Attributes)
     EXPECT_EQ(texts.back()->Text, QStringLiteral("v35"));
     EXPECT_EQ(ObjectsOf<T_Symbol>().size(), 1u);
     EXPECT_EQ(ObjectsOf<T_Line>().size(), 1u);
+}
+
+TEST_F(DxfImport, RecodeTablesTranslateLineTypesLayersAndBlocks)
+{
+    LineList().Append(QStringLiteral("ZYGZAK"), QStringLiteral("5"));
+    LayerList().Append(QStringLiteral("Warstwa A"), QStringLiteral("Budynki"));
+    SymbolList().Append(QStringLiteral("DRZEWO"), QStringLiteral("K01"));
+    const QStringList blocks{"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "drzewo", "10", "1", "20", "1",
+                             "0", "LINE", "10", "1", "20", "1", "11", "2", "21", "3", "0", "ENDBLK", "0", "ENDSEC"};
+    Import(File(blocks + EntitiesOnly({"0", "LINE", "8", "Warstwa A", "6", "zygzak", "10", "0", "20", "0", "11",
+                                       "1", "21", "1", "0", "INSERT", "8", "Warstwa A", "2", "drzewo", "10", "5",
+                                       "20", "6"})));
+    ClearTables();
+    const int layer = FindOrAddLayer(QStringLiteral("Budynki"), false, 0);
+    ASSERT_GT(layer, 0);
+    EXPECT_LT(FindOrAddLayer(QStringLiteral("Warstwa A"), false, 0), 0);
+    const auto lines = ObjectsOf<T_Line>();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->LineCode, 5);
+    EXPECT_EQ(lines[0]->LayerNumber, unsigned(layer));
+    const auto symbols = ObjectsOf<T_Symbol>();
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols[0]->Code, QStringLiteral("K01"));
+    // The block is named as the symbols name it, its base point at 0, 0.
+    const T_Block* block = MapBlocks->GetBlock(QStringLiteral("K01"));
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->Entities.size(), 1u);
+    const auto* inBlock = dynamic_cast<const T_Line*>(block->Entities[0]);
+    ASSERT_NE(inBlock, nullptr);
+    EXPECT_DOUBLE_EQ(inBlock->GetPoint(0).X, 0);
+    EXPECT_DOUBLE_EQ(inBlock->GetPoint(1).X, 2);
+    EXPECT_DOUBLE_EQ(inBlock->GetPoint(1).Y, 1);
 }

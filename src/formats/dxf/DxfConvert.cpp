@@ -2,7 +2,6 @@
 // (east) and DXF y its X (north); angles stay counter-clockwise.
 #include "formats/dxf/DxfConvert.h"
 
-#include "document/DocumentHooks.h"
 #include "document/Geometry.h"
 #include "document/Globals.h"
 #include "document/LineGeometry.h"
@@ -18,6 +17,7 @@
 #include "document/render/View.h"
 #include "formats/core/AciColors.h"
 #include "formats/dxf/DxfEntities.h"
+#include "formats/recode/RecodeTable.h"
 #include "platform/Cp1250.h"
 #include "platform/UserPrompt.h"
 
@@ -92,7 +92,7 @@ void AddUnrecognisedLineType(const QString& Name)
 
 int linetype_to_code(const QString& Name)
 {
-    const QString t = HookRecodeLineCode(Name);
+    const QString t = RecodeLineCode(Name);
     if (t.isEmpty() || t == QLatin1String("BYBLOCK"))
         return 0;
     if (t == QLatin1String("DASHED") || t == QLatin1String("DASHED2") || t == QLatin1String("DOTTED"))
@@ -381,7 +381,7 @@ T_Node* Polyline_::ToTervanda(TDxfTarget& Target, const OptMatrix& OCS, double, 
     int code = linetype_to_code(linetype);
     if (!mlinetype.isEmpty()) {
         bool ok = false;
-        code = HookRecodeLineCode(mlinetype).toInt(&ok);
+        code = RecodeLineCode(mlinetype).toInt(&ok);
         if (!ok)
             code = 354;
     }
@@ -564,7 +564,7 @@ T_Node* Insert_::ToTervanda(TDxfTarget& Target, const OptMatrix&, double, double
 {
     if (!visible)
         return nullptr;
-    auto* symbol = new T_Symbol(QString(), p1.y, p1.x, insert_rotation, 0, HookRecodeSymbolCode(blockname),
+    auto* symbol = new T_Symbol(QString(), p1.y, p1.x, insert_rotation, 0, RecodeSymbolCode(blockname),
                                 ActiveLayer, colour);
     symbol->ReScaleX = scale.y;
     symbol->ReScaleY = scale.x;
@@ -766,7 +766,7 @@ void Block_::DefineTervanda(const OptMatrix& OCS)
     // The block lists its objects last first.
     std::reverse(made.begin(), made.end());
     const Point3D base = transform_point(M, basepoint);
-    auto* block = new T_Block(HookRecodeSymbolCode(name), base.y, base.x, std::move(made));
+    auto* block = new T_Block(RecodeSymbolCode(name), base.y, base.x, std::move(made));
     made.clear();
     if (MapBlocks->Add(block) < 0)
         delete block;
@@ -778,7 +778,7 @@ unsigned DXF_Layer::resolveMapLayer(bool)
 {
     if (mapLayer_ >= 0)
         return unsigned(mapLayer_);
-    const QString name = HookRecodeLayerName(layer_name);
+    const QString name = RecodeLayerName(layer_name);
     int n = name.isEmpty() ? 0 : FindOrAddLayer(name, false, clBlack);
     if (n < 0) {
         const TColor c = layer_colinx > 0 ? DxfIndexToColor(layer_colinx) : clBlack;
