@@ -2,6 +2,9 @@
 // Every question and message box of the computing code goes through this
 // interface: the program installs one that shows real dialogs, tests install
 // a scripted one, headless tools one that answers on stderr.
+#include "platform/Color.h"
+#include "platform/Font.h"
+
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -24,6 +27,11 @@ public:
     // File dialogs; an empty result means cancelled.
     virtual QString OpenFileName(const QString& caption, const QString& filter, const QString& dir) = 0;
     virtual QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) = 0;
+    // Colour, folder and font choosers; false when cancelled. Each value
+    // holds the proposal on entry and the choice on true.
+    virtual bool ChooseColor(TColor& color) = 0;
+    virtual bool ChooseFolder(const QString& caption, QString& dir) = 0;
+    virtual bool ChooseFont(TFont& font) = 0;
 };
 
 // The installed prompt. Before any is installed, a headless prompt answers:
@@ -44,6 +52,9 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& filter, const QString& dir) override;
     QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) override;
+    bool ChooseColor(TColor& color) override;
+    bool ChooseFolder(const QString& caption, QString& dir) override;
+    bool ChooseFont(TFont& font) override;
 };
 
 // Answers from a script, in order. A question that the script did not
@@ -58,6 +69,10 @@ public:
     ScriptedPrompt& ExpectInput(const QString& fragment, const QString& value, bool ok = true);
     ScriptedPrompt& ExpectOpenFile(const QString& fileName);
     ScriptedPrompt& ExpectSaveFile(const QString& fileName);
+    // Choosers: ok false plays Cancel.
+    ScriptedPrompt& ExpectColor(TColor color, bool ok = true);
+    ScriptedPrompt& ExpectFolder(const QString& dir, bool ok = true);
+    ScriptedPrompt& ExpectFont(const TFont& font, bool ok = true);
 
     void Message(const QString& text, Kind kind) override;
     bool AskYesNo(const QString& text) override;
@@ -65,6 +80,9 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& filter, const QString& dir) override;
     QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) override;
+    bool ChooseColor(TColor& color) override;
+    bool ChooseFolder(const QString& caption, QString& dir) override;
+    bool ChooseFont(TFont& font) override;
 
     // Every text shown, in order.
     const QStringList& Shown() const { return shown_; }
@@ -72,7 +90,7 @@ public:
     bool Done() const { return steps_.empty(); }
 
 private:
-    enum class Step { Message, YesNo, YesNoCancel, Input, OpenFile, SaveFile };
+    enum class Step { Message, YesNo, YesNoCancel, Input, OpenFile, SaveFile, Color, Folder, Font };
     struct Expected {
         Step step;
         QString fragment;
@@ -83,6 +101,8 @@ private:
     bool take(Step step, const QString& text, Expected& out);
 
     std::deque<Expected> steps_;
+    // The fonts of the expected font choices, in order.
+    std::deque<TFont> fonts_;
     QStringList shown_;
     QStringList failures_;
 };

@@ -17,6 +17,7 @@
 #include "ui/Menus.h"
 #include "ui/Pointer.h"
 #include "ui/SmallDialogs.h"
+#include "ui/commands/MapCommands.h"
 #include "ui/QtUserPrompt.h"
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
@@ -156,6 +157,7 @@ TMainForm::~TMainForm()
     qApp->removeEventFilter(this);
     RemoveHooks();
     FreeSmallDialogs();
+    FreeMapDialogs();
     // The picks' callbacks hold the window's dialogs (the paste placement).
     ResetPickServices();
     if (MapViewport && MapViewport->Canvas == &Paper->Canvas)

@@ -18,6 +18,7 @@
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ZoomPanel.h"
+#include "ui/commands/MapCommands.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -449,8 +450,6 @@ void TMainForm::CreateCommandBars()
     service("MeasBtnClick", &TMainForm::MeasBtnClick, [] { return bool(MenuHooks().ShowMeasPanel); });
     service("CalcBtnClick", &TMainForm::CalcBtnClick, [] { return bool(MenuHooks().ShowCalcPanel); });
     handler("PanBtnClick", &TMainForm::PanBtnClick);
-    service("LayerBtnClick", &TMainForm::LayerBtnClick, [] { return bool(MenuHooks().LayerDialog); });
-    service("EnvBtnClick", &TMainForm::EnvBtnClick, [] { return bool(MenuHooks().EnvDialog); });
     handler("SelectAllMnItemClick", &TMainForm::SelectAllMnItemClick);
     handler("SelectNextBtnClick", &TMainForm::SelectNextBtnClick);
     handler("MoverBtnClick", &TMainForm::MoverBtnClick);
@@ -469,6 +468,7 @@ void TMainForm::CreateCommandBars()
     });
     handler("InfoBtnClick", &TMainForm::InfoBtnClick);
     handler("UstawPopupMnClick", &TMainForm::UstawPopupMnClick);
+    InstallMapCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.
@@ -612,28 +612,6 @@ void TMainForm::PanBtnClick()
             ValidateObjects();
         },
         false);
-}
-
-void TMainForm::LayerBtnClick()
-{
-    const auto& h = MenuHooks().LayerDialog;
-    if (!h || !h())
-        return;
-    MapModified = true;
-    ValidateLayers(true);
-    if (MapObjects) {
-        for (T_Node* node : *MapObjects)
-            node->Selected = false;
-    }
-    SthSelected(false);
-    ValidateObjects();
-}
-
-void TMainForm::EnvBtnClick()
-{
-    const auto& h = MenuHooks().EnvDialog;
-    if (h && h())
-        ValidateObjects();
 }
 
 void TMainForm::SelectAllMnItemClick()

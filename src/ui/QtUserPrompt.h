@@ -25,6 +25,9 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& filter, const QString& dir) override;
     QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) override;
+    bool ChooseColor(TColor& color) override;
+    bool ChooseFolder(const QString& caption, QString& dir) override;
+    bool ChooseFont(TFont& font) override;
 
 private:
     QWidget* parent_;
