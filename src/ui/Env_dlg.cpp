@@ -367,11 +367,6 @@ QString TEnvDlg::UkladStr(int nr)
     return ReferenceSystemName(nr);
 }
 
-void TEnvDlg::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-}
-
 void TEnvDlg::FormShow()
 {
     RefreshSymbols->setChecked(Cfg.RefreshSymbols);

@@ -140,9 +140,6 @@ public:
     void BitBtn1Click();
     void Button1Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QWidget* PageOpcje();
     QWidget* PageJednostki();

@@ -331,11 +331,6 @@ void TLayerDlg::FormClose()
     copies_.clear();
 }
 
-void TLayerDlg::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
-}
-
 void TLayerDlg::StorePlacement()
 {
     QSettings settings(TMRUManager::StorageFile(), QSettings::IniFormat);
@@ -913,11 +908,6 @@ void TLayerDlg::wheelEvent(QWheelEvent* event)
             SetCurrent(r - 1);
     }
     event->accept();
-}
-
-void TLayerDlg::keyPressEvent(QKeyEvent* event)
-{
-    QDialog::keyPressEvent(event);
 }
 
 void TLayerDlg::SelectLastActive()

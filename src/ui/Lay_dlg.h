@@ -115,9 +115,7 @@ public:
     void HideLayer(unsigned nr, bool AChecked);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QListWidgetItem* AddItem(T_Layer* Layer, bool Checked);
