@@ -64,24 +64,6 @@ void HookBeep()
         h();
 }
 
-QString HookRecodeLayerName(const QString& Name)
-{
-    const auto& h = DocumentHooks().RecodeLayerName;
-    return h && !Name.isEmpty() ? h(Name) : Name;
-}
-
-QString HookRecodeLineCode(const QString& Code)
-{
-    const auto& h = DocumentHooks().RecodeLineCode;
-    return h && !Code.isEmpty() ? h(Code) : Code;
-}
-
-QString HookRecodeSymbolCode(const QString& Code)
-{
-    const auto& h = DocumentHooks().RecodeSymbolCode;
-    return h && !Code.isEmpty() ? h(Code) : Code;
-}
-
 T_Point_Table* HookPointTable()
 {
     const auto& h = DocumentHooks().PointTable;

@@ -77,12 +77,6 @@ struct TDocumentHooks {
     std::function<TSnapButtons()> SnapButtons;
     std::function<void(const QString&)> ZoomPanelText;
     std::function<void()> Beep;
-    // Exchange formats: the layer-name, line-code and symbol-code recode
-    // tables (line codes keyed by codes as decimal text or by line names).
-    // Empty: names and codes pass unchanged, as with no table loaded.
-    std::function<QString(const QString& Name)> RecodeLayerName;
-    std::function<QString(const QString& Code)> RecodeLineCode;
-    std::function<QString(const QString& Code)> RecodeSymbolCode;
 };
 
 // The single table of the process.
@@ -98,10 +92,5 @@ void HookProgressBar(int Percent);
 TSnapButtons HookSnapButtons();
 void HookZoomPanelText(const QString& Text);
 void HookBeep();
-// The recode look-ups with the empty-slot behaviour; an empty name or code
-// stays empty.
-QString HookRecodeLayerName(const QString& Name);
-QString HookRecodeLineCode(const QString& Code);
-QString HookRecodeSymbolCode(const QString& Code);
 // The main window's point table; nullptr without a main window.
 T_Point_Table* HookPointTable();

@@ -4,6 +4,7 @@
 // fields, multi-line texts, attribute texts and the recoding of line codes.
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
+#include "formats/recode/RecodeTable.h"
 #include "document/PointTable.h"
 #include "document/Tfreept.h"
 #include "document/Tline.h"
@@ -186,33 +187,47 @@ bool T_Object_List::SetAttr(const QString& Attr, const QString& Val)
     return any;
 }
 
-void T_Object_List::RecodeSymbols()
+int T_Object_List::RecodeSymbols()
 {
-    // Symbols find their catalogue type and block again by the new code.
+    // One undo step takes the whole recode back; only what changes is
+    // recorded. Symbols find their catalogue type and block again by the
+    // new code.
+    TUndoStep step;
+    int changed = 0;
     for (T_Node* node : List) {
         if (auto* symbol = dynamic_cast<T_Symbol*>(node)) {
-            symbol->Code = HookRecodeSymbolCode(symbol->Code).left(T_Symbol::CodeLength);
+            const QString code = RecodeSymbolCode(symbol->Code).left(T_Symbol::CodeLength);
+            if (code == symbol->Code)
+                continue;
+            if (UndoList)
+                UndoList->Add(symbol, udModify);
+            symbol->Code = code;
             Reshaped(*symbol);
+            ++changed;
         }
     }
+    return changed;
 }
 
-void T_Object_List::RecodeLines()
+int T_Object_List::RecodeLines()
 {
-    // The changed lines are not recorded: the step stays empty, and a
-    // recode cannot be taken back.
-    if (UndoList)
-        UndoList->BeginUndo();
+    // One undo step takes the whole recode back; only what changes is
+    // recorded.
+    TUndoStep step;
+    int changed = 0;
     for (T_Node* node : List) {
         if (node->TypeTag() != otLine)
             continue;
         auto* line = static_cast<T_Line*>(node);
         const QString key = line->Name.isEmpty() ? QString::number(line->LineCode) : line->Name;
         bool ok = false;
-        const int code = HookRecodeLineCode(key).toInt(&ok);
-        if (ok)
-            line->LineCode = code;
+        const int code = RecodeLineCode(key).toInt(&ok);
+        if (!ok || code == line->LineCode)
+            continue;
+        if (UndoList)
+            UndoList->Add(line, udModify);
+        line->LineCode = code;
+        ++changed;
     }
-    if (UndoList)
-        UndoList->EndUndo();
+    return changed;
 }

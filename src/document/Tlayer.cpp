@@ -2,6 +2,7 @@
 
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
+#include "formats/recode/RecodeTable.h"
 #include "document/TextFile.h"
 #include "document/Utils.h"
 #include "formats/core/AciColors.h"
@@ -193,7 +194,7 @@ T_Layer* T_Layer_List::FindNumber(unsigned Number) const
 
 QString DxfLayerName(const QString& Name, unsigned Number)
 {
-    const QString name = DxfSafeName(HookRecodeLayerName(Name));
+    const QString name = DxfSafeName(RecodeLayerName(Name));
     return name.isEmpty() ? QString::number(qulonglong(Number) + 1000) : name;
 }
 
@@ -217,7 +218,7 @@ void T_Layer::ExportDXF(TTextFile& F) const
     // plain line type rather than a nameless one.
     QString lineType;
     if (Cfg.DXFNormalLine && LineCode != 0)
-        lineType = DxfSafeName(HookRecodeLineCode(QString::number(LineCode)));
+        lineType = DxfSafeName(RecodeLineCode(QString::number(LineCode)));
     if (lineType.isEmpty())
         lineType = QStringLiteral("CONTINUOUS");
     F.WriteBytesLine("  6");

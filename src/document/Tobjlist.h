@@ -166,13 +166,14 @@ public:
     // Every text whose attribute name is Attr gets the text Val; true when
     // at least one did.
     bool SetAttr(const QString& Attr, const QString& Val);
-    // Every line's code through the exchange formats' line-code recode
-    // table (keyed by the line's name, else its code); one undo step that
-    // records nothing, so a recode cannot be undone.
-    void RecodeLines();
+    // Every line's code through the line-code recode table (keyed by the
+    // line's name, else its code; a target that is no whole number leaves
+    // the line). One undo step takes it back; the lines changed are counted.
+    int RecodeLines();
     // Every symbol's code through the symbol-code recode table, cut to the
-    // longest code a symbol keeps.
-    void RecodeSymbols();
+    // longest code a symbol keeps; one undo step, the symbols changed are
+    // counted.
+    int RecodeSymbols();
 
     // The map file's [OBJECTS] section (Storage.cpp). Mode 0 reads records
     // up to the end of the file and appends them; mode 1 writes every

@@ -2,6 +2,7 @@
 
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
+#include "formats/recode/RecodeTable.h"
 #include "document/TBlocks.h"
 #include "document/TextFile.h"
 #include "document/Tobjlist.h"
@@ -420,7 +421,7 @@ bool T_Symbol::Equals(T_Node* Node)
 
 QString DxfSymbolBlockName(const QString& Code)
 {
-    const QString name = DxfSafeName(HookRecodeSymbolCode(Code));
+    const QString name = DxfSafeName(RecodeSymbolCode(Code));
     return name.isEmpty() ? DxfSafeName(Code) : name;
 }
 

@@ -32,6 +32,16 @@ ScopedPrompt::~ScopedPrompt()
     g_prompt = previous_;
 }
 
+QString UserPrompt::OpenFileDialog(FileDialogRequest& request)
+{
+    return OpenFileName(request.caption, request.filters.join(QStringLiteral(";;")), request.dir);
+}
+
+QString UserPrompt::SaveFileDialog(FileDialogRequest& request)
+{
+    return SaveFileName(request.caption, request.filters.join(QStringLiteral(";;")), request.dir);
+}
+
 void HeadlessPrompt::Message(const QString& text, Kind)
 {
     toStderr(text);
@@ -221,4 +231,33 @@ bool ScriptedPrompt::ChooseFont(TFont& font)
         return false;
     font = chosen;
     return true;
+}
+
+ScriptedPrompt& ScriptedPrompt::ChooseFilter(int filterIndex)
+{
+    if (!steps_.empty())
+        steps_.back().filterIndex = filterIndex;
+    return *this;
+}
+
+QString ScriptedPrompt::OpenFileDialog(FileDialogRequest& request)
+{
+    fileDialogs_.push_back(request);
+    Expected e;
+    if (!take(Step::OpenFile, request.caption, e))
+        return QString();
+    if (e.filterIndex > 0)
+        request.filterIndex = e.filterIndex;
+    return e.value;
+}
+
+QString ScriptedPrompt::SaveFileDialog(FileDialogRequest& request)
+{
+    fileDialogs_.push_back(request);
+    Expected e;
+    if (!take(Step::SaveFile, request.caption, e))
+        return QString();
+    if (e.filterIndex > 0)
+        request.filterIndex = e.filterIndex;
+    return e.value;
 }

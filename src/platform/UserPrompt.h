@@ -32,6 +32,21 @@ public:
     virtual bool ChooseColor(TColor& color) = 0;
     virtual bool ChooseFolder(const QString& caption, QString& dir) = 0;
     virtual bool ChooseFont(TFont& font) = 0;
+
+    // File dialogs with a choice of filters and the options of the main
+    // window's import and export dialogs.
+    struct FileDialogRequest {
+        QString caption;
+        QStringList filters; // each "Text (*.x *.y)"
+        int filterIndex = 1; // 1-based; the chosen filter on return
+        QString dir;
+        QString fileName; // proposed
+    };
+    // An empty result means cancelled. The save dialog does not ask before
+    // overwriting: its caller asks, through this interface. By default they
+    // fall back to OpenFileName and SaveFileName with every filter offered.
+    virtual QString OpenFileDialog(FileDialogRequest& request);
+    virtual QString SaveFileDialog(FileDialogRequest& request);
 };
 
 // The installed prompt. Before any is installed, a headless prompt answers:
@@ -84,6 +99,14 @@ public:
     bool ChooseFolder(const QString& caption, QString& dir) override;
     bool ChooseFont(TFont& font) override;
 
+    // File dialogs with filters: answered by ExpectOpenFile/ExpectSaveFile;
+    // ChooseFilter makes the step just added pick that filter (1-based).
+    // Every request is kept for the test to check.
+    ScriptedPrompt& ChooseFilter(int filterIndex);
+    QString OpenFileDialog(FileDialogRequest& request) override;
+    QString SaveFileDialog(FileDialogRequest& request) override;
+    const std::deque<FileDialogRequest>& FileDialogs() const { return fileDialogs_; }
+
     // Every text shown, in order.
     const QStringList& Shown() const { return shown_; }
     const QStringList& Failures() const { return failures_; }
@@ -97,6 +120,7 @@ private:
         Answer answer = Answer::No;
         QString value;
         bool ok = true;
+        int filterIndex = 0; // 0: the filter stays
     };
     bool take(Step step, const QString& text, Expected& out);
 
@@ -105,6 +129,7 @@ private:
     std::deque<TFont> fonts_;
     QStringList shown_;
     QStringList failures_;
+    std::deque<FileDialogRequest> fileDialogs_;
 };
 
 // Installs a prompt for the lifetime of the scope and restores the previous.

@@ -5,9 +5,8 @@
 #include "document/Tltlist.h"
 #include "platform/UserPrompt.h"
 #include "ui/FontDlg.h"
-#include "ui/Menus.h"
+#include "ui/LineTypesDlg.h"
 #include "ui/PrepareDialog.h"
-#include "ui/WindowHelpers.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -22,12 +21,6 @@
 
 namespace {
 std::unique_ptr<TEditLayerDlg> g_editLayerDlg;
-}
-
-std::function<int()>& LineTypePicker()
-{
-    static std::function<int()> picker;
-    return picker;
 }
 
 TEditLayerDlg::TEditLayerDlg(QWidget* parent) : QDialog(parent)
@@ -163,12 +156,7 @@ void TEditLayerDlg::FontBtnClick()
 
 void TEditLayerDlg::PickCodeBtnClick()
 {
-    const auto& picker = LineTypePicker();
-    if (!picker) {
-        SetHintPanelText(NotAvailableText(PickCodeBtn->toolTip()));
-        return;
-    }
-    const int i = picker();
+    const int i = LineTypesDlg().Execute(LineCb->currentIndex());
     if (i != -1 && i >= 0 && i < LineCb->count()) {
         LineCb->setCurrentIndex(i);
         LineChanged = true;

@@ -68,10 +68,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// The line-type picker behind PickCodeBtn: the chosen entry's index, -1 for
-// none. Empty in a program without one.
-std::function<int()>& LineTypePicker();
-
 // The one dialog, created on first use and kept.
 TEditLayerDlg& EditLayerDlg();
 void FreeEditLayerDlg();

@@ -9,6 +9,7 @@
 #include "document/Tnode.h"
 #include "document/Tobjlist.h"
 #include "platform/UserPrompt.h"
+#include "ui/LineTypesDlg.h"
 #include "ui/Main.h"
 #include "ui/WindowHelpers.h"
 
@@ -167,6 +168,15 @@ void TMainForm::ColorCbChange(QComboBox* Sender)
 
 void TMainForm::LineCbChange()
 {
+    ActiveLineCode = LineCb->currentText().toInt();
+}
+
+void TMainForm::PickCodeBtnClick()
+{
+    const int index = LineTypesDlg().Execute(LineCb->currentIndex());
+    if (index < 0 || index >= LineCb->count())
+        return;
+    LineCb->setCurrentIndex(index);
     ActiveLineCode = LineCb->currentText().toInt();
 }
 

@@ -10,15 +10,19 @@
 #include "document/Utils.h"
 #include "document/render/Hersh.h"
 #include "document/render/View.h"
+#include "formats/recode/dialogs/RecodeDlg.h"
+#include "formats/recode/dialogs/RecodeParamsDlg.h"
 #include "platform/UserPrompt.h"
 #include "ui/Cursors.h"
 #include "ui/FormTranslate.h"
 #include "ui/LayerPanel.h"
+#include "ui/LineTypesDlg.h"
 #include "ui/Menus.h"
 #include "ui/Pointer.h"
-#include "ui/SmallDialogs.h"
 #include "ui/commands/MapCommands.h"
 #include "ui/QtUserPrompt.h"
+#include "ui/SmallDialogs.h"
+#include "ui/SymbolTypesDlg.h"
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
 
@@ -158,6 +162,10 @@ TMainForm::~TMainForm()
     RemoveHooks();
     FreeSmallDialogs();
     FreeMapDialogs();
+    FreeRecodeDlg();
+    FreeRecodeParamsDlg();
+    FreeSymbolTypesDlg();
+    FreeLineTypesDlg();
     // The picks' callbacks hold the window's dialogs (the paste placement).
     ResetPickServices();
     if (MapViewport && MapViewport->Canvas == &Paper->Canvas)

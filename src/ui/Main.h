@@ -251,6 +251,8 @@ public:
     // Sender: the colour box that changed (ColorCb when none is given).
     void ColorCbChange(QComboBox* Sender = nullptr);
     void LineCbChange();
+    // The line style chosen in the line-type picker.
+    void PickCodeBtnClick();
     void WidthCbChange();
     void InfoBtnClick();
     void UstawPopupMnClick();

@@ -2,8 +2,10 @@
 
 #include "document/Globals.h"
 #include "platform/UserPrompt.h"
+#include "ui/LineTypesDlg.h"
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
+#include "ui/SymbolTypesDlg.h"
 #include "ui/TableChoice.h"
 
 #include <QComboBox>
@@ -49,13 +51,16 @@ TMapDlg::TMapDlg(QWidget* parent) : QDialog(parent)
     auto* types = new QGroupBox(QStringLiteral("Definicje typów:"), this);
     types->setObjectName(QStringLiteral("GroupBox1"));
     auto* typesRow = new QHBoxLayout(types);
-    // The type pickers are not part of this dialog: the buttons do nothing.
+    // The type definitions are looked at in the pickers; nothing chosen
+    // there changes the map's parameters.
     SymbolBtn = new QPushButton(QStringLiteral("Symbole..."), types);
     SymbolBtn->setObjectName(QStringLiteral("SymbolBtn"));
     LineBtn = new QPushButton(QStringLiteral("Linie..."), types);
     LineBtn->setObjectName(QStringLiteral("LineBtn"));
     typesRow->addWidget(SymbolBtn);
     typesRow->addWidget(LineBtn);
+    connect(SymbolBtn, &QPushButton::clicked, this, [] { PickSymbolType(); });
+    connect(LineBtn, &QPushButton::clicked, this, [] { LineTypesDlg().Execute(); });
     layout->addWidget(types);
 
     auto* buttons = new QHBoxLayout;

@@ -450,6 +450,7 @@ void TMainForm::CreateCommandBars()
     service("MeasBtnClick", &TMainForm::MeasBtnClick, [] { return bool(MenuHooks().ShowMeasPanel); });
     service("CalcBtnClick", &TMainForm::CalcBtnClick, [] { return bool(MenuHooks().ShowCalcPanel); });
     handler("PanBtnClick", &TMainForm::PanBtnClick);
+    handler("PickCodeBtnClick", &TMainForm::PickCodeBtnClick);
     handler("SelectAllMnItemClick", &TMainForm::SelectAllMnItemClick);
     handler("SelectNextBtnClick", &TMainForm::SelectNextBtnClick);
     handler("MoverBtnClick", &TMainForm::MoverBtnClick);

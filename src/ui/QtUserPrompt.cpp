@@ -122,3 +122,33 @@ bool QtUserPrompt::ChooseFont(TFont& font)
     font.StrikeOut = f.strikeOut();
     return true;
 }
+
+QString QtUserPrompt::fileDialog(FileDialogRequest& request, bool save)
+{
+    QFileDialog dlg(parent_, request.caption, request.dir);
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The caller asks before overwriting, so that tests can answer.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dlg.setNameFilters(request.filters);
+    if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size())
+        dlg.selectNameFilter(request.filters.at(request.filterIndex - 1));
+    if (!request.fileName.isEmpty())
+        dlg.selectFile(request.fileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    const qsizetype chosen = request.filters.indexOf(dlg.selectedNameFilter());
+    if (chosen >= 0)
+        request.filterIndex = int(chosen) + 1;
+    return dlg.selectedFiles().constFirst();
+}
+
+QString QtUserPrompt::OpenFileDialog(FileDialogRequest& request)
+{
+    return fileDialog(request, false);
+}
+
+QString QtUserPrompt::SaveFileDialog(FileDialogRequest& request)
+{
+    return fileDialog(request, true);
+}

@@ -28,7 +28,11 @@ public:
     bool ChooseColor(TColor& color) override;
     bool ChooseFolder(const QString& caption, QString& dir) override;
     bool ChooseFont(TFont& font) override;
+    QString OpenFileDialog(FileDialogRequest& request) override;
+    QString SaveFileDialog(FileDialogRequest& request) override;
 
 private:
+    QString fileDialog(FileDialogRequest& request, bool save);
+
     QWidget* parent_;
 };

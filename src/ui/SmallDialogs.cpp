@@ -4,6 +4,7 @@
 #include "platform/UserPrompt.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SpeedButton.h"
+#include "ui/SymbolTypesDlg.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -90,17 +91,9 @@ TGetTwoStringsDlg::TGetTwoStringsDlg(QWidget* parent) : QDialog(parent)
     PrepareDialog(this);
 }
 
-std::function<QString()>& TGetTwoStringsDlg::PickSymbol()
-{
-    static std::function<QString()> picker;
-    return picker;
-}
-
 void TGetTwoStringsDlg::PickSymbolCBClick()
 {
-    if (!PickSymbol())
-        return;
-    const QString code = PickSymbol()();
+    const QString code = PickSymbolType(Edit2->text());
     if (!code.isEmpty())
         Edit2->setText(code);
 }

@@ -42,8 +42,8 @@ public:
                  const QString& str2);
     bool Finish(int ModalResult, QString& str1, QString& str2) const;
 
-    // The symbol-table picker; empty in a program without one.
-    static std::function<QString()>& PickSymbol();
+    // The symbol-table picker, positioned on Edit2's code; a code chosen
+    // goes into Edit2.
     void PickSymbolCBClick();
 };
 

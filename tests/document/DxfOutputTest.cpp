@@ -18,6 +18,7 @@
 #include "document/render/View.h"
 #include "formats/core/AciColors.h"
 #include "platform/Cp1250.h"
+#include "formats/recode/RecodeTable.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -96,6 +97,7 @@ protected:
     void TearDown() override
     {
         DocumentHooks() = TDocumentHooks{};
+        ClearTables();
         GlobalStateTest::TearDown();
     }
     static T_Layer* AddLayer(unsigned number, const char* name, TColor color = clBlack, int code = 0)
@@ -188,15 +190,9 @@ TEST_F(DxfOutput, EntityLayerNames)
     };
     for (const bool recode : {false, true}) {
         if (recode) {
-            DocumentHooks().RecodeLayerName = [](const QString& n) {
-                if (n == QLatin1String("budynki"))
-                    return QStringLiteral("BUD 1");
-                if (n == QLatin1String("1002"))
-                    return QStringLiteral("Z1002");
-                if (n == QLatin1String("pusta po zamianie"))
-                    return QString();
-                return n;
-            };
+            LayerList().Append(QStringLiteral("budynki"), QStringLiteral("BUD 1"));
+            LayerList().Append(QStringLiteral("1002"), QStringLiteral("Z1002"));
+            LayerList().Append(QStringLiteral("pusta po zamianie"), QString());
         }
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "layer " << c.layer << " recode " << recode);
@@ -229,12 +225,10 @@ TEST_F(DxfOutput, LayerTableEntry)
     EXPECT_EQ(entry(*black), groups("1006", 7, "CONTINUOUS"));
     EXPECT_EQ(entry(*pale), groups("x", 140, "7"));
 
-    DocumentHooks().RecodeLayerName = [](const QString& n) {
-        return n == QLatin1String("x") ? QString() : QStringLiteral("Łąki i pastwiska");
-    };
-    DocumentHooks().RecodeLineCode = [](const QString& c) {
-        return c == QLatin1String("5") ? QStringLiteral("kreska ciągła") : QString();
-    };
+    LayerList().Append(QStringLiteral("x"), QString());
+    LayerList().Append(QStringLiteral("Łąka 1/2"), QStringLiteral("Łąki i pastwiska"));
+    LineList().Append(QStringLiteral("5"), QStringLiteral("kreska ciągła"));
+    LineList().Append(QStringLiteral("7"), QString());
     EXPECT_EQ(entry(*red), groups("Laki_i_pastwiska", 1, "kreska_ciagla"));
     // Emptied by the tables: the number + 1000, and the plain line type.
     EXPECT_EQ(entry(*pale), groups("1007", 140, "CONTINUOUS"));
@@ -576,13 +570,8 @@ protected:
         l->AddPoint(11, 20);
         MapBlocks->Add(new T_Block(QStringLiteral("Słup 1"), 10, 20, {l}));
         MapBlocks->Add(new T_Block(QStringLiteral(" \t")));
-        DocumentHooks().RecodeSymbolCode = [](const QString& code) {
-            if (code == QLatin1String("supe01"))
-                return QStringLiteral("ŻUBR 9");
-            if (code == QLatin1String("pusty"))
-                return QString();
-            return code;
-        };
+        SymbolList().Append(QStringLiteral("supe01"), QStringLiteral("ŻUBR 9"));
+        SymbolList().Append(QStringLiteral("pusty"), QString());
     }
     static void SetType(const QString& code, const QString& desc)
     {

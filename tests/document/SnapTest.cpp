@@ -14,8 +14,10 @@
 #include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
+#include "formats/recode/RecodeTable.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <QImage>
 #include <memory>
 
@@ -44,6 +46,7 @@ protected:
     void TearDown() override
     {
         DocumentHooks() = TDocumentHooks{};
+        ClearTables();
         MapViewport->Canvas = nullptr;
         GlobalStateTest::TearDown();
     }
@@ -443,9 +446,8 @@ TEST_F(SnapTest, ObjectListRecodeSymbols)
     T_Symbol* b = AddSymbol(1, 1);
     b->Code = QStringLiteral("LONG");
     EXPECT_EQ(a->CatalogueType(), nullptr);
-    DocumentHooks().RecodeSymbolCode = [](const QString& code) {
-        return code == QLatin1String("OLD") ? QStringLiteral("NEW") : QString(300, QLatin1Char('x'));
-    };
+    SymbolList().Append(QStringLiteral("OLD"), QStringLiteral("NEW"));
+    SymbolList().Append(QStringLiteral("LONG"), QString(RecodeFieldLength, QLatin1Char('x')));
     MapObjects->RecodeSymbols();
     EXPECT_EQ(a->Code, QStringLiteral("NEW"));
     ASSERT_NE(a->CatalogueType(), nullptr);
@@ -466,23 +468,25 @@ TEST_F(SnapTest, ObjectListRecodeLinesByNameOrCode)
     MapObjects->RecodeLines();
     EXPECT_EQ(coded->LineCode, 4001);
 
-    DocumentHooks().RecodeLineCode = [](const QString& code) {
-        if (code == QLatin1String("Droga"))
-            return QStringLiteral("77");
-        if (code == QLatin1String("4001"))
-            return QStringLiteral("5001");
-        return QStringLiteral("abc");
-    };
+    LoadRecodeTableBytes(LineList(), "droga 77\r\n4001=5001\r\n4002 abc\r\n");
     UndoList->Clear();
-    const unsigned level = UndoList->UndoLevel;
     MapModified = false;
     MapObjects->RecodeLines();
     EXPECT_EQ(named->LineCode, 77);
     EXPECT_EQ(coded->LineCode, 5001);
     EXPECT_EQ(bad->LineCode, 4002);
     EXPECT_FALSE(MapModified);
-    EXPECT_EQ(UndoList->UndoLevel, level);
-    EXPECT_TRUE(UndoList->List.empty());
+    // One step holding the two changed lines takes the recode back.
+    EXPECT_EQ(UndoList->List.size(), 2u);
+    ASSERT_TRUE(UndoList->CanUndo());
+    UndoList->Undo();
+    ASSERT_EQ(MapObjects->Count(), 3);
+    std::vector<int> codes;
+    for (int i = 0; i < MapObjects->Count(); ++i)
+        codes.push_back(static_cast<T_Line*>(MapObjects->GetItems(i))->LineCode);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{1, 4001, 4002}));
+    EXPECT_FALSE(UndoList->CanUndo());
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "ui/commands/MapCommands.h"
 #include "ui/Elay_dlg.h"
 #include "ui/FontDlg.h"
+#include "ui/LineTypesDlg.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace {
@@ -27,7 +29,6 @@ protected:
     void TearDown() override
     {
         ModalDialogRunner() = nullptr;
-        LineTypePicker() = nullptr;
         FreeMapDialogs();
         MainFormTest::TearDown();
     }
@@ -125,20 +126,41 @@ TEST_F(EditLayerTest, EditLayerChooseColour)
     EXPECT_TRUE(e.ColorChanged);
 }
 
-// The line-type picker selects the entry it returns; -1 or an entry beyond
-// the list changes nothing; without a picker the button says so.
+// The line-type picker opens on the current entry and selects the entry
+// chosen in it; Cancel changes nothing.
 TEST_F(EditLayerTest, EditLayerPickCode)
 {
     TEditLayerDlg& e = EditLayerDlg();
     e.FillLineList();
-    e.LineCb->setCurrentIndex(0);
-    ASSERT_TRUE(Run([](TEditLayerDlg& d) { d.PickCodeBtn->click(); }));
-    EXPECT_FALSE(e.LineChanged);
-    EXPECT_EQ(form->HintPanel->text(), NotAvailableText(QStringLiteral("Tabela linii")));
-    for (const int answer : {-1, 3, 2}) {
-        LineTypePicker() = [answer] { return answer; };
-        ASSERT_TRUE(Run([](TEditLayerDlg& d) { d.PickCodeBtn->click(); }));
-        EXPECT_EQ(e.LineChanged, answer == 2) << answer;
-        EXPECT_EQ(e.LineCb->currentIndex(), answer == 2 ? 2 : 0) << answer;
+    e.LineCb->setCurrentIndex(1);
+    struct Case {
+        int row; // -1: Cancel
+        int after;
+        bool changed;
+    };
+    for (const Case c : {Case{-1, 1, false}, Case{2, 2, true}, Case{0, 0, true}}) {
+        int opened = -2;
+        ModalDialogRunner() = [&](QDialog& dlg) {
+            if (auto* p = qobject_cast<TLineTypesDlg*>(&dlg)) {
+                opened = p->List->currentRow();
+                if (c.row < 0) {
+                    p->CancelBtn->click();
+                } else {
+                    p->List->setCurrentRow(c.row);
+                    p->OkBtn->click();
+                }
+                return dlg.result();
+            }
+            auto* ed = qobject_cast<TEditLayerDlg*>(&dlg);
+            ed->PickCodeBtn->click();
+            ed->OKBtn->click();
+            return dlg.result();
+        };
+        const int before = e.LineCb->currentIndex();
+        ASSERT_TRUE(ShowModal(e) == QDialog::Accepted);
+        EXPECT_EQ(opened, before) << c.row;
+        EXPECT_EQ(e.LineCb->currentIndex(), c.after) << c.row;
+        EXPECT_EQ(e.LineChanged, c.changed) << c.row;
+        EXPECT_EQ(e.LineCb->currentText(), QString::number(LineTypes->GetItems(c.after)->Code)) << c.row;
     }
 }

@@ -157,7 +157,7 @@ TEST_F(MenuWalkTest, MenuWalkBarButtonsRunOrSaySoAndMissingToolsPopBackUp)
         EXPECT_EQ(ToolMode, mode) << name.toStdString();
         ++said;
     }
-    EXPECT_GE(said, 5);
+    EXPECT_GE(said, 4);
     // The buttons the user met silent, by their tooltips.
     ClearHint();
     form->MeasBtn->click();
@@ -214,7 +214,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "PrzeniesPopupMN", "OnlyActiveLayerMn", "Dodajprzycisk1", "ResignPm", "ClosePm", "CloseperPm", "ClosenotPm",
         "NextpointPm", "Usuostpkt1", "Usupierwszypkt1",
         // Bar buttons
-        "ChangeLayerBtn", "MeasBtn", "CalcBtn", "PickCodeBtn", "KodBtn",
+        "ChangeLayerBtn", "MeasBtn", "CalcBtn", "KodBtn",
     };
     EXPECT_EQ(m.MissingHandlers(), pinned);
     EXPECT_EQ(m.UnknownHandlers(), QStringList());

@@ -1,0 +1,154 @@
+#include "formats/recode/dialogs/RecodeParamsDlg.h"
+
+#include "document/Utils.h"
+#include "formats/recode/dialogs/RecodeDlg.h"
+#include "platform/AppPaths.h"
+#include "platform/UserPrompt.h"
+#include "ui/ModalDialog.h"
+#include "ui/PrepareDialog.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TRecodeParamsDlg> params;
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TRecodeParamsDlg::TRecodeParamsDlg(QWidget* parent)
+    : QDialog(parent),
+      OpenDialog(TFileDialog::fdOpen, QStringLiteral("Table kodów (*.tkd)|*.tkd|Wszystkie pliki (*.*)|*.*"))
+{
+    setObjectName(QStringLiteral("RecodeParamsDlg"));
+    setWindowTitle(QStringLiteral("Parametry zamiany kodów"));
+    setModal(true);
+    OpenDialog.DefaultExt = QStringLiteral("tkd");
+    OpenDialog.InitialDir = SymbolsFilePath(QString());
+
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    const auto row = [&](int r, const QString& label, const char* edit, const char* search, const char* editBtn,
+                         QLineEdit*& e, QPushButton*& s, QPushButton*& b) {
+        grid->addWidget(new QLabel(label, this), 2 * r, 0, 1, 3);
+        e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(edit));
+        s = Button(this, search, QStringLiteral("Szukaj..."));
+        b = Button(this, editBtn, QStringLiteral("Edytuj..."));
+        grid->addWidget(e, 2 * r + 1, 0);
+        grid->addWidget(s, 2 * r + 1, 1);
+        grid->addWidget(b, 2 * r + 1, 2);
+        connect(s, &QPushButton::clicked, this, [this, e] { SearchClick(e); });
+        connect(b, &QPushButton::clicked, this, [this, e] { EditClick(e); });
+    };
+    row(0, QStringLiteral("Tabela do przekodowania symboli:"), "SymbolTable", "SymbolSearchBtn", "SymbolEditBtn",
+        SymbolTable, SymbolSearchBtn, SymbolEditBtn);
+    row(1, QStringLiteral("Tabela do przekodowania linii:"), "LineTable", "LineSearchBtn", "LineEditBtn", LineTable,
+        LineSearchBtn, LineEditBtn);
+    row(2, QStringLiteral("Tabela do przekodowania nazw warstw"), "LayerTable", "LayerSearchBtn", "LayerEditBtn",
+        LayerTable, LayerSearchBtn, LayerEditBtn);
+    layout->addLayout(grid);
+    auto* note = new QLabel(QStringLiteral("Uwaga! Jeżeli nie chcemy robić \r\nprzekodowania, okienko z nazwą \r\n"
+                                           "tabeli należy pozostawić puste"),
+                            this);
+    note->setObjectName(QStringLiteral("Label4"));
+    layout->addWidget(note);
+    auto* buttons = new QHBoxLayout;
+    OKBtn = Button(this, "OKBtn", QStringLiteral("&OK"));
+    OKBtn->setDefault(true);
+    CancelBtn = Button(this, "CancelBtn", QStringLiteral("Anuluj"));
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    resize(460, 260);
+    PrepareDialog(this);
+}
+
+bool TRecodeParamsDlg::Execute(const QString& SymFName, const QString& LineFName)
+{
+    SymbolTable->setText(SymFName.isEmpty() ? QString() : SymbolsFilePath(SymFName));
+    LineTable->setText(LineFName.isEmpty() ? QString() : SymbolsFilePath(LineFName));
+    return ShowModal(*this) == QDialog::Accepted;
+}
+
+void TRecodeParamsDlg::LoadTable(TRecodeTable& List, const QString& Text)
+{
+    List.Clear();
+    if (StripSpacesAndTabs(Text).isEmpty())
+        return;
+    const QString name = AppPaths::NormalizeSeparators(Text);
+    if (!QFileInfo(name).isFile()) {
+        Prompt().Message(QStringLiteral("Brak pliku: ") + Text, UserPrompt::Kind::Warning);
+        return;
+    }
+    QString error;
+    if (!LoadRecodeTable(List, name, &error))
+        ShowError(QStringLiteral("Nie można odczytać pliku %1: %2").arg(Text, error));
+}
+
+void TRecodeParamsDlg::OKBtnClick()
+{
+    ClearTables();
+    LoadTable(SymbolList(), SymbolTable->text());
+    LoadTable(LineList(), LineTable->text());
+    LoadTable(LayerList(), LayerTable->text());
+    done(QDialog::Accepted);
+}
+
+void TRecodeParamsDlg::LoadSymbolTab(const QString& Name)
+{
+    LoadTable(SymbolList(), Name);
+}
+
+void TRecodeParamsDlg::SearchClick(QLineEdit* Edit)
+{
+    OpenDialog.FileName.clear();
+    if (OpenDialog.Execute())
+        Edit->setText(OpenDialog.FileName);
+}
+
+void TRecodeParamsDlg::EditClick(QLineEdit* Edit)
+{
+    if (StripSpacesAndTabs(Edit->text()).isEmpty()) {
+        ShowError(QStringLiteral("Wprowadź nazwę pliku"));
+        return;
+    }
+    TRecodeDlg& editor = RecodeDlg();
+    if (Edit == SymbolTable)
+        editor.typTabeli = tabSymbole;
+    else if (Edit == LineTable)
+        editor.typTabeli = tabLinie;
+    else
+        editor.typTabeli = tabWarstwy;
+    editor.fname = Edit->text();
+    editor.Execute();
+}
+
+TRecodeParamsDlg& RecodeParamsDlg()
+{
+    if (!params)
+        params = std::make_unique<TRecodeParamsDlg>();
+    return *params;
+}
+
+void FreeRecodeParamsDlg()
+{
+    params.reset();
+}
