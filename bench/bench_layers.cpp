@@ -5,6 +5,7 @@
 #include "document/Globals.h"
 #include "document/LayerObjects.h"
 #include "document/Tlayer.h"
+#include "document/Tnode.h"
 #include "document/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
@@ -78,8 +79,10 @@ void BM_DeleteEmptyLayers(benchmark::State& state)
         state.ResumeTiming();
         d.DeleteEmptyLayers();
         state.PauseTiming();
-        if (d.Count() != kLayers + 1)
+        if (d.Count() != kLayers + 1) {
             state.SkipWithError("the empty layers were not the ones deleted");
+            break;
+        }
         state.ResumeTiming();
     }
     d.FormClose();
@@ -96,8 +99,10 @@ void BM_ClearLayer100k(benchmark::State& state)
         d.SetCurrent(kBigLayer);
         d.ClearLayer();
         state.PauseTiming();
-        if (MapObjects->Count() != kObjects - kBigCount)
+        if (MapObjects->Count() != kObjects - kBigCount) {
             state.SkipWithError("the layer was not cleared");
+            break;
+        }
         UndoList->Undo();
         UndoList->Clear();
         state.ResumeTiming();
@@ -119,8 +124,10 @@ void BM_UndoClearLayer100k(benchmark::State& state)
         state.ResumeTiming();
         UndoList->Undo();
         state.PauseTiming();
-        if (MapObjects->Count() != kObjects || CountLayerObjects(kBigLayer) != kBigCount)
+        if (MapObjects->Count() != kObjects || CountLayerObjects(kBigLayer) != kBigCount) {
             state.SkipWithError("the undo did not bring the layer back");
+            break;
+        }
         UndoList->Clear();
         state.ResumeTiming();
     }
@@ -147,12 +154,22 @@ void BM_SortObjectsByLayerOrder(benchmark::State& state)
         state.ResumeTiming();
         d.SortObjects();
         state.PauseTiming();
-        const unsigned first = d.ItemLayer(1)->Number;
-        int k = 0;
-        while (k < MapObjects->Count() && MapObjects->GetItems(k)->LayerNumber == 0)
-            ++k;
-        if (MapObjects->Count() != kObjects || MapObjects->GetItems(k)->LayerNumber != first)
+        // Every object's layer comes no earlier in the list than the one
+        // before it.
+        std::vector<int> place(2 * kLayers + 1, 0);
+        for (int r = 0; r < d.Count(); ++r)
+            place[d.ItemLayer(r)->Number] = r;
+        bool ordered = MapObjects->Count() == kObjects;
+        int last = 0;
+        for (const T_Node* node : *MapObjects) {
+            const int p = place[node->LayerNumber];
+            ordered = ordered && p >= last;
+            last = p;
+        }
+        if (!ordered) {
             state.SkipWithError("the objects are not in layer order");
+            break;
+        }
         state.ResumeTiming();
     }
     d.FormClose();
