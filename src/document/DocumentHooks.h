@@ -52,8 +52,6 @@ struct TDocumentHooks {
     // Main window: the text of the panel that names the coordinate system
     // brought by a map file.
     std::function<void(const QString&)> ModifiedPanelText;
-    // Options dialog: the name of a reference coordinate system (UkladStr).
-    std::function<QString(int Number)> CoordinateSystemName;
     // Geodesy: the folder of the main window's point table (empty when no
     // table is connected), and the reconnection to the folder a map file
     // names (the table is closed first).

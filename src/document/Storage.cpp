@@ -347,10 +347,8 @@ void RememberLastSave(const QString& path)
 
 QString CoordinateSystemName(int number)
 {
-    // The options dialog names the systems when it is there; its list is
-    // the geodesy library's.
-    const auto& h = DocumentHooks().CoordinateSystemName;
-    return h ? h(number) : ReferenceSystemName(number);
+    // The same list the options dialog offers.
+    return ReferenceSystemName(number);
 }
 
 // The value as the file keeps it: written with four decimals.

@@ -221,6 +221,57 @@ void T_Object_List::RemoveSelectedNode()
         UndoList->EndUndo();
 }
 
+int T_Object_List::RemoveWhere(const std::function<bool(T_Node&)>& Pick)
+{
+    const bool recorded = Recorded();
+    const bool valid = PassesValid();
+    const bool live = IndexLive();
+    std::size_t kept = 0;
+    int removed = 0;
+    for (std::size_t i = 0; i < List.size(); ++i) {
+        T_Node* node = List[i];
+        if (!Pick(*node)) {
+            if (valid)
+                passes_[kept] = passes_[i];
+            if (live)
+                keys_[kept] = keys_[i];
+            List[kept++] = node;
+            continue;
+        }
+        ++removed_;
+        ++removed;
+        if (recorded) {
+            DrawOnScreen(*node, true);
+            if (UndoList)
+                UndoList->Add(node, udDelete);
+            MapModified = true;
+        }
+        if (EditedLine == node)
+            EditedLine = nullptr;
+        delete node;
+    }
+    if (removed == 0)
+        return 0;
+    List.resize(kept);
+    ++listChanges;
+    passes_.resize(valid ? kept : 0);
+    if (live)
+        keys_.resize(kept);
+    else
+        DropIndex();
+    return removed;
+}
+
+void T_Object_List::Reorder(std::vector<T_Node*> Order)
+{
+    if (Order.size() != List.size())
+        return;
+    List.swap(Order);
+    passes_.clear();
+    DropIndex();
+    ++listChanges;
+}
+
 void T_Object_List::UnselectAll()
 {
     for (T_Node* node : List) {

@@ -73,6 +73,14 @@ public:
     // Erases, records, takes out and frees every selected object, as one
     // undo step.
     void RemoveSelectedNode();
+    // Erases, records (as deletions of the current undo level) and frees
+    // every object Pick answers true for, in one pass; Pick may change the
+    // object first (what it sets is what undo brings back). The number
+    // removed.
+    int RemoveWhere(const std::function<bool(T_Node&)>& Pick);
+    // The same objects in a new order (Order must hold exactly the list's
+    // objects); nothing is recorded.
+    void Reorder(std::vector<T_Node*> Order);
     // Clears every selection, each selected object drawn again on the
     // screen without its mark.
     void UnselectAll();

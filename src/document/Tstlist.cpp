@@ -180,6 +180,21 @@ void T_Symbol_Type_List::Load(const QString& FileName)
     Changed();
 }
 
+void T_Symbol_Type_List::Reload(const QString& FileName)
+{
+    std::vector<T_Symbol_Type*> kept;
+    kept.swap(List);
+    Changed();
+    ForgetReportedSymbolDefs();
+    if (!FileName.isEmpty())
+        Load(FileName);
+    for (T_Symbol_Type* t : kept) {
+        if (Add(t) < 0)
+            delete t;
+    }
+    Changed();
+}
+
 bool T_Symbol_Type_List::Serialize(TTextFile& F, bool Write)
 {
     if (Write) {

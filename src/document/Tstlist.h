@@ -64,6 +64,11 @@ public:
     void Load(const QString& FileName);
     // Replaces the table reader (tests); unset, Load reads Paradox tables.
     static std::function<void(T_Symbol_Type_List& List, const QString& FileName)> TableLoader;
+    // The catalogue of another table (a new scale or family): the table's
+    // types replace the list, and the types the list held whose code the
+    // table lacks (those the map brought in its [SYMBOLS] section) stay
+    // behind them, so that the next save still writes them.
+    void Reload(const QString& FileName);
 
     // The [SYMBOLS] section. Reading starts after the section's tag line
     // and ends after the "[LINES]" line (or after a first line that is no

@@ -203,6 +203,72 @@ QString ScriptedPrompt::SaveFileName(const QString& caption, const QString&, con
     return take(Step::SaveFile, caption, e) ? e.value : QString();
 }
 
+// Colour, folder and font choosers.
+bool HeadlessPrompt::ChooseColor(TColor&)
+{
+    return false;
+}
+
+bool HeadlessPrompt::ChooseFolder(const QString&, QString&)
+{
+    return false;
+}
+
+bool HeadlessPrompt::ChooseFont(TFont&)
+{
+    return false;
+}
+
+ScriptedPrompt& ScriptedPrompt::ExpectColor(TColor color, bool ok)
+{
+    steps_.push_back(Expected{Step::Color, QString(), Answer::No, QString::number(color), ok});
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::ExpectFolder(const QString& dir, bool ok)
+{
+    steps_.push_back(Expected{Step::Folder, QString(), Answer::No, dir, ok});
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::ExpectFont(const TFont& font, bool ok)
+{
+    steps_.push_back(Expected{Step::Font, QString(), Answer::No, QString(), ok});
+    fonts_.push_back(font);
+    return *this;
+}
+
+bool ScriptedPrompt::ChooseColor(TColor& color)
+{
+    Expected e;
+    if (!take(Step::Color, QStringLiteral("(kolor)"), e) || !e.ok)
+        return false;
+    color = TColor(e.value.toUInt());
+    return true;
+}
+
+bool ScriptedPrompt::ChooseFolder(const QString& caption, QString& dir)
+{
+    Expected e;
+    if (!take(Step::Folder, caption, e) || !e.ok)
+        return false;
+    dir = e.value;
+    return true;
+}
+
+bool ScriptedPrompt::ChooseFont(TFont& font)
+{
+    Expected e;
+    if (!take(Step::Font, QStringLiteral("(czcionka)"), e))
+        return false;
+    const TFont chosen = fonts_.front();
+    fonts_.pop_front();
+    if (!e.ok)
+        return false;
+    font = chosen;
+    return true;
+}
+
 ScriptedPrompt& ScriptedPrompt::ChooseFilter(int filterIndex)
 {
     if (!steps_.empty())

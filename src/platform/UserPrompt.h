@@ -2,6 +2,9 @@
 // Every question and message box of the computing code goes through this
 // interface: the program installs one that shows real dialogs, tests install
 // a scripted one, headless tools one that answers on stderr.
+#include "platform/Color.h"
+#include "platform/Font.h"
+
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -40,6 +43,11 @@ public:
     // OK/Cancel and OK/Abort boxes (the DXF import's errors); true for OK.
     virtual bool AskOkCancel(const QString& text) = 0;
     virtual bool AskOkAbort(const QString& text) = 0;
+    // Colour, folder and font choosers; false when cancelled. Each value
+    // holds the proposal on entry and the choice on true.
+    virtual bool ChooseColor(TColor& color) = 0;
+    virtual bool ChooseFolder(const QString& caption, QString& dir) = 0;
+    virtual bool ChooseFont(TFont& font) = 0;
 
     // File dialogs with a choice of filters and the options of the main
     // window's import and export dialogs.
@@ -83,6 +91,9 @@ public:
     QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) override;
     bool AskOkCancel(const QString& text) override;
     bool AskOkAbort(const QString& text) override;
+    bool ChooseColor(TColor& color) override;
+    bool ChooseFolder(const QString& caption, QString& dir) override;
+    bool ChooseFont(TFont& font) override;
 };
 
 // Answers from a script, in order. A question that the script did not
@@ -104,6 +115,10 @@ public:
     ScriptedPrompt& ExpectPrinterProperties();
     ScriptedPrompt& ExpectOkCancel(const QString& fragment, bool ok);
     ScriptedPrompt& ExpectOkAbort(const QString& fragment, bool ok);
+    // Choosers: ok false plays Cancel.
+    ScriptedPrompt& ExpectColor(TColor color, bool ok = true);
+    ScriptedPrompt& ExpectFolder(const QString& dir, bool ok = true);
+    ScriptedPrompt& ExpectFont(const TFont& font, bool ok = true);
 
     void Message(const QString& text, Kind kind) override;
     bool AskYesNo(const QString& text) override;
@@ -118,6 +133,9 @@ public:
     const std::vector<TPrintRequest>& PrintRequests() const { return printRequests_; }
     bool AskOkCancel(const QString& text) override;
     bool AskOkAbort(const QString& text) override;
+    bool ChooseColor(TColor& color) override;
+    bool ChooseFolder(const QString& caption, QString& dir) override;
+    bool ChooseFont(TFont& font) override;
 
     // File dialogs with filters: answered by ExpectOpenFile/ExpectSaveFile;
     // ChooseFilter makes the step just added pick that filter (1-based).
@@ -133,7 +151,7 @@ public:
     bool Done() const { return steps_.empty(); }
 
 private:
-    enum class Step { Message, YesNo, YesNoCancel, Input, OpenFile, SaveFile, Print, PrinterSetup, PrinterProperties, OkCancel, OkAbort };
+    enum class Step { Message, YesNo, YesNoCancel, Input, OpenFile, SaveFile, Print, PrinterSetup, PrinterProperties, OkCancel, OkAbort, Color, Folder, Font };
     struct Expected {
         Step step;
         QString fragment;
@@ -145,6 +163,8 @@ private:
     bool take(Step step, const QString& text, Expected& out);
 
     std::deque<Expected> steps_;
+    // The fonts of the expected font choices, in order.
+    std::deque<TFont> fonts_;
     QStringList shown_;
     QStringList failures_;
     std::deque<FileDialogRequest> fileDialogs_;

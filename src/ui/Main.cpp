@@ -19,6 +19,7 @@
 #include "ui/LineTypesDlg.h"
 #include "ui/Menus.h"
 #include "ui/Pointer.h"
+#include "ui/commands/MapCommands.h"
 #include "ui/QtUserPrompt.h"
 #include "ui/SmallDialogs.h"
 #include "ui/SymbolTypesDlg.h"
@@ -160,6 +161,7 @@ TMainForm::~TMainForm()
     qApp->removeEventFilter(this);
     RemoveHooks();
     FreeSmallDialogs();
+    FreeMapDialogs();
     FreeRecodeDlg();
     FreeRecodeParamsDlg();
     FreeSymbolTypesDlg();

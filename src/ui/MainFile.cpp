@@ -345,10 +345,8 @@ void TMainForm::AttribItemClick()
     int scale = 0;
     if (!dlg.Scale(scale))
         return;
-    if (SymbolTypes) {
-        SymbolTypes->RemoveList();
-        SymbolTypes->Load(SymbolTb.TableName);
-    }
+    if (SymbolTypes)
+        SymbolTypes->Reload(SymbolTb.TableName);
     MapViewport->Scale = scale;
     MapViewport->SetWindow(MapViewport->minx, MapViewport->miny, 1);
     RescaleTextHeights(oldScale, scale);
@@ -360,11 +358,8 @@ void TMainForm::OpenSymbolTables(int TabelaSymboli)
 {
     const int scale = MapViewport ? MapViewport->Scale : 500;
     SymbolTb.TableName = SymbolTableName(TabelaSymboli, scale);
-    if (SymbolTypes) {
-        SymbolTypes->RemoveList();
-        if (!SymbolTb.TableName.isEmpty())
-            SymbolTypes->Load(SymbolTb.TableName);
-    }
+    if (SymbolTypes)
+        SymbolTypes->Reload(SymbolTb.TableName);
     LineTb.TableName = LineTableName(TabelaSymboli, scale);
     if (LineTypes) {
         LineTypes->RemoveList();

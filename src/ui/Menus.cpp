@@ -19,6 +19,7 @@
 #include "ui/WindowHelpers.h"
 #include "ui/ZoomPanel.h"
 #include "ui/commands/ImportExportCommands.h"
+#include "ui/commands/MapCommands.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -452,8 +453,6 @@ void TMainForm::CreateCommandBars()
     service("CalcBtnClick", &TMainForm::CalcBtnClick, [] { return bool(MenuHooks().ShowCalcPanel); });
     handler("PanBtnClick", &TMainForm::PanBtnClick);
     handler("PickCodeBtnClick", &TMainForm::PickCodeBtnClick);
-    service("LayerBtnClick", &TMainForm::LayerBtnClick, [] { return bool(MenuHooks().LayerDialog); });
-    service("EnvBtnClick", &TMainForm::EnvBtnClick, [] { return bool(MenuHooks().EnvDialog); });
     handler("SelectAllMnItemClick", &TMainForm::SelectAllMnItemClick);
     handler("SelectNextBtnClick", &TMainForm::SelectNextBtnClick);
     handler("MoverBtnClick", &TMainForm::MoverBtnClick);
@@ -472,6 +471,7 @@ void TMainForm::CreateCommandBars()
     });
     handler("InfoBtnClick", &TMainForm::InfoBtnClick);
     handler("UstawPopupMnClick", &TMainForm::UstawPopupMnClick);
+    InstallMapCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.
@@ -615,28 +615,6 @@ void TMainForm::PanBtnClick()
             ValidateObjects();
         },
         false);
-}
-
-void TMainForm::LayerBtnClick()
-{
-    const auto& h = MenuHooks().LayerDialog;
-    if (!h || !h())
-        return;
-    MapModified = true;
-    ValidateLayers(true);
-    if (MapObjects) {
-        for (T_Node* node : *MapObjects)
-            node->Selected = false;
-    }
-    SthSelected(false);
-    ValidateObjects();
-}
-
-void TMainForm::EnvBtnClick()
-{
-    const auto& h = MenuHooks().EnvDialog;
-    if (h && h())
-        ValidateObjects();
 }
 
 void TMainForm::SelectAllMnItemClick()

@@ -103,9 +103,6 @@ private:
 // Services of later parts the menu handlers call; an empty entry is a
 // program without that dialog or panel.
 struct TMenuHooks {
-    // Modal dialogs; true for OK.
-    std::function<bool()> LayerDialog;
-    std::function<bool()> EnvDialog;
     // Non-modal panels.
     std::function<void()> ShowMeasPanel;
     std::function<void()> ShowCalcPanel;

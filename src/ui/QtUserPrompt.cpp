@@ -3,7 +3,9 @@
 #include "print/Printer.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -104,6 +106,40 @@ QString QtUserPrompt::OpenFileName(const QString& caption, const QString& filter
 QString QtUserPrompt::SaveFileName(const QString& caption, const QString& filter, const QString& dir)
 {
     return QFileDialog::getSaveFileName(parent_, caption, dir, filter);
+}
+
+// Colour, folder and font choosers.
+bool QtUserPrompt::ChooseColor(TColor& color)
+{
+    const QColor c = QColorDialog::getColor(ToQColor(color), parent_);
+    if (!c.isValid())
+        return false;
+    color = FromQColor(c);
+    return true;
+}
+
+bool QtUserPrompt::ChooseFolder(const QString& caption, QString& dir)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(parent_, caption, dir);
+    if (chosen.isEmpty())
+        return false;
+    dir = chosen;
+    return true;
+}
+
+bool QtUserPrompt::ChooseFont(TFont& font)
+{
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, font.ToQFont(), parent_);
+    if (!ok)
+        return false;
+    font.Name = f.family();
+    font.Size = f.pointSize() > 0 ? f.pointSize() : font.Size;
+    font.Bold = f.bold();
+    font.Italic = f.italic();
+    font.Underline = f.underline();
+    font.StrikeOut = f.strikeOut();
+    return true;
 }
 
 QString QtUserPrompt::fileDialog(FileDialogRequest& request, bool save)

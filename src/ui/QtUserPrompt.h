@@ -27,6 +27,9 @@ public:
     QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) override;
     bool AskOkCancel(const QString& text) override;
     bool AskOkAbort(const QString& text) override;
+    bool ChooseColor(TColor& color) override;
+    bool ChooseFolder(const QString& caption, QString& dir) override;
+    bool ChooseFont(TFont& font) override;
     QString OpenFileDialog(FileDialogRequest& request) override;
     QString SaveFileDialog(FileDialogRequest& request) override;
     // Printing: the toolkit's print and page set-up dialogs on the

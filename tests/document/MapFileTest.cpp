@@ -626,7 +626,6 @@ TEST_F(MapFileTest, HeaderWindowAndCoordinateSystem)
     QStringList hints, panel;
     DocumentHooks().HintPanelText = [&](const QString& t) { hints << t; };
     DocumentHooks().ModifiedPanelText = [&](const QString& t) { panel << t; };
-    DocumentHooks().CoordinateSystemName = [](int n) { return QStringLiteral("układ %1").arg(n); };
     const QByteArray v50 = FixtureBytes(QStringLiteral("map_v50.tvd"));
 
     // A window whose maximum X is not above its minimum X leaves the view.
@@ -639,8 +638,8 @@ TEST_F(MapFileTest, HeaderWindowAndCoordinateSystem)
     Open(path);
     EXPECT_EQ(MapViewport->minx, 1);
     EXPECT_EQ(MapViewport->maxy, 4);
-    EXPECT_EQ(hints, QStringList{QStringLiteral("Zmieniam ustawienia układu odniesienia z układ 1 na układ 7")});
-    EXPECT_EQ(panel, QStringList{QStringLiteral("układ 7")});
+    EXPECT_EQ(hints, QStringList{QStringLiteral("Zmieniam ustawienia układu odniesienia z układ 65 - strefa 1 na układ 2000")});
+    EXPECT_EQ(panel, QStringList{QStringLiteral("układ 2000")});
     EXPECT_EQ(Cfg.Strefa65, 7);
 
     // The same system clears the hint; a system line that is no number is

@@ -486,6 +486,9 @@ TEST_F(FileCommandsTest, FileCommandsMapScaleCommand)
     EXPECT_EQ(MapViewport->Scale, scale);
     EXPECT_TRUE(asked.isEmpty());
 
+    // A type the map brought, which no table has, outlives the reload.
+    SymbolTypes->Add(new T_Symbol_Type(QStringLiteral("ZMAPY"), QStringLiteral("z mapy"), QStringLiteral("C 0 0 2"),
+                                       false, 1));
     const int other = scale == 1000 ? 2000 : 1000;
     AnswerDialogs([other](QDialog& d) {
         auto& dlg = static_cast<TMapDlg&>(d);
@@ -501,6 +504,8 @@ TEST_F(FileCommandsTest, FileCommandsMapScaleCommand)
     EXPECT_EQ(MapViewport->EnlargeFactor, 1);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Czy przeskalować wysokości tekstów?")});
     EXPECT_EQ(form->SymbolTb.TableName, QStringLiteral("SK1_%1.DB").arg(other));
+    ASSERT_NE(SymbolTypes->FindType(QStringLiteral("ZMAPY")), nullptr);
+    EXPECT_EQ(SymbolTypes->FindType(QStringLiteral("ZMAPY"))->Desc, QStringLiteral("C 0 0 2"));
 }
 
 // Placing merged objects: their north-west corner goes to the typed

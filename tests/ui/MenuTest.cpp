@@ -2,11 +2,14 @@
 #include "PaperEvents.h"
 
 #include "document/TBlocks.h"
+#include "ui/Lay_dlg.h"
+#include "ui/ModalDialog.h"
 #include "ui/Menus.h"
 #include "ui/Pointer.h"
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
 
+#include <QPushButton>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -171,14 +174,20 @@ TEST_F(MenuTest, LayerButtonConfirmedMarksTheMapModifiedAndClearsTheSelection)
     T_Line* l = AddLine({{10, 10}, {50, 10}});
     l->Selected = true;
     int shown = 0;
-    MenuHooks().LayerDialog = [&] { return ++shown == 1; };
+    ModalDialogRunner() = [&](QDialog& d) {
+        auto* dlg = qobject_cast<TLayerDlg*>(&d);
+        EXPECT_NE(dlg, nullptr);
+        (++shown == 1 ? dlg->OKBtn : dlg->CancelBtn)->click();
+        return d.result();
+    };
     form->LayerBtn->click();
     EXPECT_TRUE(MapModified);
     EXPECT_FALSE(l->Selected);
     MapModified = false;
     form->LayerBtn->click(); // cancelled
     EXPECT_FALSE(MapModified);
-    MenuHooks().LayerDialog = nullptr;
+    EXPECT_EQ(shown, 2);
+    ModalDialogRunner() = nullptr;
 
     // The line popup enables its closing items by the line being drawn.
     MenuHooks().DrawnLineVertices = [] { return 2; };

@@ -157,14 +157,11 @@ TEST_F(MenuWalkTest, MenuWalkBarButtonsRunOrSaySoAndMissingToolsPopBackUp)
         EXPECT_EQ(ToolMode, mode) << name.toStdString();
         ++said;
     }
-    EXPECT_GE(said, 5);
+    EXPECT_GE(said, 4);
     // The buttons the user met silent, by their tooltips.
     ClearHint();
     form->MeasBtn->click();
     EXPECT_EQ(Hint(), QStringLiteral("Polecenie „Pomiary na mapie” nie jest jeszcze dostępne."));
-    ClearHint();
-    form->EnvBtn->click();
-    EXPECT_EQ(Hint(), QStringLiteral("Polecenie „Opcje” nie jest jeszcze dostępne."));
     // From the pointer, a missing tool gives the pointer back.
     form->ArrowBtn->click();
     form->CalcBtn->click();
@@ -193,8 +190,8 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Zmiananasymbole1", "Szukajpunktunr1", "Pozyskanienumerw1", "Kasowaniepunktw1", "Eksportpunktw1",
         "EksportdoZentrix1",
         // Map (hidden)
-        "Tabelka1", "Wstawwramkmapyzas1", "LayerItem", "Granice1", "Wstawnamap1", "Edycjatabelsymboli1",
-        "Edycjatabellinii1", "OptionItem",
+        "Tabelka1", "Wstawwramkmapyzas1", "Granice1", "Wstawnamap1", "Edycjatabelsymboli1",
+        "Edycjatabellinii1",
         // Obliczenia
         "Punkty1", "DistMn", "DistPktMn", "DistLineMn", "Rzutnalini1", "Przecicieprostych1", "Odlegocodlinii1",
         "Polewewlinii1", "Kt1", "Domiar1", "Biegunowa1", "Wcicieliniowe1", "Wciciektowe1", "Poligon1", "RotationPm",
@@ -217,7 +214,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "PrzeniesPopupMN", "OnlyActiveLayerMn", "Dodajprzycisk1", "ResignPm", "ClosePm", "CloseperPm", "ClosenotPm",
         "NextpointPm", "Usuostpkt1", "Usupierwszypkt1",
         // Bar buttons
-        "ChangeLayerBtn", "EnvBtn", "LayerBtn", "MeasBtn", "CalcBtn", "KodBtn",
+        "ChangeLayerBtn", "MeasBtn", "CalcBtn", "KodBtn",
     };
     EXPECT_EQ(m.MissingHandlers(), pinned);
     EXPECT_EQ(m.UnknownHandlers(), QStringList());
@@ -232,16 +229,13 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
     EXPECT_FALSE(m.MissingHandlers().contains(QStringLiteral("DGNMicrostattion1")));
     m.Click(QStringLiteral("DGNMicrostattion1"));
     EXPECT_EQ(runs, 1);
-    // A dialog of a later subsystem that registers itself wires its button.
-    EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("EnvBtn")));
+    // A panel of a later subsystem that registers itself wires its button.
+    EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("MeasBtn")));
     int shown = 0;
-    MenuHooks().EnvDialog = [&] {
-        ++shown;
-        return false;
-    };
-    EXPECT_FALSE(m.MissingHandlers().contains(QStringLiteral("EnvBtn")));
-    form->EnvBtn->click();
-    MenuHooks().EnvDialog = nullptr;
+    MenuHooks().ShowMeasPanel = [&] { ++shown; };
+    EXPECT_FALSE(m.MissingHandlers().contains(QStringLiteral("MeasBtn")));
+    form->MeasBtn->click();
+    MenuHooks().ShowMeasPanel = nullptr;
     EXPECT_EQ(shown, 1);
 }
 

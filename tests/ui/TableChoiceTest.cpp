@@ -83,8 +83,11 @@ TEST_F(TableChoiceTest, TableChoiceOpenSymbolTablesReloadsBothCatalogues)
     EXPECT_EQ(form->SymbolTb.TableName, QStringLiteral("Srm_2000.DB"));
     EXPECT_EQ(form->LineTb.TableName, QStringLiteral("lrm2000.DB"));
     EXPECT_EQ(loaded, QStringList{QStringLiteral("Srm_2000.DB")});
-    ASSERT_EQ(SymbolTypes->Count(), 1);
+    // The type the table lacks (one the map brought) stays behind the
+    // table's, so that the next save still writes it.
+    ASSERT_EQ(SymbolTypes->Count(), 2);
     EXPECT_EQ(SymbolTypes->GetItems(0)->Code, QStringLiteral("Srm_2000.DB"));
+    EXPECT_EQ(SymbolTypes->GetItems(1)->Code, QStringLiteral("old"));
     EXPECT_EQ(LineTypesOf(*LineTypes), LineTypesOf(lrm2000));
 
     form->OpenSymbolTables(0);
@@ -95,7 +98,9 @@ TEST_F(TableChoiceTest, TableChoiceOpenSymbolTablesReloadsBothCatalogues)
     form->OpenSymbolTables(2);
     EXPECT_TRUE(form->SymbolTb.TableName.isEmpty());
     EXPECT_TRUE(form->LineTb.TableName.isEmpty());
-    EXPECT_EQ(SymbolTypes->Count(), 0);
+    // No table: nothing is added and nothing the list held is lost.
+    EXPECT_EQ(SymbolTypes->Count(), 3);
+    EXPECT_EQ(SymbolTypes->GetItems(0)->Code, QStringLiteral("SK1_2000.DB"));
     EXPECT_EQ(LineTypes->Count(), 0);
     EXPECT_EQ(loaded.size(), 2);
     EXPECT_EQ(browser, (std::vector<std::pair<int, bool>>{{1, false}, {0, false}, {2, false}}));

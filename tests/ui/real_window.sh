@@ -7,6 +7,7 @@
 # On the way the keys of the hidden Edit menu are tried: Delete without a
 # selection leaves the map as it is, Ctrl+A selects every shown object so
 # that Delete then removes the whole picture, and Ctrl+Z brings it back.
+# Then the options and layer buttons of the bar must open their dialogs.
 # After each of these steps the screen must be the one a fresh redraw of
 # the map gives (the window is made smaller and back, which draws the map
 # anew): a ghost of an erased object or an edge of erased text fails it.
@@ -29,6 +30,36 @@ shot_and_fresh() {
     xdotool windowsize --sync "$wid" "$w" "$h" 2>/dev/null || xdotool windowsize "$wid" "$w" "$h"
     sleep 1.5
     import -window root "$home/$name-fresh.png"
+}
+
+# Clicks the bar button whose centre is X pixels from the window's left
+# edge (at scale 1) and waits for the dialog titled NAME, then closes it
+# with Escape.
+open_dialog() {
+    local wid=$1 x=$2 name=$3 scale=${QT_SCALE_FACTOR:-1} dlg="" i
+    xdotool mousemove --sync --window "$wid" $((x * scale)) $((36 * scale))
+    xdotool click 1
+    for i in $(seq 1 50); do
+        dlg=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$dlg" ] && break
+        sleep 0.2
+    done
+    if [ -z "$dlg" ]; then
+        echo "real_window: the bar button at $x did not open \"$name\"" >&2
+        return 1
+    fi
+    echo "real_window: \"$name\" opened"
+    xdotool windowfocus --sync "$dlg" 2>/dev/null || xdotool windowfocus "$dlg"
+    xdotool key --clearmodifiers Escape
+    for i in $(seq 1 50); do
+        xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1 || break
+        sleep 0.2
+    done
+    if xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1; then
+        echo "real_window: \"$name\" did not close on Escape" >&2
+        return 1
+    fi
+    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 }
 
 # Inside the X server (the script runs itself under xvfb-run).
@@ -78,6 +109,12 @@ session() {
     xdotool key --clearmodifiers ctrl+z
     sleep 1.5
     shot_and_fresh "$wid" undone
+    # The options and layer buttons of the bar open their dialogs; Escape
+    # closes each without a change.
+    if ! open_dialog "$wid" 218 Opcje || ! open_dialog "$wid" 251 Warstwy; then
+        kill "$pid"
+        return 1
+    fi
     xdotool key --clearmodifiers alt+x
     for i in $(seq 1 150); do
         kill -0 "$pid" 2>/dev/null || break

@@ -1,0 +1,135 @@
+#pragma once
+// "Warstwy": the layer manager. The list shows working copies of the map's
+// layers (item 0 is layer "0" itself), their check marks being the layers'
+// visibility; the map's layer list is replaced only when the user applies
+// (OK or "&Zastosuj"). Operations on the objects of a layer (delete,
+// clear, adjust attributes) change the map at once, as undo steps.
+#include <QDialog>
+#include <QListWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class T_Layer;
+
+// The list: drops of one item on another go to the dialog.
+class TLayerListBox : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    std::function<void(int From, int To)> OnDrop;
+
+protected:
+    void dropEvent(QDropEvent* event) override;
+};
+
+// "name", " podw.N" when the sub-layer is not 0, " *" when locked.
+QString LayerItemText(const T_Layer& Layer);
+// The text as an integer; 0 when it is none.
+int StrToIntOrZero(const QString& Text);
+
+class TLayerDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TLayerDlg(QWidget* parent = nullptr);
+    ~TLayerDlg() override;
+
+    // Shows the one layer manager modally; true for OK.
+    static bool Execute(QWidget* parent = nullptr);
+
+    TLayerListBox* LayerListLb = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* ApplyBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* NewLayerBtn = nullptr;
+    QPushButton* EditBtn = nullptr;
+    QPushButton* DeleteLayerBtn = nullptr;
+    QPushButton* DupeBtn = nullptr;
+    QPushButton* DelAll = nullptr;
+    QPushButton* LayerOnBtn = nullptr;
+    QPushButton* LayerOffBtn = nullptr;
+    QPushButton* ReverseBtn = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+    QPushButton* SpeedButton2 = nullptr;
+    QPushButton* SBFirst = nullptr;
+    QPushButton* SBLast = nullptr;
+    QPushButton* FindSB = nullptr;
+    QMenu* PopupMenu = nullptr;
+    // The popup's items by caption.
+    QAction* Action(const QString& Caption) const;
+
+    unsigned LastActive = 0;
+
+    // The layer of an item (item 0: DefaultLayer), its check mark.
+    T_Layer* ItemLayer(int Row) const;
+    bool Checked(int Row) const;
+    void SetChecked(int Row, bool On);
+    int Count() const { return LayerListLb->count(); }
+    int Current() const { return LayerListLb->currentRow(); }
+    void SetCurrent(int Row);
+
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    // Apply; from OKBtn the dialog closes with OK, from ApplyBtn with the
+    // close result.
+    void OKBtnClick(bool FromOK = true);
+    void NewLayer(const T_Layer* Template);
+    void NewLayerBtnClick();
+    void EditBtnClick();
+    void DupeBtnClick();
+    void DeleteLayer();
+    void DeleteLayerBtnClick();
+    void DelAllClick();
+    void LayerOnBtnClick(bool On);
+    void ReverseBtnClick();
+    void MoveUp();
+    void MoveDown();
+    void MoveFirst();
+    void MoveLast();
+    void LayerListLbDragDrop(int From, int To);
+    void FindSBClick();
+    void SelectAllItems();
+    void SelectTickedItems();
+    void GroupEdit();
+    void AdjustTickedAttributes();
+    void UnlockSelected();
+    void PrefixSelected();
+    void CheckSelected(bool On);
+    void Statistics();
+    void DeleteEmptyLayers();
+    void ClearLayer();
+    void ToggleLock();
+    void SaveVisibility();
+    void ReadVisibility();
+    void SortNames();
+    void SortObjects();
+    void Toggle();
+    void LayerListLbClick();
+    void LayerListLbDblClick();
+    void LayerListLbClickCheck(int Row);
+    void SelectLastActive();
+    void SetActiveLayer(unsigned nr);
+    void HideLayer(unsigned nr, bool AChecked);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    QListWidgetItem* AddItem(T_Layer* Layer, bool Checked);
+    void RefreshText(int Row);
+    void MoveItem(int From, int To);
+    void DeleteItemsFromEnd(const std::function<bool(int Row)>& Pick, bool Ask);
+    void TickZero();
+    unsigned LargestNumber() const;
+    void StorePlacement();
+    std::vector<std::unique_ptr<T_Layer>> copies_;
+    bool filling_ = false;
+    QString pattern_ = QStringLiteral("*");
+    QString findText_;
+};
+
+TLayerDlg& LayerDlg();
+void FreeLayerDlg();
