@@ -16,6 +16,7 @@
 #include "platform/UserPrompt.h"
 #include "print/Pri_dlg.h"
 #include "ui/Cursors.h"
+#include "ui/Env_dlg.h"
 #include "ui/PrepareDialog.h"
 #include "ui/Menus.h"
 #include "ui/MPasteDlg.h"
@@ -257,10 +258,7 @@ TPrintDlg& TMainForm::PrintDialog()
         s.GridBtnDown = [this] { return GridBtn && GridBtn->isChecked(); };
         s.Grid65BtnDown = [this] { return Grid65Btn && Grid65Btn->isChecked(); };
         // The options dialog as the main window opens it.
-        s.EnvDialog = [] {
-            const auto& h = MenuHooks().EnvDialog;
-            return h && h();
-        };
+        s.EnvDialog = [this] { return TEnvDlg::Execute(PrintDlg); };
         s.ShowOnMap = [this](T_Node&) {
             ValidateObjects();
             UpdateModifiedPanel();
