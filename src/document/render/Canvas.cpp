@@ -1,8 +1,13 @@
 #include "document/render/Canvas.h"
 
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
+#include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cmath>
 
@@ -99,6 +104,158 @@ QPen ToQPen(const TPen& Pen)
     return pen;
 }
 
+struct TCanvas::ShapedText {
+    std::uint32_t First = 0; // in the font's glyph and position pools
+    std::uint32_t Count = 0; // 0: drawn by the painter
+    int Width = 0;
+};
+
+namespace {
+
+// A turned text as the painter draws it, kept as the runs of pixels its
+// background and its letters cover, from the text's origin. Turned glyphs are rasterised anew by the font engine at
+// nearly every draw (it keeps the glyphs of a few angles only), and a
+// picture moved by whole pixels is the same picture moved.
+struct MaskRun {
+    int Row, Column, Length;
+};
+struct TextMask {
+    bool Drawable = false; // false: drawn by the painter
+    std::vector<MaskRun> Back, Ink;
+};
+struct MaskKey {
+    int Escapement;
+    QString Text;
+    bool operator==(const MaskKey&) const = default;
+};
+size_t qHash(const MaskKey& Key, size_t Seed = 0)
+{
+    return qHashMulti(Seed, Key.Escapement, Key.Text);
+}
+
+// What the kept texts and masks may take together, in units of about 100
+// bytes: a text, or eight runs of a mask.
+constexpr std::size_t KeptUnits = std::size_t(1) << 19;
+
+// The entry of a font (turned or not) in the canvas's list, made when
+// missing; the oldest of 16 goes first.
+template <class List>
+auto* FontEntry(List& Fonts, const TLogFont& Font, std::size_t& Units)
+{
+    TLogFont key = Font;
+    key.Escapement = 0;
+    for (const auto& f : Fonts) {
+        if (f->Key == key)
+            return f.get();
+    }
+    if (Fonts.size() >= 16) {
+        Units -= std::min(Units, Fonts.front()->Units);
+        Fonts.erase(Fonts.begin());
+    }
+    Fonts.push_back(std::make_unique<typename List::value_type::element_type>());
+    Fonts.back()->Key = key;
+    return Fonts.back().get();
+}
+
+// The mask of a turned text drawn with the font, its metrics and layout
+// direction on a surface of the resolution given; not drawable when the
+// painter's text is not drawn in whole pixels of one colour.
+TextMask MakeTextMask(const QFont& Font, const QFontMetrics& Fm, int Escapement, const QString& Text,
+                      Qt::LayoutDirection Direction, int DotsPerMeterX, int DotsPerMeterY)
+{
+    constexpr QRgb None = 0xFFFFFFFFu, Back = 0xFF0000FFu, Ink = 0xFF00FF00u;
+    TextMask mask;
+    const int w = Fm.horizontalAdvance(Text), h = Fm.height();
+    // Letters may reach beyond their cell by up to about their size.
+    const int m = std::max(Font.pixelSize(), 1) + 2;
+    QTransform turn;
+    turn.rotate(-Escapement / 10.0);
+    const QRect box =
+        turn.mapRect(QRectF(-m, -m, double(w) + 2 * m, double(h) + 2 * m)).toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (box.isEmpty() || (long long)box.width() * box.height() > (1 << 18))
+        return mask;
+    QImage scratch(box.size(), QImage::Format_RGB32);
+    scratch.setDotsPerMeterX(DotsPerMeterX);
+    scratch.setDotsPerMeterY(DotsPerMeterY);
+    scratch.fill(None);
+    {
+        QPainter p(&scratch);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setLayoutDirection(Direction);
+        p.setFont(Font);
+        p.translate(-box.left(), -box.top());
+        p.rotate(-Escapement / 10.0);
+        p.fillRect(QRect(0, 0, w, h), QColor::fromRgb(Back));
+        p.setPen(QColor::fromRgb(Ink));
+        p.drawText(0, Fm.ascent(), Text);
+    }
+    const int bw = scratch.width(), bh = scratch.height();
+    for (int y = 0; y < bh; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        int x = 0;
+        while (x < bw) {
+            const QRgb c = row[x] | 0xFF000000u;
+            int e = x + 1;
+            while (e < bw && (row[e] | 0xFF000000u) == c)
+                ++e;
+            if (c != None) {
+                // A margin too small, or a pixel of a mixed colour.
+                if ((c != Back && c != Ink) || y == 0 || y == bh - 1 || x == 0 || e == bw)
+                    return TextMask{};
+                (c == Back ? mask.Back : mask.Ink).push_back(MaskRun{y + box.top(), x + box.left(), e - x});
+            }
+            x = e;
+        }
+    }
+    mask.Drawable = true;
+    return mask;
+}
+
+void DrawTextMask(QImage& Image, const TextMask& Mask, int X, int Y, bool WithBack, QRgb BackColor, QRgb InkColor)
+{
+    uchar* const bits = Image.bits();
+    const qsizetype bpl = Image.bytesPerLine();
+    const long long w = Image.width(), h = Image.height();
+    const auto paint = [&](const std::vector<MaskRun>& Runs, QRgb Color) {
+        for (const MaskRun& r : Runs) {
+            const long long y = (long long)Y + r.Row;
+            if (y < 0 || y >= h)
+                continue;
+            const long long x0 = std::max<long long>((long long)X + r.Column, 0);
+            const long long x1 = std::min<long long>((long long)X + r.Column + r.Length, w);
+            if (x0 < x1) {
+                QRgb* row = reinterpret_cast<QRgb*>(bits + y * bpl);
+                std::fill(row + x0, row + x1, Color);
+            }
+        }
+    };
+    if (WithBack)
+        paint(Mask.Back, BackColor);
+    paint(Mask.Ink, InkColor);
+}
+
+} // namespace
+
+struct TCanvas::ShapedFont {
+    TLogFont Key; // unturned
+    QRawFont Raw;
+    QHash<QString, ShapedText> Texts;
+    // From the left end of the baseline.
+    std::vector<quint32> Glyphs;
+    std::vector<QPointF> Positions;
+    QHash<MaskKey, TextMask> Masks;
+    std::size_t Units = 0;
+    void Clear()
+    {
+        Texts.clear();
+        Glyphs.clear();
+        Positions.clear();
+        Masks.clear();
+        Units = 0;
+    }
+};
+
 TCanvas::TCanvas() = default;
 
 TCanvas::TCanvas(QPaintDevice* Device, bool IsPrinter)
@@ -129,6 +286,8 @@ void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
     metrics_.reset();
     logFonts_.clear();
     nextLogFont_ = 0;
+    shaped_.clear();
+    shapedTexts_ = 0;
     if (device_) {
         painter_ = std::make_unique<QPainter>(device_);
         // Text too: a map drawn again in the background colour (erasing)
@@ -144,16 +303,18 @@ void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
     }
 }
 
-void TCanvas::Apply()
+void TCanvas::Apply(bool WithFont)
 {
     QPainter& p = *painter_;
     // Setting a painter state is not free (a pen or brush allocates); only
-    // what changed is set again.
+    // what changed is set again, and the font only for those who draw with
+    // the painter's font (shapes do not, and TextOut sets its own).
     const bool penChanged = !applied_ || !(Pen == appliedPen_);
     const bool brushChanged = !applied_ || !(Brush == appliedBrush_);
-    if (!penChanged && !brushChanged && fontSet_ && Font == appliedFont_)
+    const bool fontChanged = WithFont && (!fontSet_ || !(Font == appliedFont_));
+    if (!penChanged && !brushChanged && !fontChanged)
         return;
-    if (!(Font == appliedFont_) || !fontSet_) {
+    if (fontChanged) {
         appliedFont_ = Font;
         fontSet_ = true;
         p.setFont(MapFont(Font.ToQFont(), printer_));
@@ -170,17 +331,17 @@ void TCanvas::Apply()
     appliedBrush_ = Brush;
 }
 
-QPainter* TCanvas::Ready()
+QPainter* TCanvas::Ready(bool WithFont)
 {
     if (!painter_)
         return nullptr;
-    Apply();
+    Apply(WithFont);
     return painter_.get();
 }
 
 QPainter* TCanvas::Painter()
 {
-    QPainter* p = Ready();
+    QPainter* p = Ready(true);
     // The caller may change the painter's state behind our back.
     applied_ = false;
     fontSet_ = false;
@@ -410,6 +571,80 @@ QSize TCanvas::TextExtent(const TLogFont& LogFont, const QString& Text)
     return QSize(fm.horizontalAdvance(Text), fm.height());
 }
 
+void TCanvas::KeepShapedText(bool On)
+{
+    keepShaped_ = On;
+    shaped_.clear();
+    shapedTexts_ = 0;
+}
+
+// Larger glyphs are drawn as outlines by another route of the painter.
+constexpr int LargestCachedPixels = 64;
+
+const TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const QString& Text,
+                                           const ShapedFont*& In)
+{
+    if (!keepShaped_ || F.Escapement != 0 || F.Underline || F.StrikeOut || Font.pixelSize() > LargestCachedPixels)
+        return nullptr;
+    ShapedFont* font = FontEntry(shaped_, F, shapedTexts_);
+    In = font;
+    const auto found = font->Texts.constFind(Text);
+    if (found != font->Texts.cend())
+        return found->Count ? &*found : nullptr;
+    if (shapedTexts_ >= KeptUnits) {
+        for (const auto& f : shaped_)
+            f->Clear();
+        shapedTexts_ = 0;
+    }
+    ++shapedTexts_;
+    ++font->Units;
+    ShapedText& entry = font->Texts[Text]; // Count 0: drawn by the painter
+    // Controls, format characters and separators are laid out differently
+    // by a text layout and the painter's text drawing.
+    for (const QChar c : Text) {
+        const QChar::Category k = c.category();
+        if (k == QChar::Other_Control || k == QChar::Other_Format || k == QChar::Separator_Line
+            || k == QChar::Separator_Paragraph || c == QChar::ObjectReplacementCharacter)
+            return nullptr;
+    }
+    QTextLayout layout(Text, Font, device_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(painter_->layoutDirection());
+    layout.setTextOption(option);
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return nullptr;
+    }
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    // A text that falls back on other fonts is drawn by the painter.
+    if (runs.size() != 1 || layout.lineCount() != 1)
+        return nullptr;
+    const QGlyphRun& run = runs.front();
+    if (!font->Raw.isValid())
+        font->Raw = run.rawFont();
+    else if (!(font->Raw == run.rawFont()))
+        return nullptr;
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    if (glyphs.isEmpty() || glyphs.size() != positions.size())
+        return nullptr;
+    entry.First = std::uint32_t(font->Glyphs.size());
+    entry.Count = std::uint32_t(glyphs.size());
+    entry.Width = QFontMetrics(Font, device_).horizontalAdvance(Text);
+    const qreal baseline = line.ascent();
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        font->Glyphs.push_back(glyphs[i]);
+        font->Positions.push_back(positions[i] - QPointF(line.x(), line.y() + baseline));
+    }
+    return &entry;
+}
+
 void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text)
 {
     QPainter* p = Ready();
@@ -417,6 +652,51 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
         return;
     const LogFontEntry& font = Metrics(LogFont);
     const QFontMetrics& fm = font.Metrics;
+    const ShapedFont* in = nullptr;
+    const ShapedText* shaped = Pen.Mode == pmCopy && p->deviceTransform().isIdentity()
+                                   ? Shaped(LogFont, font.Font, Text, in)
+                                   : nullptr;
+    if (shaped) {
+        // The painter's text drawing without its shaping, its saving of the
+        // state and its font: the glyphs go where it puts them.
+        if (Brush.Style == bsSolid)
+            p->fillRect(QRect(X, Y, shaped->Width, fm.height()), ToQColor(Brush.Color));
+        const QPen pen = p->pen();
+        p->setPen(ToQColor(Font.Color));
+        QGlyphRun run;
+        run.setRawFont(in->Raw);
+        run.setRawData(in->Glyphs.data() + shaped->First, in->Positions.data() + shaped->First, int(shaped->Count));
+        p->drawGlyphRun(QPointF(X, Y + fm.ascent()), run);
+        p->setPen(pen);
+        return;
+    }
+    QImage* image = keepShaped_ && LogFont.Escapement != 0 && Pen.Mode == pmCopy
+                            && font.Font.pixelSize() <= LargestCachedPixels
+                        ? DirectImage()
+                        : nullptr;
+    if (image) {
+        ShapedFont* entry = FontEntry(shaped_, LogFont, shapedTexts_);
+        const MaskKey key{LogFont.Escapement, Text};
+        auto found = entry->Masks.constFind(key);
+        if (found == entry->Masks.cend()) {
+            if (shapedTexts_ >= KeptUnits) {
+                for (const auto& f : shaped_)
+                    f->Clear();
+                shapedTexts_ = 0;
+            }
+            TextMask mask = MakeTextMask(font.Font, fm, LogFont.Escapement, Text, p->layoutDirection(),
+                                         image->dotsPerMeterX(), image->dotsPerMeterY());
+            const std::size_t units = 1 + (mask.Back.size() + mask.Ink.size()) / 8;
+            shapedTexts_ += units;
+            entry->Units += units;
+            found = entry->Masks.insert(key, std::move(mask));
+        }
+        if (found->Drawable) {
+            DrawTextMask(*image, *found, X, Y, Brush.Style == bsSolid, 0xFF000000u | ToQColor(Brush.Color).rgb(),
+                         0xFF000000u | ToQColor(Font.Color).rgb());
+            return;
+        }
+    }
     p->save();
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setFont(font.Font);
