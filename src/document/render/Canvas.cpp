@@ -674,7 +674,9 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
                             && font.Font.pixelSize() <= LargestCachedPixels
                         ? DirectImage()
                         : nullptr;
-    if (image) {
+    // A picture shared with a copy would part from the painter's at the
+    // first write.
+    if (image && image->isDetached()) {
         ShapedFont* entry = FontEntry(shaped_, LogFont, shapedTexts_);
         const MaskKey key{LogFont.Escapement, Text};
         auto found = entry->Masks.constFind(key);

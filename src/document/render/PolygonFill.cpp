@@ -103,6 +103,10 @@ void FillScreenPolygon(TCanvas& Canvas, const QPoint* Points, int Count, TColor 
 
     const int penWidth = std::clamp(Width, 0, 50);
     QImage* direct = Style != fsDots && penWidth <= 1 ? Canvas.DirectImage() : nullptr;
+    // A picture shared with a copy would part from the painter's at the
+    // first write.
+    if (direct && !direct->isDetached())
+        direct = nullptr;
 
     struct Restore {
         TCanvas& canvas;
