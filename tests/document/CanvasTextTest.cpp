@@ -72,6 +72,8 @@ TEST(CanvasText, KeptShapedTextDrawsAsThePainter)
                         }
                     }
                 }
+                for (const QString& t : texts)
+                    ASSERT_EQ(kept.canvas.TextExtent(f, t), painter.canvas.TextExtent(f, t)) << t.toStdString();
                 const QImage& a = kept.image;
                 const QImage& b = painter.image;
                 int differing = 0;

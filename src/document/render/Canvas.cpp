@@ -245,9 +245,13 @@ struct TCanvas::ShapedFont {
     std::vector<quint32> Glyphs;
     std::vector<QPointF> Positions;
     QHash<MaskKey, TextMask> Masks;
+    // Advance widths, whatever the turn: multi-line texts measure every
+    // line at every draw.
+    QHash<QString, int> Widths;
     std::size_t Units = 0;
     void Clear()
     {
+        Widths.clear();
         Texts.clear();
         Glyphs.clear();
         Positions.clear();
@@ -568,7 +572,21 @@ QSize TCanvas::TextExtent(const QString& Text)
 QSize TCanvas::TextExtent(const TLogFont& LogFont, const QString& Text)
 {
     const QFontMetrics& fm = Metrics(LogFont).Metrics;
-    return QSize(fm.horizontalAdvance(Text), fm.height());
+    if (!keepShaped_)
+        return QSize(fm.horizontalAdvance(Text), fm.height());
+    ShapedFont* entry = FontEntry(shaped_, LogFont, shapedTexts_);
+    auto found = entry->Widths.constFind(Text);
+    if (found == entry->Widths.cend()) {
+        if (shapedTexts_ >= KeptUnits) {
+            for (const auto& f : shaped_)
+                f->Clear();
+            shapedTexts_ = 0;
+        }
+        ++shapedTexts_;
+        ++entry->Units;
+        found = entry->Widths.insert(Text, fm.horizontalAdvance(Text));
+    }
+    return QSize(*found, fm.height());
 }
 
 void TCanvas::KeepShapedText(bool On)
