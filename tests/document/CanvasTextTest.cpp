@@ -1,9 +1,9 @@
-// Texts drawn from their kept shaped glyphs, and turned texts drawn from
-// their kept pixels, are the painter's own text drawing pixel for pixel: the
-// first time (when they are kept) and every time after, for Polish letters,
-// digits, spaces and marks, every kind of font the map's texts and labels
-// use, turned or not, with and without a background, and reaching past the
-// image's edges.
+// Texts drawn from their kept shaped glyphs are the painter's own text
+// drawing pixel for pixel: the first time (when they are kept) and every
+// time after, for Polish letters, digits, spaces and marks, every kind of
+// font the map's texts and labels use, turned texts beside them, with and
+// without a background, and reaching past the image's edges; kept widths
+// are the measured ones.
 #include "document/render/Canvas.h"
 
 #include <QImage>
@@ -45,7 +45,7 @@ TEST(CanvasText, KeptShapedTextDrawsAsThePainter)
                              QStringLiteral("Liberation Mono")};
     const int heights[] = {-8, -11, -13, 16, -27, -70};
     // Tenths of a degree.
-    const int angles[] = {0, 300, 1455, 2700};
+    const int angles[] = {0, 300, 1455, 2700, 451, 3333, 1199, -450};
     int cases = 0;
     for (const QString& face : faces)
         for (const int height : heights)
@@ -56,7 +56,7 @@ TEST(CanvasText, KeptShapedTextDrawsAsThePainter)
                 f.Weight = style & 1 ? 700 : 400;
                 f.Italic = style & 2;
                 f.Underline = style & 4;
-                f.Escapement = angles[(cases + style / 2) % 4];
+                f.Escapement = angles[(cases / 8 + style) % 8];
                 Drawing kept(true), painter(false);
                 for (Drawing* d : {&kept, &painter}) {
                     for (int round = 0; round < 2; ++round) {

@@ -112,32 +112,11 @@ struct TCanvas::ShapedText {
 
 namespace {
 
-// A turned text as the painter draws it, kept as the runs of pixels its
-// background and its letters cover, from the text's origin. Turned glyphs are rasterised anew by the font engine at
-// nearly every draw (it keeps the glyphs of a few angles only), and a
-// picture moved by whole pixels is the same picture moved.
-struct MaskRun {
-    int Row, Column, Length;
-};
-struct TextMask {
-    bool Drawable = false; // false: drawn by the painter
-    std::vector<MaskRun> Back, Ink;
-};
-struct MaskKey {
-    int Escapement;
-    QString Text;
-    bool operator==(const MaskKey&) const = default;
-};
-size_t qHash(const MaskKey& Key, size_t Seed = 0)
-{
-    return qHashMulti(Seed, Key.Escapement, Key.Text);
-}
-
-// What the kept texts and masks may take together, in units of about 100
-// bytes: a text, or eight runs of a mask.
+// What the kept texts and widths may take together, in units of about 100
+// bytes.
 constexpr std::size_t KeptUnits = std::size_t(1) << 19;
 
-// The entry of a font (turned or not) in the canvas's list, made when
+// The entry of a font (its turn aside) in the canvas's list, made when
 // missing; the oldest of 16 goes first.
 template <class List>
 auto* FontEntry(List& Fonts, const TLogFont& Font, std::size_t& Units)
@@ -157,84 +136,6 @@ auto* FontEntry(List& Fonts, const TLogFont& Font, std::size_t& Units)
     return Fonts.back().get();
 }
 
-// The mask of a turned text drawn with the font, its metrics and layout
-// direction on a surface of the resolution given; not drawable when the
-// painter's text is not drawn in whole pixels of one colour.
-TextMask MakeTextMask(const QFont& Font, const QFontMetrics& Fm, int Escapement, const QString& Text,
-                      Qt::LayoutDirection Direction, int DotsPerMeterX, int DotsPerMeterY)
-{
-    constexpr QRgb None = 0xFFFFFFFFu, Back = 0xFF0000FFu, Ink = 0xFF00FF00u;
-    TextMask mask;
-    const int w = Fm.horizontalAdvance(Text), h = Fm.height();
-    // Letters may reach beyond their cell by up to about their size.
-    const int m = std::max(Font.pixelSize(), 1) + 2;
-    QTransform turn;
-    turn.rotate(-Escapement / 10.0);
-    const QRect box =
-        turn.mapRect(QRectF(-m, -m, double(w) + 2 * m, double(h) + 2 * m)).toAlignedRect().adjusted(-2, -2, 2, 2);
-    if (box.isEmpty() || (long long)box.width() * box.height() > (1 << 18))
-        return mask;
-    QImage scratch(box.size(), QImage::Format_RGB32);
-    scratch.setDotsPerMeterX(DotsPerMeterX);
-    scratch.setDotsPerMeterY(DotsPerMeterY);
-    scratch.fill(None);
-    {
-        QPainter p(&scratch);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setLayoutDirection(Direction);
-        p.setFont(Font);
-        p.translate(-box.left(), -box.top());
-        p.rotate(-Escapement / 10.0);
-        p.fillRect(QRect(0, 0, w, h), QColor::fromRgb(Back));
-        p.setPen(QColor::fromRgb(Ink));
-        p.drawText(0, Fm.ascent(), Text);
-    }
-    const int bw = scratch.width(), bh = scratch.height();
-    for (int y = 0; y < bh; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        int x = 0;
-        while (x < bw) {
-            const QRgb c = row[x] | 0xFF000000u;
-            int e = x + 1;
-            while (e < bw && (row[e] | 0xFF000000u) == c)
-                ++e;
-            if (c != None) {
-                // A margin too small, or a pixel of a mixed colour.
-                if ((c != Back && c != Ink) || y == 0 || y == bh - 1 || x == 0 || e == bw)
-                    return TextMask{};
-                (c == Back ? mask.Back : mask.Ink).push_back(MaskRun{y + box.top(), x + box.left(), e - x});
-            }
-            x = e;
-        }
-    }
-    mask.Drawable = true;
-    return mask;
-}
-
-void DrawTextMask(QImage& Image, const TextMask& Mask, int X, int Y, bool WithBack, QRgb BackColor, QRgb InkColor)
-{
-    uchar* const bits = Image.bits();
-    const qsizetype bpl = Image.bytesPerLine();
-    const long long w = Image.width(), h = Image.height();
-    const auto paint = [&](const std::vector<MaskRun>& Runs, QRgb Color) {
-        for (const MaskRun& r : Runs) {
-            const long long y = (long long)Y + r.Row;
-            if (y < 0 || y >= h)
-                continue;
-            const long long x0 = std::max<long long>((long long)X + r.Column, 0);
-            const long long x1 = std::min<long long>((long long)X + r.Column + r.Length, w);
-            if (x0 < x1) {
-                QRgb* row = reinterpret_cast<QRgb*>(bits + y * bpl);
-                std::fill(row + x0, row + x1, Color);
-            }
-        }
-    };
-    if (WithBack)
-        paint(Mask.Back, BackColor);
-    paint(Mask.Ink, InkColor);
-}
-
 } // namespace
 
 struct TCanvas::ShapedFont {
@@ -244,7 +145,6 @@ struct TCanvas::ShapedFont {
     // From the left end of the baseline.
     std::vector<quint32> Glyphs;
     std::vector<QPointF> Positions;
-    QHash<MaskKey, TextMask> Masks;
     // Advance widths, whatever the turn: multi-line texts measure every
     // line at every draw.
     QHash<QString, int> Widths;
@@ -255,7 +155,6 @@ struct TCanvas::ShapedFont {
         Texts.clear();
         Glyphs.clear();
         Positions.clear();
-        Masks.clear();
         Units = 0;
     }
 };
@@ -687,35 +586,6 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
         p->drawGlyphRun(QPointF(X, Y + fm.ascent()), run);
         p->setPen(pen);
         return;
-    }
-    QImage* image = keepShaped_ && LogFont.Escapement != 0 && Pen.Mode == pmCopy
-                            && font.Font.pixelSize() <= LargestCachedPixels
-                        ? DirectImage()
-                        : nullptr;
-    // A picture shared with a copy would part from the painter's at the
-    // first write.
-    if (image && image->isDetached()) {
-        ShapedFont* entry = FontEntry(shaped_, LogFont, shapedTexts_);
-        const MaskKey key{LogFont.Escapement, Text};
-        auto found = entry->Masks.constFind(key);
-        if (found == entry->Masks.cend()) {
-            if (shapedTexts_ >= KeptUnits) {
-                for (const auto& f : shaped_)
-                    f->Clear();
-                shapedTexts_ = 0;
-            }
-            TextMask mask = MakeTextMask(font.Font, fm, LogFont.Escapement, Text, p->layoutDirection(),
-                                         image->dotsPerMeterX(), image->dotsPerMeterY());
-            const std::size_t units = 1 + (mask.Back.size() + mask.Ink.size()) / 8;
-            shapedTexts_ += units;
-            entry->Units += units;
-            found = entry->Masks.insert(key, std::move(mask));
-        }
-        if (found->Drawable) {
-            DrawTextMask(*image, *found, X, Y, Brush.Style == bsSolid, 0xFF000000u | ToQColor(Brush.Color).rgb(),
-                         0xFF000000u | ToQColor(Font.Color).rgb());
-            return;
-        }
     }
     p->save();
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -119,10 +119,10 @@ public:
     int TextWidth(const QString& Text) { return TextExtent(Text).width(); }
     int TextHeight(const QString& Text) { return TextExtent(Text).height(); }
     QSize TextExtent(const TLogFont& LogFont, const QString& Text);
-    // Texts of small fonts keep their shaped glyphs, and turned ones on an
-    // image the pixels they cover (a map draws the same words and labels at
-    // every redraw): on by default; off, the painter draws every text
-    // afresh, as the reference what is kept is checked against.
+    // Unturned texts of small fonts keep their shaped glyphs, and every
+    // text its advance width (a map draws the same words and labels at
+    // every redraw): on by default; off, the painter shapes and measures
+    // every text afresh, as the reference what is kept is checked against.
     void KeepShapedText(bool On);
 
     // The surface when it is an image of opaque 32-bit pixels that drawing

@@ -17,7 +17,8 @@ enum { fsSolid = 0, fsBDiagonal = 2, fsFDiagonal = 3, fsCross = 4, fsDiagCross =
 // straight into the image: the pixels the painter's one-pixel strokes of
 // FillScreenPolygon's lines leave inside the region. A hatch line is
 // horizontal, vertical or at 45 degrees, so its pixels are those of one
-// residue of x, y, x - y or x + y modulo the spacing; the painter would
+// residue of y (every pixel of the row), x, x - y or x + y modulo the
+// spacing; the painter would
 // instead test every pixel of every line, most of them outside the region,
 // against the clip.
 struct THatchLines {
@@ -56,18 +57,22 @@ void HatchRegionDirect(QImage& Image, const QRegion& Region, const THatchLines& 
                 for (long long x = FirstFrom(lo, Residue, d); x < hi; x += d)
                     row[x] = Color;
             };
-            if (h.horizontal && Mod(y, d) == 0 && y >= h.top && y < h.bottom && y <= ht)
-                run(h.left, h.right, 0);
+            if (h.horizontal && Mod(y, d) == 0) {
+                const long long lo = std::max(h.left, rx0), hi = std::min(h.right, rx1);
+                if (lo < hi)
+                    std::fill(row + lo, row + hi, Color);
+            }
             if (h.vertical && y >= h.top && y < h.bottom)
                 run(std::max(firstRising, 0LL), h.right + 1, 0);
             const long long k = y - h.y0; // the step along a diagonal line
-            if (k < 0 || k >= h.a)
-                continue;
-            // Falling lines run from (x, y0) to (x + a, y0 + a): x = px - k.
-            if (h.falling)
+            // Falling lines run from (x, y0) to (x + a, y0 + a), the end
+            // left out: x = px - k.
+            if (h.falling && k >= 0 && k < h.a)
                 run(firstFalling + k, h.right + k + 1, k);
-            // Rising lines run from (x, y0) to (x - a, y0 + a): x = px + k.
-            if (h.rising)
+            // Rising lines run from (x, y0) to (x - a, y0 + a); the painter
+            // strokes them from their lower end, so the start is left out:
+            // x = px + k.
+            if (h.rising && k >= 1 && k <= h.a)
                 run(firstRising - k, h.right + h.a - k + 1, -k);
         }
     }
