@@ -1,38 +1,29 @@
-// Drawing and picking on a mixed map like a surveyor's: parcels, filled and
-// hatched buildings, texts with Polish letters (some justified, some turned),
-// numbered free points with heights, and symbols, on ten layers, at about
-// 400 objects a hectare. The main window's full redraw on a 1600 x 1200
-// surface of a window of 1 % of the map's area and of the whole map, and
-// the first click hit test after a redraw in which an object moved.
-#include "document/Globals.h"
+// Drawing and picking on mixed maps like a surveyor's. The map of this
+// file: parcels, filled and hatched buildings, texts with Polish letters
+// (some justified, some turned), numbered free points with heights, and
+// symbols, on ten layers, at about 400 objects a hectare. The map of
+// `tvdtool gen` (lines, polygons, filled and hatched ones, texts, memos,
+// free points and K-1 symbols on ten layers over 3 km by 3 km; the symbol
+// catalogue is not loaded, so symbols cost their lookup only). The main
+// window's full redraw on a 1600 x 1200 surface of a window of 1 % of the
+// map's area and of the whole map, and the first click hit test after a
+// redraw in which an object moved.
+#include "MapWindowBench.h"
 #include "document/TBlocks.h"
 #include "document/Tfreept.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
-#include "document/Tltlist.h"
-#include "document/Tobjlist.h"
 #include "document/Tsymbol.h"
 #include "document/Ttext.h"
-#include "document/Tundo.h"
 #include "document/render/Hersh.h"
-#include "document/render/View.h"
-#include "ui/Main.h"
+#include "support/SyntheticMap.h"
 #include "ui/Pointer.h"
-
-#include <QApplication>
-#include <benchmark/benchmark.h>
-#include <cmath>
-#include <memory>
-#include <random>
 
 namespace {
 
-constexpr double kX0 = 5790000, kY0 = 7500000;
+using namespace mapbench;
 
-double Side(int n)
-{
-    return std::sqrt(n / 400.0) * 100;
-}
+// The square of the map of `tvdtool gen`.
+constexpr double kGenX0 = 5600000, kGenY0 = 7400000, kGenSide = 3000;
 
 const QString kWords[] = {
     QStringLiteral("ul. Źródlana"), QStringLiteral("Łąka"),    QStringLiteral("dz. 124/7"), QStringLiteral("bud. mieszk."),
@@ -100,105 +91,96 @@ void FillMixedMap(int n)
     UndoList->UndoOn();
 }
 
-struct Fixture {
-    std::unique_ptr<TMainForm> form;
-    int objects = 0;
-
-    void Make(int n)
-    {
-        if (objects == n && form)
-            return;
-        form.reset();
-        InitGlobalState();
-        LineTypes->Add(new T_Line_Type(0, QStringLiteral("Linia ciągła"), QString()));
-        LineTypes->Add(new T_Line_Type(1, QStringLiteral("Linia przerywana"), QStringLiteral("20 -10")));
-        LoadVectFont();
-        Cfg.FreeNumber = true;
-        Cfg.FreeH = true;
-        Cfg.FreeCircle = true;
-        form = std::make_unique<TMainForm>();
-        form->Paper->NewBitmap(1600, 1200);
-        MapViewport->Canvas = &form->Paper->Canvas;
-        MapViewport->Resize();
-        FillMixedMap(n);
-        objects = n;
-    }
-
-    // Fraction: the window's side over the map's side (0: the whole map).
-    void Show(double fraction)
-    {
-        MapViewport->SetAllObjects(false);
-        if (fraction > 0) {
-            const double s = Side(objects);
-            const double lo = 0.5 - fraction / 2, hi = 0.5 + fraction / 2;
-            MapViewport->SetNewWindow(kX0 + lo * s, kY0 + lo * s, kX0 + hi * s, kY0 + hi * s);
-        }
-    }
-};
-
-Fixture& Shared()
+// Free points show their numbers, heights and circles.
+void LabelledFreePoints()
 {
-    static Fixture f;
-    return f;
+    LoadVectFont();
+    Cfg.FreeNumber = true;
+    Cfg.FreeH = true;
+    Cfg.FreeCircle = true;
 }
 
-void Redraw(benchmark::State& state, double fraction)
+void MakeMixed(int n)
 {
-    Fixture& f = Shared();
-    f.Make(int(state.range(0)));
-    f.Show(fraction);
-    f.form->ValidateObjects();
+    Shared().Make("mixed " + std::to_string(n), [n] {
+        LabelledFreePoints();
+        FillMixedMap(n);
+    });
+}
+
+void MakeGen(int n)
+{
+    Shared().Make("gen " + std::to_string(n), [n] {
+        LabelledFreePoints();
+        GenerateMixedMap(n);
+        MapViewport->Resize();
+    });
+}
+
+// Fraction: the window's side over the map's side (0: the whole map).
+void Redraw(benchmark::State& state, bool gen, double fraction)
+{
+    const int n = int(state.range(0));
+    if (gen) {
+        MakeGen(n);
+        WindowFixture::Show(fraction, kGenX0, kGenY0, kGenSide);
+    } else {
+        MakeMixed(n);
+        WindowFixture::Show(fraction, kX0, kY0, Side(n));
+    }
+    TMainForm& form = *Shared().form;
+    form.ValidateObjects();
     for (auto _ : state)
-        f.form->ValidateObjects();
-    state.counters["objects"] = double(f.objects);
+        form.ValidateObjects();
+    state.counters["objects"] = double(n);
 }
 
 void BM_MixedMapZoomAll(benchmark::State& state)
 {
-    Redraw(state, 0);
+    Redraw(state, false, 0);
 }
 
 void BM_MixedMapArea1Percent(benchmark::State& state)
 {
-    Redraw(state, 0.1);
+    Redraw(state, false, 0.1);
+}
+
+void BM_GenMapZoomAll(benchmark::State& state)
+{
+    Redraw(state, true, 0);
+    state.counters["target_ms"] = 1000;
+}
+
+void BM_GenMapArea1Percent(benchmark::State& state)
+{
+    Redraw(state, true, 0.1);
+    state.counters["target_ms"] = 30;
 }
 
 // The first click after a redraw (not timed) in which one object moved.
 void BM_MixedMapFirstHitAfterRedraw(benchmark::State& state)
 {
-    Fixture& f = Shared();
-    f.Make(int(state.range(0)));
-    f.Show(0.1);
+    MakeMixed(int(state.range(0)));
+    WindowFixture::Show(0.1, kX0, kY0, Side(int(state.range(0))));
     int i = 0, hits = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        T_Node* moved = MapObjects->GetItems((i * 7919) % MapObjects->Count());
-        T_Object_List::Reshaped(*moved);
-        moved->X += (i % 2) ? 0.5 : -0.5;
-        if (auto* line = dynamic_cast<T_Line*>(moved))
-            line->SetExtends();
-        f.form->ValidateObjects();
-        state.ResumeTiming();
-        hits += FindClickedObject(37 + (i * 211) % 1500, 29 + (i * 157) % 1100) >= 0;
-        ++i;
+        MoveOneAndRedraw(state, i * 7919);
+        const QPoint p = Pixel(i++);
+        hits += FindClickedObject(p.x(), p.y()) >= 0;
     }
     state.counters["hit"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+    state.counters["target_ms"] = 2;
 }
 
 BENCHMARK(BM_MixedMapArea1Percent)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedMapZoomAll)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedMapFirstHitAfterRedraw)->Arg(100000)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenMapArea1Percent)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenMapZoomAll)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    Shared().form.reset();
-    FreeGlobalObjects();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -321,8 +321,10 @@ void TSpatialIndex::Build(const std::vector<T_Node*>& Nodes, const std::vector<s
     cellY_ = h / ny_;
 
     entries_.reserve(m);
-    for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t i = 0; i < m; ++i) {
         entries_.push_back(MakeEntry(boxes[i], keys[i], originX_, originY_));
+        Extend(entries_.back());
+    }
     const std::size_t total = std::size_t(nx_) * std::size_t(ny_);
     offsets_.assign(total + 1, 0);
     std::vector<char> inCells(m, 0);
@@ -380,6 +382,30 @@ void TSpatialIndex::Update(std::uint32_t Key, T_Node& Node)
     lastLoose_[Key] = std::uint32_t(entries_.size());
     loose_.push_back(std::uint32_t(entries_.size()));
     entries_.push_back(e);
+    Extend(e);
+}
+
+void TSpatialIndex::Extend(const Entry& E)
+{
+    if (entries_.size() == 1) {
+        allMinX_ = E.MinX;
+        allMinY_ = E.MinY;
+        allMaxX_ = E.MaxX;
+        allMaxY_ = E.MaxY;
+        return;
+    }
+    allMinX_ = std::min(allMinX_, E.MinX);
+    allMinY_ = std::min(allMinY_, E.MinY);
+    allMaxX_ = std::max(allMaxX_, E.MaxX);
+    allMaxY_ = std::max(allMaxY_, E.MaxY);
+}
+
+bool TSpatialIndex::MeetsAll(const TIndexQuery& Q) const
+{
+    if (entries_.empty())
+        return true; // only objects that meet every window
+    return Q.MinX - originX_ <= double(allMinX_) && double(allMaxX_) <= Q.MaxX - originX_
+        && Q.MinY - originY_ <= double(allMinY_) && double(allMaxY_) <= Q.MaxY - originY_;
 }
 
 bool TSpatialIndex::Meets(const Entry& E, double MinX, double MinY, double MaxX, double MaxY,

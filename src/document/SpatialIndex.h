@@ -63,6 +63,9 @@ public:
     // Sets bit Key of Marks for every entry whose object may meet the
     // window (stale entries included); keys beyond Marks are left out.
     void Collect(const TIndexQuery& Query, std::vector<std::uint64_t>& Marks) const;
+    // Every entry meets the window (each box lies inside it): Collect
+    // would mark every key, and need not be asked.
+    bool MeetsAll(const TIndexQuery& Query) const;
     // Entries added since the build that are scanned at every query.
     std::size_t Loose() const { return loose_.size(); }
     std::size_t Entries() const { return entries_.size(); }
@@ -98,4 +101,7 @@ private:
     // The largest reaches of the entries in cells, beyond what their cells
     // already cover.
     float maxFont_ = 0, maxPaper_ = 0, maxPixels_ = 0;
+    // The box of every entry's box.
+    float allMinX_ = 0, allMinY_ = 0, allMaxX_ = 0, allMaxY_ = 0;
+    void Extend(const Entry& E);
 };

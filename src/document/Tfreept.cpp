@@ -53,7 +53,7 @@ struct CanvasGuard {
 // the brush.
 void Ellipse(TCanvas& Canvas, int Left, int Top, int Right, int Bottom)
 {
-    QPainter* p = Canvas.Painter();
+    QPainter* p = Canvas.ShapePainter();
     if (!p)
         return;
     const int l = std::min(Left, Right), r = std::max(Left, Right);
@@ -69,7 +69,7 @@ void Ellipse(TCanvas& Canvas, int Left, int Top, int Right, int Bottom)
 
 void SetPixel(TCanvas& Canvas, int Column, int Row, TColor Color)
 {
-    if (QPainter* p = Canvas.Painter())
+    if (QPainter* p = Canvas.ShapePainter())
         p->fillRect(QRect(Column, Row, 1, 1), ToQColor(Color));
 }
 

@@ -581,6 +581,13 @@ void T_Object_List::Candidates(const TIndexQuery& Query, std::vector<int>& Out)
         return;
     }
     RefreshIndex(MapViewport ? FontUnitOn(*MapViewport) : Query.FontUnit);
+    if (index_->MeetsAll(Query)) {
+        // Zoomed out over the whole map: every object is a candidate.
+        Out.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            Out[i] = int(i);
+        return;
+    }
     marks_.assign(std::size_t(nextKey_) / 64 + 1, 0);
     index_->Collect(Query, marks_);
     std::size_t from = 0;

@@ -1,12 +1,59 @@
 // Hatched fills stay inside their outline however many fills came before
-// them on the same canvas.
+// them on the same canvas, and the hatch set straight into an image is the
+// painter's clipped strokes pixel for pixel.
 #include "document/render/Canvas.h"
 #include "document/render/PolygonFill.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 namespace {
+
+// The reference: the hatch lines stroked by the painter under the
+// polygon's region as a clip, as the fill drew them before it set pixels
+// itself.
+void PainterHatch(QImage& Image, const std::vector<QPoint>& Points, TColor Color, int Style, int Width)
+{
+    const QRegion region(QPolygon(QList<QPoint>(Points.begin(), Points.end())), Qt::OddEvenFill);
+    if (region.isEmpty())
+        return;
+    QPainter p(&Image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setClipRegion(region);
+    const QRect box = region.boundingRect();
+    const int Left = std::max(box.left(), 0), Top = std::max(box.top(), 0);
+    const int Right = std::min(box.left() + box.width(), Image.width());
+    const int Bottom = std::min(box.top() + box.height(), Image.height());
+    if (Right < Left || Bottom < Top)
+        return;
+    TPen pen;
+    pen.Color = Color;
+    pen.Width = Width;
+    p.setPen(ToQPen(pen));
+    const int d = 15 * Width <= 1 ? 2 : 15 * Width;
+    const auto Align = [d](long long v) { return (v / d) * d; };
+    const long long a = (long long)std::trunc(std::hypot(double(Right - Left), double(Bottom - Top)));
+    std::vector<QLine> lines;
+    if (Style == 7 || Style == 4)
+        for (long long x = Align(Left); x <= Right; x += d)
+            lines.emplace_back(int(x), Top, int(x), Bottom);
+    if (Style == 6 || Style == 4)
+        for (long long y = Align(Top); y <= Bottom; y += d)
+            lines.emplace_back(Left, int(y), Right, int(y));
+    if (Style == 3 || Style == 5)
+        for (long long x = Align(Left - a); x <= Right; x += d)
+            lines.emplace_back(int(x), int(Align(Top)), int(x + a), int(Align(Top) + a));
+    if (Style == 2 || Style == 5)
+        for (long long x = Align(Left); x <= Right + a; x += d)
+            lines.emplace_back(int(x), int(Align(Top)), int(x - a), int(Align(Top) + a));
+    p.drawLines(lines.data(), int(lines.size()));
+}
 
 // Painted pixels outside the rectangle.
 int Outside(const QImage& img, const QRect& r)
@@ -44,4 +91,35 @@ TEST(HatchClip, EverySuccessiveFillIsClippedToItsOutline)
         EXPECT_EQ(stray, 0) << "style " << style;
         EXPECT_GT(Outside(img, QRect(0, 0, 100, 100)), 100) << "style " << style;
     }
+}
+
+TEST(HatchClip, HatchSetInTheImageIsThePaintersClippedStrokes)
+{
+    std::mt19937 rnd(77);
+    std::uniform_int_distribution<int> coord(-40, 240), size(1, 60), count(3, 9);
+    QImage mine(200, 150, QImage::Format_RGB32), painter(200, 150, QImage::Format_RGB32);
+    TCanvas canvas(&mine);
+    int differing = 0, painted = 0;
+    for (int round = 0; round < 600; ++round) {
+        // Small and large outlines, concave and crossing ones, some reaching
+        // past the image's edges.
+        const int cx = coord(rnd), cy = coord(rnd), s = round % 5 == 0 ? 150 : size(rnd);
+        std::uniform_int_distribution<int> offset(-s, s);
+        std::vector<QPoint> points;
+        for (int i = count(rnd); i > 0; --i)
+            points.emplace_back(cx + offset(rnd), cy + offset(rnd));
+        points.push_back(points.front());
+        const int style = 2 + round % 6, width = round / 6 % 2;
+        mine.fill(Qt::white);
+        painter.fill(Qt::white);
+        FillScreenPolygon(canvas, points.data(), int(points.size()), RGBColor(200, 0, 0), style, width);
+        PainterHatch(painter, points, RGBColor(200, 0, 0), style, width);
+        for (int y = 0; y < mine.height(); ++y)
+            for (int x = 0; x < mine.width(); ++x) {
+                differing += mine.pixel(x, y) != painter.pixel(x, y);
+                painted += painter.pixel(x, y) != qRgb(255, 255, 255);
+            }
+        ASSERT_EQ(differing, 0) << "round " << round << " style " << style << " width " << width;
+    }
+    EXPECT_GT(painted, 100000);
 }

@@ -1,8 +1,13 @@
 #include "document/render/Canvas.h"
 
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
+#include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cmath>
 
@@ -99,6 +104,61 @@ QPen ToQPen(const TPen& Pen)
     return pen;
 }
 
+struct TCanvas::ShapedText {
+    std::uint32_t First = 0; // in the font's glyph and position pools
+    std::uint32_t Count = 0; // 0: drawn by the painter
+    int Width = 0;
+};
+
+namespace {
+
+// What the kept texts and widths may take together, in units of about 100
+// bytes.
+constexpr std::size_t KeptUnits = std::size_t(1) << 19;
+
+// The entry of a font (its turn aside) in the canvas's list, made when
+// missing; the oldest of 16 goes first.
+template <class List>
+auto* FontEntry(List& Fonts, const TLogFont& Font, std::size_t& Units)
+{
+    TLogFont key = Font;
+    key.Escapement = 0;
+    for (const auto& f : Fonts) {
+        if (f->Key == key)
+            return f.get();
+    }
+    if (Fonts.size() >= 16) {
+        Units -= std::min(Units, Fonts.front()->Units);
+        Fonts.erase(Fonts.begin());
+    }
+    Fonts.push_back(std::make_unique<typename List::value_type::element_type>());
+    Fonts.back()->Key = key;
+    return Fonts.back().get();
+}
+
+} // namespace
+
+struct TCanvas::ShapedFont {
+    TLogFont Key; // unturned
+    QRawFont Raw;
+    QHash<QString, ShapedText> Texts;
+    // From the left end of the baseline.
+    std::vector<quint32> Glyphs;
+    std::vector<QPointF> Positions;
+    // Advance widths, whatever the turn: multi-line texts measure every
+    // line at every draw.
+    QHash<QString, int> Widths;
+    std::size_t Units = 0;
+    void Clear()
+    {
+        Widths.clear();
+        Texts.clear();
+        Glyphs.clear();
+        Positions.clear();
+        Units = 0;
+    }
+};
+
 TCanvas::TCanvas() = default;
 
 TCanvas::TCanvas(QPaintDevice* Device, bool IsPrinter)
@@ -129,6 +189,8 @@ void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
     metrics_.reset();
     logFonts_.clear();
     nextLogFont_ = 0;
+    shaped_.clear();
+    shapedTexts_ = 0;
     if (device_) {
         painter_ = std::make_unique<QPainter>(device_);
         // Text too: a map drawn again in the background colour (erasing)
@@ -144,16 +206,18 @@ void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
     }
 }
 
-void TCanvas::Apply()
+void TCanvas::Apply(bool WithFont)
 {
     QPainter& p = *painter_;
     // Setting a painter state is not free (a pen or brush allocates); only
-    // what changed is set again.
+    // what changed is set again, and the font only for those who draw with
+    // the painter's font (shapes do not, and TextOut sets its own).
     const bool penChanged = !applied_ || !(Pen == appliedPen_);
     const bool brushChanged = !applied_ || !(Brush == appliedBrush_);
-    if (!penChanged && !brushChanged && fontSet_ && Font == appliedFont_)
+    const bool fontChanged = WithFont && (!fontSet_ || !(Font == appliedFont_));
+    if (!penChanged && !brushChanged && !fontChanged)
         return;
-    if (!(Font == appliedFont_) || !fontSet_) {
+    if (fontChanged) {
         appliedFont_ = Font;
         fontSet_ = true;
         p.setFont(MapFont(Font.ToQFont(), printer_));
@@ -180,17 +244,17 @@ void TCanvas::Apply()
     appliedBrush_ = Brush;
 }
 
-QPainter* TCanvas::Ready()
+QPainter* TCanvas::Ready(bool WithFont)
 {
     if (!painter_)
         return nullptr;
-    Apply();
+    Apply(WithFont);
     return painter_.get();
 }
 
 QPainter* TCanvas::Painter()
 {
-    QPainter* p = Ready();
+    QPainter* p = Ready(true);
     // The caller may change the painter's state behind our back.
     applied_ = false;
     fontSet_ = false;
@@ -417,7 +481,95 @@ QSize TCanvas::TextExtent(const QString& Text)
 QSize TCanvas::TextExtent(const TLogFont& LogFont, const QString& Text)
 {
     const QFontMetrics& fm = Metrics(LogFont).Metrics;
-    return QSize(fm.horizontalAdvance(Text), fm.height());
+    if (!keepShaped_)
+        return QSize(fm.horizontalAdvance(Text), fm.height());
+    ShapedFont* entry = FontEntry(shaped_, LogFont, shapedTexts_);
+    auto found = entry->Widths.constFind(Text);
+    if (found == entry->Widths.cend()) {
+        if (shapedTexts_ >= KeptUnits) {
+            for (const auto& f : shaped_)
+                f->Clear();
+            shapedTexts_ = 0;
+        }
+        ++shapedTexts_;
+        ++entry->Units;
+        found = entry->Widths.insert(Text, fm.horizontalAdvance(Text));
+    }
+    return QSize(*found, fm.height());
+}
+
+void TCanvas::KeepShapedText(bool On)
+{
+    keepShaped_ = On;
+    shaped_.clear();
+    shapedTexts_ = 0;
+}
+
+// Larger glyphs are drawn as outlines by another route of the painter.
+constexpr int LargestCachedPixels = 64;
+
+const TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const QString& Text,
+                                           const ShapedFont*& In)
+{
+    if (!keepShaped_ || F.Escapement != 0 || F.Underline || F.StrikeOut || Font.pixelSize() > LargestCachedPixels)
+        return nullptr;
+    ShapedFont* font = FontEntry(shaped_, F, shapedTexts_);
+    In = font;
+    const auto found = font->Texts.constFind(Text);
+    if (found != font->Texts.cend())
+        return found->Count ? &*found : nullptr;
+    if (shapedTexts_ >= KeptUnits) {
+        for (const auto& f : shaped_)
+            f->Clear();
+        shapedTexts_ = 0;
+    }
+    ++shapedTexts_;
+    ++font->Units;
+    ShapedText& entry = font->Texts[Text]; // Count 0: drawn by the painter
+    // Controls, format characters and separators are laid out differently
+    // by a text layout and the painter's text drawing.
+    for (const QChar c : Text) {
+        const QChar::Category k = c.category();
+        if (k == QChar::Other_Control || k == QChar::Other_Format || k == QChar::Separator_Line
+            || k == QChar::Separator_Paragraph || c == QChar::ObjectReplacementCharacter)
+            return nullptr;
+    }
+    QTextLayout layout(Text, Font, device_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(painter_->layoutDirection());
+    layout.setTextOption(option);
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return nullptr;
+    }
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    // A text that falls back on other fonts is drawn by the painter.
+    if (runs.size() != 1 || layout.lineCount() != 1)
+        return nullptr;
+    const QGlyphRun& run = runs.front();
+    if (!font->Raw.isValid())
+        font->Raw = run.rawFont();
+    else if (!(font->Raw == run.rawFont()))
+        return nullptr;
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    if (glyphs.isEmpty() || glyphs.size() != positions.size())
+        return nullptr;
+    entry.First = std::uint32_t(font->Glyphs.size());
+    entry.Count = std::uint32_t(glyphs.size());
+    entry.Width = QFontMetrics(Font, device_).horizontalAdvance(Text);
+    const qreal baseline = line.ascent();
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        font->Glyphs.push_back(glyphs[i]);
+        font->Positions.push_back(positions[i] - QPointF(line.x(), line.y() + baseline));
+    }
+    return &entry;
 }
 
 void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text)
@@ -427,6 +579,24 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
         return;
     const LogFontEntry& font = Metrics(LogFont);
     const QFontMetrics& fm = font.Metrics;
+    const ShapedFont* in = nullptr;
+    const ShapedText* shaped = Pen.Mode == pmCopy && p->deviceTransform().isIdentity()
+                                   ? Shaped(LogFont, font.Font, Text, in)
+                                   : nullptr;
+    if (shaped) {
+        // The painter's text drawing without its shaping, its saving of the
+        // state and its font: the glyphs go where it puts them.
+        if (Brush.Style == bsSolid)
+            p->fillRect(QRect(X, Y, shaped->Width, fm.height()), ToQColor(Brush.Color));
+        const QPen pen = p->pen();
+        p->setPen(ToQColor(Font.Color));
+        QGlyphRun run;
+        run.setRawFont(in->Raw);
+        run.setRawData(in->Glyphs.data() + shaped->First, in->Positions.data() + shaped->First, int(shaped->Count));
+        p->drawGlyphRun(QPointF(X, Y + fm.ascent()), run);
+        p->setPen(pen);
+        return;
+    }
     p->save();
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setFont(font.Font);

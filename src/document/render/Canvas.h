@@ -119,6 +119,11 @@ public:
     int TextWidth(const QString& Text) { return TextExtent(Text).width(); }
     int TextHeight(const QString& Text) { return TextExtent(Text).height(); }
     QSize TextExtent(const TLogFont& LogFont, const QString& Text);
+    // Unturned texts of small fonts keep their shaped glyphs, and every
+    // text its advance width (a map draws the same words and labels at
+    // every redraw): on by default; off, the painter shapes and measures
+    // every text afresh, as the reference what is kept is checked against.
+    void KeepShapedText(bool On);
 
     // The surface when it is an image of opaque 32-bit pixels that drawing
     // may set directly, as a solid pen in copy mode would paint them;
@@ -129,15 +134,15 @@ public:
     // The painter with the current pen, brush and font applied, for the
     // drawing routines that need more; nullptr without a device.
     QPainter* Painter();
-    // The painter with the current pen, brush and font applied, to draw a
-    // shape with them; the caller leaves the painter's state as it found
+    // The painter with the current pen and brush applied (its font may be
+    // another), to draw a shape with them; the caller leaves the painter's state as it found
     // it (save and restore around any change), so nothing is applied anew
     // for the next drawing.
     QPainter* ShapePainter() { return Ready(); }
 
 private:
-    void Apply();
-    QPainter* Ready();
+    void Apply(bool WithFont);
+    QPainter* Ready(bool WithFont = false);
     // Fonts and metrics of the fonts asked for last: the texts of a map
     // share a few.
     struct LogFontEntry {
@@ -147,6 +152,13 @@ private:
     };
     const QFontMetrics& Metrics(const TFont& F);
     const LogFontEntry& Metrics(const TLogFont& F);
+    // A text's glyphs as the painter's own text drawing places them, and
+    // the texts of one font so kept.
+    struct ShapedText;
+    struct ShapedFont;
+    // Nullptr when the text must be drawn by the painter's text drawing
+    // (it falls back on other fonts, holds controls, or its font is large).
+    const ShapedText* Shaped(const TLogFont& F, const QFont& Font, const QString& Text, const ShapedFont*& In);
 
     QPaintDevice* device_ = nullptr;
     // The device's size, read once: the drawing asks for it at every point.
@@ -164,4 +176,7 @@ private:
     std::optional<QFontMetrics> metrics_;
     std::vector<LogFontEntry> logFonts_;
     std::size_t nextLogFont_ = 0;
+    bool keepShaped_ = true;
+    std::vector<std::unique_ptr<ShapedFont>> shaped_;
+    std::size_t shapedTexts_ = 0;
 };

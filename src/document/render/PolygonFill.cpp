@@ -13,6 +13,71 @@ namespace {
 enum { fsSolid = 0, fsBDiagonal = 2, fsFDiagonal = 3, fsCross = 4, fsDiagCross = 5, fsHorizontal = 6,
        fsVertical = 7, fsDots = 8 };
 
+// The hatch lines of the families asked for, clipped to the region, set
+// straight into the image: the pixels the painter's one-pixel strokes of
+// FillScreenPolygon's lines leave inside the region. A hatch line is
+// horizontal, vertical or at 45 degrees, so its pixels are those of one
+// residue of y (every pixel of the row), x, x - y or x + y modulo the
+// spacing; the painter would
+// instead test every pixel of every line, most of them outside the region,
+// against the clip.
+struct THatchLines {
+    bool vertical, horizontal, falling, rising;
+    int d;
+    long long left, top, right, bottom, a, y0;
+};
+
+long long Mod(long long v, long long d)
+{
+    const long long m = v % d;
+    return m < 0 ? m + d : m;
+}
+
+// The first x >= From with x = Residue (mod d).
+long long FirstFrom(long long From, long long Residue, long long d)
+{
+    return From + Mod(Residue - From, d);
+}
+
+void HatchRegionDirect(QImage& Image, const QRegion& Region, const THatchLines& h, QRgb Color)
+{
+    uchar* const bits = Image.bits();
+    const qsizetype bpl = Image.bytesPerLine();
+    const long long w = Image.width(), ht = Image.height();
+    const long long d = h.d;
+    const long long firstFalling = (h.left - h.a) / d * d, firstRising = h.left / d * d;
+    for (const QRect& r : Region) {
+        const long long rx0 = std::max<long long>(r.left(), 0), rx1 = std::min<long long>(r.left() + r.width(), w);
+        const long long ry0 = std::max<long long>(r.top(), 0), ry1 = std::min<long long>(r.top() + r.height(), ht);
+        for (long long y = ry0; y < ry1; ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(bits + y * bpl);
+            const auto run = [&](long long From, long long To, long long Residue) {
+                // Every d-th pixel of [From, To) inside the rectangle.
+                const long long lo = std::max(From, rx0), hi = std::min(To, rx1);
+                for (long long x = FirstFrom(lo, Residue, d); x < hi; x += d)
+                    row[x] = Color;
+            };
+            if (h.horizontal && Mod(y, d) == 0) {
+                const long long lo = std::max(h.left, rx0), hi = std::min(h.right, rx1);
+                if (lo < hi)
+                    std::fill(row + lo, row + hi, Color);
+            }
+            if (h.vertical && y >= h.top && y < h.bottom)
+                run(std::max(firstRising, 0LL), h.right + 1, 0);
+            const long long k = y - h.y0; // the step along a diagonal line
+            // Falling lines run from (x, y0) to (x + a, y0 + a), the end
+            // left out: x = px - k.
+            if (h.falling && k >= 0 && k < h.a)
+                run(firstFalling + k, h.right + k + 1, k);
+            // Rising lines run from (x, y0) to (x - a, y0 + a); the painter
+            // strokes them from their lower end, so the start is left out:
+            // x = px + k.
+            if (h.rising && k >= 1 && k <= h.a)
+                run(firstRising - k, h.right + h.a - k + 1, -k);
+        }
+    }
+}
+
 } // namespace
 
 void FillScreenPolygon(TCanvas& Canvas, const QPoint* Points, int Count, TColor Color, int Style, int Width)
@@ -41,6 +106,13 @@ void FillScreenPolygon(TCanvas& Canvas, const QPoint* Points, int Count, TColor 
     if (region.isEmpty())
         return;
 
+    const int penWidth = std::clamp(Width, 0, 50);
+    QImage* direct = Style != fsDots && penWidth <= 1 ? Canvas.DirectImage() : nullptr;
+    // A picture shared with a copy would part from the painter's at the
+    // first write.
+    if (direct && !direct->isDetached())
+        direct = nullptr;
+
     struct Restore {
         TCanvas& canvas;
         QPainter* painter;
@@ -52,8 +124,10 @@ void FillScreenPolygon(TCanvas& Canvas, const QPoint* Points, int Count, TColor 
     } restore{Canvas, p};
     // The raster engine keeps a clip switched off by the previous fill and
     // would give it the new region still switched off: switch it on first.
-    p->setClipping(true);
-    p->setClipRegion(region);
+    if (!direct) {
+        p->setClipping(true);
+        p->setClipRegion(region);
+    }
 
     const TRect clip = Canvas.ClipRect();
     const QRect box = region.boundingRect();
@@ -69,13 +143,22 @@ void FillScreenPolygon(TCanvas& Canvas, const QPoint* Points, int Count, TColor 
     Canvas.Pen.Color = Color;
     Canvas.Pen.Style = psSolid;
     Canvas.Pen.Mode = pmCopy;
-    Canvas.Pen.Width = std::clamp(Width, 0, 50);
+    Canvas.Pen.Width = penWidth;
     int d = 15 * Canvas.Pen.Width;
     if (d <= 1)
         d = 2;
     const auto Align = [d](long long v) { return (v / d) * d; }; // towards zero
     const long long a = (long long)std::trunc(std::sqrt(double(Right - Left) * (Right - Left)
                                                         + double(Bottom - Top) * (Bottom - Top)));
+    if (direct) {
+        const THatchLines h{Style == fsVertical || Style == fsCross,
+                            Style == fsHorizontal || Style == fsCross,
+                            Style == fsFDiagonal || Style == fsDiagCross,
+                            Style == fsBDiagonal || Style == fsDiagCross,
+                            d, Left, Top, Right, Bottom, a, Align(Top)};
+        HatchRegionDirect(*direct, region, h, 0xFF000000u | ToQColor(Color).rgb());
+        return;
+    }
     std::vector<QLine> lines;
     const bool vertical = Style == fsVertical || Style == fsCross;
     const bool horizontal = Style == fsHorizontal || Style == fsCross;

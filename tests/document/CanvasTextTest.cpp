@@ -1,0 +1,121 @@
+// Texts drawn from their kept shaped glyphs are the painter's own text
+// drawing pixel for pixel: the first time (when they are kept) and every
+// time after, for Polish letters, digits, spaces and marks, every kind of
+// font the map's texts and labels use, turned texts beside them, with and
+// without a background, and reaching past the image's edges; kept widths
+// are the measured ones.
+#include "document/render/Canvas.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Drawing {
+    QImage image{240, 120, QImage::Format_RGB32};
+    TCanvas canvas;
+    explicit Drawing(bool keep)
+    {
+        image.fill(Qt::white);
+        canvas.SetDevice(&image);
+        canvas.KeepShapedText(keep);
+    }
+};
+
+int Ink(const QImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+}
+
+} // namespace
+
+TEST(CanvasText, KeptShapedTextDrawsAsThePainter)
+{
+    const QString texts[] = {
+        QStringLiteral("10234"),      QStringLiteral("123.45"),    QStringLiteral("ul. Źródlana 7"),
+        QStringLiteral("Łąka Żółw ŚĆ"), QStringLiteral("dz. 124/7"), QStringLiteral("AV To Wy fi ffl"),
+        QStringLiteral("x"),          QStringLiteral("  lead"),    QStringLiteral("a\tb"),
+        QStringLiteral("ę\u00ADł"),   QStringLiteral("-0,5"),      QStringLiteral("Gęś ćma"),
+    };
+    const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
+                             QStringLiteral("Liberation Mono")};
+    const int heights[] = {-8, -11, -13, 16, -27, -70};
+    // Tenths of a degree.
+    const int angles[] = {0, 300, 1455, 2700, 451, 3333, 1199, -450};
+    int cases = 0;
+    for (const QString& face : faces)
+        for (const int height : heights)
+            for (int style = 0; style < 8; ++style) {
+                TLogFont f;
+                f.FaceName = face;
+                f.Height = height;
+                f.Weight = style & 1 ? 700 : 400;
+                f.Italic = style & 2;
+                f.Underline = style & 4;
+                f.Escapement = angles[(cases / 8 + style) % 8];
+                Drawing kept(true), painter(false);
+                for (Drawing* d : {&kept, &painter}) {
+                    for (int round = 0; round < 2; ++round) {
+                        // Drawn twice: shaped the first time, from what was
+                        // kept the second.
+                        int y = round * 3 - 6;
+                        for (const QString& t : texts) {
+                            d->canvas.Brush.Style = (y / 9) % 2 ? bsSolid : bsClear;
+                            d->canvas.Brush.Color = RGBColor(200, 230, 255);
+                            d->canvas.Font.Color = RGBColor(0, 0, 128 + round * 100);
+                            d->canvas.TextOut(f, (y * 7) % 200 - 20, y, t);
+                            y += 11;
+                        }
+                    }
+                }
+                for (const QString& t : texts)
+                    ASSERT_EQ(kept.canvas.TextExtent(f, t), painter.canvas.TextExtent(f, t)) << t.toStdString();
+                const QImage& a = kept.image;
+                const QImage& b = painter.image;
+                int differing = 0;
+                for (int y = 0; y < a.height(); ++y)
+                    for (int x = 0; x < a.width(); ++x)
+                        differing += a.pixel(x, y) != b.pixel(x, y);
+                ASSERT_EQ(differing, 0) << face.toStdString() << " height " << height << " style " << style
+                                        << " angle " << f.Escapement;
+                EXPECT_GT(Ink(b), 200);
+                ++cases;
+            }
+    EXPECT_EQ(cases, 144);
+}
+
+// A canvas moved to another surface shapes afresh, and many different
+// texts (more than are kept) still draw right.
+TEST(CanvasText, KeptTextsFollowTheSurfaceAndManyTexts)
+{
+    TLogFont f;
+    f.FaceName = QStringLiteral("DejaVu Sans");
+    f.Height = -11;
+    Drawing kept(true), painter(false);
+    for (Drawing* d : {&kept, &painter}) {
+        d->canvas.Brush.Style = bsSolid;
+        d->canvas.Brush.Color = clWhite;
+        d->canvas.Font.Color = clBlack;
+        for (int i = 0; i < 3000; ++i)
+            d->canvas.TextOut(f, (i * 37) % 220, (i * 13) % 110, QString::number(100000 + i * 7919));
+    }
+    EXPECT_EQ(kept.image, painter.image);
+    QImage other(240, 120, QImage::Format_RGB32);
+    other.fill(Qt::white);
+    QImage reference = other;
+    kept.canvas.SetDevice(&other);
+    painter.canvas.SetDevice(&reference);
+    for (Drawing* d : {&kept, &painter}) {
+        d->canvas.Brush.Style = bsClear;
+        d->canvas.Font.Color = clBlack;
+        d->canvas.TextOut(f, 5, 5, QStringLiteral("Źdźbło 12.5"));
+    }
+    kept.canvas.SetDevice(nullptr);
+    painter.canvas.SetDevice(nullptr);
+    EXPECT_EQ(other, reference);
+    EXPECT_GT(Ink(other), 30);
+}
