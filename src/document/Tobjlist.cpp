@@ -186,37 +186,7 @@ void T_Object_List::RemoveSelectedNode()
     const bool recorded = Recorded();
     if (recorded && UndoList)
         UndoList->BeginUndo();
-    const bool valid = PassesValid();
-    const bool live = IndexLive();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < List.size(); ++i) {
-        T_Node* node = List[i];
-        if (!node->Selected) {
-            if (valid)
-                passes_[kept] = passes_[i];
-            if (live)
-                keys_[kept] = keys_[i];
-            List[kept++] = node;
-            continue;
-        }
-        ++removed_;
-        if (recorded) {
-            DrawOnScreen(*node, true);
-            if (UndoList)
-                UndoList->Add(node, udDelete);
-            MapModified = true;
-        }
-        if (EditedLine == node)
-            EditedLine = nullptr;
-        delete node;
-    }
-    List.resize(kept);
-    ++listChanges;
-    passes_.resize(valid ? kept : 0);
-    if (live)
-        keys_.resize(kept);
-    else
-        DropIndex();
+    RemoveWhere([](T_Node& Node) { return Node.Selected; });
     if (recorded && UndoList)
         UndoList->EndUndo();
 }
