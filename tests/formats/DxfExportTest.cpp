@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -258,6 +259,71 @@ TEST_F(DxfExport, GdalReadsTheExport)
                 || info.contains(QStringLiteral("LINESTRING (7400000.25 5600000.5,7400020.75 5600010")))
         << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Text (String) = Łąka"))) << info.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The tool's export of the sample map: GDAL lists a geometry through every
+// vertex of every line and every text of the map.
+TEST(DxfExportTool, SampleMapReadByGdal)
+{
+    if (!HaveProgram(QStringLiteral("ogrinfo")))
+        GTEST_SKIP() << "ogrinfo not installed";
+    const QString tool = BinaryPath(QStringLiteral("bin/tvdtool"));
+    const QString sample = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("sample.dxf"));
+    int rc = -1;
+    RunCommand(tool, {QStringLiteral("export-dxf"), sample, out}, QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    const QString info = QString::fromUtf8(RunCommand(
+        QStringLiteral("ogrinfo"),
+        {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), QStringLiteral("--config"),
+         QStringLiteral("DXF_ENCODING"), QStringLiteral("CP1250"), out},
+        QByteArray(), &rc));
+    ASSERT_EQ(rc, 0);
+    // Every coordinate pair of the geometries GDAL gives.
+    QList<std::pair<double, double>> pairs;
+    const QRegularExpression geom(QStringLiteral("\\n\\s+(?:MULTI)?(?:LINESTRING|POLYGON|POINT)[^\\n]*"));
+    const QRegularExpression num(QStringLiteral("(-?\\d+(?:\\.\\d+)?) (-?\\d+(?:\\.\\d+)?)"));
+    for (auto g = geom.globalMatch(info); g.hasNext();) {
+        const QString line = g.next().captured(0);
+        for (auto m = num.globalMatch(line); m.hasNext();) {
+            const auto n = m.next();
+            pairs.append({n.captured(1).toDouble(), n.captured(2).toDouble()});
+        }
+    }
+    const QString dump = QString::fromUtf8(RunCommand(tool, {QStringLiteral("dump"), sample, QStringLiteral("--objects")}));
+    int lines = 0, texts = 0;
+    double x0 = 0, y0 = 0;
+    bool inLine = false;
+    for (const QString& l : dump.split(QLatin1Char('\n'))) {
+        const auto obj = QRegularExpression(QStringLiteral("^object \\d+ .* x=(\\S+) y=(\\S+) class=(\\S+)")).match(l);
+        if (obj.hasMatch()) {
+            x0 = obj.captured(1).toDouble();
+            y0 = obj.captured(2).toDouble();
+            inLine = obj.captured(3) == QLatin1String("T_Line");
+            lines += inLine;
+            const auto text = QRegularExpression(QStringLiteral("class=T_Text text=\"([^\"]*)\"")).match(l);
+            if (text.hasMatch()) {
+                ++texts;
+                EXPECT_TRUE(info.contains(QStringLiteral("Text (String) = ") + text.captured(1))) << l.toStdString();
+            }
+            continue;
+        }
+        const auto v = QRegularExpression(QStringLiteral("^\\s+vertex \\d+ (\\S+) (\\S+)")).match(l);
+        if (inLine && v.hasMatch()) {
+            const double north = x0 + v.captured(1).toDouble(), east = y0 + v.captured(2).toDouble();
+            bool found = false;
+            for (const auto& [e, n] : pairs)
+                found = found || (std::fabs(e - east) <= 1e-4 && std::fabs(n - north) <= 1e-4);
+            EXPECT_TRUE(found) << l.toStdString();
+        }
+    }
+    EXPECT_GT(lines, 10);
+    EXPECT_GT(texts, 10);
 }
 
 } // namespace
