@@ -8,6 +8,7 @@
 #include "document/Tlayer.h"
 #include "document/Tltlist.h"
 #include "document/Tstlist.h"
+#include "document/Tsymbol.h"
 #include "document/Ttext.h"
 #include "document/TextFile.h"
 #include "platform/DecimalSeparator.h"
@@ -238,8 +239,8 @@ TEST_F(DxfExport, DotSeparatorUnderACommaLocale)
     EXPECT_FALSE(bytes.contains("200,5"));
 }
 
-// GDAL reads the layers, the vertices (x = map Y, y = map X) and the
-// Polish texts.
+// GDAL reads the layers, the vertices (x = map Y, y = map X), the Polish
+// texts and the symbols' inserts expanded.
 TEST_F(DxfExport, GdalReadsTheExport)
 {
     if (!HaveProgram(QStringLiteral("ogrinfo")))
@@ -247,6 +248,9 @@ TEST_F(DxfExport, GdalReadsTheExport)
     AddLayer(1, "Drogi żwirowe");
     AddLine(0, {{5600000.5, 7400000.25}, {5600010, 7400020.75}}, 1.3, 1);
     MapObjects->Add(new T_Text(5600005, 7400005, 0, HideBackgroundOff, TFont{}, QStringLiteral("Łąka"), 1, clBlack));
+    // A symbol whose block is one line 2 m north of its point (1:1000).
+    SymbolTypes->Add(new T_Symbol_Type(QStringLiteral("S1"), QStringLiteral("słup"), QStringLiteral("linia 0,0 20,0"), false, 1));
+    MapObjects->Add(new T_Symbol(QStringLiteral("7"), 5600100, 7400100, 0, 0, QStringLiteral("S1"), 1, clBlack));
     int rc = -1;
     const QString info = QString::fromUtf8(RunCommand(
         QStringLiteral("ogrinfo"),
@@ -259,6 +263,10 @@ TEST_F(DxfExport, GdalReadsTheExport)
                 || info.contains(QStringLiteral("LINESTRING (7400000.25 5600000.5,7400020.75 5600010")))
         << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Text (String) = Łąka"))) << info.toStdString();
+    // GDAL expands the INSERT into its block's line at the symbol's place.
+    EXPECT_TRUE(info.contains(QStringLiteral("(7400100 5600100 0,7400100 5600102 0)"))
+                || info.contains(QStringLiteral("(7400100 5600100,7400100 5600102)")))
+        << info.toStdString();
 }
 
 } // namespace
