@@ -4,6 +4,7 @@
 #include "DxfExportSupport.h"
 
 #include "document/Tfreept.h"
+#include "document/Tltlist.h"
 
 namespace {
 
@@ -235,6 +236,64 @@ TEST_F(DxfLine, OutlinedTrianglesTakeTheWidthAtTheScale)
     ASSERT_EQ(polys.size(), 3);
     EXPECT_TRUE(polys[1].toObject()[QStringLiteral("closed")].toBool());
     EXPECT_TRUE(NearTerrain(polys[2].toObject()[QStringLiteral("v")].toArray()[0], 100, 210.5));
+}
+
+// The other drawn-out kinds on one straight segment eastwards at 1:1000:
+// each entity's type, line type, width and end points by hand.
+TEST_F(DxfLine, OffsetHatchAndTickLines)
+{
+    struct Piece {
+        const char* type;
+        const char* linetype; // "" for none
+        double width;
+        double n0, e0, n1, e1;
+    };
+    const double d = 0.35; // half a hatch stroke along each axis: 0.7 m strokes at 45 degrees
+    const struct {
+        int code;
+        double length;
+        QList<Piece> want;
+    } cases[] = {
+        // 1392: the offset line 1 m to the right in line type "2", then the
+        // centre line.
+        {1392, 10, {{"POLYLINE", "2", 0.18, 99, 200, 99, 210}, {"POLYLINE", "", 0.35, 100, 200, 100, 210}}},
+        {1303, 10, {{"POLYLINE", "4", 0.18, 99.65, 200, 99.65, 210}, {"POLYLINE", "", 0.18, 100, 200, 100, 210}}},
+        // 450: the rails, then pairs of strokes 1 m apart every 10 m.
+        {450, 25, {{"POLYLINE", "", 0.13, 99.65, 200, 99.65, 225}, {"POLYLINE", "", 0.13, 100.35, 200, 100.35, 225},
+                   {"POLYLINE", "", 0.13, 100 + d, 210 + d, 100 - d, 210 - d},
+                   {"POLYLINE", "", 0.13, 100 + d, 211 + d, 100 - d, 211 - d},
+                   {"POLYLINE", "", 0.13, 100 + d, 220 + d, 100 - d, 220 - d},
+                   {"POLYLINE", "", 0.13, 100 + d, 221 + d, 100 - d, 221 - d}}},
+        // 3128: the rails 0.4 m either side, then 0.8 m ticks every 0.8 m.
+        {3128, 2, {{"POLYLINE", "", 0.13, 99.6, 200, 99.6, 202}, {"POLYLINE", "", 0.13, 100.4, 200, 100.4, 202},
+                   {"LINE", "", 0, 100.4, 200.8, 99.6, 200.8}, {"LINE", "", 0, 100.4, 201.6, 99.6, 201.6}}},
+    };
+    // The line types the offset lines name.
+    LineTypes->Add(new T_Line_Type(2, QStringLiteral("kreskowa"), QStringLiteral("40 -20")));
+    LineTypes->Add(new T_Line_Type(4, QStringLiteral("kropkowa"), QStringLiteral("5 -20")));
+    for (const auto& c : cases) {
+        MapObjects->RemoveList();
+        AddLine(c.code, {{100, 200}, {100, 200 + c.length}});
+        const QJsonArray e = ExportedEntities();
+        ASSERT_EQ(e.size(), c.want.size()) << c.code;
+        for (qsizetype i = 0; i < e.size(); ++i) {
+            const QJsonObject o = e[i].toObject();
+            const Piece& w = c.want[i];
+            EXPECT_EQ(o[QStringLiteral("type")].toString(), QLatin1String(w.type)) << c.code << " " << i;
+            const QString lt = o[QStringLiteral("linetype")].toString();
+            EXPECT_EQ(lt == QLatin1String("BYLAYER") ? QString() : lt, QLatin1String(w.linetype)) << c.code << " " << i;
+            if (o[QStringLiteral("type")].toString() == QLatin1String("POLYLINE")) {
+                EXPECT_NEAR(o[QStringLiteral("w0")].toDouble(), w.width, 1e-9) << c.code << " " << i;
+                const QJsonArray v = o[QStringLiteral("v")].toArray();
+                ASSERT_EQ(v.size(), 2);
+                EXPECT_TRUE(NearTerrain(v[0], w.n0, w.e0)) << c.code << " " << i;
+                EXPECT_TRUE(NearTerrain(v[1], w.n1, w.e1)) << c.code << " " << i;
+            } else {
+                EXPECT_TRUE(NearTerrain(o[QStringLiteral("s")], w.n0, w.e0)) << c.code << " " << i;
+                EXPECT_TRUE(NearTerrain(o[QStringLiteral("e")], w.n1, w.e1)) << c.code << " " << i;
+            }
+        }
+    }
 }
 
 // Degenerate input writes finite numbers and ends: repeated vertices,
