@@ -83,10 +83,13 @@ protected:
 
     static bool HaveEzdxf()
     {
-        int rc = -1;
-        RunCommand(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import ezdxf")},
-                   QByteArray(), &rc);
-        return rc == 0;
+        static const bool have = [] {
+            int rc = -1;
+            RunCommand(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import ezdxf")},
+                       QByteArray(), &rc);
+            return rc == 0;
+        }();
+        return have;
     }
     // The file as ezdxf reads it (dump_dxf.py); the audit must be clean.
     static QJsonObject Ezdxf(const QString& path)
