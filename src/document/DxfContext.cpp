@@ -6,6 +6,7 @@
 #include "document/Tobjlist.h"
 #include "document/Utils.h"
 #include "formats/recode/RecodeTable.h"
+#include "platform/Cp1250.h"
 
 #include <cmath>
 #include <cstdint>
@@ -30,8 +31,15 @@ std::int64_t CellOf(double v)
 
 std::uint64_t Key(std::int64_t cx, std::int64_t cy)
 {
-    return (std::uint64_t(cx) * 0x9E3779B97F4A7C15ull) ^ std::uint64_t(cy);
+    std::uint64_t k = (std::uint64_t(cx) * 0x9E3779B97F4A7C15ull) ^ std::uint64_t(cy);
+    k ^= k >> 29;
+    k *= 0xBF58476D1CE4E5B9ull;
+    return k ^ (k >> 32);
 }
+
+// Most vertices have no point near them: a bit per hashed cell answers
+// that from a table small enough to stay in the cache.
+constexpr std::uint64_t OccupiedBits = std::uint64_t(1) << 21;
 
 } // namespace
 
@@ -42,7 +50,9 @@ struct DxfExportContext::Index {
         std::int64_t Cx, Cy;
     };
     std::unordered_map<std::uint64_t, std::vector<Entry>> Cells;
+    std::vector<std::uint64_t> Occupied;
     std::unordered_map<int, QString> LineTypes;
+    std::unordered_map<unsigned, std::string> Layers;
     bool Built = false;
 };
 
@@ -57,6 +67,7 @@ T_Free_Point* DxfExportContext::FreePointAt(double X, double Y)
 {
     if (!index_->Built) {
         index_->Built = true;
+        index_->Occupied.assign(OccupiedBits / 64, 0);
         if (MapObjects) {
             std::size_t order = 0;
             for (T_Node* node : *MapObjects) {
@@ -65,7 +76,9 @@ T_Free_Point* DxfExportContext::FreePointAt(double X, double Y)
                 if (!p)
                     continue;
                 const std::int64_t cx = CellOf(p->X), cy = CellOf(p->Y);
-                index_->Cells[Key(cx, cy)].push_back({order, p, cx, cy});
+                const std::uint64_t key = Key(cx, cy);
+                index_->Cells[key].push_back({order, p, cx, cy});
+                index_->Occupied[(key % OccupiedBits) / 64] |= std::uint64_t(1) << (key % 64);
             }
         }
     }
@@ -73,16 +86,24 @@ T_Free_Point* DxfExportContext::FreePointAt(double X, double Y)
         return nullptr;
     // The first shown point in map order wins, else the last one found, as
     // the scan of the map decides.
-    const std::int64_t cx = CellOf(X), cy = CellOf(Y);
+    // The cells the square of +-0.01 m around the place overlaps (one cell
+    // either side for safety at the rounding of the division).
+    const std::int64_t cx0 = CellOf(X - 0.011), cx1 = CellOf(X + 0.011);
+    const std::int64_t cy0 = CellOf(Y - 0.011), cy1 = CellOf(Y + 0.011);
+    if (cx1 < cx0 || cx1 - cx0 > 2 || cy1 < cy0 || cy1 - cy0 > 2)
+        return ::FreePointAt(X, Y); // beyond any real map: the plain scan
     const Index::Entry* firstShown = nullptr;
     const Index::Entry* last = nullptr;
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
-        for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            auto it = index_->Cells.find(Key(cx + dx, cy + dy));
+    for (std::int64_t cx = cx0; cx <= cx1; ++cx) {
+        for (std::int64_t cy = cy0; cy <= cy1; ++cy) {
+            const std::uint64_t key = Key(cx, cy);
+            if (!(index_->Occupied[(key % OccupiedBits) / 64] & (std::uint64_t(1) << (key % 64))))
+                continue;
+            auto it = index_->Cells.find(key);
             if (it == index_->Cells.end())
                 continue;
             for (const Index::Entry& e : it->second) {
-                if (e.Cx != cx + dx || e.Cy != cy + dy)
+                if (e.Cx != cx || e.Cy != cy)
                     continue;
                 if (std::fabs(e.Point->X - X) > 0.01 || std::fabs(e.Point->Y - Y) > 0.01)
                     continue;
@@ -103,6 +124,14 @@ const QString& DxfExportContext::LineTypeName(int LineCode)
     auto it = index_->LineTypes.find(LineCode);
     if (it == index_->LineTypes.end())
         it = index_->LineTypes.emplace(LineCode, DxfSafeName(RecodeLineCode(QString::number(LineCode)))).first;
+    return it->second;
+}
+
+const std::string& DxfExportContext::LayerName(unsigned LayerNumber, QString (*Make)(unsigned))
+{
+    auto it = index_->Layers.find(LayerNumber);
+    if (it == index_->Layers.end())
+        it = index_->Layers.emplace(LayerNumber, cp1250::encode(Make(LayerNumber)).toStdString()).first;
     return it->second;
 }
 

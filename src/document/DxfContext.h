@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 class T_Free_Point;
 
@@ -37,6 +38,9 @@ public:
     T_Free_Point* FreePointAt(double X, double Y);
     // The DXF line-type name of a line code, recoded once per export.
     const QString& LineTypeName(int LineCode);
+    // An entity's layer name as Windows-1250 bytes, made by Make once per
+    // layer number and export.
+    const std::string& LayerName(unsigned LayerNumber, QString (*Make)(unsigned));
 
 private:
     struct Index;
