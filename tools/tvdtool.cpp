@@ -20,6 +20,15 @@
 //                              polygons, texts, multi-line texts, free
 //                              points, symbols; ten layers); --lines: N
 //                              lines only
+//   tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--sym|--lin|--layer T.tkd]
+//                     [--answers LIST]
+//                              the DXF drawing imported into an empty map
+//                              (or into MAP.tvd) with the recoding tables
+//                              given, and written as a map whose window
+//                              shows all its objects;
+//                              questions take the answers of LIST (ok,
+//                              cancel, abort, yes, no; comma-separated, in
+//                              order), then OK and No
 //   tvdtool export-dxf IN.tvd OUT.dxf [--mode N] [--sym|--lin|--layer T.tkd]
 //                     [--normal-line] [--true-color] [--no-3d]
 //                              the map as a DXF drawing, as File > Export
@@ -60,8 +69,10 @@
 #include "document/render/SymbolDef.h"
 #include "document/render/View.h"
 #include "formats/dxf/DxfWriter.h"
+#include "formats/dxf/DxfReader.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/AtomicFile.h"
+#include "platform/UserPrompt.h"
 #include "support/SyntheticMap.h"
 
 #include <QFileInfo>
@@ -74,6 +85,7 @@
 #include <cstdlib>
 #include <map>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -85,6 +97,8 @@ int Usage()
                  "       tvdtool render IN OUT.png [--size WxH] [--window minx,miny,maxx,maxy]\n"
                  "                      [--grid STEP,ARM] [--sheets] [--system N]\n"
                  "       tvdtool gen N OUT [--lines]\n"
+                 "       tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--sym|--lin|--layer T.tkd]\n"
+                 "                          [--answers LIST]\n"
                  "       tvdtool sheet TABLE.DB OUT.png\n"
                  "       tvdtool export-dxf IN.tvd OUT.dxf [--mode N] [--sym|--lin|--layer T.tkd]\n"
                  "                          [--normal-line] [--true-color] [--no-3d]\n"
@@ -537,6 +551,70 @@ int Sheet(const QString& tablePath, const QString& out)
     return 0;
 }
 
+// Messages go to standard error; questions take the next answer given on
+// the command line, then OK and No.
+class AnswerPrompt : public HeadlessPrompt {
+public:
+    explicit AnswerPrompt(QStringList answers) : answers_(std::move(answers)) {}
+    void Message(const QString& text, Kind) override { say(text, QString()); }
+    bool AskYesNo(const QString& text) override { return say(text, QStringLiteral("no")) == QLatin1String("yes"); }
+    bool AskOkCancel(const QString& text) override { return say(text, QStringLiteral("ok")) == QLatin1String("ok"); }
+    bool AskOkAbort(const QString& text) override { return say(text, QStringLiteral("ok")) == QLatin1String("ok"); }
+
+private:
+    QString say(const QString& text, const QString& fallback)
+    {
+        QString answer = fallback;
+        if (!fallback.isEmpty() && !answers_.isEmpty())
+            answer = answers_.takeFirst().trimmed().toLower();
+        std::fprintf(stderr, "%s%s\n", text.toLocal8Bit().constData(),
+                     answer.isEmpty() ? "" : qPrintable(QStringLiteral(" [") + answer + QLatin1Char(']')));
+        return answer;
+    }
+    QStringList answers_;
+};
+
+int ImportDxfVerb(QStringList args)
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    QString into;
+    QStringList answers;
+    while (args.size() >= 2) {
+        const QString option = args.takeFirst(), value = args.takeFirst();
+        TRecodeTable* table = option == QLatin1String("--sym")     ? &SymbolList()
+                              : option == QLatin1String("--lin")   ? &LineList()
+                              : option == QLatin1String("--layer") ? &LayerList()
+                                                                   : nullptr;
+        QString error;
+        if (table && !LoadRecodeTable(*table, value, &error)) {
+            std::fprintf(stderr, "tvdtool: %s\n", qPrintable(error));
+            return 1;
+        }
+        if (table)
+            continue;
+        if (option == QLatin1String("--into"))
+            into = value;
+        else if (option == QLatin1String("--answers"))
+            answers = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else
+            return Usage();
+    }
+    if (!args.isEmpty())
+        return Usage();
+    if (!into.isEmpty() && !LoadMapFile(into))
+        return 1;
+    AnswerPrompt prompt(answers);
+    ScopedPrompt scope(prompt);
+    if (!ImportDxf(in))
+        return 1;
+    // The written window shows the drawing, so that render shows it too.
+    if (MapObjects->Count() > 0)
+        MapViewport->SetAllObjects(false);
+    return WriteMap(out) ? 0 : 1;
+}
+
 int ExportDxf(QStringList args)
 {
     if (args.size() < 2)
@@ -623,6 +701,8 @@ int main(int argc, char** argv)
             result = ExportDxf(args);
         } else if (verb == QLatin1String("render")) {
             result = Render(args);
+        } else if (verb == QLatin1String("import-dxf")) {
+            result = ImportDxfVerb(args);
         } else if (verb == QLatin1String("sheet") && args.size() == 2) {
             result = Sheet(args[0], args[1]);
         } else if (verb == QLatin1String("gen") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--lines")))) {

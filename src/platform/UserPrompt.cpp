@@ -75,6 +75,42 @@ QString HeadlessPrompt::SaveFileName(const QString&, const QString&, const QStri
     return QString();
 }
 
+bool HeadlessPrompt::AskOkCancel(const QString& text)
+{
+    toStderr(text + QStringLiteral(" [Anuluj]"));
+    return false;
+}
+
+bool HeadlessPrompt::AskOkAbort(const QString& text)
+{
+    toStderr(text + QStringLiteral(" [Przerwij]"));
+    return false;
+}
+
+ScriptedPrompt& ScriptedPrompt::ExpectOkCancel(const QString& fragment, bool ok)
+{
+    steps_.push_back(Expected{Step::OkCancel, fragment, ok ? Answer::Yes : Answer::No, QString(), ok});
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::ExpectOkAbort(const QString& fragment, bool ok)
+{
+    steps_.push_back(Expected{Step::OkAbort, fragment, ok ? Answer::Yes : Answer::No, QString(), ok});
+    return *this;
+}
+
+bool ScriptedPrompt::AskOkCancel(const QString& text)
+{
+    Expected e;
+    return take(Step::OkCancel, text, e) && e.ok;
+}
+
+bool ScriptedPrompt::AskOkAbort(const QString& text)
+{
+    Expected e;
+    return take(Step::OkAbort, text, e) && e.ok;
+}
+
 ScriptedPrompt& ScriptedPrompt::ExpectMessage(const QString& fragment)
 {
     steps_.push_back(Expected{Step::Message, fragment, Answer::No, QString(), true});

@@ -24,6 +24,9 @@ public:
     // File dialogs; an empty result means cancelled.
     virtual QString OpenFileName(const QString& caption, const QString& filter, const QString& dir) = 0;
     virtual QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) = 0;
+    // OK/Cancel and OK/Abort boxes (the DXF import's errors); true for OK.
+    virtual bool AskOkCancel(const QString& text) = 0;
+    virtual bool AskOkAbort(const QString& text) = 0;
 
     // File dialogs with a choice of filters and the options of the main
     // window's import and export dialogs.
@@ -59,6 +62,8 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& filter, const QString& dir) override;
     QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) override;
+    bool AskOkCancel(const QString& text) override;
+    bool AskOkAbort(const QString& text) override;
 };
 
 // Answers from a script, in order. A question that the script did not
@@ -73,6 +78,8 @@ public:
     ScriptedPrompt& ExpectInput(const QString& fragment, const QString& value, bool ok = true);
     ScriptedPrompt& ExpectOpenFile(const QString& fileName);
     ScriptedPrompt& ExpectSaveFile(const QString& fileName);
+    ScriptedPrompt& ExpectOkCancel(const QString& fragment, bool ok);
+    ScriptedPrompt& ExpectOkAbort(const QString& fragment, bool ok);
 
     void Message(const QString& text, Kind kind) override;
     bool AskYesNo(const QString& text) override;
@@ -80,6 +87,8 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& filter, const QString& dir) override;
     QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) override;
+    bool AskOkCancel(const QString& text) override;
+    bool AskOkAbort(const QString& text) override;
 
     // File dialogs with filters: answered by ExpectOpenFile/ExpectSaveFile;
     // ChooseFilter makes the step just added pick that filter (1-based).
@@ -95,7 +104,7 @@ public:
     bool Done() const { return steps_.empty(); }
 
 private:
-    enum class Step { Message, YesNo, YesNoCancel, Input, OpenFile, SaveFile };
+    enum class Step { Message, YesNo, YesNoCancel, Input, OpenFile, SaveFile, OkCancel, OkAbort };
     struct Expected {
         Step step;
         QString fragment;

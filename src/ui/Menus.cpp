@@ -18,6 +18,7 @@
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ZoomPanel.h"
+#include "ui/commands/ImportExportCommands.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -433,6 +434,7 @@ void TMainForm::CreateCommandBars()
     });
     Menus->SetHandler(QStringLiteral("Dodaj2Click"), [] { DefineBlockFromSelection(); });
     Menus->SetHandler(QStringLiteral("Lista1Click"), [this] { ShowBlockList(this, [this] { ValidateObjects(); }); });
+    InstallImportExportCommands(*this, *Menus);
     handler("ExitItemClick", &TMainForm::ExitItemClick);
     handler("UndoButtonClick", &TMainForm::UndoButtonClick);
     handler("EditBtnClick", &TMainForm::EditBtnClick);

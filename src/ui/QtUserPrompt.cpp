@@ -68,6 +68,20 @@ UserPrompt::Answer QtUserPrompt::AskYesNoCancel(const QString& text)
     }
 }
 
+bool QtUserPrompt::AskOkCancel(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok | QMessageBox::Cancel, parent_);
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Anuluj"));
+    return box.exec() == QMessageBox::Ok;
+}
+
+bool QtUserPrompt::AskOkAbort(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Ok | QMessageBox::Abort, parent_);
+    box.button(QMessageBox::Abort)->setText(QStringLiteral("Przerwij"));
+    return box.exec() == QMessageBox::Ok;
+}
+
 bool QtUserPrompt::InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
     bool ok = false;

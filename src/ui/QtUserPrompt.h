@@ -25,6 +25,8 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& filter, const QString& dir) override;
     QString SaveFileName(const QString& caption, const QString& filter, const QString& dir) override;
+    bool AskOkCancel(const QString& text) override;
+    bool AskOkAbort(const QString& text) override;
     QString OpenFileDialog(FileDialogRequest& request) override;
     QString SaveFileDialog(FileDialogRequest& request) override;
 

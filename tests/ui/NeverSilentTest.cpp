@@ -182,7 +182,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
     TMenuTree& m = *form->Menus;
     const QStringList pinned = {
         // File > Import and the hidden Export
-        "DXF1", "DGNMicrostattion1", "EWMAPA1", "EMAPApunkty1", "EWMAPAdziaki1", "GEOMAP1", "TANGO1", "SWDE1",
+        "DGNMicrostattion1", "EWMAPA1", "EMAPApunkty1", "EWMAPAdziaki1", "GEOMAP1", "TANGO1", "SWDE1",
         "SHPArcInfo2", "TekstowyXYH1", "P89punkty1", "EWA1", "DXFMn", "DGNMn", "EwmapaMn", "EWMAPAMn1", "GEOMAPMn",
         "TANGOMn", "SwingMn", "ExportSWDEMn", "SHPMn", "BMP1", "Doschowka1",
         // Edit (hidden)
@@ -223,14 +223,14 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
     EXPECT_EQ(m.UnknownHandlers(), QStringList());
 
     // A handler registered under a misspelt name wires nothing.
-    m.SetHandler(QStringLiteral("DXF1Clik"), [] {});
-    EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("DXF1")));
-    EXPECT_EQ(m.UnknownHandlers(), QStringList{QStringLiteral("DXF1Clik")});
+    m.SetHandler(QStringLiteral("DGNMicrostattion1Clik"), [] {});
+    EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("DGNMicrostattion1")));
+    EXPECT_EQ(m.UnknownHandlers(), QStringList{QStringLiteral("DGNMicrostattion1Clik")});
     // The right name takes the item off the list.
     int runs = 0;
-    m.SetHandler(QStringLiteral("DXF1Click"), [&] { ++runs; });
-    EXPECT_FALSE(m.MissingHandlers().contains(QStringLiteral("DXF1")));
-    m.Click(QStringLiteral("DXF1"));
+    m.SetHandler(QStringLiteral("DGNMicrostattion1Click"), [&] { ++runs; });
+    EXPECT_FALSE(m.MissingHandlers().contains(QStringLiteral("DGNMicrostattion1")));
+    m.Click(QStringLiteral("DGNMicrostattion1"));
     EXPECT_EQ(runs, 1);
     // A dialog of a later subsystem that registers itself wires its button.
     EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("EnvBtn")));

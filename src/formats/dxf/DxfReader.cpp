@@ -1,0 +1,947 @@
+#include "formats/dxf/DxfReader.h"
+
+#include "document/Globals.h"
+#include "document/Tundo.h"
+#include "formats/dxf/DxfConvert.h"
+#include "platform/Cp1250.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/UserPrompt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 BufferSize = 1 << 16;
+// The lines of a DXF file are short; longer ones are cut here, so that a
+// file without line ends cannot make a line of any size.
+constexpr std::size_t MaxLine = 255;
+
+bool Blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The text with blanks and TABs removed, as a view where none stand
+// inside, else copied into scratch.
+std::string_view Stripped(const std::string& s, std::string& scratch)
+{
+    std::size_t a = 0, b = s.size();
+    while (a < b && Blank(s[a]))
+        ++a;
+    while (b > a && Blank(s[b - 1]))
+        --b;
+    std::string_view v(s.data() + a, b - a);
+    bool inner = false;
+    for (char c : v)
+        inner = inner || Blank(c);
+    if (!inner)
+        return v;
+    scratch.clear();
+    for (char c : v)
+        if (!Blank(c))
+            scratch.push_back(c);
+    return scratch;
+}
+
+bool ParseInt(std::string_view v, int& out)
+{
+    if (!v.empty() && v.front() == '+')
+        v.remove_prefix(1);
+    if (v.empty())
+        return false;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), out);
+    return r.ec == std::errc() && r.ptr == v.data() + v.size();
+}
+
+// CR LF ends a line and a lone CR vanishes: every CR goes.
+void DropCarriageReturns(std::string& s)
+{
+    if (!s.empty() && s.back() == '\r')
+        s.pop_back();
+    if (s.find('\r') != std::string::npos)
+        s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+}
+
+// A decimal without exponent of at most 15 significant digits is read
+// exactly: its digits and the power of ten are both exact doubles, so their
+// quotient is the correctly rounded value (the library's general reader is
+// several times slower). False leaves the rest to it.
+bool FastDecimal(std::string_view v, double& out)
+{
+    static const double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                    1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+    std::size_t i = 0;
+    const bool negative = !v.empty() && v[0] == '-';
+    if (negative)
+        ++i;
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    bool point = false, any = false;
+    for (; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (mantissa == 0 && c == '0') {
+                if (point)
+                    ++fraction;
+                continue;
+            }
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + std::uint64_t(c - '0');
+            if (point)
+                ++fraction;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!any || fraction > 16)
+        return false;
+    const double d = double(mantissa) / powers[fraction];
+    out = negative ? -d : d;
+    return true;
+}
+
+QString Decode(const QByteArray& b)
+{
+    return cp1250::decode(b);
+}
+
+enum Section { HeaderSection, TablesSection, BlocksSection, EntitiesSection };
+const char* const SectionNames[] = {"HEADER", "TABLES", "BLOCKS", "ENTITIES"};
+
+} // namespace
+
+QString DXF_read_exception::Message() const
+{
+    if (line_ < 0)
+        return text_;
+    return text_ + QStringLiteral("\r\nBłąd wystąpił w pobliżu linii ") + QString::number(line_);
+}
+
+DXF_Reader::DXF_Reader(const QString& aName)
+    : IO_chan(aName)
+    , pBuf(std::size_t(BufferSize))
+{
+    if (!IO_chan.open(QIODevice::ReadOnly))
+        throw DXF_read_exception(
+            QStringLiteral("Nie można otworzyć pliku %1").arg(QDir::toNativeSeparators(aName)), -1);
+    DxfUnrecognisedLineTypes().clear();
+    fline.reserve(MaxLine + 1);
+    events_.start();
+}
+
+DXF_Reader::~DXF_Reader() = default;
+
+// ------------------------------------------------------------ lines, groups
+
+bool DXF_Reader::read_text_line(std::string& out)
+{
+    out.clear();
+    bool any = false;
+    for (;;) {
+        if (ii >= num_in_buf) {
+            if (at_eof)
+                break;
+            file_pos += num_in_buf;
+            num_in_buf = IO_chan.read(pBuf.data(), BufferSize);
+            ii = 0;
+            if (num_in_buf <= 0) {
+                num_in_buf = 0;
+                at_eof = true;
+                break;
+            }
+        }
+        any = true;
+        const char* start = pBuf.data() + ii;
+        const qint64 left = num_in_buf - ii;
+        const char* nl = static_cast<const char*>(std::memchr(start, '\n', std::size_t(left)));
+        const qint64 len = nl ? nl - start : left;
+        const qint64 room = qint64(MaxLine) - qint64(out.size());
+        if (room > 0)
+            out.append(start, std::size_t(std::min(len, room)));
+        ii += len;
+        if (nl) {
+            ++ii;
+            ++Line_num;
+            DropCarriageReturns(out);
+            return true;
+        }
+    }
+    DropCarriageReturns(out);
+    // A last line without a line end still counts.
+    if (any)
+        ++Line_num;
+    return any;
+}
+
+int DXF_Reader::read_group_code()
+{
+    if (backflag) {
+        backflag = false;
+        return fCode;
+    }
+    std::string scratch;
+    for (;;) {
+        if (!read_text_line(fline)) {
+            fCode = -2;
+            return fCode;
+        }
+        const std::string_view v = Stripped(fline, scratch);
+        if (v.empty())
+            continue;
+        int code = 0;
+        if (!ParseInt(v, code) || code < 0) {
+            fCode = -2;
+            return fCode;
+        }
+        fCode = code;
+        break;
+    }
+    if (!read_text_line(fline))
+        fCode = -2;
+    return fCode;
+}
+
+void DXF_Reader::push_back_group(int Code, const std::string& Value)
+{
+    fCode = Code;
+    if (&Value != &fline)
+        fline = Value;
+    backflag = true;
+}
+
+bool DXF_Reader::next_group(int& Code)
+{
+    Code = read_group_code();
+    return Code >= 0;
+}
+
+double DXF_Reader::value_double() const
+{
+    std::string scratch;
+    std::string_view v = Stripped(fline, scratch);
+    if (!v.empty() && v.front() == '+')
+        v.remove_prefix(1);
+    double d = 0;
+    if (FastDecimal(v, d))
+        return d;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d))
+        throw DXF_read_exception(QStringLiteral("Floating point conversion error"), Line_num);
+    return d;
+}
+
+int DXF_Reader::value_integer() const
+{
+    std::string scratch;
+    int i = 0;
+    if (!ParseInt(Stripped(fline, scratch), i))
+        throw DXF_read_exception(QStringLiteral("Integer conversion error"), Line_num);
+    return i;
+}
+
+void DXF_Reader::mark_position()
+{
+    marked_pos = file_pos + ii;
+    marked_line = Line_num;
+}
+
+void DXF_Reader::goto_marked_position()
+{
+    IO_chan.seek(marked_pos);
+    file_pos = marked_pos;
+    num_in_buf = 0;
+    ii = 0;
+    at_eof = false;
+    backflag = false;
+    Line_num = marked_line;
+}
+
+void DXF_Reader::skip(const QByteArray& what)
+{
+    if (skipped)
+        skipped->append(Decode(what));
+}
+
+// Sections come in the order HEADER, TABLES, BLOCKS, ENTITIES: the search
+// for one stops at a section that comes after it, which is then read in
+// its own turn, and a section out of this order is passed over.
+bool DXF_Reader::move_to_section(const char* Name, int Order)
+{
+    int code;
+    while (next_group(code)) {
+        if (code != 0)
+            continue;
+        if (fline != "SECTION") {
+            skip(QByteArray::fromStdString(fline));
+            continue;
+        }
+        if (!next_group(code))
+            return false;
+        if (code != 2) {
+            push_back_group(code, fline);
+            continue;
+        }
+        if (fline == Name)
+            return true;
+        for (int later = Order + 1; later <= EntitiesSection; ++later) {
+            if (fline == SectionNames[later])
+                return false;
+        }
+        skip(QByteArray::fromStdString(fline));
+    }
+    return false;
+}
+
+int DXF_Reader::layer_num(const QByteArray& layername) const
+{
+    return layerIndex_.value(layername, -1);
+}
+
+// ------------------------------------------------------------ sections
+
+bool DXF_Reader::read_file()
+{
+    try {
+        for (int s = HeaderSection; s < EntitiesSection; ++s) {
+            mark_position();
+            bool ok = move_to_section(SectionNames[s], s);
+            if (ok) {
+                if (s == HeaderSection)
+                    ok = read_header();
+                else if (s == TablesSection)
+                    ok = read_tables();
+                else
+                    ok = read_blocks();
+            }
+            if (!ok)
+                goto_marked_position();
+        }
+        if (!move_to_section(SectionNames[EntitiesSection], EntitiesSection) || !read_entities())
+            throw DXF_read_exception(QStringLiteral("Brak zawartości sekcji ENTITIES"), -1);
+    } catch (const DXF_read_exception& e) {
+        ShowError(e.Message());
+    }
+    return true;
+}
+
+bool DXF_Reader::read_header()
+{
+    int code;
+    while (next_group(code)) {
+        if (code == 0 && fline == "ENDSEC")
+            return true;
+    }
+    return false;
+}
+
+bool DXF_Reader::read_tables()
+{
+    int code;
+    while (next_group(code)) {
+        if (code != 0)
+            continue;
+        if (fline == "ENDSEC")
+            return true;
+        if (fline != "TABLE")
+            continue;
+        if (!next_group(code))
+            return false;
+        if (code == 2 && fline == "LAYER")
+            read_layer_information();
+        else if (code == 2)
+            skip(QByteArray::fromStdString(fline));
+        else
+            push_back_group(code, fline);
+    }
+    return false;
+}
+
+void DXF_Reader::read_layer_information()
+{
+    DXF_Layer* current = nullptr;
+    bool inLayer = false;
+    int code;
+    while (next_group(code)) {
+        if (code == 0) {
+            if (fline == "ENDTAB")
+                break;
+            inLayer = fline == "LAYER";
+            current = nullptr;
+            continue;
+        }
+        if (!inLayer)
+            continue;
+        if (!current) {
+            // Groups before the layer's name are not used.
+            if (code != 2)
+                continue;
+            const QByteArray name = QByteArray::fromStdString(fline);
+            int index = layer_num(name);
+            if (index < 0) {
+                index = int(DXF_Layers.size());
+                DXF_Layers.push_back(std::make_unique<DXF_Layer>(Decode(name)));
+                layerIndex_.insert(name, index);
+            }
+            current = DXF_Layers[std::size_t(index)].get();
+            current->InTable = true;
+            continue;
+        }
+        if (code == 62)
+            current->layer_colinx = value_integer();
+        else if (code == 370)
+            current->Lineweight = value_integer();
+        else if (code == 6)
+            current->Linetype = Decode(QByteArray::fromStdString(fline));
+    }
+    for (const auto& layer : DXF_Layers)
+        layer->ToTervanda();
+}
+
+bool DXF_Reader::read_blocks()
+{
+    int code;
+    while (next_group(code)) {
+        if (code != 0)
+            continue;
+        if (fline == "ENDSEC")
+            return true;
+        if (fline != "BLOCK")
+            continue;
+        abstract_entity e;
+        if (read_generic_entity(e) < 0)
+            return false;
+        Block_ block(Decode(e.namestr), e.p[0]);
+        bool ended = false;
+        while (!ended && next_group(code)) {
+            if (code != 0)
+                continue;
+            const std::string name = fline;
+            std::unique_ptr<DXF_Entity> entity;
+            int index = -1;
+            if (!read_entity(name, "ENDBLK", index, entity, ended))
+                throw DXF_read_exception(QStringLiteral("Błąd odczytu ") + Decode(QByteArray::fromStdString(name)),
+                                         Line_num);
+            if (entity)
+                block.entities.push_back(std::move(entity));
+        }
+        if (!ended)
+            return false;
+        block.DefineTervanda(std::nullopt);
+    }
+    return false;
+}
+
+void DXF_Reader::process_events()
+{
+    // The window repaints during a long import, at most ten times a second;
+    // clicks and keys wait, so no other command starts in the middle.
+    if ((++eventTick_ & 255) != 0 || events_.elapsed() < 100)
+        return;
+    events_.restart();
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+}
+
+bool DXF_Reader::read_entities()
+{
+    int code;
+    for (;;) {
+        process_events();
+        if (!next_group(code))
+            return false;
+        if (code != 0)
+            continue;
+        if (fline == "ENDSEC")
+            return true;
+        const std::string name = fline;
+        try {
+            std::unique_ptr<DXF_Entity> entity;
+            int index = -1;
+            bool ended = false;
+            if (!read_entity(name, "ENDSEC", index, entity, ended))
+                throw DXF_read_exception(QStringLiteral("Błąd odczytu ") + Decode(QByteArray::fromStdString(name)),
+                                         Line_num);
+            if (ended)
+                return true;
+            if (entity && index >= 0 && index < int(DXF_Layers.size()))
+                DXF_Layers[std::size_t(index)]->add_entity_to_layer(std::move(entity));
+        } catch (const DXF_read_exception& e) {
+            if (!Prompt().AskOkCancel(e.Message()))
+                throw DXF_read_exception(QStringLiteral("User aborted"), -1);
+        } catch (const TDxfAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowMessage(QString::fromLocal8Bit(e.what()));
+        }
+    }
+}
+
+// ------------------------------------------------------------ entities
+
+DXF_Reader::Stop DXF_Reader::read_entity_data(abstract_entity& e, bool StopAtRepeat)
+{
+    e.OCS_Z = Point3D{0, 0, 1};
+    bool seen10 = false, seen11 = false, seen14 = false;
+    Stop stop = Stop::End;
+    for (;;) {
+        const int c = read_group_code();
+        if (c < 0)
+            return Stop::End;
+        if (c == 0) {
+            push_back_group(c, fline);
+            stop = Stop::Code0;
+            break;
+        }
+        if (c == 10) {
+            if (seen10) {
+                push_back_group(c, fline);
+                stop = Stop::Repeat;
+                break;
+            }
+            seen10 = true;
+            e.has_p1 = true;
+        } else if (StopAtRepeat && (c == 11 || c == 14)) {
+            bool& seen = c == 11 ? seen11 : seen14;
+            if (seen) {
+                push_back_group(c, fline);
+                stop = Stop::Repeat;
+                break;
+            }
+            seen = true;
+        }
+        if (c >= 10 && c <= 16)
+            e.p[c - 10].x = value_double();
+        else if (c >= 20 && c <= 26)
+            e.p[c - 20].y = value_double();
+        else if (c >= 30 && c <= 36)
+            e.p[c - 30].z = value_double();
+        else {
+            switch (c) {
+            case 1: e.tagstr = QByteArray::fromStdString(fline); break;
+            case 2: e.namestr = QByteArray::fromStdString(fline); break;
+            // The chunks of a long multi-line text come one after another.
+            case 3: e.promptstr += QByteArray::fromStdString(fline); break;
+            case 6: e.linetype = QByteArray::fromStdString(fline); break;
+            case 8: e.layer = QByteArray::fromStdString(fline); break;
+            case 38: e.elev = value_double(); break;
+            case 39: e.thickness = value_double(); break;
+            case 40: e.rad_hgt = value_double(); break;
+            case 41: e.fv1 = value_double(); break;
+            case 42: e.fv2 = value_double(); break;
+            case 43: e.fv3 = value_double(); break;
+            case 50: e.angle1 = value_double(); break;
+            case 51: e.angle2 = value_double(); break;
+            case 60: e.visible = value_integer(); break;
+            case 62: e.colour = value_integer(); break;
+            case 66: e.attflag = value_integer(); break;
+            case 67: e.paperspace = value_integer(); break;
+            case 70: e.flag_70 = value_integer(); e.flag_70read = true; break;
+            case 71: e.flag_71 = value_integer(); break;
+            case 72: e.flag_72 = value_integer(); break;
+            case 73: e.flag_73 = value_integer(); break;
+            case 74: e.flag_74 = value_integer(); break;
+            case 91: e.flag_91 = value_integer(); break;
+            case 210: e.OCS_Z.x = value_double(); break;
+            case 220: e.OCS_Z.y = value_double(); break;
+            case 230: e.OCS_Z.z = value_double(); break;
+            case 370: e.lineweight = value_integer(); break;
+            case 420: e.truecolour = value_integer(); break;
+            default: break;
+            }
+        }
+    }
+    e.OCS_Z = normalize(e.OCS_Z);
+    if (e.truecolour != 0)
+        e.colour = -(e.truecolour & 0xFFFFFF);
+    return stop;
+}
+
+int DXF_Reader::read_generic_entity(abstract_entity& e, bool StopAtRepeat)
+{
+    e.clear();
+    lastStop_ = read_entity_data(e, StopAtRepeat);
+    if (lastStop_ == Stop::End)
+        return -1;
+    int index = layer_num(e.layer);
+    if (index < 0) {
+        index = int(DXF_Layers.size());
+        DXF_Layers.push_back(std::make_unique<DXF_Layer>(Decode(e.layer)));
+        layerIndex_.insert(e.layer, index);
+    }
+    return index;
+}
+
+bool DXF_Reader::skipped_entity(const abstract_entity& e)
+{
+    return e.paperspace != 0 || e.visible == 1;
+}
+
+bool DXF_Reader::read_entity(const std::string& Name, const char* Terminator, int& LayerIndex,
+                             std::unique_ptr<DXF_Entity>& Entity, bool& Terminated)
+{
+    Terminated = false;
+    if (Name == Terminator) {
+        Terminated = true;
+        return true;
+    }
+    static const char* const simple[] = {"POINT", "TEXT",   "MTEXT", "LINE",    "DIMENSION", "3DFACE",
+                                         "SOLID", "CIRCLE", "ARC",   "ELLIPSE", "ATTDEF",    "ATTRIB"};
+    for (const char* s : simple) {
+        if (Name == s)
+            return read_simple_entity(Name, LayerIndex, Entity);
+    }
+    if (Name == "INSERT")
+        return read_insert(LayerIndex, Entity);
+    if (Name == "POLYLINE")
+        return read_polyline(LayerIndex, Entity);
+    if (Name == "LWPOLYLINE" || Name == "LEADER")
+        return read_lwpolyline(false, LayerIndex, Entity);
+    if (Name == "SPLINE")
+        return read_lwpolyline(true, LayerIndex, Entity);
+    if (Name == "MLINE")
+        return read_mline(LayerIndex, Entity);
+    if (Name == "WIPEOUT" || Name == "IMAGE")
+        return read_wipeout(LayerIndex, Entity);
+    if (Name == "HATCH")
+        return read_hatch(LayerIndex, Entity);
+    skip(QByteArray::fromStdString(Name));
+    return true;
+}
+
+namespace {
+
+std::vector<Point3D> Corners(const abstract_entity& e)
+{
+    std::vector<Point3D> pts{e.p[0], e.p[1], e.p[2]};
+    if (!points_equal(e.p[2], e.p[3]))
+        pts.push_back(e.p[3]);
+    return pts;
+}
+
+} // namespace
+
+bool DXF_Reader::read_simple_entity(const std::string& Name, int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity)
+{
+    abstract_entity e;
+    LayerIndex = read_generic_entity(e);
+    if (LayerIndex < 0)
+        return false;
+    if (skipped_entity(e))
+        return true;
+    const int col = e.colour;
+    if (Name == "POINT") {
+        Entity = std::make_unique<Point_>(e.OCS_Z, e.p[0], col);
+    } else if (Name == "TEXT") {
+        Entity = std::make_unique<Text_>(e.OCS_Z, e.p[0], e.p[1], Decode(e.tagstr), e.rad_hgt, e.angle1, col,
+                                         e.flag_72, e.flag_73);
+    } else if (Name == "MTEXT") {
+        Entity = std::make_unique<MText_>(e.OCS_Z, e.p[0], e.p[1], Decode(e.promptstr + e.tagstr), e.rad_hgt,
+                                          e.angle1, col, e.flag_71, e.flag_72);
+    } else if (Name == "LINE") {
+        Entity = std::make_unique<Line_>(e.p[0], e.p[1], col, Decode(e.linetype), e.lineweight);
+    } else if (Name == "DIMENSION") {
+        Entity = std::make_unique<Dim_>(e.p, Decode(e.tagstr), e.angle1, e.flag_70, col);
+    } else if (Name == "3DFACE") {
+        Entity = std::make_unique<Face3D_>(Corners(e), col, true);
+    } else if (Name == "SOLID") {
+        Entity = std::make_unique<Solid_>(e.OCS_Z, Corners(e), col, e.thickness);
+    } else if (Name == "CIRCLE") {
+        Entity = std::make_unique<Circle_>(e.OCS_Z, e.p[0], e.rad_hgt, col, e.lineweight);
+    } else if (Name == "ARC") {
+        Entity = std::make_unique<Arc_>(e.OCS_Z, e.p[0], e.rad_hgt, e.angle1, e.angle2, col, e.lineweight);
+    } else if (Name == "ELLIPSE") {
+        Entity = std::make_unique<Ellipse_>(e.OCS_Z, e.p[0], e.p[1], e.rad_hgt, e.fv1, e.fv2, col, e.lineweight);
+    } else if (Name == "ATTDEF") {
+        Entity = std::make_unique<Attdef_>(e.OCS_Z, e.p[0], e.p[1], Decode(e.namestr), Decode(e.tagstr),
+                                           Decode(e.promptstr), e.flag_70, e.flag_72, e.rad_hgt, col);
+    } else if (Name == "ATTRIB") {
+        Entity = std::make_unique<Attrib_>(e.OCS_Z, e.p[0], e.p[1], Decode(e.namestr), Decode(e.tagstr), e.flag_70,
+                                           e.flag_72, e.rad_hgt, e.angle1, col);
+    }
+    return true;
+}
+
+bool DXF_Reader::read_insert(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity)
+{
+    abstract_entity e;
+    LayerIndex = read_generic_entity(e);
+    if (LayerIndex < 0)
+        return false;
+    if (skipped_entity(e))
+        return true;
+    std::vector<std::unique_ptr<Attrib_>> atts;
+    if (e.attflag == 1) {
+        constexpr std::size_t MaxCollected = 256;
+        for (;;) {
+            const int code = read_group_code();
+            if (code != 0)
+                return false;
+            if (fline == "SEQEND")
+                break;
+            if (fline != "ATTRIB")
+                return false;
+            abstract_entity a;
+            int layer = read_generic_entity(a);
+            if (layer < 0)
+                return false;
+            if (atts.size() < MaxCollected)
+                atts.push_back(std::make_unique<Attrib_>(a.OCS_Z, a.p[0], a.p[1], Decode(a.namestr),
+                                                         Decode(a.tagstr), a.flag_70, a.flag_72, a.rad_hgt,
+                                                         a.angle1, a.colour));
+        }
+    }
+    Point3D scale{e.fv1 == 0 ? 1 : e.fv1, e.fv2 == 0 ? 1 : e.fv2, e.fv3 == 0 ? 1 : e.fv3};
+    const bool visible = !e.flag_70read || e.flag_70 != 0;
+    Entity = std::make_unique<Insert_>(e.OCS_Z, e.p[0], scale, e.angle1, e.colour, visible, std::move(atts),
+                                       Decode(e.namestr));
+    return true;
+}
+
+bool DXF_Reader::read_polyline(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity)
+{
+    abstract_entity e;
+    LayerIndex = read_generic_entity(e);
+    if (LayerIndex < 0)
+        return false;
+    if (skipped_entity(e))
+        return true;
+    const int flags = e.flag_70;
+    const bool mesh = (flags & 16) != 0;
+    const bool faceMesh = !mesh && (flags & 64) != 0;
+    std::vector<Point3D> pts;
+    std::vector<polyface> faces;
+    constexpr std::size_t MaxFaces = 10;
+    abstract_entity v;
+    for (;;) {
+        const int code = read_group_code();
+        if (code != 0)
+            return false;
+        if (fline == "SEQEND")
+            break;
+        if (fline != "VERTEX") {
+            // A polyline without its SEQEND ends at the next entity.
+            push_back_group(code, fline);
+            break;
+        }
+        v.clear();
+        if (read_entity_data(v, false) == Stop::End)
+            return false;
+        if (mesh) {
+            if ((v.flag_70 & 64) == 0)
+                return false;
+            pts.push_back(v.p[0]);
+        } else if (faceMesh) {
+            if ((v.flag_70 & 192) == 192) {
+                pts.push_back(v.p[0]);
+            } else if ((v.flag_70 & 192) == 128) {
+                if (faces.size() < MaxFaces)
+                    faces.push_back(polyface{{std::abs(v.flag_71) - 1, std::abs(v.flag_72) - 1,
+                                              std::abs(v.flag_73) - 1, std::abs(v.flag_74) - 1}});
+            } else {
+                return false;
+            }
+        } else {
+            pts.push_back(v.p[0]);
+        }
+    }
+    const int col = e.colour;
+    if (mesh) {
+        const long long mn = (long long)e.flag_71 * (long long)e.flag_72;
+        if (!pts.empty() && mn == (long long)pts.size())
+            Entity = std::make_unique<Polygon_mesh_>(std::move(pts), e.flag_71, e.flag_72, flags, col);
+        return true;
+    }
+    if (faceMesh) {
+        Entity = std::make_unique<Polyface_mesh_>(std::move(pts), std::move(faces), col);
+        return true;
+    }
+    if (pts.empty())
+        return true;
+    int lw = e.lineweight;
+    if (lw == 0)
+        lw = width_to_lineweight(e.rad_hgt);
+    if (lw == 0)
+        lw = width_to_lineweight(e.fv1);
+    auto poly = std::make_unique<Polyline_>(e.OCS_Z, std::move(pts), std::vector<double>{}, col, (flags & 1) != 0, lw,
+                                            0.0);
+    poly->linetype = Decode(e.linetype);
+    Entity = std::move(poly);
+    return true;
+}
+
+bool DXF_Reader::read_lwpolyline(bool NoWidth, int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity)
+{
+    abstract_entity e;
+    LayerIndex = read_generic_entity(e);
+    if (LayerIndex < 0)
+        return false;
+    Stop stop = lastStop_;
+    std::vector<Point3D> pts;
+    std::vector<double> bulges;
+    bool anyBulge = false;
+    // A spline's group 42 is its knot tolerance, no bulge.
+    const auto add = [&](const abstract_entity& run) {
+        pts.push_back(run.p[0]);
+        const double b = NoWidth ? 0 : run.fv2;
+        bulges.push_back(b);
+        anyBulge = anyBulge || b != 0;
+    };
+    if (e.has_p1)
+        add(e);
+    Point3D ocs = e.OCS_Z;
+    abstract_entity run;
+    while (stop == Stop::Repeat) {
+        run.clear();
+        stop = read_entity_data(run, false);
+        if (stop == Stop::End)
+            return false;
+        add(run);
+        ocs = run.OCS_Z;
+    }
+    if (skipped_entity(e) || pts.empty())
+        return true;
+    int lw = e.lineweight;
+    if (lw == 0 && !NoWidth) {
+        lw = width_to_lineweight(e.fv3);
+        if (lw == 0)
+            lw = width_to_lineweight(e.rad_hgt);
+        if (lw == 0)
+            lw = width_to_lineweight(e.fv1);
+    }
+    if (!anyBulge)
+        bulges.clear();
+    auto poly = std::make_unique<Polyline_>(ocs, std::move(pts), std::move(bulges), e.colour, (e.flag_70 & 1) != 0,
+                                            lw, e.elev);
+    poly->linetype = Decode(e.linetype);
+    Entity = std::move(poly);
+    return true;
+}
+
+bool DXF_Reader::read_mline(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity)
+{
+    abstract_entity e;
+    LayerIndex = read_generic_entity(e, true);
+    if (LayerIndex < 0)
+        return false;
+    Stop stop = lastStop_;
+    std::vector<Point3D> pts{e.p[1]};
+    const long long count = e.flag_72;
+    abstract_entity run;
+    while (stop == Stop::Repeat && (long long)pts.size() < count) {
+        run.clear();
+        stop = read_entity_data(run, true);
+        if (stop == Stop::End)
+            return false;
+        pts.push_back(run.p[1]);
+    }
+    if (skipped_entity(e))
+        return true;
+    auto poly = std::make_unique<Polyline_>(e.OCS_Z, std::move(pts), std::vector<double>{}, e.colour,
+                                            (e.flag_71 & 2) != 0, 0, e.elev);
+    poly->mlinetype = e.namestr.isEmpty() ? QStringLiteral("354") : Decode(e.namestr);
+    Entity = std::move(poly);
+    return true;
+}
+
+bool DXF_Reader::read_wipeout(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity)
+{
+    abstract_entity e;
+    LayerIndex = read_generic_entity(e, true);
+    if (LayerIndex < 0)
+        return false;
+    Stop stop = lastStop_;
+    const long long count = e.flag_91;
+    std::vector<Point3D> pts;
+    const auto add = [&](const Point3D& q) { pts.push_back(Point3D{q.x + e.p[0].x, q.y + e.p[0].y, q.z}); };
+    if (count > 0)
+        add(e.p[4]);
+    abstract_entity run;
+    while (stop == Stop::Repeat && (long long)pts.size() < count) {
+        run.clear();
+        stop = read_entity_data(run, true);
+        if (stop == Stop::End)
+            return false;
+        add(run.p[4]);
+    }
+    // Fewer than two points make no outline.
+    if (skipped_entity(e) || pts.size() < 2)
+        return true;
+    Entity = std::make_unique<Polyline_>(Point3D{0, 0, 1}, std::move(pts), std::vector<double>{}, e.colour, true, 0, 0.0);
+    return true;
+}
+
+bool DXF_Reader::read_hatch(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity)
+{
+    abstract_entity e;
+    LayerIndex = read_generic_entity(e, true);
+    if (LayerIndex < 0)
+        return false;
+    if (lastStop_ != Stop::Repeat)
+        return true;
+    abstract_entity run;
+    if (read_entity_data(run, true) == Stop::End)
+        return false;
+    if (skipped_entity(e))
+        return true;
+    Entity = std::make_unique<Arc_>(e.OCS_Z, run.p[0], run.rad_hgt, run.angle1, run.angle2, e.colour, e.lineweight);
+    return true;
+}
+
+// ------------------------------------------------------------ the import
+
+namespace {
+
+class UndoStep {
+public:
+    UndoStep()
+    {
+        if (UndoList)
+            UndoList->BeginUndo();
+    }
+    ~UndoStep()
+    {
+        if (UndoList)
+            UndoList->EndUndo();
+    }
+    UndoStep(const UndoStep&) = delete;
+    UndoStep& operator=(const UndoStep&) = delete;
+};
+
+} // namespace
+
+bool ImportDxf(const QString& FileName, const std::function<void(const QStringList& Names)>& ShowLineTable)
+{
+    DotSeparatorScope separator;
+    UndoStep undo;
+    {
+        std::unique_ptr<DXF_Reader> reader;
+        try {
+            reader = std::make_unique<DXF_Reader>(FileName);
+        } catch (const DXF_read_exception& e) {
+            ShowError(e.Message());
+            return false;
+        }
+        try {
+            reader->read_file();
+        } catch (const TDxfAbort&) {
+            // Abort after a failed conversion: what was added stays.
+        }
+    }
+    const QStringList& unknown = DxfUnrecognisedLineTypes();
+    if (!unknown.isEmpty()
+        && Prompt().AskYesNo(QStringLiteral(
+            "W imporcie występują nieznane typy linii - czy chcesz utworzyć dla nich tabelę przekodowań?"))
+        && ShowLineTable)
+        ShowLineTable(unknown);
+    return true;
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The reader of ASCII DXF drawings: pairs of lines (a group code, then its
+// value) read in blocks from the file, the sections HEADER, TABLES, BLOCKS
+// and ENTITIES in this order, the layer table, the block definitions, and
+// one reader per entity kind that gathers the entity's groups into an
+// entity object (DxfEntities.h) for conversion.
+#include "formats/dxf/DxfEntities.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A reading error with the line near which it happened (negative: none).
+class DXF_read_exception {
+public:
+    DXF_read_exception(const QString& text, long long line) : text_(text), line_(line) {}
+    QString Message() const;
+
+private:
+    QString text_;
+    long long line_;
+};
+
+// The groups of one entity while it is read.
+struct abstract_entity {
+    QByteArray tagstr, namestr, promptstr, linetype, layer;
+    Point3D p[7];
+    Point3D OCS_Z{0, 0, 1};
+    double elev = 0, thickness = 0, rad_hgt = 0, fv1 = 0, fv2 = 0, fv3 = 0, angle1 = 0, angle2 = 0;
+    int visible = 0, colour = 256, truecolour = 0, paperspace = 0, attflag = 0, lineweight = 0;
+    int flag_70 = 0, flag_71 = 0, flag_72 = 0, flag_73 = 0, flag_74 = 0, flag_91 = 0;
+    bool flag_70read = false;
+    bool has_p1 = false; // a group 10 was read
+
+    void clear() { *this = abstract_entity(); }
+};
+
+class DXF_Reader {
+public:
+    // Opens the file; throws DXF_read_exception naming it when it cannot.
+    explicit DXF_Reader(const QString& aName);
+    ~DXF_Reader();
+    DXF_Reader(const DXF_Reader&) = delete;
+    DXF_Reader& operator=(const DXF_Reader&) = delete;
+
+    // Reads every section into the open map. A reading error ends it with
+    // an error box; the Abort answer of a conversion throws TDxfAbort.
+    bool read_file();
+    // Receives the names of the sections, tables and entity kinds passed
+    // over (none by default).
+    void set_skipped_list(QStringList* s) { skipped = s; }
+    int layer_num(const QByteArray& layername) const;
+
+    std::vector<std::unique_ptr<DXF_Layer>> DXF_Layers;
+
+private:
+    enum class Stop { Code0, Repeat, End };
+
+    bool read_text_line(std::string& out);
+    int read_group_code();
+    void push_back_group(int Code, const std::string& Value);
+    bool next_group(int& Code);
+    double value_double() const;
+    int value_integer() const;
+    void mark_position();
+    void goto_marked_position();
+    bool move_to_section(const char* Name, int Order);
+    void skip(const QByteArray& what);
+    bool value_is(const char* s) const { return fline == s; }
+
+    bool read_header();
+    bool read_tables();
+    void read_layer_information();
+    bool read_blocks();
+    bool read_entities();
+
+    Stop read_entity_data(abstract_entity& e, bool StopAtRepeat);
+    int read_generic_entity(abstract_entity& e, bool StopAtRepeat = false);
+    static bool skipped_entity(const abstract_entity& e);
+    bool read_entity(const std::string& Name, const char* Terminator, int& LayerIndex,
+                     std::unique_ptr<DXF_Entity>& Entity, bool& Terminated);
+    bool read_simple_entity(const std::string& Name, int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
+    bool read_insert(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
+    bool read_polyline(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
+    bool read_lwpolyline(bool NoWidth, int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
+    bool read_mline(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
+    bool read_hatch(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
+    bool read_wipeout(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
+    void process_events();
+
+    QFile IO_chan;
+    std::vector<char> pBuf;
+    qint64 num_in_buf = 0;
+    qint64 ii = 0;
+    qint64 file_pos = 0;
+    qint64 marked_pos = 0;
+    long long marked_line = 0;
+    long long Line_num = 0;
+    int fCode = 0;
+    std::string fline;
+    bool backflag = false;
+    bool at_eof = false;
+    QStringList* skipped = nullptr;
+    QHash<QByteArray, int> layerIndex_;
+    QElapsedTimer events_;
+    unsigned eventTick_ = 0;
+    Stop lastStop_ = Stop::End; // how the last read_generic_entity ended
+};
+
+// The whole import of the DXF file into the open map, as one undo step.
+// After the reading, when line types went unrecognised, asks whether to
+// make a recode table for them; on Yes ShowLineTable receives their names
+// (the program opens its recode editor with them). False when the file
+// could not be opened.
+bool ImportDxf(const QString& FileName,
+               const std::function<void(const QStringList& Names)>& ShowLineTable = {});

@@ -1,0 +1,77 @@
+#include "ui/commands/ImportExportCommands.h"
+
+#include "formats/dxf/DxfReader.h"
+#include "formats/recode/dialogs/RecodeDlg.h"
+#include "formats/recode/dialogs/RecodeParamsDlg.h"
+#include "ui/Cursors.h"
+#include "ui/FileDialog.h"
+#include "ui/Main.h"
+#include "ui/Menus.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The import dialog's filter chosen for one command; entry 1 comes back
+// however the command ends.
+class FilterFor {
+public:
+    FilterFor(TFileDialog& Dialog, int Index)
+        : dialog_(Dialog)
+    {
+        dialog_.FilterIndex = Index;
+    }
+    ~FilterFor() { dialog_.FilterIndex = 1; }
+    FilterFor(const FilterFor&) = delete;
+    FilterFor& operator=(const FilterFor&) = delete;
+
+private:
+    TFileDialog& dialog_;
+};
+
+// The hourglass on the drawing surface for a long import; the surface's
+// cursor comes back however the import ends.
+class PaperHourglass {
+public:
+    explicit PaperHourglass(TMainForm& Form)
+        : form_(Form)
+        , previous_(Form.PaperCursor())
+    {
+        form_.SetPaperCursor(crHourGlass);
+        // The dialogs disappear before the work starts; clicks and keys
+        // wait.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~PaperHourglass() { form_.SetPaperCursor(previous_); }
+    PaperHourglass(const PaperHourglass&) = delete;
+    PaperHourglass& operator=(const PaperHourglass&) = delete;
+
+private:
+    TMainForm& form_;
+    int previous_;
+};
+
+} // namespace
+
+void DXF1Click(TMainForm& Form)
+{
+    TFileDialog& dialog = ImportDialog();
+    FilterFor dxf(dialog, 2);
+    if (!dialog.Execute())
+        return;
+    if (!RecodeParamsDlg().Execute(QStringLiteral("DxfSym.tkd"), QStringLiteral("DxfLin.tkd")))
+        return;
+    {
+        PaperHourglass hourglass(Form);
+        // Unrecognised line types: the recode editor, pre-filled, without
+        // waiting.
+        ImportDxf(dialog.FileName, [](const QStringList& Names) { RecodeDlg().ShowLineTypeNames(Names); });
+    }
+    Form.ValidateLayers(false);
+    Form.ValidateObjects();
+}
+
+void InstallImportExportCommands(TMainForm& Form, TMenuTree& Menus)
+{
+    Menus.SetHandler(QStringLiteral("DXF1Click"), [&Form] { DXF1Click(Form); });
+}
