@@ -335,3 +335,53 @@ TEST(DxfExportTool, SampleMapReadByGdal)
 }
 
 } // namespace
+
+namespace {
+
+// Exported and imported again, the sample map has its lines (and the
+// underlines of its texts as lines too), its layers (under their DXF-safe
+// names) and its texts back.
+TEST(DxfExportTool, SampleMapRoundTripsThroughTheImport)
+{
+    const QString tool = BinaryPath(QStringLiteral("bin/tvdtool"));
+    const QString sample = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
+    QTemporaryDir dir;
+    const QString dxf = dir.filePath(QStringLiteral("sample.dxf"));
+    const QString back = dir.filePath(QStringLiteral("back.tvd"));
+    int rc = -1;
+    RunCommand(tool, {QStringLiteral("export-dxf"), sample, dxf}, QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    RunCommand(tool, {QStringLiteral("import-dxf"), dxf, back}, QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    struct Summary {
+        int lines = 0;
+        QStringList texts, layers;
+    };
+    const auto summary = [&](const QString& map) {
+        Summary s;
+        const QString dump =
+            QString::fromUtf8(RunCommand(tool, {QStringLiteral("dump"), map, QStringLiteral("--objects")}));
+        for (const QString& l : dump.split(QLatin1Char('\n'))) {
+            if (l.contains(QStringLiteral("class=T_Line ")))
+                ++s.lines;
+            const auto t = QRegularExpression(QStringLiteral("class=T_Text text=\"([^\"]*)\"")).match(l);
+            if (t.hasMatch())
+                s.texts << t.captured(1);
+            const auto layer = QRegularExpression(QStringLiteral("^layer number=\\d+ name=\"([^\"]*)\"")).match(l);
+            if (layer.hasMatch())
+                s.layers << layer.captured(1);
+        }
+        s.texts.sort();
+        return s;
+    };
+    const Summary before = summary(sample), after = summary(back);
+    EXPECT_GT(before.lines, 10);
+    // Underlines of multi-line texts are written as lines and come back so.
+    EXPECT_GE(after.lines, before.lines);
+    EXPECT_EQ(after.texts, before.texts);
+    for (const QString& name : {QStringLiteral("Dzialki"), QStringLiteral("Budynki"), QStringLiteral("Drogi"),
+                                QStringLiteral("Uzytki"), QStringLiteral("Uzbrojenie"), QStringLiteral("Projekt")})
+        EXPECT_TRUE(after.layers.contains(name)) << name.toStdString() << " in " << after.layers.join(',').toStdString();
+}
+
+} // namespace
