@@ -40,6 +40,12 @@
 //                              questions take the answers of LIST (ok,
 //                              cancel, abort, yes, no; comma-separated, in
 //                              order), then OK and No
+//   tvdtool export-dxf IN.tvd OUT.dxf [--mode N] [--sym|--lin|--layer T.tkd]
+//                     [--normal-line] [--true-color] [--no-3d]
+//                              the map as a DXF drawing, as File > Export
+//                              writes it (mode 0 all, 1 shown, 2 the active
+//                              layer), with the recode tables of symbol
+//                              codes, line codes and layer names given
 //   tvdtool sheet TABLE.DB OUT.png
 //                              every symbol of a symbol table on one sheet,
 //                              ten to a row in cells of 96 pixels, at four
@@ -76,6 +82,7 @@
 #include "document/render/Hersh.h"
 #include "document/render/SymbolDef.h"
 #include "document/render/View.h"
+#include "formats/dxf/DxfWriter.h"
 #include "formats/dxf/DxfReader.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/AtomicFile.h"
@@ -111,6 +118,8 @@ int Usage()
                  "       tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--sym|--lin|--layer T.tkd]\n"
                  "                          [--answers LIST]\n"
                  "       tvdtool sheet TABLE.DB OUT.png\n"
+                 "       tvdtool export-dxf IN.tvd OUT.dxf [--mode N] [--sym|--lin|--layer T.tkd]\n"
+                 "                          [--normal-line] [--true-color] [--no-3d]\n"
                  "\n"
                  "dump --objects adds, one record a line (UTF-8; reals with 17 significant\n"
                  "digits, %%.17g; texts in double quotes with \\\\, \\\" and \\xHH escaped;\n"
@@ -755,6 +764,65 @@ int ImportDxfVerb(QStringList args)
     return WriteMap(out) ? 0 : 1;
 }
 
+int ExportDxf(QStringList args)
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    int mode = 0;
+    bool normalLine = false, trueColor = false, threeD = true;
+    struct Table {
+        const char* option;
+        TRecodeTable& (*list)();
+        QString file;
+    } tables[] = {{"--sym", &SymbolList, {}}, {"--lin", &LineList, {}}, {"--layer", &LayerList, {}}};
+    while (!args.isEmpty()) {
+        const QString a = args.takeFirst();
+        bool known = false;
+        for (Table& t : tables) {
+            if (a == QLatin1String(t.option) && !args.isEmpty()) {
+                t.file = args.takeFirst();
+                known = true;
+            }
+        }
+        if (known)
+            continue;
+        if (a == QLatin1String("--mode") && !args.isEmpty()) {
+            bool ok = false;
+            mode = args.takeFirst().toInt(&ok);
+            if (!ok || mode < 0 || mode > 2)
+                return Usage();
+        } else if (a == QLatin1String("--normal-line")) {
+            normalLine = true;
+        } else if (a == QLatin1String("--true-color")) {
+            trueColor = true;
+        } else if (a == QLatin1String("--no-3d")) {
+            threeD = false;
+        } else {
+            return Usage();
+        }
+    }
+    if (!LoadMapFile(in))
+        return 1;
+    ClearTables();
+    for (Table& t : tables) {
+        QString error;
+        if (!t.file.isEmpty() && !LoadRecodeTable(t.list(), t.file, &error)) {
+            std::fprintf(stderr, "tvdtool: %s: %s\n", qPrintable(t.file), qPrintable(error));
+            return 1;
+        }
+    }
+    Cfg.DXFNormalLine = normalLine;
+    Cfg.DXFTrueColor = trueColor;
+    Cfg.DXF3D = threeD;
+    QString error;
+    if (!ExportMapToDxf(out, mode, &error)) {
+        std::fprintf(stderr, "tvdtool: cannot write %s: %s\n", qPrintable(out), qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -778,6 +846,8 @@ int main(int argc, char** argv)
             result = Dump(args[0], false);
         } else if (verb == QLatin1String("dump") && args.size() == 2 && args[1] == QLatin1String("--objects")) {
             result = Dump(args[0], true);
+        } else if (verb == QLatin1String("export-dxf")) {
+            result = ExportDxf(args);
         } else if (verb == QLatin1String("render")) {
             result = Render(args);
         } else if (verb == QLatin1String("print")) {

@@ -665,10 +665,6 @@ void T_Line::PasteScale(double Scal, double, double)
     SetExtends();
 }
 
-void T_Line::ExportDxf(TTextFile&)
-{
-}
-
 T_Node* T_Line::Duplicate()
 {
     auto* d = new T_Line(X, Y, LayerNumber, PColor, LineCode, Width);

@@ -127,8 +127,10 @@ public:
     bool Serialize(TTextFile& F, bool Write) override;
     void GetMax(double& minx, double& miny, double& maxx, double& maxy) override;
     void PasteScale(double Scal, double A, double B) override;
-    // The DXF entity of a line belongs to the DXF output of the exchange
-    // formats; until it lands a line writes nothing here.
+    // The line's DXF entities (LineDxf.cpp): a POLYLINE, or LINEs with
+    // Cfg.DXFNormalLine; the codes whose signature no DXF line type shows
+    // are drawn out as geometry at the K-1 sizes for the map scale. Chains
+    // continue within the export in progress (DxfContext.h).
     void ExportDxf(TTextFile& F) override;
     T_Node* Duplicate() override;
     bool Equals(T_Node* Node) override;

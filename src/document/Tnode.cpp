@@ -1,6 +1,7 @@
 #include "document/Tnode.h"
 
 #include "document/DocumentHooks.h"
+#include "document/DxfContext.h"
 #include "document/Globals.h"
 #include "document/TextFile.h"
 #include "document/Utils.h"
@@ -227,7 +228,11 @@ void WriteDxfFixed(TTextFile& F, double Value, int Decimals)
 void T_Node::ExportDxf(TTextFile& F)
 {
     F.WriteBytesLine("  8");
-    F.WriteLine(DxfEntityLayerName(LayerNumber));
+    // An export names each layer once, not at every entity.
+    if (DxfExportContext* ctx = CurrentDxfExport())
+        F.WriteBytesLine(ctx->LayerName(LayerNumber, DxfEntityLayerName));
+    else
+        F.WriteLine(DxfEntityLayerName(LayerNumber));
     const int index = DxfColorIndex(PColor);
     F.WriteBytesLine(" 62");
     F.WriteInt(index);

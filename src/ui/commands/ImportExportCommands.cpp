@@ -1,6 +1,7 @@
 #include "ui/commands/ImportExportCommands.h"
 
 #include "formats/dxf/DxfReader.h"
+#include "formats/dxf/DxfWriter.h"
 #include "formats/recode/dialogs/RecodeDlg.h"
 #include "formats/recode/dialogs/RecodeParamsDlg.h"
 #include "ui/Cursors.h"
@@ -71,7 +72,28 @@ void DXF1Click(TMainForm& Form)
     Form.ValidateObjects();
 }
 
+void DXFMnClick(TMainForm& Form)
+{
+    TFileDialog& dialog = ExportDlg();
+    FilterFor dxf(dialog, 2);
+    // The extension goes back with the filter, however the command ends.
+    struct DefaultExtFor {
+        TFileDialog& d;
+        QString previous;
+        ~DefaultExtFor() { d.DefaultExt = previous; }
+    } ext{dialog, dialog.DefaultExt};
+    dialog.DefaultExt = QStringLiteral("dxf");
+    if (!dialog.Execute())
+        return;
+    if (!RecodeParamsDlg().Execute(QStringLiteral("Num2Lit.tkd"), QStringLiteral("Lin2Lit.tkd")))
+        return;
+    PaperHourglass hourglass(Form);
+    // A failed write keeps the earlier file and says so itself.
+    ExportMapToDxf(dialog.FileName, dxfAll);
+}
+
 void InstallImportExportCommands(TMainForm& Form, TMenuTree& Menus)
 {
     Menus.SetHandler(QStringLiteral("DXF1Click"), [&Form] { DXF1Click(Form); });
+    Menus.SetHandler(QStringLiteral("DXFMnClick"), [&Form] { DXFMnClick(Form); });
 }

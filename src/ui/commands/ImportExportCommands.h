@@ -10,3 +10,6 @@ void InstallImportExportCommands(TMainForm& Form, TMenuTree& Menus);
 
 // File > Import > "&DXF".
 void DXF1Click(TMainForm& Form);
+// The hidden File > Export > "&DXF": the whole map with the recoding
+// tables confirmed.
+void DXFMnClick(TMainForm& Form);
