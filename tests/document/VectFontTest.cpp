@@ -5,6 +5,7 @@
 #include "document/Globals.h"
 #include "document/render/Canvas.h"
 #include "document/render/Hersh.h"
+#include "document/render/View.h"
 #include "platform/Cp1250.h"
 #include "support/TestSupport.h"
 
@@ -765,3 +766,27 @@ TEST_F(VectFontShipped, PixelsSetDirectlyAreThoseTheLinesPaint)
 }
 
 } // namespace
+
+TEST(VectFontFile, GlyphsWiderThanAnyPictureKeepThePenInRange)
+{
+    // Found by the font fuzzer: glyphs so wide that a string of them carries
+    // the pen past the int range; drawing clamps the pen instead of letting
+    // its position wrap.
+    QFile file(SourcePath(QStringLiteral("tests/document/fixtures/fuzz/font-pen-carried-past-the-int-range.fnt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TVectFont f;
+    f.LoadFontData(file.readAll());
+    ASSERT_TRUE(f.Loaded);
+    QByteArray all;
+    for (int c = 1; c < 256; ++c)
+        all.append(char(c));
+    QImage image(200, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TCanvas canvas(&image);
+    f.SetGlyphSize(24, 24);
+    f.SetAngle(33);
+    f.Underline = true;
+    f.TextOutXY8(canvas, 5, 60, all);
+    EXPECT_LE(std::abs(f.VectFontX), T_Viewport::PixelLimit);
+    EXPECT_LE(std::abs(f.VectFontY), T_Viewport::PixelLimit);
+}

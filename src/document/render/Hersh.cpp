@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 
@@ -31,6 +32,14 @@ inline int Near(double v)
     if (std::isnan(v))
         return 0;
     return v > 0 ? T_Viewport::PixelLimit : -T_Viewport::PixelLimit;
+}
+
+// A pen position moved by a glyph's offset: a font with absurd widths may
+// carry the pen out of any picture, and the sum must stay an int.
+inline int Offset(int Base, int By)
+{
+    const std::int64_t v = std::int64_t(Base) + By;
+    return int(std::clamp<std::int64_t>(v, -T_Viewport::PixelLimit, T_Viewport::PixelLimit));
 }
 
 int HexDigit(char c)
@@ -550,8 +559,8 @@ void TVectFont::TextOutXY8(TCanvas& Canvas, int x, int y, const QByteArray& s)
 void TVectFont::GlyphLines(const VectFontChar& g, int ox, int oy, std::vector<QLine>& out) const
 {
     const auto map = [&](double X, double Y) {
-        return QPoint(ox + Near(X * xiScale * CosTheta + Y * nuScale * SinTheta),
-                      oy + Near(Y * nuScale * CosTheta - X * xiScale * SinTheta));
+        return QPoint(Offset(ox, Near(X * xiScale * CosTheta + Y * nuScale * SinTheta)),
+                      Offset(oy, Near(Y * nuScale * CosTheta - X * xiScale * SinTheta)));
     };
     QPoint pen(ox, oy);
     for (const VectFontStroke& s : g.pStroke) {
@@ -569,8 +578,8 @@ void TVectFont::GlyphLines(const VectFontChar& g, int ox, int oy, std::vector<QL
 
 void TVectFont::Advance(const VectFontChar& g)
 {
-    VectFontX += Near(g.Szer * xiScale * CosTheta);
-    VectFontY -= Near(g.Szer * xiScale * SinTheta);
+    VectFontX = Offset(VectFontX, Near(g.Szer * xiScale * CosTheta));
+    VectFontY = Offset(VectFontY, -Near(g.Szer * xiScale * SinTheta));
 }
 
 void TVectFont::DrawGlyph(TCanvas& Canvas, int code)
