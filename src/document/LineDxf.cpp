@@ -296,9 +296,13 @@ void LineWriter::HatchedDoubleLine(Pt p0, Pt p1, Pt p2, Pt p3, double r, double 
     st.EndY = p2.y;
 }
 
-void LineWriter::Dots(Pt p1, Pt p2, double t, double s)
+// Marks every s along p1 to p2; a segment that starts where the chain's
+// last one ended carries on the step it had begun.
+namespace {
+
+template <class F>
+void WalkChain(DxfChainState& st, Pt p1, Pt p2, double s, F&& Mark)
 {
-    DxfChainState& st = C.Dots;
     if (!(p1.x == st.EndX && p1.y == st.EndY))
         st.Remainder = 0;
     if (UsableStep(s)) {
@@ -308,16 +312,7 @@ void LineWriter::Dots(Pt p1, Pt p2, double t, double s)
         st.Remainder += len;
         while (pos < len) {
             const Pt pt = Move(p1, pos, az);
-            double radius = t / 2;
-            for (int k = 0; k < 9; ++k) {
-                Code("  0");
-                Code("CIRCLE");
-                Common();
-                XY(" 10", " 20", pt);
-                Code(" 40");
-                Real(radius);
-                radius -= t / 20;
-            }
+            Mark(pt, az);
             st.Remainder = Dist(pt, p2);
             pos += s;
         }
@@ -326,29 +321,33 @@ void LineWriter::Dots(Pt p1, Pt p2, double t, double s)
     st.EndY = p2.y;
 }
 
+} // namespace
+
+void LineWriter::Dots(Pt p1, Pt p2, double t, double s)
+{
+    WalkChain(C.Dots, p1, p2, s, [&](Pt pt, double) {
+        double radius = t / 2;
+        for (int k = 0; k < 9; ++k) {
+            Code("  0");
+            Code("CIRCLE");
+            Common();
+            XY(" 10", " 20", pt);
+            Code(" 40");
+            Real(radius);
+            radius -= t / 20;
+        }
+    });
+}
+
 void LineWriter::Ticks(Pt p1, Pt p2, double q, double s)
 {
-    DxfChainState& st = C.Ticks;
-    if (!(p1.x == st.EndX && p1.y == st.EndY))
-        st.Remainder = 0;
-    if (UsableStep(s)) {
-        const double az = Az(p1, p2);
-        const double len = Dist(p1, p2);
-        double pos = s - st.Remainder;
-        st.Remainder += len;
-        while (pos < len) {
-            const Pt pt = Move(p1, pos, az);
-            Code("  0");
-            Code("LINE");
-            Common();
-            XY(" 10", " 20", Move(pt, -q / 2, az + Pi / 2));
-            XY(" 11", " 21", Move(pt, q / 2, az + Pi / 2));
-            st.Remainder = Dist(pt, p2);
-            pos += s;
-        }
-    }
-    st.EndX = p2.x;
-    st.EndY = p2.y;
+    WalkChain(C.Ticks, p1, p2, s, [&](Pt pt, double az) {
+        Code("  0");
+        Code("LINE");
+        Common();
+        XY(" 10", " 20", Move(pt, -q / 2, az + Pi / 2));
+        XY(" 11", " 21", Move(pt, q / 2, az + Pi / 2));
+    });
 }
 
 void LineWriter::HalfCircle(Pt c, Pt from, Pt to, double h)
