@@ -1,4 +1,5 @@
 #include "MainFormFixture.h"
+#include "PaperEvents.h"
 
 #include "document/Format.h"
 #include "document/Geometry.h"
@@ -162,6 +163,24 @@ TEST_F(FieldCalcTest, MenuAndPanelStartTheCalculations)
         EXPECT_EQ(ToolMode, tmSegment) << c.item;
     }
     EXPECT_FALSE(form->Menus->MissingHandlers().contains(QStringLiteral("CalcBtn")));
+}
+
+TEST_F(FieldCalcTest, TwoClicksOnTheMapStartTheCalculation)
+{
+    form->Menus->Click(QStringLiteral("Domiar1"));
+    const QPoint a(100, 120), b(300, 120);
+    const T_Real_Point ta = paper::At(a), tb = paper::At(b);
+    Values(QString(), QString(), false, [&](TGetTwoStringsDlg& d) {
+        EXPECT_EQ(d.windowTitle(),
+                  QStringLiteral("Linia pomiarowa [dł. %1m]").arg(FormatCoord(PointDistance(ta.X, ta.Y, tb.X, tb.Y))));
+        EXPECT_EQ(Hint(), QStringLiteral("D = ") + FormatDecimals(2, PointDistance(ta.X, ta.Y, tb.X, tb.Y)));
+    });
+    for (QPoint p : {a, b}) {
+        paper::Press(form->Paper, p);
+        paper::Release(form->Paper, p);
+    }
+    EXPECT_EQ(titles.size(), 1);
+    EXPECT_EQ(ToolMode, tmArrow);
 }
 
 TEST_F(FieldCalcTest, PanelKeepsItsPlaceAndPassesKeysAndWheel)
