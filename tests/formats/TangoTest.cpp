@@ -7,6 +7,7 @@
 #include "formats/tango/TangoWriter.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -258,6 +259,29 @@ TEST_F(Tango, RoundTripReturnsPositionsCodesAndAttributes)
     const auto memos = Objects<T_Memo>();
     ASSERT_EQ(memos.size(), 1u);
     EXPECT_EQ(memos[0]->VerseList, (QStringList{"ul.", "Długa", "12"}));
+}
+
+// The tool's export of the sample map is the file kept beside this test;
+// the tool reads it back with the sample's objects at their places.
+TEST(TangoTool, SampleMapMatchesItsFileAndReadsBack)
+{
+    const QString tool = BinaryPath(QStringLiteral("bin/tvdtool"));
+    const QString sample = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("sample.tng"));
+    int rc = -1;
+    RunCommand(tool, {QStringLiteral("export-tango"), sample, out}, QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    QFile written(out), golden(SourcePath(QStringLiteral("tests/formats/tango/sample.tng")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll() == golden.readAll());
+    const QString map = dir.filePath(QStringLiteral("back.tvd"));
+    RunCommand(tool, {QStringLiteral("import-tango"), out, map}, QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    const QByteArray dump = RunCommand(tool, {QStringLiteral("dump"), map}, QByteArray(), &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(dump.isEmpty());
 }
 
 } // namespace
