@@ -220,8 +220,8 @@ TEST_F(GeoMapImport, RoundTripReturnsPositionsCodesAndAttributes)
     ASSERT_EQ(Objects<T_Free_Point>().size(), 2u); // the vertex's and the symbol's
     EXPECT_EQ(Objects<T_Free_Point>()[0]->Number, QStringLiteral("12"));
     EXPECT_EQ(Objects<T_Free_Point>()[1]->Number, QString()); // no number goes out with a symbol
-    // The symbol: position, code, height; its angle comes back negated and
-    // its attributes, written after its point line, do not come back.
+    // The symbol: position, code, height and attributes; its angle comes
+    // back negated.
     const auto symbols = Objects<T_Symbol>();
     ASSERT_EQ(symbols.size(), 1u);
     EXPECT_EQ(symbols[0]->Code, QStringLiteral("1101"));
@@ -229,7 +229,8 @@ TEST_F(GeoMapImport, RoundTripReturnsPositionsCodesAndAttributes)
     EXPECT_DOUBLE_EQ(symbols[0]->Y, 230);
     EXPECT_DOUBLE_EQ(symbols[0]->Height, 101.25);
     EXPECT_DOUBLE_EQ(symbols[0]->Angle, -0.5);
-    EXPECT_TRUE(AttributeTextsOf(symbols[0]->NodeID).empty());
+    EXPECT_EQ(Attr(symbols[0], QStringLiteral("A2")), QStringLiteral("kamień"));
+    EXPECT_EQ(Attr(symbols[0], QStringLiteral("A6")), QStringLiteral("0;0"));
     // Texts: every text and memo line comes back as a text of height 0
     // (the code 7000 carries none) and angle 0 (no direction point); the
     // letters ż, ó, ł, ń of the code page come back, Ł (163) would come

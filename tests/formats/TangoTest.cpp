@@ -163,6 +163,22 @@ TEST_F(Tango, ScaleOnlyFromANumberOfAtLeastOne)
     }
 }
 
+TEST_F(Tango, LinesPastTheLimitEndTheImportWithTheLine)
+{
+    for (int filler : {599999, 600000}) {
+        MapObjects->RemoveList();
+        prompt.Messages.clear();
+        QByteArray bytes = "[OPCJE]\r\n[OBIEKTY]\r\n";
+        bytes += QByteArray("x\r\n").repeated(filler);
+        bytes += "A,S,1,,0,\r\nB,a,1,1,0\r\n";
+        ScopedPrompt scope(prompt);
+        EXPECT_TRUE(ImportTango(Write(QStringLiteral("long.tng"), bytes)));
+        const bool over = filler == 600000;
+        EXPECT_EQ(Objects<T_Symbol>().size(), over ? 0u : 1u) << filler;
+        EXPECT_EQ(prompt.Messages, over ? QStringList{QStringLiteral("Błąd w linii: A,S,1,,0,")} : QStringList{});
+    }
+}
+
 TEST_F(Tango, IdentifiersNeverMixAttributes)
 {
     auto* old = new T_Symbol(QStringLiteral("stary"), 0, 0, 0, 0, QStringLiteral("1"), 0, clBlack);

@@ -204,6 +204,9 @@ void WriteGeoMap(TTextFile& F)
             AppendFixed(s, -symbol->Angle, 6);
             s += " 1 0 0";
             WriteLine(F, s);
+            // The attributes of a point object are read before its point
+            // line only: after it they would be lost.
+            GeoMapWriteAttributes(*symbol, F);
             s.assign(13, ' ');
             AppendFixed(s, symbol->X, 3);
             s += ' ';
@@ -211,7 +214,6 @@ void WriteGeoMap(TTextFile& F)
             s += ' ';
             AppendFixed(s, symbol->Height, 3);
             WriteLine(F, s);
-            GeoMapWriteAttributes(*symbol, F);
             break;
         }
         case otText: {

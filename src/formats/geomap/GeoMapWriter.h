@@ -3,6 +3,8 @@
 // in list order (free points, arcs and the rest are not written). Symbol
 // codes go through the symbol recode table, line codes through the GEO-MAP
 // line table (GeoMapLines.h); every text is written, attribute texts too.
+// An object's attribute lines come before its point lines, where the
+// import reads them.
 #include <QString>
 
 class T_Node;
