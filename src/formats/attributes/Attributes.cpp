@@ -16,30 +16,44 @@ std::vector<T_Text*>& TextsList()
     return list;
 }
 
-// The texts of the map by MasterID, in map order.
+// The texts of the map by MasterID, in map order: one chain per master
+// through a shared array, so a new attribute costs no allocation of its own.
 struct TAttrIndex {
     bool Built = false;
-    std::unordered_map<int, std::vector<T_Text*>> ByMaster;
+    std::vector<T_Text*> Texts;
+    std::vector<int> NextOf;                           // next text of the same master, -1 at the end
+    std::unordered_map<int, std::pair<int, int>> Ends; // master -> first and last position
 
+    void Append(T_Text* t)
+    {
+        const int pos = int(Texts.size());
+        Texts.push_back(t);
+        NextOf.push_back(-1);
+        auto [it, fresh] = Ends.try_emplace(t->MasterID, pos, pos);
+        if (!fresh) {
+            NextOf[std::size_t(it->second.second)] = pos;
+            it->second.second = pos;
+        }
+    }
     void Build()
     {
-        ByMaster.clear();
+        Texts.clear();
+        NextOf.clear();
+        Ends.clear();
         if (MapObjects) {
-            for (T_Node* n : *MapObjects) {
-                if (n && n->TypeTag() == otText) {
-                    auto* t = static_cast<T_Text*>(n);
-                    ByMaster[t->MasterID].push_back(t);
-                }
-            }
+            for (T_Node* n : *MapObjects)
+                if (n && n->TypeTag() == otText)
+                    Append(static_cast<T_Text*>(n));
         }
         Built = true;
     }
-    const std::vector<T_Text*>* Of(int MasterID)
+    // The position of the master's first text, -1 when none.
+    int First(int MasterID)
     {
         if (!Built)
             Build();
-        auto it = ByMaster.find(MasterID);
-        return it == ByMaster.end() ? nullptr : &it->second;
+        auto it = Ends.find(MasterID);
+        return it == Ends.end() ? -1 : it->second.first;
     }
 };
 
@@ -50,11 +64,9 @@ template <class F>
 void ForTextsOf(int MasterID, F f)
 {
     if (ActiveIndex) {
-        if (const auto* texts = ActiveIndex->Of(MasterID)) {
-            for (T_Text* t : *texts)
-                if (f(t))
-                    return;
-        }
+        for (int p = ActiveIndex->First(MasterID); p >= 0; p = ActiveIndex->NextOf[std::size_t(p)])
+            if (f(ActiveIndex->Texts[std::size_t(p)]))
+                return;
         return;
     }
     if (!MapObjects)
@@ -97,16 +109,34 @@ const std::vector<T_Text*>& AttributeTextsOf(int MasterID)
     return list;
 }
 
+namespace {
+
+bool IsAscii(QStringView S)
+{
+    for (QChar c : S)
+        if (c.unicode() >= 128)
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool AttrNameMatches(const QString& Name, const QString& AttrName)
 {
-    QString name = Name.toUpper();
-    const QString attr = AttrName.toUpper();
-    if (name.isEmpty())
+    if (Name.isEmpty())
         return false;
-    if (name.size() == 1)
-        name.prepend(QLatin1Char(':'));
-    const qsizetype p = attr.indexOf(name);
-    return p >= 0 && p == std::abs(attr.size() - name.size());
+    const char16_t colon[2] = {u':', Name.size() == 1 ? char16_t(Name[0].unicode()) : u' '};
+    const QStringView name = Name.size() == 1 ? QStringView(colon, 2) : QStringView(Name);
+    if (IsAscii(name) && IsAscii(AttrName)) {
+        // Names of the exchange formats are plain letters: compared in
+        // place, without upper-cased copies of every name looked at.
+        const qsizetype p = QStringView(AttrName).indexOf(name, 0, Qt::CaseInsensitive);
+        return p >= 0 && p == std::abs(AttrName.size() - name.size());
+    }
+    const QString upperName = name.toString().toUpper();
+    const QString attr = AttrName.toUpper();
+    const qsizetype p = attr.indexOf(upperName);
+    return p >= 0 && p == std::abs(attr.size() - upperName.size());
 }
 
 T_Text* FindAttrText(int MasterID, const QString& Name)
@@ -165,7 +195,7 @@ void SetAttribute(T_Node* Node, const QString& Name, const QString& Value, bool 
         MapObjects->Add(t);
         Node->AddToList(t);
         if (ActiveIndex && ActiveIndex->Built)
-            ActiveIndex->ByMaster[t->MasterID].push_back(t);
+            ActiveIndex->Append(t);
     }
     MapModified = true;
 }
