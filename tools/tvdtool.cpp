@@ -46,6 +46,11 @@
 //                              writes it (mode 0 all, 1 shown, 2 the active
 //                              layer), with the recode tables of symbol
 //                              codes, line codes and layer names given
+//   tvdtool import-geomap|import-tango IN OUT.tvd [--into MAP.tvd]
+//                     [--sym|--lin|--layer T.tkd] [--answers LIST]
+//   tvdtool export-geomap|export-tango IN.tvd OUT [--sym|--lin|--layer T.tkd]
+//                              the GEO-MAP and TANGO exchange, as import-dxf
+//                              and export-dxf (the export writes everything)
 //   tvdtool sheet TABLE.DB OUT.png
 //                              every symbol of a symbol table on one sheet,
 //                              ten to a row in cells of 96 pixels, at four
@@ -84,6 +89,11 @@
 #include "document/render/View.h"
 #include "formats/dxf/DxfWriter.h"
 #include "formats/dxf/DxfReader.h"
+#include "formats/attributes/Attributes.h"
+#include "formats/geomap/GeoMapReader.h"
+#include "formats/geomap/GeoMapWriter.h"
+#include "formats/tango/TangoReader.h"
+#include "formats/tango/TangoWriter.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserPrompt.h"
@@ -117,6 +127,9 @@ int Usage()
                  "                      [--page-grid --pages all|LIST]\n"
                  "       tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--sym|--lin|--layer T.tkd]\n"
                  "                          [--answers LIST]\n"
+                 "       tvdtool import-geomap|import-tango IN OUT.tvd [--into MAP.tvd]\n"
+                 "                          [--sym|--lin|--layer T.tkd] [--answers LIST]\n"
+                 "       tvdtool export-geomap|export-tango IN.tvd OUT [--sym|--lin|--layer T.tkd]\n"
                  "       tvdtool sheet TABLE.DB OUT.png\n"
                  "       tvdtool export-dxf IN.tvd OUT.dxf [--mode N] [--sym|--lin|--layer T.tkd]\n"
                  "                          [--normal-line] [--true-color] [--no-3d]\n"
@@ -823,6 +836,88 @@ int ExportDxf(QStringList args)
     return 0;
 }
 
+// GEO-MAP and TANGO: the options of import-dxf and of export-dxf's tables.
+int ImportExchangeVerb(QStringList args, bool (*Import)(const QString&))
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    QString into;
+    QStringList answers;
+    QList<std::pair<TRecodeTable*, QString>> tables;
+    while (args.size() >= 2) {
+        const QString option = args.takeFirst(), value = args.takeFirst();
+        TRecodeTable* table = option == QLatin1String("--sym")     ? &SymbolList()
+                              : option == QLatin1String("--lin")   ? &LineList()
+                              : option == QLatin1String("--layer") ? &LayerList()
+                                                                   : nullptr;
+        if (table)
+            tables.append({table, value});
+        else if (option == QLatin1String("--into"))
+            into = value;
+        else if (option == QLatin1String("--answers"))
+            answers = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else
+            return Usage();
+    }
+    if (!args.isEmpty())
+        return Usage();
+    if (!into.isEmpty() && !LoadMapFile(into))
+        return 1;
+    ClearTables();
+    for (const auto& [table, file] : tables) {
+        QString error;
+        if (!LoadRecodeTable(*table, file, &error)) {
+            std::fprintf(stderr, "tvdtool: %s: %s\n", qPrintable(file), qPrintable(error));
+            return 1;
+        }
+    }
+    AnswerPrompt prompt(answers);
+    ScopedPrompt scope(prompt);
+    if (!Import(in))
+        return 1;
+    if (MapObjects->Count() > 0)
+        MapViewport->SetAllObjects(false);
+    return WriteMap(out) ? 0 : 1;
+}
+
+int ExportExchangeVerb(QStringList args, bool (*Export)(const QString&, QString*))
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    QList<std::pair<TRecodeTable* (*)(), QString>> tables;
+    while (args.size() >= 2) {
+        const QString option = args.takeFirst(), value = args.takeFirst();
+        if (option == QLatin1String("--sym"))
+            tables.append({[] { return &SymbolList(); }, value});
+        else if (option == QLatin1String("--lin"))
+            tables.append({[] { return &LineList(); }, value});
+        else if (option == QLatin1String("--layer"))
+            tables.append({[] { return &LayerList(); }, value});
+        else
+            return Usage();
+    }
+    if (!args.isEmpty())
+        return Usage();
+    if (!LoadMapFile(in))
+        return 1;
+    ClearTables();
+    for (const auto& [table, file] : tables) {
+        QString error;
+        if (!LoadRecodeTable(*table(), file, &error)) {
+            std::fprintf(stderr, "tvdtool: %s: %s\n", qPrintable(file), qPrintable(error));
+            return 1;
+        }
+    }
+    QString error;
+    if (!Export(out, &error)) {
+        std::fprintf(stderr, "tvdtool: cannot write %s: %s\n", qPrintable(out), qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -854,6 +949,12 @@ int main(int argc, char** argv)
             result = Print(args);
         } else if (verb == QLatin1String("import-dxf")) {
             result = ImportDxfVerb(args);
+        } else if (verb == QLatin1String("import-geomap") || verb == QLatin1String("import-tango")) {
+            InstallAttributeTexts();
+            result = ImportExchangeVerb(args, verb == QLatin1String("import-geomap") ? &ImportGeoMap : &ImportTango);
+        } else if (verb == QLatin1String("export-geomap") || verb == QLatin1String("export-tango")) {
+            InstallAttributeTexts();
+            result = ExportExchangeVerb(args, verb == QLatin1String("export-geomap") ? &ExportGeoMap : &ExportTango);
         } else if (verb == QLatin1String("sheet") && args.size() == 2) {
             result = Sheet(args[0], args[1]);
         } else if (verb == QLatin1String("gen") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--lines")))) {

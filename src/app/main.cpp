@@ -2,6 +2,7 @@
 // up first, then the main window, which reads the settings when it is
 // shown; the globals go only after the window is gone.
 #include "document/Globals.h"
+#include "formats/attributes/Attributes.h"
 #include "platform/DecimalSeparator.h"
 #include "print/Printer.h"
 #include "raster/TBmap.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     InitGlobalState();
     RegisterRasterMaker();
     InstallPrinting();
+    InstallAttributeTexts();
     int rc = 0;
     {
         TMainForm form;

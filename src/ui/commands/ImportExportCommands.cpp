@@ -8,6 +8,10 @@
 #include "ui/FileDialog.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
+#include "formats/geomap/GeoMapReader.h"
+#include "formats/geomap/GeoMapWriter.h"
+#include "formats/tango/TangoReader.h"
+#include "formats/tango/TangoWriter.h"
 
 #include <QCoreApplication>
 
@@ -92,8 +96,72 @@ void DXFMnClick(TMainForm& Form)
     ExportMapToDxf(dialog.FileName, dxfAll);
 }
 
+// GEO-MAP and TANGO: File > Import "&GEOMAP" and "T&ANGO", the hidden
+// exports "&GEO-MAP" and "&TANGO".
+void GEOMAP1Click(TMainForm& Form)
+{
+    TFileDialog& dialog = ImportDialog();
+    if (!dialog.Execute())
+        return;
+    if (!RecodeParamsDlg().Execute(QStringLiteral("Gmap2num.tkd"), QStringLiteral("Gmap2lin.tkd")))
+        return;
+    {
+        PaperHourglass hourglass(Form);
+        ImportGeoMap(dialog.FileName);
+    }
+    Form.ValidateLayers(false);
+    Form.ValidateObjects();
+}
+
+void TANGO1Click(TMainForm& Form)
+{
+    TFileDialog& dialog = ImportDialog();
+    if (!dialog.Execute())
+        return;
+    if (!RecodeParamsDlg().Execute(QStringLiteral("Lit2Num.tkd"), QString()))
+        return;
+    {
+        PaperHourglass hourglass(Form);
+        ImportTango(dialog.FileName);
+    }
+    // The new layers and objects are shown, as after the other imports.
+    Form.ValidateLayers(false);
+    Form.ValidateObjects();
+}
+
+void GEOMAPMnClick(TMainForm& Form)
+{
+    TFileDialog& dialog = ExportDlg();
+    if (!dialog.Execute())
+        return;
+    if (!RecodeParamsDlg().Execute(QStringLiteral("Sym2Gmap.tkd"), QStringLiteral("Lin2Gmap.tkd")))
+        return;
+    PaperHourglass hourglass(Form);
+    ExportGeoMap(dialog.FileName);
+}
+
+void TANGOMnClick(TMainForm& Form)
+{
+    TFileDialog& dialog = ExportDlg();
+    struct DefaultExtFor {
+        TFileDialog& d;
+        ~DefaultExtFor() { d.DefaultExt.clear(); }
+    } ext{dialog};
+    dialog.DefaultExt = QStringLiteral("tng");
+    if (!dialog.Execute())
+        return;
+    if (!RecodeParamsDlg().Execute(QStringLiteral("Num2Lit.tkd"), QStringLiteral("Lin2Lit.tkd")))
+        return;
+    PaperHourglass hourglass(Form);
+    ExportTango(dialog.FileName);
+}
+
 void InstallImportExportCommands(TMainForm& Form, TMenuTree& Menus)
 {
+    Menus.SetHandler(QStringLiteral("GEOMAP1Click"), [&Form] { GEOMAP1Click(Form); });
+    Menus.SetHandler(QStringLiteral("TANGO1Click"), [&Form] { TANGO1Click(Form); });
+    Menus.SetHandler(QStringLiteral("GEOMAPMnClick"), [&Form] { GEOMAPMnClick(Form); });
+    Menus.SetHandler(QStringLiteral("TANGOMnClick"), [&Form] { TANGOMnClick(Form); });
     Menus.SetHandler(QStringLiteral("DXF1Click"), [&Form] { DXF1Click(Form); });
     Menus.SetHandler(QStringLiteral("DXFMnClick"), [&Form] { DXFMnClick(Form); });
 }

@@ -13,3 +13,11 @@ void DXF1Click(TMainForm& Form);
 // The hidden File > Export > "&DXF": the whole map with the recoding
 // tables confirmed.
 void DXFMnClick(TMainForm& Form);
+
+// GEO-MAP and TANGO: File > Import "&GEOMAP" and "T&ANGO" (the map
+// refreshed afterwards), the hidden exports "&GEO-MAP" and "&TANGO" (the
+// extension "tng" proposed, none afterwards).
+void GEOMAP1Click(TMainForm& Form);
+void TANGO1Click(TMainForm& Form);
+void GEOMAPMnClick(TMainForm& Form);
+void TANGOMnClick(TMainForm& Form);

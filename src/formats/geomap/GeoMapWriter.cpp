@@ -1,0 +1,267 @@
+#include "formats/geomap/GeoMapWriter.h"
+
+#include "document/Globals.h"
+#include "document/TextFile.h"
+#include "document/Tfreept.h"
+#include "document/Tlayer.h"
+#include "document/Tline.h"
+#include "document/Tmemo.h"
+#include "document/Tobjlist.h"
+#include "document/Tsymbol.h"
+#include "document/Ttext.h"
+#include "document/render/View.h"
+#include "formats/attributes/Attributes.h"
+#include "formats/geomap/GeoMapLines.h"
+#include "formats/geomap/GeoMapModel.h"
+#include "formats/recode/RecodeTable.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp1250.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/UserPrompt.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr double DegreesPerRadian = 57.29577951308;
+
+void AppendText(std::string& Out, const QString& Text)
+{
+    const QByteArray b = cp1250::encode(Text);
+    Out.append(b.constData(), std::size_t(b.size()));
+}
+
+// The free points of the map by cells of 2 cm, so that every vertex finds
+// the points within 1 cm of it without a walk over the map. It answers as
+// FreePointNumberAt does: the first shown point with a number, else the
+// number of the last point found, in map order.
+class TFreePointCells {
+public:
+    TFreePointCells()
+    {
+        int pos = 0;
+        for (T_Node* n : *MapObjects) {
+            ++pos;
+            if (!n || n->TypeTag() != otFreePoint)
+                continue;
+            auto* p = static_cast<T_Free_Point*>(n);
+            long long cx = 0, cy = 0;
+            if (Cell(p->X, cx) && Cell(p->Y, cy))
+                cells_[Key(cx, cy)].push_back({pos, p});
+            else if (std::isfinite(p->X) && std::isfinite(p->Y))
+                far_.push_back({pos, p});
+        }
+    }
+
+    QString NumberAt(double X, double Y)
+    {
+        found_.clear();
+        long long x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        if (Cell(X - 0.01, x0) && Cell(X + 0.01, x1) && Cell(Y - 0.01, y0) && Cell(Y + 0.01, y1)) {
+            for (long long cx = x0; cx <= x1; ++cx)
+                for (long long cy = y0; cy <= y1; ++cy) {
+                    auto it = cells_.find(Key(cx, cy));
+                    if (it != cells_.end())
+                        found_.insert(found_.end(), it->second.begin(), it->second.end());
+                }
+        } else {
+            // Far out: every point of the map is looked at.
+            for (auto& [key, list] : cells_)
+                found_.insert(found_.end(), list.begin(), list.end());
+        }
+        found_.insert(found_.end(), far_.begin(), far_.end());
+        std::sort(found_.begin(), found_.end(), [](const Entry& a, const Entry& b) { return a.Pos < b.Pos; });
+        QString number;
+        for (const Entry& e : found_) {
+            if (std::fabs(e.Point->X - X) > 0.01 || std::fabs(e.Point->Y - Y) > 0.01)
+                continue;
+            number = e.Point->Number;
+            if (!number.isEmpty() && e.Point->Showed())
+                break;
+        }
+        return number;
+    }
+
+private:
+    struct Entry {
+        int Pos;
+        T_Free_Point* Point;
+    };
+    static bool Cell(double V, long long& C)
+    {
+        const double c = std::floor(V / 0.02);
+        if (!(std::fabs(c) < 1e15))
+            return false;
+        C = static_cast<long long>(c);
+        return true;
+    }
+    static std::uint64_t Key(long long X, long long Y)
+    {
+        return std::uint64_t(X) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(Y);
+    }
+    // Cells whose keys collide share a list; the distance test sorts them out.
+    std::unordered_map<std::uint64_t, std::vector<Entry>> cells_;
+    std::vector<Entry> far_;
+    std::vector<Entry> found_;
+};
+
+void WriteLine(TTextFile& F, const std::string& S)
+{
+    F.WriteBytesLine(std::string_view(S));
+}
+
+void WriteTextObject(TTextFile& F, double AngleDegrees, const QString& Text, double X, double Y, std::string& s)
+{
+    s = "*7000 0 0 ";
+    AppendFixed(s, -AngleDegrees / DegreesPerRadian, 6);
+    s += " 1 0 0";
+    WriteLine(F, s);
+    s = ":TX[";
+    AppendText(s, Text);
+    s += ']';
+    WriteLine(F, s);
+    s.assign(13, ' ');
+    AppendFixed(s, X, 3);
+    s += ' ';
+    AppendFixed(s, Y, 3);
+    WriteLine(F, s);
+}
+
+} // namespace
+
+void GeoMapWriteAttributes(T_Node& Node, TTextFile& F)
+{
+    static const QStringList Written = {"A1", "A2", "A3", "A4", "A5", "MP", "DT", "KR", "TX"};
+    std::string s;
+    for (T_Text* t : AttributeTextsOf(Node.NodeID)) {
+        if (t->AttrName == QLatin1String("__GESUT_TYPE") || !Written.contains(t->AttrName))
+            continue;
+        s = ':';
+        AppendText(s, t->AttrName);
+        s += '[';
+        AppendText(s, t->Text);
+        s += ']';
+        WriteLine(F, s);
+    }
+    s = ":A6[";
+    AppendText(s, LayerNameByNumber(Node.LayerNumber));
+    s += ';';
+    s += std::to_string(std::int32_t(Node.PColor));
+    if (Node.TypeTag() == otLine) {
+        s += ';';
+        s += std::to_string(static_cast<T_Line&>(Node).LineCode);
+    }
+    s += ']';
+    WriteLine(F, s);
+}
+
+void WriteGeoMap(TTextFile& F)
+{
+    TAttributeIndexScope attributes;
+    TFreePointCells points;
+    F.WriteBytesLine(GeoMapHeader);
+    const TGeoMapLineTable& table = GeoMapLineTable();
+    std::string s;
+    for (T_Node* node : *MapObjects) {
+        if (!node)
+            continue;
+        switch (node->TypeTag()) {
+        case otLine: {
+            auto* line = static_cast<T_Line*>(node);
+            const int c = GeoMapLineCode(table, *line);
+            if (c == -1)
+                break;
+            s = '*' + std::to_string(c) + " 0 0 0 " + std::to_string(line->Count()) + " 0 0";
+            WriteLine(F, s);
+            GeoMapWriteAttributes(*line, F);
+            for (int i = 0; i < line->Count(); ++i) {
+                const T_Real_Point p = line->GetPoint(i);
+                s = ' ';
+                AppendText(s, points.NumberAt(p.X, p.Y));
+                if (s.size() < 12)
+                    s.resize(12, ' ');
+                s += ' ';
+                AppendFixed(s, p.X, 3);
+                s += ' ';
+                AppendFixed(s, p.Y, 3);
+                WriteLine(F, s);
+            }
+            break;
+        }
+        case otSymbol: {
+            auto* symbol = static_cast<T_Symbol*>(node);
+            const QString code = RecodeSymbolCode(symbol->Code);
+            bool integer = false;
+            code.toInt(&integer);
+            if (!integer)
+                break;
+            s = '*';
+            AppendText(s, code);
+            s += " 0 0 ";
+            AppendFixed(s, -symbol->Angle, 6);
+            s += " 1 0 0";
+            WriteLine(F, s);
+            // The attributes of a point object are read before its point
+            // line only: after it they would be lost.
+            GeoMapWriteAttributes(*symbol, F);
+            s.assign(13, ' ');
+            AppendFixed(s, symbol->X, 3);
+            s += ' ';
+            AppendFixed(s, symbol->Y, 3);
+            s += ' ';
+            AppendFixed(s, symbol->Height, 3);
+            WriteLine(F, s);
+            break;
+        }
+        case otText: {
+            auto* text = static_cast<T_Text*>(node);
+            WriteTextObject(F, text->Angle, text->Text, text->X, text->Y, s);
+            GeoMapWriteAttributes(*text, F);
+            break;
+        }
+        case otMemo: {
+            auto* memo = static_cast<T_Memo*>(node);
+            const double h = memo->Font.Size / 4.0 / 1000.0 * MapViewport->Scale;
+            double x = memo->X;
+            for (const QString& verse : memo->VerseList) {
+                WriteTextObject(F, memo->Angle, verse, x, memo->Y, s);
+                GeoMapWriteAttributes(*memo, F);
+                x -= h;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+bool ExportGeoMap(const QString& FileName, QString* Error)
+{
+    DotSeparatorScope dot;
+    AtomicFile out(FileName);
+    bool ok = out.Open();
+    if (ok) {
+        try {
+            TTextFile F(out.Device(), 1 << 18);
+            WriteGeoMap(F);
+            ok = F.Flush() && !F.Failed();
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        ok = ok && out.Commit();
+    }
+    if (!ok) {
+        out.Discard();
+        const QString why = out.ErrorString();
+        if (Error)
+            *Error = why;
+        ShowError(QStringLiteral("Nie można zapisać pliku GEO-MAP %1%2")
+                      .arg(FileName, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+        return false;
+    }
+    return true;
+}

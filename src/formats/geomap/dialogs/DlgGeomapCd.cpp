@@ -1,0 +1,98 @@
+#include "formats/geomap/dialogs/DlgGeomapCd.h"
+
+#include "platform/Color.h"
+#include "ui/PrepareDialog.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+class TMissingCodeDelegate : public QStyledItemDelegate {
+public:
+    TMissingCodeDelegate(const TDlgRecodeLines& Dialog, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , dialog_(Dialog)
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QColor fill = dialog_.StringGridRecodeLinesDrawCell(index.row(), index.column());
+        if (fill.isValid())
+            painter->fillRect(option.rect, fill);
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    const TDlgRecodeLines& dialog_;
+};
+
+TDlgRecodeLines* Instance = nullptr;
+
+} // namespace
+
+TDlgRecodeLines::TDlgRecodeLines(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DlgRecodeLines"));
+    setWindowTitle(QStringLiteral("Tabela przekodowania linii"));
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* boxes = new QVBoxLayout;
+    ChangeCode = new QCheckBox(QStringLiteral("Zmień kod dla inii zamkniętych (5xxx) l <-> otwartych (4xxx)"), this);
+    ChangeCode->setObjectName(QStringLiteral("ChangeCode"));
+    SkipEmpty = new QCheckBox(QStringLiteral("Gdy brak kodu GeoMap pomiń linię"), this);
+    SkipEmpty->setObjectName(QStringLiteral("SkipEmpty"));
+    boxes->addWidget(ChangeCode);
+    boxes->addWidget(SkipEmpty);
+    top->addLayout(boxes);
+    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("&Anuluj"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    top->addWidget(OKBtn);
+    top->addWidget(CancelBtn);
+    layout->addLayout(top);
+    StringGridRecodeLines = new QTableWidget(1, 4, this);
+    StringGridRecodeLines->setObjectName(QStringLiteral("StringGridRecodeLines"));
+    StringGridRecodeLines->verticalHeader()->hide();
+    const int widths[] = {123, 64, 64, 64};
+    for (int c = 0; c < 4; ++c)
+        StringGridRecodeLines->setColumnWidth(c, widths[c]);
+    StringGridRecodeLines->setItemDelegate(new TMissingCodeDelegate(*this, StringGridRecodeLines));
+    layout->addWidget(StringGridRecodeLines);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    resize(360, 320);
+    PrepareDialog(this);
+}
+
+QColor TDlgRecodeLines::StringGridRecodeLinesDrawCell(int Row, int Column) const
+{
+    const int last = StringGridRecodeLines->columnCount() - 1;
+    if (Column != last)
+        return QColor();
+    const QTableWidgetItem* item = StringGridRecodeLines->item(Row, Column);
+    if (item && !item->text().isEmpty())
+        return QColor();
+    return ToQColor(TColor(255));
+}
+
+TDlgRecodeLines& DlgRecodeLines()
+{
+    if (!Instance)
+        Instance = new TDlgRecodeLines;
+    return *Instance;
+}
+
+void FreeDlgRecodeLines()
+{
+    delete Instance;
+    Instance = nullptr;
+}

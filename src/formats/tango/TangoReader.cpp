@@ -1,0 +1,392 @@
+#include "formats/tango/TangoReader.h"
+
+#include "document/Geometry.h"
+#include "document/Globals.h"
+#include "document/TextFile.h"
+#include "document/Tfreept.h"
+#include "document/Tlayer.h"
+#include "document/Tline.h"
+#include "document/Tmemo.h"
+#include "document/Tobjlist.h"
+#include "document/Tsymbol.h"
+#include "document/Ttext.h"
+#include "document/Tundo.h"
+#include "document/Utils.h"
+#include "document/render/View.h"
+#include "formats/attributes/Attributes.h"
+#include "formats/tango/TangoModel.h"
+#include "formats/recode/RecodeTable.h"
+#include "platform/Cp1250.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/UserPrompt.h"
+
+#include <QFile>
+#include <charconv>
+#include <climits>
+#include <numbers>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+QString Decode(std::string_view S)
+{
+    return cp1250::decode(S.data(), qsizetype(S.size()));
+}
+
+int NearestInt(double V)
+{
+    const double r = std::nearbyint(V);
+    if (!(r > INT_MIN && r < INT_MAX))
+        return 0;
+    return int(r);
+}
+
+// The comma-separated fields of a line.
+class TCommaFields {
+public:
+    explicit TCommaFields(std::string_view S) : s_(S) {}
+    std::string_view Next()
+    {
+        if (pos_ > s_.size())
+            return {};
+        const std::size_t comma = s_.find(',', pos_);
+        const std::size_t end = comma == std::string_view::npos ? s_.size() : comma;
+        const std::string_view f = s_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        return f;
+    }
+
+private:
+    std::string_view s_;
+    std::size_t pos_ = 0;
+};
+
+struct TTangoTooLong {};
+
+class TTangoImport {
+public:
+    explicit TTangoImport(TTextFile& F) : F_(F) { font_ = Cfg.SymbolNumberFont; }
+
+    // False when the file has no "[OPCJE]" or "[OBIEKTY]".
+    bool Options()
+    {
+        bool options = false;
+        while (NextLine()) {
+            if (!options) {
+                options = line_.find("[OPCJE]") != std::string::npos;
+                continue;
+            }
+            if (line_.find("[OBIEKTY]") != std::string::npos)
+                return true;
+            const std::size_t eq = line_.find('=');
+            if (eq != std::string::npos && std::string_view(line_).substr(0, eq) == "Skala") {
+                std::string_view rest = std::string_view(line_).substr(eq + 1);
+                while (!rest.empty() && rest.front() == ' ')
+                    rest.remove_prefix(1);
+                const double scale = ParseReal(rest.substr(0, rest.find(' ')));
+                // A scale must be a denominator of at least 1.
+                if (scale >= 1 && scale < 1e9)
+                    MapViewport->Scale = NearestInt(scale);
+            }
+        }
+        return false;
+    }
+
+    void Objects()
+    {
+        layer_ = ActiveLayer;
+        if (MapObjects)
+            for (T_Node* n : *MapObjects)
+                if (n)
+                    usedIds_.insert(n->NodeID);
+        while (NextLine()) {
+            if (++counter_ > TangoLineLimit) {
+                Prompt().Message(QStringLiteral("Błąd w linii: ") + Decode(line_), UserPrompt::Kind::Error);
+                return;
+            }
+            Handle();
+        }
+    }
+
+private:
+    bool NextLine()
+    {
+        if (back_) {
+            back_ = false;
+            return true;
+        }
+        std::string_view raw;
+        if (!F_.ReadRawLine(raw))
+            return false;
+        line_.assign(raw);
+        return true;
+    }
+
+    void Handle()
+    {
+        if (line_.size() < 5 || line_[0] == ';')
+            return;
+        const std::string_view letter = TangoRecordLetter(line_);
+        if (letter == "D")
+            TextRecord();
+        else if (letter == "C")
+            AttributeRecord();
+        else if (letter == "A")
+            ObjectRecord();
+    }
+
+    // The identifier an object of this import gets.
+    int IdentifierFor(int FileId)
+    {
+        int id = FileId;
+        if (id == 0 || usedIds_.count(id)) {
+            do
+                id = RandomNodeID();
+            while (usedIds_.count(id));
+        }
+        usedIds_.insert(id);
+        return id;
+    }
+
+    void ObjectRecord()
+    {
+        TCommaFields f(line_);
+        f.Next();
+        const QString code = Decode(f.Next());
+        const int kind = NearestInt(ParseReal(f.Next()));
+        const int fileId = NearestInt(ParseReal(f.Next()));
+        const double angle = ParseReal(f.Next()) / TangoGradsPerRadian;
+        double w = ParseReal(f.Next());
+        if (kind == tkSymbol) {
+            QString number;
+            double x = 0, y = 0, h = 0;
+            if (!ReadTangoPoint(number, x, y, h))
+                return;
+            layer_ = Layer(code);
+            auto* symbol = new T_Symbol(number, x, y, angle, h, RecodeSymbolCode(code), layer_, clBlack);
+            symbol->NodeID = IdentifierFor(fileId);
+            MapObjects->Add(symbol);
+            if (fileId != 0 && !symbols_.count(fileId))
+                symbols_[fileId] = symbol;
+            current_ = symbol;
+        } else if (kind == tkLine || kind == tkLine3) {
+            if (w == 0)
+                w = 0.00013;
+            bool integer = false;
+            int lineCode = RecodeLineCode(code).toInt(&integer);
+            if (!integer)
+                lineCode = 0;
+            layer_ = Layer(code);
+            auto* line = new T_Line(0, 0, layer_, clBlack, lineCode, w * 10000);
+            line->NodeID = IdentifierFor(fileId);
+            MapObjects->Add(line);
+            current_ = line;
+            QString number;
+            double x = 0, y = 0, h = 0;
+            while (ReadTangoPoint(number, x, y, h)) {
+                line->AddPoint(x, y);
+                if (!number.isEmpty())
+                    MapObjects->Add(new T_Free_Point(number, x, y, h, QString(), layer_, clBlack));
+            }
+            line->SetExtends();
+            T_Object_List::Reshaped(*line);
+        } else if (kind == tkText) {
+            std::string last;
+            bool any = false;
+            while (NextLine()) {
+                any = true;
+                if (TangoRecordLetter(line_) == "D") {
+                    TextRecord();
+                    return;
+                }
+                if (line_.size() >= 5 && line_[0] == 'A') {
+                    back_ = true;
+                    return;
+                }
+            }
+            // The last line read is handled as the next one.
+            if (any)
+                back_ = true;
+        }
+    }
+
+    unsigned Layer(const QString& Code)
+    {
+        const int n = FindOrAddLayer(RecodeLayerName(Code), true, clBlack);
+        return n < 0 ? 0u : unsigned(n);
+    }
+
+    // Reads up to the next "B" record; false at the end of the file or at an
+    // "A", "C" or "D" record, which is then handled next.
+    bool ReadTangoPoint(QString& Number, double& X, double& Y, double& H)
+    {
+        for (;;) {
+            if (!NextLine())
+                return false;
+            if (line_.size() >= 5 && (line_[0] == 'A' || line_[0] == 'C' || line_[0] == 'D')) {
+                back_ = true;
+                return false;
+            }
+            if (TangoRecordLetter(line_) != "B")
+                continue;
+            TCommaFields f(line_);
+            f.Next();
+            const std::string_view number = f.Next();
+            X = ParseReal(f.Next());
+            Y = ParseReal(f.Next());
+            H = ParseReal(f.Next());
+            Number = Decode(number);
+            int id = 0;
+            const auto r = std::from_chars(number.data(), number.data() + number.size(), id);
+            if (!number.empty() && r.ec == std::errc() && r.ptr == number.data() + number.size()) {
+                auto it = symbols_.find(id);
+                if (it != symbols_.end())
+                    Number = it->second->Number;
+            }
+            return true;
+        }
+    }
+
+    void AttributeRecord()
+    {
+        const std::string_view l(line_);
+        const std::size_t eq = l.find('=');
+        const QString name = eq == std::string_view::npos ? QString() : Decode(l.substr(2, eq - 2));
+        const QString value = eq == std::string_view::npos ? QString() : Decode(l.substr(eq + 1));
+        SetAttribute(current_, name, value, true);
+        if (!current_)
+            return;
+        if (current_->TypeTag() == otSymbol) {
+            auto* symbol = static_cast<T_Symbol*>(current_);
+            if (name == QLatin1String("GNT") || name == QLatin1String("OMM") || name == QLatin1String("_number")) {
+                symbol->Number = value.left(T_Symbol::NumberLength);
+                if (!value.isEmpty())
+                    MapObjects->Add(new T_Free_Point(value, symbol->X, symbol->Y, symbol->Height, symbol->Code,
+                                                     layer_, clBlack));
+            } else if (name == QLatin1String("TST.n")) {
+                QString code = value;
+                if (code == QLatin1String("2"))
+                    code = QStringLiteral("203");
+                else if (code == QLatin1String("4"))
+                    code = QStringLiteral("202");
+                symbol->Code = code.left(T_Symbol::CodeLength);
+                symbol->Invalidate();
+                T_Object_List::Reshaped(*symbol);
+            }
+        } else if (current_->TypeTag() == otLine) {
+            auto* line = static_cast<T_Line*>(current_);
+            if (name == QLatin1String("GNE") || name == QLatin1String("_number")) {
+                line->Name = value.left(T_Line::NameLength);
+            } else if (name == QLatin1String("KLU.n") || name == QLatin1String("UZK.n")) {
+                double xs = 0, ys = 0;
+                line->CalcPointInside(xs, ys);
+                layer_ = Layer(QStringLiteral("GESKLU"));
+                MapObjects->Add(
+                    new T_Text(xs, ys, 0, HideBackgroundOff, Cfg.SymbolNumberFont, value, layer_, ActiveColor));
+            }
+        }
+    }
+
+    void TextRecord()
+    {
+        const std::string_view l(line_);
+        std::string_view text, rest;
+        const std::size_t q1 = l.find('"');
+        if (q1 == std::string_view::npos) {
+            const std::size_t second = l.find(',', l.find(',') + 1);
+            rest = second == std::string_view::npos ? std::string_view() : l.substr(second);
+        } else {
+            const std::size_t q2 = l.find('"', q1 + 1);
+            text = l.substr(q1 + 1, q2 == std::string_view::npos ? std::string_view::npos : q2 - q1 - 1);
+            rest = q2 == std::string_view::npos ? std::string_view() : l.substr(q2 + 1);
+        }
+        TCommaFields f(rest);
+        f.Next(); // what stands between the quote and the first comma
+        const double x = ParseReal(f.Next());
+        const double y = ParseReal(f.Next());
+        double angle = ParseReal(f.Next()) / TangoGradsPerRadian;
+        const int digit = NearestInt(ParseReal(f.Next()));
+        const double height = ParseReal(f.Next());
+        int horiz = 0, vert = 0;
+        TangoJustOfDigit(digit, horiz, vert);
+        const QString value = Decode(text);
+        font_.Italic = true;
+        font_.Underline = value.contains(QStringLiteral("||"));
+        const double size = 4 * height;
+        font_.Size = std::fabs(size) < 100000 ? NearestInt(size) : 0;
+        if (angle != 0)
+            angle = (std::numbers::pi / 2 - angle) * TangoDegreesPerRadian;
+        T_Node* made = nullptr;
+        if (value.contains(QLatin1Char('|'))) {
+            made = new T_Memo(SplitTextLines(value), x, y, angle, HideBackgroundOff, font_, layer_, clBlack);
+        } else {
+            auto* t = new T_Text(x, y, angle, HideBackgroundOff, font_, value, layer_, clBlack);
+            t->HorizJust = std::int8_t(horiz);
+            t->VertJust = std::int8_t(vert);
+            made = t;
+        }
+        made->NodeID = IdentifierFor(0);
+        MapObjects->Add(made);
+        // The attribute records after a text are the text's.
+        current_ = made;
+    }
+
+    TTextFile& F_;
+    std::string line_;
+    bool back_ = false;
+    long counter_ = 0;
+    unsigned layer_ = 0;
+    T_Node* current_ = nullptr;
+    TFont font_;
+    std::unordered_set<int> usedIds_;
+    std::unordered_map<int, T_Symbol*> symbols_; // this import's symbols by file identifier
+};
+
+class TUndoGroup {
+public:
+    TUndoGroup()
+    {
+        if (UndoList)
+            UndoList->BeginUndo();
+    }
+    ~TUndoGroup()
+    {
+        if (UndoList)
+            UndoList->EndUndo();
+    }
+    TUndoGroup(const TUndoGroup&) = delete;
+    TUndoGroup& operator=(const TUndoGroup&) = delete;
+};
+
+} // namespace
+
+bool ReadTango(TTextFile& F)
+{
+    TTangoImport import(F);
+    if (!import.Options()) {
+        ShowError(QStringLiteral("To nie jest plik w formacie TANGO"));
+        return false;
+    }
+    TUndoGroup undo;
+    TAttributeIndexScope attributes;
+    import.Objects();
+    if (F.LineTooLong()) {
+        ShowError(QStringLiteral("Zbyt długa linia w pliku TANGO: dalsza część pliku nie została wczytana"));
+        return false;
+    }
+    return true;
+}
+
+bool ImportTango(const QString& FileName)
+{
+    DotSeparatorScope dot;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(FileName, file.errorString()));
+        return false;
+    }
+    TTextFile F(&file);
+    return ReadTango(F);
+}

@@ -1,0 +1,130 @@
+#pragma once
+// What the GEO-MAP, TANGO and attribute tests share: a fresh map with the
+// attribute hook in place, files written and read in the test's home, the
+// objects of the map by class, and the small map of the golden files.
+#include "document/DocumentHooks.h"
+#include "document/Globals.h"
+#include "document/Tarc.h"
+#include "document/Tfreept.h"
+#include "document/Tlayer.h"
+#include "document/Tline.h"
+#include "document/Tmemo.h"
+#include "document/Tobjlist.h"
+#include "document/Tsymbol.h"
+#include "document/Ttext.h"
+#include "document/Tundo.h"
+#include "document/render/View.h"
+#include "formats/attributes/Attributes.h"
+#include "formats/recode/RecodeTable.h"
+#include "platform/Cp1250.h"
+#include "platform/UserPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <vector>
+
+class ExchangeTest : public GlobalStateTest {
+protected:
+    void SetUp() override
+    {
+        GlobalStateTest::SetUp();
+        InstallAttributeTexts();
+        ClearTables();
+        MapViewport->Scale = 500;
+    }
+    void TearDown() override
+    {
+        ClearTables();
+        DocumentHooks().AttrBracketValue = nullptr;
+        GlobalStateTest::TearDown();
+    }
+
+    QString Write(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = home->File(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    // Lines (UTF-8 here) as a file of the exchange: CP1250, CR LF.
+    QString WriteLines(const QString& name, const QStringList& lines) const
+    {
+        QByteArray bytes;
+        for (const QString& l : lines)
+            bytes += cp1250::encode(l) + "\r\n";
+        return Write(name, bytes);
+    }
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return f.readAll();
+    }
+
+    template <class T>
+    static std::vector<T*> Objects()
+    {
+        std::vector<T*> out;
+        for (T_Node* n : *MapObjects)
+            if (auto* t = dynamic_cast<T*>(n); t && typeid(*n) == typeid(T))
+                out.push_back(t);
+        return out;
+    }
+    // The texts that are attributes, and those that are shown.
+    static std::vector<T_Text*> AttributeTexts(bool attr)
+    {
+        std::vector<T_Text*> out;
+        for (T_Text* t : Objects<T_Text>())
+            if (t->isAttr() == attr)
+                out.push_back(t);
+        return out;
+    }
+    static QString Attr(T_Node* node, const QString& name)
+    {
+        T_Text* t = FindNodeAttr(node, name);
+        return t ? t->Text : QStringLiteral("<none>");
+    }
+
+    // The map of the golden files: a free point numbered 12, a line on
+    // DROGI (colour 255) through it with the attributes A1 and
+    // __GESUT_TYPE, a symbol with A2, a text, a three-line multi-line text
+    // and an arc.
+    static void BuildSmallMap()
+    {
+        MapLayers->Add(new T_Layer(1, QStringLiteral("DROGI"), 255, 0, 1.3, 0, false));
+        MapObjects->Add(new T_Free_Point(QStringLiteral("12"), 100, 200, 5.5, QString(), 0, clBlack));
+        auto* line = new T_Line(0, 0, 1, 255, 4, 1.3);
+        line->AddPoint(100, 200);
+        line->AddPoint(110, 210);
+        line->NodeID = 1001;
+        MapObjects->Add(line);
+        auto* symbol = new T_Symbol(QStringLiteral("7"), 120, 230, 0.5, 101.25, QStringLiteral("1101"), 0, clBlack);
+        symbol->NodeID = 1002;
+        MapObjects->Add(symbol);
+        TFont font;
+        font.Size = 10;
+        auto* text = new T_Text(130, 240, 30, HideBackgroundOff, font, QStringLiteral("Żółw"), 0, clBlack);
+        text->HorizJust = 1;
+        text->VertJust = 1;
+        text->NodeID = 1003;
+        MapObjects->Add(text);
+        auto* memo = new T_Memo({QStringLiteral("ul."), QStringLiteral("Długa"), QStringLiteral("12")}, 140, 250, 0,
+                                HideBackgroundOff, font, 0, clBlack);
+        memo->NodeID = 1004;
+        MapObjects->Add(memo);
+        auto* arc = new T_Arc(90, 290, 110, 310, 110, 300, 100, 310, 1.3, 0, 0, clBlack);
+        arc->NodeID = 1005;
+        MapObjects->Add(arc);
+        SetAttribute(line, QStringLiteral("A1"), QStringLiteral("Droga"), false);
+        SetAttribute(line, QStringLiteral("__GESUT_TYPE"), QStringLiteral("typ [12]"), false);
+        SetAttribute(symbol, QStringLiteral("A2"), QStringLiteral("kamień"), false);
+    }
+};
+
+// Answers every message with OK and keeps them.
+class KeepingPrompt : public HeadlessPrompt {
+public:
+    void Message(const QString& text, Kind) override { Messages << text; }
+    QStringList Messages;
+};
