@@ -2,6 +2,7 @@
 // the SHP import of shapefiles made by GDAL (ogr2ogr) from WKT. The oracle
 // tests skip when the tools are missing.
 #include "document/Globals.h"
+#include "document/Storage.h"
 #include "document/Tfreept.h"
 #include "document/Tlayer.h"
 #include "document/Tline.h"
@@ -333,4 +334,35 @@ TEST(ShpNames, TheThreeFilesShareTheNameWithoutItsShapefileExtension)
     EXPECT_EQ(ShapefileBaseName(QStringLiteral("/a/drogi.dbf")), QStringLiteral("/a/drogi"));
     EXPECT_EQ(ShapefileBaseName(QStringLiteral("/a/my.roads")), QStringLiteral("/a/my.roads"));
     EXPECT_EQ(ShapefileBaseName(QStringLiteral("/a.b/drogi")), QStringLiteral("/a.b/drogi"));
+}
+
+// The tool on the sample map: GDAL lists the 43 fields and one feature per
+// line; the SWDE export read back by the tool keeps every point and line.
+TEST_F(Shp, TheSampleMapThroughTheTool)
+{
+    if (!HaveProgram(QStringLiteral("ogrinfo")))
+        GTEST_SKIP() << "GDAL missing";
+    const QString tool = BinaryPath(QStringLiteral("bin/tvdtool"));
+    const QString sample = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
+    ASSERT_TRUE(LoadMapFile(sample));
+    const std::size_t lines = ObjectsOf<T_Line>().size(), points = ObjectsOf<T_Free_Point>().size();
+    ASSERT_GT(lines, 0u);
+    ASSERT_GT(points, 0u);
+    int rc = -1;
+    RunCommand(tool, {QStringLiteral("export-shp"), sample, home->File(QStringLiteral("sample.shp"))}, QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    const QString info = QString::fromUtf8(RunCommand(
+        QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-so"), QStringLiteral("-al"), home->File(QStringLiteral("sample.shp"))}));
+    EXPECT_TRUE(info.contains(QStringLiteral("Feature Count: %1\n").arg(lines))) << info.toStdString();
+    EXPECT_EQ(info.count(QRegularExpression(QStringLiteral("\\n[A-Z0-9a-z]+: (?:Integer|Integer64|Real|String) \\("))), 43)
+        << info.toStdString();
+
+    RunCommand(tool, {QStringLiteral("export-swde"), sample, home->File(QStringLiteral("sample.swd"))}, QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    RunCommand(tool, {QStringLiteral("import-swde"), home->File(QStringLiteral("sample.swd")), home->File(QStringLiteral("back.tvd"))},
+               QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_TRUE(LoadMapFile(home->File(QStringLiteral("back.tvd"))));
+    EXPECT_EQ(ObjectsOf<T_Free_Point>().size(), points);
+    EXPECT_EQ(ObjectsOf<T_Line>().size(), lines);
 }

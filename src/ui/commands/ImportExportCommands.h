@@ -13,3 +13,11 @@ void DXF1Click(TMainForm& Form);
 // The hidden File > Export > "&DXF": the whole map with the recoding
 // tables confirmed.
 void DXFMnClick(TMainForm& Form);
+
+// SHP, SWING and SWDE: File > Import > "&SWDE" and "S&HP (ArcInfo)"; the
+// hidden File > Export > "&SWING", "SWD&E" and "SHP (ArcInfo)".
+void SWDE1Click(TMainForm& Form);
+void SHPArcInfo2Click(TMainForm& Form);
+void SwingMnClick(TMainForm& Form);
+void ExportSWDEMnClick(TMainForm& Form);
+void SHPMnClick(TMainForm& Form);
