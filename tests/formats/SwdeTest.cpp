@@ -206,13 +206,13 @@ TEST_F(Swde, AnInnerRingIsALineOfItsOwn)
 TEST_F(Swde, DescriptionsBecomeTextsAndTheLinesName)
 {
     Import(File({Header, "RL,,G5DZE,5,5,11;", "GL;", "P,G,0,0,;", "P,G,2,4,;", "GX;",
-                 "D,G5IDK,D,ab.cd.12;", "D,G5OZU,D,U1;", "D,G5OZK,D,K2;", "D,G5IDT,D,x.T3;", "D,G5OFU,D,F4;",
+                 "D,G5IDK,D,ab.cd.12;", "D,G5OZU,D,Łąk;", "D,G5OZK,D,K2;", "D,G5IDT,D,x.T3;", "D,G5OFU,D,F4;",
                  "D,G5IDD,D,a.b.777;",
                  // After G5IDD nothing more of the record is read.
                  "D,G5IDK,D,za.pozno;", "X;"}));
     const auto texts = ObjectsOf<T_Text>();
     ASSERT_EQ(texts.size(), 3u);
-    const QString expected[][2] = {{"777", "G5IDD"}, {"12 U1K2", "G5IDK"}, {"T3 F4", "G5IDT"}};
+    const QString expected[][2] = {{"777", "G5IDD"}, {"12 ŁąkK2", "G5IDK"}, {"T3 F4", "G5IDT"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(texts[std::size_t(i)]->Text, expected[i][0]);
         EXPECT_EQ(LayerNameByNumber(texts[std::size_t(i)]->LayerNumber), expected[i][1]);
@@ -224,7 +224,7 @@ TEST_F(Swde, DescriptionsBecomeTextsAndTheLinesName)
     }
     const auto lines = ObjectsOf<T_Line>();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]->Name, QStringLiteral("12 U1K2"));
+    EXPECT_EQ(lines[0]->Name, QStringLiteral("12 ŁąkK2"));
 }
 
 TEST_F(Swde, ARecordWithoutPointsHasItsTextsAtTheOrigin)
@@ -285,6 +285,23 @@ TEST_F(Swde, AFileThatCannotBeOpenedIsTold)
     EXPECT_FALSE(ImportSwde(home->File(QStringLiteral("brak.swd"))));
     EXPECT_TRUE(prompt.Done());
     EXPECT_EQ(MapObjects->Count(), 0);
+}
+
+TEST_F(Swde, ALineTooLongToReadIsToldAndWhatCameBeforeStays)
+{
+    const QString path = File({Header, "RP,,G5PZG,a1,r1,11;", "P,G,1,2,;", "D,G5NRP,D,1;", "X;",
+                               QStringLiteral("D,G5IDK,D,") + QString(1100000, QLatin1Char('x')),
+                               "RP,,G5PZG,a2,r2,11;", "P,G,3,4,;", "D,G5NRP,D,2;", "X;"});
+    ScriptedPrompt prompt;
+    prompt.ExpectMessage(QStringLiteral("zbyt długi wiersz"));
+    {
+        ScopedPrompt scope(prompt);
+        EXPECT_TRUE(ImportSwde(path));
+    }
+    EXPECT_TRUE(prompt.Done());
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(ObjectsOf<T_Free_Point>().size(), 1u);
+    EXPECT_EQ(ObjectsOf<T_Free_Point>()[0]->Number, QStringLiteral("1"));
 }
 
 TEST(SwdeText, TextAfterLastDot)
