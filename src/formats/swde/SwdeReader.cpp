@@ -8,17 +8,19 @@
 #include "document/Tobjlist.h"
 #include "document/Ttext.h"
 #include "document/Tundo.h"
+#include "document/Utils.h"
 #include "formats/recode/RecodeTable.h"
+#include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <string>
+
 namespace {
 
-const TCharSet kComma{','};
-const TCharSet kCommaSemicolon{',', ';'};
 constexpr int IdLength = 50;
 
 class UndoStep {
@@ -37,36 +39,66 @@ public:
     UndoStep& operator=(const UndoStep&) = delete;
 };
 
-// A description record's value, its fourth field. The record's closing ";"
-// is no part of the value: "D,G5NRP,D,12;" names the point 12.
-QString DescriptionValue(TSwdeReader& R, const QString& Line)
+bool Contains(std::string_view Line, std::string_view What)
 {
-    R.Field(Line, kComma);
-    R.Field(kComma);
-    R.Field(kComma);
-    QString value = R.Field(kComma);
-    if (value.endsWith(QLatin1Char(';')))
-        value.chop(1);
-    return value;
+    return Line.find(What) != std::string_view::npos;
 }
 
-// Layers by name for one import: a file names the same few object classes
-// thousands of times.
-class LayerCache {
+QString Decode(std::string_view Bytes)
+{
+    return cp1250::decode(Bytes.data(), qsizetype(Bytes.size()));
+}
+
+// A description record's value, its fourth field. The record's closing ";"
+// is no part of the value: "D,G5NRP,D,12;" names the point 12.
+QString DescriptionValue(TSwdeReader& R, std::string_view Line)
+{
+    R.Field(Line);
+    R.Field();
+    R.Field();
+    std::string_view value = R.Field();
+    if (!value.empty() && value.back() == ';')
+        value.remove_suffix(1);
+    return Decode(value);
+}
+
+// What one import makes of an object class: a file names the same few
+// classes thousands of times.
+class ClassCache {
 public:
-    unsigned Layer(const QString& Name)
+    struct Class {
+        QString name;
+        QString symbolCode; // through the symbol table
+        int lineCode = 0;   // through the line table, 0 unless a number
+        int layer = -1;     // made on first use
+    };
+    Class& Of(std::string_view Bytes)
     {
-        auto it = layers_.constFind(Name);
-        if (it != layers_.constEnd())
-            return *it;
-        const int n = FindOrAddLayer(Name, true, 0);
-        const unsigned layer = n < 0 ? 0u : unsigned(n);
-        layers_.insert(Name, layer);
-        return layer;
+        auto it = classes_.find(std::string(Bytes));
+        if (it == classes_.end()) {
+            Class c;
+            c.name = Decode(Bytes);
+            c.symbolCode = RecodeSymbolCode(c.name);
+            bool ok = false;
+            c.lineCode = RecodeLineCode(c.name).toInt(&ok);
+            if (!ok)
+                c.lineCode = 0;
+            it = classes_.emplace(std::string(Bytes), c).first;
+        }
+        return it->second;
     }
+    unsigned Layer(Class& C)
+    {
+        if (C.layer < 0) {
+            const int n = FindOrAddLayer(C.name, true, 0);
+            C.layer = n < 0 ? 0 : n;
+        }
+        return unsigned(C.layer);
+    }
+    unsigned Layer(const char* Name) { return Layer(Of(Name)); }
 
 private:
-    QHash<QString, unsigned> layers_;
+    std::unordered_map<std::string, Class> classes_;
 };
 
 void AddText(double X, double Y, const QString& Text, unsigned Layer)
@@ -74,36 +106,50 @@ void AddText(double X, double Y, const QString& Text, unsigned Layer)
     MapObjects->Add(new T_Text(X, Y, 0, HideBackgroundOff, Cfg.SymbolNumberFont, Text, Layer, ActiveColor));
 }
 
+// The first characters of the line without its blanks and tabs, without
+// making that line: most lines of a pass are not the records it looks for.
+bool StrippedStartsWith(std::string_view Line, std::string_view Start)
+{
+    std::size_t k = 0;
+    for (const char c : Line) {
+        if (k == Start.size())
+            return true;
+        if (c == ' ' || c == '\t')
+            continue;
+        if (c != Start[k])
+            return false;
+        ++k;
+    }
+    return k == Start.size();
+}
+
 // The point objects: free points for those with a number, and every one
 // into the index.
-void ReadPointObjects(TSwdeReader& R)
+void ReadPointObjects(TSwdeReader& R, ClassCache& Classes)
 {
-    QString raw, ref;
+    std::string_view raw, ref;
     while (R.ReadLine(raw)) {
-        const QString line = StripSpacesAndTabs(raw);
-        if (line.size() < 2 || line.startsWith(QLatin1Char(';')))
+        if (!StrippedStartsWith(raw, "RP"))
             continue;
-        if (!R.Field(line, kComma).startsWith(QLatin1String("RP")))
-            continue;
-        R.Field(kComma);
-        const QString objectClass = R.Field(kComma);
-        const QString id = R.Field(kComma);
-        const QString idr = R.Field(kComma);
+        const std::string_view line = R.Stripped(raw);
+        R.Field(line);
+        R.Field();
+        ClassCache::Class& objectClass = Classes.Of(R.Field());
         PktSwdeT entry;
+        entry.id = R.Field().substr(0, IdLength);
+        entry.idr = R.Field().substr(0, IdLength);
         if (!R.ReadSwdePoint(ref, entry))
             continue;
-        entry.id = id.left(IdLength);
-        entry.idr = idr.left(IdLength);
         R.AddToIndex(entry);
         while (R.ReadLine(raw)) {
-            const QString d = StripSpacesAndTabs(raw);
+            const std::string_view d = R.Stripped(raw);
             if (d.size() < 2)
                 continue;
-            if (d.contains(QLatin1String("X;")))
+            if (Contains(d, "X;"))
                 break;
-            if (d.contains(QLatin1String("G5NRP"))) {
+            if (Contains(d, "G5NRP")) {
                 const QString number = TextAfterLastDot(DescriptionValue(R, d)).left(IdLength);
-                MapObjects->Add(new T_Free_Point(number, entry.x, entry.y, entry.h, RecodeSymbolCode(objectClass),
+                MapObjects->Add(new T_Free_Point(number, entry.x, entry.y, entry.h, objectClass.symbolCode,
                                                  ActiveLayer, ActiveColor));
                 break;
             }
@@ -118,7 +164,7 @@ void ReadInnerRing(TSwdeReader& R, unsigned Layer, int Code)
     auto* ring = new T_Line(0, 0, Layer, ActiveColor, Code, ActiveWidth);
     MapObjects->Add(ring);
     PktSwdeT entry;
-    QString ref;
+    std::string_view ref;
     if (R.ReadSwdePoint(ref, entry)) {
         while (R.ReadSwdePoint(ref, entry))
             ring->AddPoint(entry.x, entry.y);
@@ -128,28 +174,23 @@ void ReadInnerRing(TSwdeReader& R, unsigned Layer, int Code)
 }
 
 // The line and polygon objects, with their inner rings and descriptions.
-void ReadLineObjects(TSwdeReader& R)
+void ReadLineObjects(TSwdeReader& R, ClassCache& Classes)
 {
-    LayerCache layers;
-    QString raw, ref;
+    std::string_view raw, ref;
     while (R.ReadLine(raw)) {
-        QString line = raw;
-        TrimLeadingSpaces(line);
-        if (line.size() < 2 || line.startsWith(QLatin1Char(';')))
+        std::string_view line = raw;
+        while (!line.empty() && line.front() == ' ')
+            line.remove_prefix(1);
+        if (line.size() < 2 || line.front() != 'R')
             continue;
-        const QString kind = R.Field(line, kComma);
-        if (!kind.startsWith(QLatin1Char('R')))
+        const std::string_view kind = R.Field(line);
+        R.Field();
+        const std::string_view className = R.Stripped(R.Field());
+        if (kind.size() < 2 || (kind[1] != 'L' && kind[1] != 'O'))
             continue;
-        R.Field(kComma);
-        const QString objectClass = StripSpacesAndTabs(R.Field(kComma));
-        R.Field(kComma);
-        if (kind.size() < 2 || (kind[1] != QLatin1Char('L') && kind[1] != QLatin1Char('O')))
-            continue;
-        bool ok = false;
-        int code = RecodeLineCode(objectClass).toInt(&ok);
-        if (!ok)
-            code = 0;
-        const unsigned layer = layers.Layer(objectClass);
+        ClassCache::Class& objectClass = Classes.Of(className);
+        const int code = objectClass.lineCode;
+        const unsigned layer = Classes.Layer(objectClass);
 
         auto* object = new T_Line(0, 0, layer, ActiveColor, code, ActiveWidth);
         MapObjects->Add(object);
@@ -167,35 +208,35 @@ void ReadLineObjects(TSwdeReader& R)
 
         QString idk, idt;
         while (R.ReadLine(raw)) {
-            const QString d = StripSpacesAndTabs(raw);
+            const std::string_view d = R.Stripped(raw);
             if (d.size() < 2)
                 continue;
-            if (d.contains(QLatin1String("X;")) || d.contains(QLatin1String("XC,")))
+            if (Contains(d, "X;") || Contains(d, "XC,"))
                 break;
-            if (d.contains(QLatin1String("K,-;"))) {
+            if (Contains(d, "K,-;")) {
                 ReadInnerRing(R, layer, code);
                 continue;
             }
-            if (d.contains(QLatin1String("G5IDD"))) {
-                AddText(mx, my, TextAfterLastDot(DescriptionValue(R, d)), layers.Layer(QStringLiteral("G5IDD")));
+            if (Contains(d, "G5IDD")) {
+                AddText(mx, my, TextAfterLastDot(DescriptionValue(R, d)), Classes.Layer("G5IDD"));
                 break;
             }
-            if (d.contains(QLatin1String("G5IDK")))
+            if (Contains(d, "G5IDK"))
                 idk += TextAfterLastDot(DescriptionValue(R, d)) + QLatin1Char(' ');
-            else if (d.contains(QLatin1String("G5OZU")) || d.contains(QLatin1String("G5OZK")))
+            else if (Contains(d, "G5OZU") || Contains(d, "G5OZK"))
                 idk += DescriptionValue(R, d);
-            else if (d.contains(QLatin1String("G5IDT")))
+            else if (Contains(d, "G5IDT"))
                 idt += TextAfterLastDot(DescriptionValue(R, d)) + QLatin1Char(' ');
-            else if (d.contains(QLatin1String("G5OFU")))
+            else if (Contains(d, "G5OFU"))
                 idt += DescriptionValue(R, d);
         }
         if (!idk.isEmpty()) {
-            AddText(mx, my, idk, layers.Layer(QStringLiteral("G5IDK")));
+            AddText(mx, my, idk, Classes.Layer("G5IDK"));
             if (object->Name.isEmpty())
                 object->Name = idk.left(T_Line::NameLength);
         }
         if (!idt.isEmpty()) {
-            AddText(mx, my, idt, layers.Layer(QStringLiteral("G5IDT")));
+            AddText(mx, my, idt, Classes.Layer("G5IDT"));
             if (object->Name.isEmpty())
                 object->Name = idt.left(T_Line::NameLength);
         }
@@ -230,9 +271,9 @@ bool TSwdeReader::Rewind()
     return true;
 }
 
-bool TSwdeReader::ReadLine(QString& Line)
+bool TSwdeReader::ReadLine(std::string_view& Line)
 {
-    return file_ && file_->ReadLine(Line);
+    return file_ && file_->ReadRawLine(Line);
 }
 
 bool TSwdeReader::LineTooLong() const
@@ -240,58 +281,74 @@ bool TSwdeReader::LineTooLong() const
     return file_ && file_->LineTooLong();
 }
 
-QString TSwdeReader::Field(const QString& Line, const TCharSet& Delimiters)
+std::string_view TSwdeReader::Stripped(std::string_view Line)
 {
-    QString token;
-    tokens_.Next(Line, Delimiters, token);
+    if (Line.find_first_of(" \t") == std::string_view::npos)
+        return Line;
+    stripped_.clear();
+    for (const char c : Line) {
+        if (c != ' ' && c != '\t')
+            stripped_.push_back(c);
+    }
+    return stripped_;
+}
+
+std::string_view TSwdeReader::Field(std::string_view Line, bool Semicolon)
+{
+    rest_ = Line;
+    return Field(Semicolon);
+}
+
+std::string_view TSwdeReader::Field(bool Semicolon)
+{
+    const std::size_t end = rest_.find_first_of(Semicolon ? std::string_view(",;") : std::string_view(","));
+    std::string_view token;
+    if (end == std::string_view::npos) {
+        token = rest_;
+        rest_ = {};
+    } else {
+        token = rest_.substr(0, end);
+        rest_.remove_prefix(end + 1);
+    }
     return token;
 }
 
-QString TSwdeReader::Field(const TCharSet& Delimiters)
+bool TSwdeReader::ReadSwdePoint(std::string_view& Ref, PktSwdeT& Entry)
 {
-    QString token;
-    tokens_.Next(QString(), Delimiters, token);
-    return token;
-}
-
-bool TSwdeReader::ReadSwdePoint(QString& Ref, PktSwdeT& Entry)
-{
-    Ref.clear();
-    QString raw;
+    Ref = {};
+    std::string_view raw;
     for (;;) {
         if (!ReadLine(raw))
             return false;
-        const QString line = StripSpacesAndTabs(raw);
+        const std::string_view line = Stripped(raw);
         if (line.size() < 2)
             continue;
-        if (line.contains(QLatin1String("X;")))
+        if (Contains(line, "X;"))
             return false;
-        if (line.contains(QLatin1String("GL;")))
+        if (Contains(line, "GL;"))
             RingStartPending = true;
-        if (line.contains(QLatin1String("PZ;"))) {
+        if (Contains(line, "PZ;")) {
             Entry.x = RingStartX;
             Entry.y = RingStartY;
             Entry.h = 0;
             return true;
         }
-        if (Field(line, kComma) == QLatin1String("P"))
+        if (Field(line) == "P")
             break;
     }
-    const QString kind = Field(kComma);
+    const std::string_view kind = Field();
     bool result = false;
-    if (kind == QLatin1String("G")) {
-        const QString x = Field(kComma);
-        const QString y = Field(kComma);
-        Entry.x = ParseReal(x);
-        Entry.y = ParseReal(y);
-        Entry.h = ParseReal(Field(kCommaSemicolon));
+    if (kind == "G") {
+        Entry.x = ParseReal(Field());
+        Entry.y = ParseReal(Field());
+        Entry.h = ParseReal(Field(true));
         result = true;
-    } else if (kind == QLatin1String("P")) {
-        Field(kComma);
-        Ref = Field(kCommaSemicolon);
+    } else if (kind == "P") {
+        Field();
+        Ref = Field(true);
         result = FindSwdePointById(Ref, Entry);
-    } else if (kind == QLatin1String("K")) {
-        Ref = StripSpacesAndTabs(Field(kCommaSemicolon));
+    } else if (kind == "K") {
+        Ref = Field(true);
         result = FindSwdePointByIdr(Ref, Entry);
     }
     if (result && RingStartPending) {
@@ -302,24 +359,24 @@ bool TSwdeReader::ReadSwdePoint(QString& Ref, PktSwdeT& Entry)
     return result;
 }
 
-bool TSwdeReader::FindSwdePointById(const QString& Ref, PktSwdeT& Entry) const
+bool TSwdeReader::FindSwdePointById(std::string_view Ref, PktSwdeT& Entry) const
 {
-    const auto it = byId_.constFind(Ref);
-    if (it == byId_.constEnd())
+    const auto it = byId_.find(Ref);
+    if (it == byId_.end())
         return false;
-    const PktSwdeT& found = index_[std::size_t(*it)];
+    const PktSwdeT& found = index_[it->second];
     Entry.x = found.x;
     Entry.y = found.y;
     Entry.h = found.h;
     return true;
 }
 
-bool TSwdeReader::FindSwdePointByIdr(const QString& Ref, PktSwdeT& Entry) const
+bool TSwdeReader::FindSwdePointByIdr(std::string_view Ref, PktSwdeT& Entry) const
 {
-    const auto it = byIdr_.constFind(Ref);
-    if (it == byIdr_.constEnd())
+    const auto it = byIdr_.find(Ref);
+    if (it == byIdr_.end())
         return false;
-    const PktSwdeT& found = index_[std::size_t(*it)];
+    const PktSwdeT& found = index_[it->second];
     Entry.x = found.x;
     Entry.y = found.y;
     Entry.h = found.h;
@@ -328,12 +385,10 @@ bool TSwdeReader::FindSwdePointByIdr(const QString& Ref, PktSwdeT& Entry) const
 
 void TSwdeReader::AddToIndex(const PktSwdeT& Entry)
 {
-    const qsizetype k = qsizetype(index_.size());
-    index_.push_back(Entry);
-    if (!byId_.contains(Entry.id))
-        byId_.insert(Entry.id, k);
-    if (!byIdr_.contains(Entry.idr))
-        byIdr_.insert(Entry.idr, k);
+    const std::size_t k = index_.size();
+    const PktSwdeT& kept = index_.emplace_back(Entry);
+    byId_.try_emplace(kept.id, k);
+    byIdr_.try_emplace(kept.idr, k);
 }
 
 bool ImportSwde(const QString& FileName)
@@ -345,10 +400,11 @@ bool ImportSwde(const QString& FileName)
     }
     DotSeparatorScope dot;
     UndoStep undo;
-    ReadPointObjects(reader);
+    ClassCache classes;
+    ReadPointObjects(reader, classes);
     bool tooLong = reader.LineTooLong();
     if (!tooLong && reader.Rewind()) {
-        ReadLineObjects(reader);
+        ReadLineObjects(reader, classes);
         tooLong = reader.LineTooLong();
     }
     if (tooLong)

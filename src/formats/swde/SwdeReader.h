@@ -8,21 +8,21 @@
 // The file is read twice: first the point objects, which also fill the
 // index that later line objects refer to by identifier; then the line and
 // polygon objects.
-#include "document/Utils.h"
-
-#include <QHash>
 #include <QString>
+#include <deque>
 #include <memory>
-#include <vector>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 class QFile;
 class TTextFile;
 
 // One point of the index, or the point a line has just read.
 struct PktSwdeT {
-    QString nr;  // the point number (its G5NRP description)
-    QString id;  // the fourth field of the point's record
-    QString idr; // the fifth field
+    QString nr;      // the point number (its G5NRP description)
+    std::string id;  // the fourth field of the point's record, as the file's bytes
+    std::string idr; // the fifth field
     double x = 0, y = 0, h = 0;
 };
 
@@ -30,7 +30,9 @@ struct PktSwdeT {
 // itself when there is none.
 QString TextAfterLastDot(const QString& S);
 
-// The state of one import of one file.
+// The state of one import of one file. Lines are taken as the file's
+// bytes: every marker and delimiter of the format is ASCII, and only the
+// values kept (identifiers, classes, descriptions) are decoded.
 class TSwdeReader {
 public:
     // Opens the file; false when it cannot be read.
@@ -38,9 +40,10 @@ public:
     ~TSwdeReader();
     // Back to the file's first line.
     bool Rewind();
-    // The next line; false at the end of the file (or at a line too long to
-    // be read, which LineTooLong() then tells).
-    bool ReadLine(QString& Line);
+    // The next line's bytes without its end, valid until the next read;
+    // false at the end of the file (or at a line too long to be read, which
+    // LineTooLong() then tells).
+    bool ReadLine(std::string_view& Line);
     bool LineTooLong() const;
 
     // Reads lines up to the next point line and delivers its point: its
@@ -49,27 +52,35 @@ public:
     // "PZ;". False at the record's end ("X;" anywhere in a line), at the end
     // of the file, for a reference that finds nothing and for a point line
     // of another kind.
-    bool ReadSwdePoint(QString& Ref, PktSwdeT& Entry);
+    // Ref is the reference's bytes, valid until the next read.
+    bool ReadSwdePoint(std::string_view& Ref, PktSwdeT& Entry);
     // The first point of the index with that id (idr), letter case
     // counting; its coordinates go to Entry.
-    bool FindSwdePointById(const QString& Ref, PktSwdeT& Entry) const;
-    bool FindSwdePointByIdr(const QString& Ref, PktSwdeT& Entry) const;
+    bool FindSwdePointById(std::string_view Ref, PktSwdeT& Entry) const;
+    bool FindSwdePointByIdr(std::string_view Ref, PktSwdeT& Entry) const;
     // Appends to the index; an id or idr already there keeps its first
     // point.
     void AddToIndex(const PktSwdeT& Entry);
     int IndexCount() const { return int(index_.size()); }
 
-    // The fields of the line most recently split: Field(Line) restarts on
-    // a line, Field() continues it.
-    QString Field(const QString& Line, const TCharSet& Delimiters);
-    QString Field(const TCharSet& Delimiters);
+    // The line without its blanks and tabs (the line itself when it has
+    // none), valid until the next call or read.
+    std::string_view Stripped(std::string_view Line);
+    // The fields of a line: Field(Line, ...) starts on it, Field(...) goes
+    // on; a field runs up to the next ',' (or ';' too with Semicolon), and
+    // an exhausted line gives empty fields.
+    std::string_view Field(std::string_view Line, bool Semicolon = false);
+    std::string_view Field(bool Semicolon = false);
 
 private:
     std::unique_ptr<QFile> device_;
     std::unique_ptr<TTextFile> file_;
-    std::vector<PktSwdeT> index_;
-    QHash<QString, qsizetype> byId_, byIdr_;
-    TTokenizer tokens_;
+    // The entries stay where they are made: the look-ups hold views of
+    // their identifiers.
+    std::deque<PktSwdeT> index_;
+    std::unordered_map<std::string_view, std::size_t> byId_, byIdr_;
+    std::string stripped_;
+    std::string_view rest_;
     // The first point of the ring being read: a "GL;" starts a ring and its
     // next point is kept for the "PZ;" that closes it. Fresh for every
     // import, so a "PZ;" before any ring gives (0, 0).
