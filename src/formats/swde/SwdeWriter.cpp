@@ -40,8 +40,8 @@ void WriteLineObject(TTextFile& F, const T_Line& L, int Index)
     if (closed)
         F.WriteLine(QStringLiteral("PZ;"));
     F.WriteLine(QStringLiteral("GX;"));
-    // The receiving programs read the name record in this spaced form, up
-    // to the line's end.
+    // The name record alone is spaced and unclosed: its value runs to the
+    // line's end, so a name may hold commas and semicolons.
     if (!L.Name.isEmpty())
         F.WriteTextLine(QStringLiteral("D, G5IDD, D, ") + L.Name);
     F.WriteLine(QStringLiteral("X;"));
