@@ -46,6 +46,15 @@
 //                              writes it (mode 0 all, 1 shown, 2 the active
 //                              layer), with the recode tables of symbol
 //                              codes, line codes and layer names given
+//   tvdtool export-shp IN.tvd OUT.shp | export-swing IN.tvd OUT | export-swde IN.tvd OUT
+//                              the map's lines as a shapefile, or the map as
+//                              a SWING or SWDE file, as File > Export writes
+//                              them
+//   tvdtool import-shp IN.shp OUT.tvd | import-swde IN OUT.tvd [--sym|--lin T.tkd]
+//                              the shapefile's lines or the SWDE file read
+//                              into an empty map (SWDE codes through the
+//                              recode tables given) and written as a map
+//                              whose window shows all its objects
 //   tvdtool import-geomap|import-tango IN OUT.tvd [--into MAP.tvd]
 //                     [--sym|--lin|--layer T.tkd] [--answers LIST]
 //   tvdtool export-geomap|export-tango IN.tvd OUT [--sym|--lin|--layer T.tkd]
@@ -95,6 +104,11 @@
 #include "formats/tango/TangoReader.h"
 #include "formats/tango/TangoWriter.h"
 #include "formats/recode/RecodeTable.h"
+#include "formats/shp/ShpReader.h"
+#include "formats/shp/ShpWriter.h"
+#include "formats/swde/SwdeReader.h"
+#include "formats/swde/SwdeWriter.h"
+#include "formats/swing/SwingWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserPrompt.h"
 #include "support/SyntheticMap.h"
@@ -127,6 +141,9 @@ int Usage()
                  "                      [--page-grid --pages all|LIST]\n"
                  "       tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--sym|--lin|--layer T.tkd]\n"
                  "                          [--answers LIST]\n"
+                 "       tvdtool export-shp|export-swing|export-swde IN.tvd OUT\n"
+                 "       tvdtool import-shp IN.shp OUT.tvd\n"
+                 "       tvdtool import-swde IN OUT.tvd [--sym|--lin T.tkd]\n"
                  "       tvdtool import-geomap|import-tango IN OUT.tvd [--into MAP.tvd]\n"
                  "                          [--sym|--lin|--layer T.tkd] [--answers LIST]\n"
                  "       tvdtool export-geomap|export-tango IN.tvd OUT [--sym|--lin|--layer T.tkd]\n"
@@ -918,6 +935,50 @@ int ExportExchangeVerb(QStringList args, bool (*Export)(const QString&, QString*
     return 0;
 }
 
+// SHP, SWING and SWDE: the exports of a map file, and the imports into an
+// empty map written out.
+int ExchangeVerb(const QString& verb, QStringList args)
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    if (verb.startsWith(QLatin1String("export-"))) {
+        if (!args.isEmpty())
+            return Usage();
+        if (!LoadMapFile(in))
+            return 1;
+        bool ok = false;
+        if (verb == QLatin1String("export-shp"))
+            ok = ExportShp(out, std::vector<T_Node*>(MapObjects->begin(), MapObjects->end()));
+        else if (verb == QLatin1String("export-swing"))
+            ok = ExportSwing(out);
+        else
+            ok = ExportSwde(out);
+        return ok ? 0 : 1;
+    }
+    ClearTables();
+    while (verb == QLatin1String("import-swde") && args.size() >= 2) {
+        const QString option = args.takeFirst(), value = args.takeFirst();
+        TRecodeTable* table = option == QLatin1String("--sym")   ? &SymbolList()
+                              : option == QLatin1String("--lin") ? &LineList()
+                                                                 : nullptr;
+        QString error;
+        if (!table)
+            return Usage();
+        if (!LoadRecodeTable(*table, value, &error)) {
+            std::fprintf(stderr, "tvdtool: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    if (!args.isEmpty())
+        return Usage();
+    if (!(verb == QLatin1String("import-shp") ? ImportShp(in) : ImportSwde(in)))
+        return 1;
+    if (MapObjects->Count() > 0)
+        MapViewport->SetAllObjects(false);
+    return WriteMap(out) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -949,6 +1010,10 @@ int main(int argc, char** argv)
             result = Print(args);
         } else if (verb == QLatin1String("import-dxf")) {
             result = ImportDxfVerb(args);
+        } else if (verb == QLatin1String("export-shp") || verb == QLatin1String("export-swing")
+                   || verb == QLatin1String("export-swde") || verb == QLatin1String("import-shp")
+                   || verb == QLatin1String("import-swde")) {
+            result = ExchangeVerb(verb, args);
         } else if (verb == QLatin1String("import-geomap") || verb == QLatin1String("import-tango")) {
             InstallAttributeTexts();
             result = ImportExchangeVerb(args, verb == QLatin1String("import-geomap") ? &ImportGeoMap : &ImportTango);

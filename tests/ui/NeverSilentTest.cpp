@@ -179,9 +179,9 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
     TMenuTree& m = *form->Menus;
     const QStringList pinned = {
         // File > Import and the hidden Export
-        "DGNMicrostattion1", "EWMAPA1", "EMAPApunkty1", "EWMAPAdziaki1", "SWDE1",
-        "SHPArcInfo2", "TekstowyXYH1", "P89punkty1", "EWA1", "DGNMn", "EwmapaMn", "EWMAPAMn1",
-        "SwingMn", "ExportSWDEMn", "SHPMn", "BMP1", "Doschowka1",
+        "DGNMicrostattion1", "EWMAPA1", "EMAPApunkty1", "EWMAPAdziaki1",
+        "TekstowyXYH1", "P89punkty1", "EWA1", "DGNMn", "EwmapaMn", "EWMAPAMn1",
+        "BMP1", "Doschowka1",
         // Edit (hidden)
         "Kolor1", "Kolortylkoteksty1", "Styllinii1", "Grubolinii1", "Warstw1", "Symbol1", "Punktyswobodne1",
         "Znajdtekst1", "FindPtMnItem", "Odwrlini1",

@@ -12,7 +12,16 @@
 #include "formats/geomap/GeoMapWriter.h"
 #include "formats/tango/TangoReader.h"
 #include "formats/tango/TangoWriter.h"
+#include "formats/shp/ShpReader.h"
+#include "formats/shp/ShpWriter.h"
+#include "formats/swde/SwdeReader.h"
+#include "formats/swde/SwdeWriter.h"
+#include "formats/swing/SwingWriter.h"
 
+#include "document/Globals.h"
+#include "document/Tobjlist.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 
 namespace {
@@ -156,6 +165,85 @@ void TANGOMnClick(TMainForm& Form)
     ExportTango(dialog.FileName);
 }
 
+// SHP, SWING and SWDE ------------------------------------------------------
+
+namespace {
+
+// The hourglass over the whole program for an exchange that keeps the
+// window busy; the cursor comes back however the work ends.
+class ScreenWaitCursor {
+public:
+    ScreenWaitCursor()
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~ScreenWaitCursor() { QApplication::restoreOverrideCursor(); }
+    ScreenWaitCursor(const ScreenWaitCursor&) = delete;
+    ScreenWaitCursor& operator=(const ScreenWaitCursor&) = delete;
+};
+
+} // namespace
+
+void SWDE1Click(TMainForm& Form)
+{
+    TFileDialog& dialog = ImportDialog();
+    if (!dialog.Execute())
+        return;
+    {
+        PaperHourglass hourglass(Form);
+        // The codes go through the recode tables of the last import that
+        // asked for them.
+        ImportSwde(dialog.FileName);
+    }
+    Form.ValidateLayers(false);
+    Form.ValidateObjects();
+}
+
+void SHPArcInfo2Click(TMainForm& Form)
+{
+    TFileDialog& dialog = ImportDialog();
+    FilterFor all(dialog, 1);
+    if (!dialog.Execute())
+        return;
+    {
+        ScreenWaitCursor hourglass;
+        ImportShp(dialog.FileName);
+    }
+    Form.ValidateLayers(false);
+    Form.ValidateObjects();
+}
+
+void SwingMnClick(TMainForm&)
+{
+    TFileDialog& dialog = ExportDlg();
+    if (!dialog.Execute())
+        return;
+    ScreenWaitCursor hourglass;
+    ExportSwing(dialog.FileName);
+}
+
+void ExportSWDEMnClick(TMainForm&)
+{
+    TFileDialog& dialog = ExportDlg();
+    if (!dialog.Execute())
+        return;
+    ScreenWaitCursor hourglass;
+    ExportSwde(dialog.FileName);
+}
+
+void SHPMnClick(TMainForm&)
+{
+    TFileDialog& dialog = ExportDlg();
+    if (!dialog.Execute())
+        return;
+    ScreenWaitCursor hourglass;
+    std::vector<T_Node*> objects;
+    if (MapObjects)
+        objects.assign(MapObjects->begin(), MapObjects->end());
+    ExportShp(dialog.FileName, objects);
+}
+
 void InstallImportExportCommands(TMainForm& Form, TMenuTree& Menus)
 {
     Menus.SetHandler(QStringLiteral("GEOMAP1Click"), [&Form] { GEOMAP1Click(Form); });
@@ -164,4 +252,10 @@ void InstallImportExportCommands(TMainForm& Form, TMenuTree& Menus)
     Menus.SetHandler(QStringLiteral("TANGOMnClick"), [&Form] { TANGOMnClick(Form); });
     Menus.SetHandler(QStringLiteral("DXF1Click"), [&Form] { DXF1Click(Form); });
     Menus.SetHandler(QStringLiteral("DXFMnClick"), [&Form] { DXFMnClick(Form); });
+    // SHP, SWING and SWDE.
+    Menus.SetHandler(QStringLiteral("SWDE1Click"), [&Form] { SWDE1Click(Form); });
+    Menus.SetHandler(QStringLiteral("SHPArcInfo2Click"), [&Form] { SHPArcInfo2Click(Form); });
+    Menus.SetHandler(QStringLiteral("SwingMnClick"), [&Form] { SwingMnClick(Form); });
+    Menus.SetHandler(QStringLiteral("ExportSWDEMnClick"), [&Form] { ExportSWDEMnClick(Form); });
+    Menus.SetHandler(QStringLiteral("SHPMnClick"), [&Form] { SHPMnClick(Form); });
 }

@@ -14,6 +14,14 @@ void DXF1Click(TMainForm& Form);
 // tables confirmed.
 void DXFMnClick(TMainForm& Form);
 
+// SHP, SWING and SWDE: File > Import > "&SWDE" and "S&HP (ArcInfo)"; the
+// hidden File > Export > "&SWING", "SWD&E" and "SHP (ArcInfo)".
+void SWDE1Click(TMainForm& Form);
+void SHPArcInfo2Click(TMainForm& Form);
+void SwingMnClick(TMainForm& Form);
+void ExportSWDEMnClick(TMainForm& Form);
+void SHPMnClick(TMainForm& Form);
+
 // GEO-MAP and TANGO: File > Import "&GEOMAP" and "T&ANGO" (the map
 // refreshed afterwards), the hidden exports "&GEO-MAP" and "&TANGO" (the
 // extension "tng" proposed, none afterwards).

@@ -1,0 +1,149 @@
+#include "formats/shp/ShpReader.h"
+
+#include "document/Globals.h"
+#include "document/Tlayer.h"
+#include "document/Tline.h"
+#include "document/Tobjlist.h"
+#include "document/Tundo.h"
+#include "platform/UserPrompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <shapefil.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+void QuietError(const char*) {}
+
+struct ShpCloser {
+    void operator()(SHPInfo* h) const { SHPClose(h); }
+};
+struct ObjectDestroyer {
+    void operator()(SHPObject* o) const { SHPDestroyObject(o); }
+};
+
+class UndoStep {
+public:
+    UndoStep()
+    {
+        if (UndoList)
+            UndoList->BeginUndo();
+    }
+    ~UndoStep()
+    {
+        if (UndoList)
+            UndoList->EndUndo();
+    }
+    UndoStep(const UndoStep&) = delete;
+    UndoStep& operator=(const UndoStep&) = delete;
+};
+
+quint32 BigEndian32(const uchar* p)
+{
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+// The .shx beside the .shp, spelt as shapelib looks for it.
+QString IndexFileOf(const QString& ShpName)
+{
+    const QString base = ShpName.left(ShpName.size() - QFileInfo(ShpName).suffix().size());
+    const QString lower = base + QStringLiteral("shx");
+    return QFile::exists(lower) || !QFile::exists(base + QStringLiteral("SHX")) ? lower : base + QStringLiteral("SHX");
+}
+
+// The records the index promises: true for each record that lies wholly
+// inside the .shp. shapelib sizes its buffers by the counts and lengths of
+// the headers, so a header that claims more than the files hold is refused
+// here, before shapelib reads it.
+bool CheckFiles(const QString& ShpName, std::vector<bool>& Inside)
+{
+    QFile shp(ShpName), shx(IndexFileOf(ShpName));
+    if (!shp.open(QIODevice::ReadOnly) || !shx.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 shpSize = shp.size(), shxSize = shx.size();
+    const QByteArray shpHeader = shp.read(100), shxHeader = shx.read(100);
+    if (shpHeader.size() < 100 || shxHeader.size() < 100)
+        return false;
+    const qint64 shpDeclared = qint64(BigEndian32(reinterpret_cast<const uchar*>(shpHeader.constData()) + 24)) * 2;
+    const qint64 shxDeclared = qint64(BigEndian32(reinterpret_cast<const uchar*>(shxHeader.constData()) + 24)) * 2;
+    if (shpDeclared > shpSize || shxDeclared > shxSize || shxDeclared < 100)
+        return false;
+    const qint64 records = (shxDeclared - 100) / 8;
+    const QByteArray index = shx.read(records * 8);
+    if (index.size() < records * 8)
+        return false;
+    Inside.assign(std::size_t(records), false);
+    const uchar* p = reinterpret_cast<const uchar*>(index.constData());
+    for (qint64 i = 0; i < records; ++i, p += 8) {
+        const qint64 offset = qint64(BigEndian32(p)) * 2, length = qint64(BigEndian32(p + 4)) * 2;
+        Inside[std::size_t(i)] = offset >= 100 && offset + 8 + length <= shpSize;
+    }
+    return true;
+}
+
+bool Accepted(int Type)
+{
+    switch (Type) {
+    case SHPT_ARC:
+    case SHPT_POLYGON:
+    case SHPT_ARCZ:
+    case SHPT_POLYGONZ:
+    case SHPT_ARCM:
+    case SHPT_POLYGONM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool ImportShp(const QString& FileName)
+{
+    std::vector<bool> inside;
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.Error = QuietError;
+    std::unique_ptr<SHPInfo, ShpCloser> shp;
+    if (CheckFiles(FileName, inside))
+        shp.reset(SHPOpenLL(QFile::encodeName(FileName).constData(), "rb", &hooks));
+    if (!shp) {
+        ShowError(QStringLiteral("Nie można otworzyć pliku SHP %1").arg(QDir::toNativeSeparators(FileName)));
+        return false;
+    }
+    int count = 0, type = 0;
+    double lower[4], upper[4];
+    SHPGetInfo(shp.get(), &count, &type, lower, upper);
+
+    UndoStep undo;
+    const QString layerName = QFileInfo(FileName).fileName().section(QLatin1Char('.'), 0, 0);
+    const int found = FindOrAddLayer(layerName, true, 0);
+    const unsigned layer = found < 0 ? 0u : unsigned(found);
+    int unreadable = 0;
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<SHPObject, ObjectDestroyer> shape;
+        if (std::size_t(i) < inside.size() && inside[std::size_t(i)])
+            shape.reset(SHPReadObject(shp.get(), i));
+        if (!shape) {
+            ++unreadable;
+            continue;
+        }
+        if (!Accepted(shape->nSHPType))
+            continue;
+        auto* line = new T_Line(0, 0, layer, ActiveColor, 0, 1.3);
+        // All parts one after another: the outline of a polygon runs on
+        // round its holes.
+        for (int v = 0; v < shape->nVertices; ++v)
+            line->AddPoint(shape->padfY[v], shape->padfX[v]);
+        MapObjects->Add(line);
+    }
+    if (unreadable > 0)
+        ShowError(QStringLiteral("Nie udało się odczytać %1 obiektów pliku SHP %2.")
+                      .arg(unreadable)
+                      .arg(QDir::toNativeSeparators(FileName)));
+    return true;
+}

@@ -1,0 +1,414 @@
+#include "formats/swde/SwdeReader.h"
+
+#include "document/Globals.h"
+#include "document/TextFile.h"
+#include "document/Tfreept.h"
+#include "document/Tlayer.h"
+#include "document/Tline.h"
+#include "document/Tobjlist.h"
+#include "document/Ttext.h"
+#include "document/Tundo.h"
+#include "document/Utils.h"
+#include "formats/recode/RecodeTable.h"
+#include "platform/Cp1250.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/UserPrompt.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <string>
+
+namespace {
+
+constexpr int IdLength = 50;
+
+class UndoStep {
+public:
+    UndoStep()
+    {
+        if (UndoList)
+            UndoList->BeginUndo();
+    }
+    ~UndoStep()
+    {
+        if (UndoList)
+            UndoList->EndUndo();
+    }
+    UndoStep(const UndoStep&) = delete;
+    UndoStep& operator=(const UndoStep&) = delete;
+};
+
+bool Contains(std::string_view Line, std::string_view What)
+{
+    return Line.find(What) != std::string_view::npos;
+}
+
+QString Decode(std::string_view Bytes)
+{
+    return cp1250::decode(Bytes.data(), qsizetype(Bytes.size()));
+}
+
+// A description record's value, its fourth field. The record's closing ";"
+// is no part of the value: "D,G5NRP,D,12;" names the point 12.
+QString DescriptionValue(TSwdeReader& R, std::string_view Line)
+{
+    R.Field(Line);
+    R.Field();
+    R.Field();
+    std::string_view value = R.Field();
+    if (!value.empty() && value.back() == ';')
+        value.remove_suffix(1);
+    return Decode(value);
+}
+
+// What one import makes of an object class: a file names the same few
+// classes thousands of times.
+class ClassCache {
+public:
+    struct Class {
+        QString name;
+        QString symbolCode; // through the symbol table
+        int lineCode = 0;   // through the line table, 0 unless a number
+        int layer = -1;     // made on first use
+    };
+    Class& Of(std::string_view Bytes)
+    {
+        auto it = classes_.find(std::string(Bytes));
+        if (it == classes_.end()) {
+            Class c;
+            c.name = Decode(Bytes);
+            c.symbolCode = RecodeSymbolCode(c.name);
+            bool ok = false;
+            c.lineCode = RecodeLineCode(c.name).toInt(&ok);
+            if (!ok)
+                c.lineCode = 0;
+            it = classes_.emplace(std::string(Bytes), c).first;
+        }
+        return it->second;
+    }
+    unsigned Layer(Class& C)
+    {
+        if (C.layer < 0) {
+            const int n = FindOrAddLayer(C.name, true, 0);
+            C.layer = n < 0 ? 0 : n;
+        }
+        return unsigned(C.layer);
+    }
+    unsigned Layer(const char* Name) { return Layer(Of(Name)); }
+
+private:
+    std::unordered_map<std::string, Class> classes_;
+};
+
+void AddText(double X, double Y, const QString& Text, unsigned Layer)
+{
+    MapObjects->Add(new T_Text(X, Y, 0, HideBackgroundOff, Cfg.SymbolNumberFont, Text, Layer, ActiveColor));
+}
+
+// The first characters of the line without its blanks and tabs, without
+// making that line: most lines of a pass are not the records it looks for.
+bool StrippedStartsWith(std::string_view Line, std::string_view Start)
+{
+    std::size_t k = 0;
+    for (const char c : Line) {
+        if (k == Start.size())
+            return true;
+        if (c == ' ' || c == '\t')
+            continue;
+        if (c != Start[k])
+            return false;
+        ++k;
+    }
+    return k == Start.size();
+}
+
+// The point objects: free points for those with a number, and every one
+// into the index.
+void ReadPointObjects(TSwdeReader& R, ClassCache& Classes)
+{
+    std::string_view raw, ref;
+    while (R.ReadLine(raw)) {
+        if (!StrippedStartsWith(raw, "RP"))
+            continue;
+        const std::string_view line = R.Stripped(raw);
+        R.Field(line);
+        R.Field();
+        ClassCache::Class& objectClass = Classes.Of(R.Field());
+        PktSwdeT entry;
+        entry.id = R.Field().substr(0, IdLength);
+        entry.idr = R.Field().substr(0, IdLength);
+        if (!R.ReadSwdePoint(ref, entry))
+            continue;
+        R.AddToIndex(entry);
+        while (R.ReadLine(raw)) {
+            const std::string_view d = R.Stripped(raw);
+            if (d.size() < 2)
+                continue;
+            if (Contains(d, "X;"))
+                break;
+            if (Contains(d, "G5NRP")) {
+                const QString number = TextAfterLastDot(DescriptionValue(R, d)).left(IdLength);
+                MapObjects->Add(new T_Free_Point(number, entry.x, entry.y, entry.h, objectClass.symbolCode,
+                                                 ActiveLayer, ActiveColor));
+                break;
+            }
+        }
+    }
+}
+
+// An inner ring of a polygon: its first point read is the ring's opening
+// and is left out; its closing vertex is dropped.
+void ReadInnerRing(TSwdeReader& R, unsigned Layer, int Code)
+{
+    auto* ring = new T_Line(0, 0, Layer, ActiveColor, Code, ActiveWidth);
+    MapObjects->Add(ring);
+    PktSwdeT entry;
+    std::string_view ref;
+    if (R.ReadSwdePoint(ref, entry)) {
+        while (R.ReadSwdePoint(ref, entry))
+            ring->AddPoint(entry.x, entry.y);
+    }
+    if (ring->Count() > 3)
+        ring->DeleteVertex(ring->Count() - 1);
+}
+
+// The line and polygon objects, with their inner rings and descriptions.
+void ReadLineObjects(TSwdeReader& R, ClassCache& Classes)
+{
+    std::string_view raw, ref;
+    while (R.ReadLine(raw)) {
+        std::string_view line = raw;
+        while (!line.empty() && line.front() == ' ')
+            line.remove_prefix(1);
+        if (line.size() < 2 || line.front() != 'R')
+            continue;
+        const std::string_view kind = R.Field(line);
+        R.Field();
+        const std::string_view className = R.Stripped(R.Field());
+        if (kind.size() < 2 || (kind[1] != 'L' && kind[1] != 'O'))
+            continue;
+        ClassCache::Class& objectClass = Classes.Of(className);
+        const int code = objectClass.lineCode;
+        const unsigned layer = Classes.Layer(objectClass);
+
+        auto* object = new T_Line(0, 0, layer, ActiveColor, code, ActiveWidth);
+        MapObjects->Add(object);
+        double sumX = 0, sumY = 0;
+        int count = 0;
+        PktSwdeT entry;
+        while (R.ReadSwdePoint(ref, entry)) {
+            object->AddPoint(entry.x, entry.y);
+            sumX += entry.x;
+            sumY += entry.y;
+            ++count;
+        }
+        // No point: the texts stand at (0, 0).
+        const double mx = sumX / (count > 0 ? count : 1), my = sumY / (count > 0 ? count : 1);
+
+        QString idk, idt;
+        while (R.ReadLine(raw)) {
+            const std::string_view d = R.Stripped(raw);
+            if (d.size() < 2)
+                continue;
+            if (Contains(d, "X;") || Contains(d, "XC,"))
+                break;
+            if (Contains(d, "K,-;")) {
+                ReadInnerRing(R, layer, code);
+                continue;
+            }
+            if (Contains(d, "G5IDD")) {
+                AddText(mx, my, TextAfterLastDot(DescriptionValue(R, d)), Classes.Layer("G5IDD"));
+                break;
+            }
+            if (Contains(d, "G5IDK"))
+                idk += TextAfterLastDot(DescriptionValue(R, d)) + QLatin1Char(' ');
+            else if (Contains(d, "G5OZU") || Contains(d, "G5OZK"))
+                idk += DescriptionValue(R, d);
+            else if (Contains(d, "G5IDT"))
+                idt += TextAfterLastDot(DescriptionValue(R, d)) + QLatin1Char(' ');
+            else if (Contains(d, "G5OFU"))
+                idt += DescriptionValue(R, d);
+        }
+        if (!idk.isEmpty()) {
+            AddText(mx, my, idk, Classes.Layer("G5IDK"));
+            if (object->Name.isEmpty())
+                object->Name = idk.left(T_Line::NameLength);
+        }
+        if (!idt.isEmpty()) {
+            AddText(mx, my, idt, Classes.Layer("G5IDT"));
+            if (object->Name.isEmpty())
+                object->Name = idt.left(T_Line::NameLength);
+        }
+    }
+}
+
+} // namespace
+
+QString TextAfterLastDot(const QString& S)
+{
+    const qsizetype dot = S.size() > 1 ? S.lastIndexOf(QLatin1Char('.'), S.size() - 2) : -1;
+    return dot < 0 ? S : S.mid(dot + 1);
+}
+
+TSwdeReader::~TSwdeReader() = default;
+
+bool TSwdeReader::Open(const QString& FileName)
+{
+    device_ = std::make_unique<QFile>(FileName);
+    if (!device_->open(QIODevice::ReadOnly))
+        return false;
+    file_ = std::make_unique<TTextFile>(device_.get());
+    return true;
+}
+
+bool TSwdeReader::Rewind()
+{
+    file_.reset();
+    if (!device_->seek(0))
+        return false;
+    file_ = std::make_unique<TTextFile>(device_.get());
+    return true;
+}
+
+bool TSwdeReader::ReadLine(std::string_view& Line)
+{
+    return file_ && file_->ReadRawLine(Line);
+}
+
+bool TSwdeReader::LineTooLong() const
+{
+    return file_ && file_->LineTooLong();
+}
+
+std::string_view TSwdeReader::Stripped(std::string_view Line)
+{
+    if (Line.find_first_of(" \t") == std::string_view::npos)
+        return Line;
+    stripped_.clear();
+    for (const char c : Line) {
+        if (c != ' ' && c != '\t')
+            stripped_.push_back(c);
+    }
+    return stripped_;
+}
+
+std::string_view TSwdeReader::Field(std::string_view Line, bool Semicolon)
+{
+    rest_ = Line;
+    return Field(Semicolon);
+}
+
+std::string_view TSwdeReader::Field(bool Semicolon)
+{
+    const std::size_t end = rest_.find_first_of(Semicolon ? std::string_view(",;") : std::string_view(","));
+    std::string_view token;
+    if (end == std::string_view::npos) {
+        token = rest_;
+        rest_ = {};
+    } else {
+        token = rest_.substr(0, end);
+        rest_.remove_prefix(end + 1);
+    }
+    return token;
+}
+
+bool TSwdeReader::ReadSwdePoint(std::string_view& Ref, PktSwdeT& Entry)
+{
+    Ref = {};
+    std::string_view raw;
+    for (;;) {
+        if (!ReadLine(raw))
+            return false;
+        const std::string_view line = Stripped(raw);
+        if (line.size() < 2)
+            continue;
+        if (Contains(line, "X;"))
+            return false;
+        if (Contains(line, "GL;"))
+            RingStartPending = true;
+        if (Contains(line, "PZ;")) {
+            Entry.x = RingStartX;
+            Entry.y = RingStartY;
+            Entry.h = 0;
+            return true;
+        }
+        if (Field(line) == "P")
+            break;
+    }
+    const std::string_view kind = Field();
+    bool result = false;
+    if (kind == "G") {
+        Entry.x = ParseReal(Field());
+        Entry.y = ParseReal(Field());
+        Entry.h = ParseReal(Field(true));
+        result = true;
+    } else if (kind == "P") {
+        Field();
+        Ref = Field(true);
+        result = FindSwdePointById(Ref, Entry);
+    } else if (kind == "K") {
+        Ref = Field(true);
+        result = FindSwdePointByIdr(Ref, Entry);
+    }
+    if (result && RingStartPending) {
+        RingStartPending = false;
+        RingStartX = Entry.x;
+        RingStartY = Entry.y;
+    }
+    return result;
+}
+
+bool TSwdeReader::FindSwdePointById(std::string_view Ref, PktSwdeT& Entry) const
+{
+    const auto it = byId_.find(Ref);
+    if (it == byId_.end())
+        return false;
+    const PktSwdeT& found = index_[it->second];
+    Entry.x = found.x;
+    Entry.y = found.y;
+    Entry.h = found.h;
+    return true;
+}
+
+bool TSwdeReader::FindSwdePointByIdr(std::string_view Ref, PktSwdeT& Entry) const
+{
+    const auto it = byIdr_.find(Ref);
+    if (it == byIdr_.end())
+        return false;
+    const PktSwdeT& found = index_[it->second];
+    Entry.x = found.x;
+    Entry.y = found.y;
+    Entry.h = found.h;
+    return true;
+}
+
+void TSwdeReader::AddToIndex(const PktSwdeT& Entry)
+{
+    const std::size_t k = index_.size();
+    const PktSwdeT& kept = index_.emplace_back(Entry);
+    byId_.try_emplace(kept.id, k);
+    byIdr_.try_emplace(kept.idr, k);
+}
+
+bool ImportSwde(const QString& FileName)
+{
+    TSwdeReader reader;
+    if (!reader.Open(FileName)) {
+        ShowError(QStringLiteral("Nie można otworzyć pliku %1").arg(QDir::toNativeSeparators(FileName)));
+        return false;
+    }
+    DotSeparatorScope dot;
+    UndoStep undo;
+    ClassCache classes;
+    ReadPointObjects(reader, classes);
+    bool tooLong = reader.LineTooLong();
+    if (!tooLong && reader.Rewind()) {
+        ReadLineObjects(reader, classes);
+        tooLong = reader.LineTooLong();
+    }
+    if (tooLong)
+        ShowError(QStringLiteral("Plik %1 ma zbyt długi wiersz: jego dalsza część nie została wczytana")
+                      .arg(QDir::toNativeSeparators(FileName)));
+    return true;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The SWDE import: the point objects of a SWDE text file become free
+// points, its line and polygon objects lines on layers named after their
+// object classes, and the identifiers and descriptions of those objects
+// texts at the mean of each object's points. Symbol and line codes pass
+// through the recode tables in force (formats/recode/RecodeTable.h).
+//
+// The file is read twice: first the point objects, which also fill the
+// index that later line objects refer to by identifier; then the line and
+// polygon objects.
+#include <QString>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class QFile;
+class TTextFile;
+
+// One point of the index, or the point a line has just read.
+struct PktSwdeT {
+    QString nr;      // the point number (its G5NRP description)
+    std::string id;  // the fourth field of the point's record, as the file's bytes
+    std::string idr; // the fifth field
+    double x = 0, y = 0, h = 0;
+};
+
+// The text after the last "." among all but the last character of S; S
+// itself when there is none.
+QString TextAfterLastDot(const QString& S);
+
+// The state of one import of one file. Lines are taken as the file's
+// bytes: every marker and delimiter of the format is ASCII, and only the
+// values kept (identifiers, classes, descriptions) are decoded.
+class TSwdeReader {
+public:
+    // Opens the file; false when it cannot be read.
+    bool Open(const QString& FileName);
+    ~TSwdeReader();
+    // Back to the file's first line.
+    bool Rewind();
+    // The next line's bytes without its end, valid until the next read;
+    // false at the end of the file (or at a line too long to be read, which
+    // LineTooLong() then tells).
+    bool ReadLine(std::string_view& Line);
+    bool LineTooLong() const;
+
+    // Reads lines up to the next point line and delivers its point: its
+    // coordinates, the point of the index it refers to ("P" by id, "K" by
+    // idr; Ref receives the reference), or the ring's first point for a
+    // "PZ;". False at the record's end ("X;" anywhere in a line), at the end
+    // of the file, for a reference that finds nothing and for a point line
+    // of another kind.
+    // Ref is the reference's bytes, valid until the next read.
+    bool ReadSwdePoint(std::string_view& Ref, PktSwdeT& Entry);
+    // The first point of the index with that id (idr), letter case
+    // counting; its coordinates go to Entry.
+    bool FindSwdePointById(std::string_view Ref, PktSwdeT& Entry) const;
+    bool FindSwdePointByIdr(std::string_view Ref, PktSwdeT& Entry) const;
+    // Appends to the index; an id or idr already there keeps its first
+    // point.
+    void AddToIndex(const PktSwdeT& Entry);
+    int IndexCount() const { return int(index_.size()); }
+
+    // The line without its blanks and tabs (the line itself when it has
+    // none), valid until the next call or read.
+    std::string_view Stripped(std::string_view Line);
+    // The fields of a line: Field(Line, ...) starts on it, Field(...) goes
+    // on; a field runs up to the next ',' (or ';' too with Semicolon), and
+    // an exhausted line gives empty fields.
+    std::string_view Field(std::string_view Line, bool Semicolon = false);
+    std::string_view Field(bool Semicolon = false);
+
+private:
+    std::unique_ptr<QFile> device_;
+    std::unique_ptr<TTextFile> file_;
+    // The entries stay where they are made: the look-ups hold views of
+    // their identifiers.
+    std::deque<PktSwdeT> index_;
+    std::unordered_map<std::string_view, std::size_t> byId_, byIdr_;
+    std::string stripped_;
+    std::string_view rest_;
+    // The first point of the ring being read: a "GL;" starts a ring and its
+    // next point is kept for the "PZ;" that closes it. Fresh for every
+    // import, so a "PZ;" before any ring gives (0, 0).
+    bool RingStartPending = false;
+    double RingStartX = 0, RingStartY = 0;
+};
+
+// Reads the file into the open map as one undo step. False, after telling
+// the user, when the file cannot be opened.
+bool ImportSwde(const QString& FileName);

@@ -1,0 +1,368 @@
+// The SHP export read by GDAL (ogrinfo) and its table header by python3;
+// the SHP import of shapefiles made by GDAL (ogr2ogr) from WKT. The oracle
+// tests skip when the tools are missing.
+#include "document/Globals.h"
+#include "document/Storage.h"
+#include "document/Tfreept.h"
+#include "document/Tlayer.h"
+#include "document/Tline.h"
+#include "document/Tobjlist.h"
+#include "document/Tundo.h"
+#include "formats/shp/ShpReader.h"
+#include "formats/shp/ShpWriter.h"
+#include "platform/UserPrompt.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+template <class T>
+std::vector<T*> ObjectsOf()
+{
+    std::vector<T*> out;
+    for (T_Node* n : *MapObjects)
+        if (auto* t = dynamic_cast<T*>(n))
+            out.push_back(t);
+    return out;
+}
+
+std::vector<T_Node*> AllObjects()
+{
+    return std::vector<T_Node*>(MapObjects->begin(), MapObjects->end());
+}
+
+T_Line* AddLine(std::initializer_list<std::pair<double, double>> points)
+{
+    auto* line = new T_Line(0, 0, 0, clBlack, 5, 2.5);
+    for (auto [x, y] : points)
+        line->AddPoint(x, y);
+    MapObjects->Add(line);
+    return line;
+}
+
+// The column names, types, widths and decimals of a .dbf, read by python3
+// from the header's field descriptors; the record count first.
+const char* const DbfHeaderScript = R"(
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+count, header_len = struct.unpack('<IH', data[4:10])
+print(count)
+pos = 32
+while data[pos] != 0x0D:
+    name, kind, width, decimals = struct.unpack('<11sc4xBB14x', data[pos:pos + 32])
+    print(name.rstrip(b'\0').decode(), kind.decode(), width, decimals)
+    pos += 32
+)";
+
+const char* const Columns[] = {
+    "IDG N 11",     "Nr C 32",       "KODK1 C 32",    "IDW C 50",     "IDP C 50",     "IDWOJ N 3",
+    "IDPOW N 4",    "IDGMI N 4",     "IDMIA N 9",     "IDOUL N 9",    "IDUNR N 9",    "OUL C 250",
+    "OBR C 250",    "DNR C 250",     "UNR C 50",      "ROKBUDOW N 4", "IDSTA N 5",    "IDZRD N 5",
+    "IDMAT N 5",    "IDWYH N 19",    "IDWYV N 19",    "IDSRED N 4",   "RAG N 19",     "RAD N 19",
+    "GPOS N 19",    "IDFUN C 25",    "IDOBU N 4",     "IDPRZ N 4",    "KODK1CYF N 5", "KODK1LIT C 3",
+    "KODG7CYF N 3", "KODG7LIT C 3",  "KERG C 50",     "IDNAZ N 5",    "KATOBR N 19",  "LIC N 4",
+    "DATAUO N 32",  "DATAOM N 32",   "DLUGOSC N 19",  "UWAGI C 250",  "IDOWL N 5",    "IDOAD N 5",
+    "IDSIEC C 2",
+};
+
+class Shp : public GlobalStateTest {
+protected:
+    QString Export(const QString& name = QStringLiteral("out.shp"))
+    {
+        const QString path = home->File(name);
+        QString error;
+        EXPECT_TRUE(ExportShp(path, AllObjects(), &error)) << error.toStdString();
+        return path;
+    }
+    QStringList DbfHeader(const QString& dbf)
+    {
+        int code = -1;
+        const QByteArray out = RunCommand(QStringLiteral("python3"), {QStringLiteral("-c"), QLatin1String(DbfHeaderScript), dbf},
+                                          QByteArray(), &code);
+        EXPECT_EQ(code, 0);
+        return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // A shapefile made by ogr2ogr from one WKT geometry a feature.
+    QString FromWkt(const QString& name, const QString& type, const QStringList& wkts)
+    {
+        const QString csv = home->File(name + QStringLiteral(".csv"));
+        QFile f(csv);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("id,WKT\n");
+        for (int i = 0; i < wkts.size(); ++i)
+            f.write(QStringLiteral("%1,\"%2\"\n").arg(i + 1).arg(wkts[i]).toUtf8());
+        f.close();
+        const QString shp = home->File(name + QStringLiteral(".shp"));
+        int code = -1;
+        RunCommand(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"), shp, csv,
+                                               QStringLiteral("-nlt"), type},
+                   QByteArray(), &code);
+        EXPECT_EQ(code, 0) << name.toStdString();
+        return shp;
+    }
+    void Import(const QString& path)
+    {
+        ScriptedPrompt quiet;
+        ScopedPrompt scope(quiet);
+        EXPECT_TRUE(ImportShp(path));
+        EXPECT_TRUE(quiet.Failures().isEmpty()) << quiet.Failures().join(QLatin1Char('\n')).toStdString();
+    }
+    static void ExpectVertices(const T_Line* line, std::vector<std::pair<double, double>> expected)
+    {
+        ASSERT_EQ(line->Count(), int(expected.size()));
+        for (int i = 0; i < line->Count(); ++i) {
+            EXPECT_DOUBLE_EQ(line->GetPoint(i).X, expected[std::size_t(i)].first) << "vertex " << i;
+            EXPECT_DOUBLE_EQ(line->GetPoint(i).Y, expected[std::size_t(i)].second) << "vertex " << i;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(Shp, GdalReadsOnePolylinePerLineEastFirstWithItsRecordNumber)
+{
+    if (!HaveProgram(QStringLiteral("ogrinfo")))
+        GTEST_SKIP() << "GDAL missing";
+    AddLine({{5000, 3000}, {5010, 3000}});
+    MapObjects->Add(new T_Free_Point(QStringLiteral("1"), 1, 1, 0, QString(), 0, clBlack));
+    AddLine({{5000.25, 3000.5}, {5001, 3002}, {5003, 3001}});
+    Export(QStringLiteral("drogi.shp"));
+    const QString text = QString::fromUtf8(
+        RunCommand(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), home->File(QStringLiteral("drogi.shp"))}));
+    EXPECT_TRUE(text.contains(QStringLiteral("Geometry: Line String"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Feature Count: 2"))) << text.toStdString();
+    const QRegularExpression geometry(QStringLiteral("^\\s+(LINESTRING \\(.*\\))$"), QRegularExpression::MultilineOption);
+    QStringList geometries;
+    for (auto it = geometry.globalMatch(text); it.hasNext();)
+        geometries << it.next().captured(1);
+    EXPECT_EQ(geometries, (QStringList{QStringLiteral("LINESTRING (3000 5000,3000 5010)"),
+                                       QStringLiteral("LINESTRING (3000.5 5000.25,3002 5001,3001 5003)")}));
+    const QRegularExpression idg(QStringLiteral("IDG \\(Integer(?:64)?\\) = (\\d+)"));
+    QStringList ids;
+    for (auto it = idg.globalMatch(text); it.hasNext();)
+        ids << it.next().captured(1);
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    // The other columns stay empty.
+    EXPECT_TRUE(text.contains(QStringLiteral("KODK1 (String) = (null)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("DATAUO (Real) = (null)"))) << text.toStdString();
+}
+
+TEST_F(Shp, TheTableHasTheFortyThreeColumnsInOrder)
+{
+    if (!HaveProgram(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 missing";
+    for (int lines : {0, 3}) {
+        MapObjects->RemoveList();
+        for (int i = 0; i < lines; ++i)
+            AddLine({{double(i), 0}, {double(i), 1}});
+        Export();
+        const QStringList header = DbfHeader(home->File(QStringLiteral("out.dbf")));
+        ASSERT_FALSE(header.isEmpty());
+        EXPECT_EQ(header.front(), QString::number(lines));
+        QStringList expected;
+        for (const char* c : Columns)
+            expected << QLatin1String(c) + QStringLiteral(" 0");
+        EXPECT_EQ(header.mid(1), expected);
+    }
+}
+
+TEST_F(Shp, AMapWithoutLinesGivesNoShapesAndAllColumns)
+{
+    if (!HaveProgram(QStringLiteral("ogrinfo")))
+        GTEST_SKIP() << "GDAL missing";
+    MapObjects->Add(new T_Free_Point(QStringLiteral("1"), 1, 1, 0, QString(), 0, clBlack));
+    const QString text = QString::fromUtf8(
+        RunCommand(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-so"), QStringLiteral("-al"), Export()}));
+    EXPECT_TRUE(text.contains(QStringLiteral("Feature Count: 0"))) << text.toStdString();
+    for (const char* c : Columns)
+        EXPECT_TRUE(text.contains(QStringLiteral("\n") + QString::fromLatin1(c).section(QLatin1Char(' '), 0, 0) + QStringLiteral(": ")))
+            << c;
+}
+
+TEST_F(Shp, ImportJoinsThePartsOfEveryLineAndPolygonShape)
+{
+    if (!HaveProgram(QStringLiteral("ogr2ogr")))
+        GTEST_SKIP() << "GDAL missing";
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* wkt;
+        std::vector<std::pair<double, double>> vertices; // map X (north), Y (east)
+    } cases[] = {
+        {"multi", "MULTILINESTRING", "MULTILINESTRING ((0 0,1 1),(2 2,3 4,5 6))", {{0, 0}, {1, 1}, {2, 2}, {4, 3}, {6, 5}}},
+        // The outer ring clockwise and the hole anticlockwise, as the
+        // format keeps them.
+        {"hole", "POLYGON", "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))",
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}}},
+        {"z", "LINESTRING25D", "LINESTRING Z (1 2 3,4 5 6)", {{2, 1}, {5, 4}}},
+        {"m", "LINESTRINGM", "LINESTRING M (1 2 3,4 5 6)", {{2, 1}, {5, 4}}},
+        {"zm", "POLYGONZM", "POLYGON ZM ((0 0 1 2,0 10 1 2,10 10 1 2,0 0 1 2))",
+         {{0, 0}, {10, 0}, {10, 10}, {0, 0}}},
+    };
+    ActiveColor = RGBColor(0, 0, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapObjects->RemoveList();
+        Import(FromWkt(QLatin1String(c.name), QLatin1String(c.type), {QLatin1String(c.wkt)}));
+        const auto lines = ObjectsOf<T_Line>();
+        ASSERT_EQ(lines.size(), 1u);
+        ExpectVertices(lines[0], c.vertices);
+        EXPECT_EQ(LayerNameByNumber(lines[0]->LayerNumber), QLatin1String(c.name));
+        EXPECT_DOUBLE_EQ(lines[0]->Width, 1.3);
+        EXPECT_EQ(lines[0]->LineCode, 0);
+        EXPECT_EQ(lines[0]->Color(), RGBColor(0, 0, 255));
+    }
+}
+
+TEST_F(Shp, PointsArePassedOverAndTheLayerIsTheNameUpToItsFirstDot)
+{
+    if (!HaveProgram(QStringLiteral("ogr2ogr")))
+        GTEST_SKIP() << "GDAL missing";
+    Import(FromWkt(QStringLiteral("my.roads"), QStringLiteral("POINT"), {QStringLiteral("POINT (1 2)")}));
+    EXPECT_EQ(MapObjects->Count(), 0);
+    EXPECT_GE(FindOrAddLayer(QStringLiteral("my"), false, 0), 1);
+    MapObjects->RemoveList();
+    const int before = MapLayers->Count();
+    Import(FromWkt(QStringLiteral("my.paths"), QStringLiteral("LINESTRING"),
+                   {QStringLiteral("LINESTRING (0 0,1 1)"), QStringLiteral("LINESTRING (2 2,3 3)")}));
+    ASSERT_EQ(ObjectsOf<T_Line>().size(), 2u);
+    EXPECT_EQ(LayerNameByNumber(ObjectsOf<T_Line>()[1]->LayerNumber), QStringLiteral("my"));
+    EXPECT_EQ(MapLayers->Count(), before);
+}
+
+TEST_F(Shp, OurExportReadsBackThroughAPolishPathAsOneUndoStep)
+{
+    AddLine({{5000, 3000}, {5010, 3000}, {5010, 3020}});
+    AddLine({{1, 2}, {3, 4}});
+    ASSERT_TRUE(QDir(home->Path()).mkdir(QStringLiteral("mapy łąk")));
+    const QString path = Export(QStringLiteral("mapy łąk/drogi gminne.shp"));
+    EXPECT_TRUE(QFile::exists(home->File(QStringLiteral("mapy łąk/drogi gminne.dbf"))));
+    MapObjects->RemoveList();
+    UndoList->Clear();
+    Import(path);
+    const auto lines = ObjectsOf<T_Line>();
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectVertices(lines[0], {{5000, 3000}, {5010, 3000}, {5010, 3020}});
+    ExpectVertices(lines[1], {{1, 2}, {3, 4}});
+    EXPECT_EQ(LayerNameByNumber(lines[0]->LayerNumber), QStringLiteral("drogi gminne"));
+    UndoList->Undo();
+    EXPECT_EQ(MapObjects->Count(), 0);
+}
+
+TEST_F(Shp, ShapesTheFilesCannotHoldAreCountedAndTold)
+{
+    AddLine({{0, 0}, {1, 1}});
+    AddLine({{2, 2}, {3, 3}});
+    AddLine({{4, 4}, {5, 5}});
+    const QString path = Export();
+    // The second record's offset points far past the end of the .shp.
+    QFile shx(home->File(QStringLiteral("out.shx")));
+    ASSERT_TRUE(shx.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(shx.seek(100 + 8));
+    shx.write(QByteArray("\x10\x00\x00\x00", 4));
+    shx.close();
+    MapObjects->RemoveList();
+    ScriptedPrompt prompt;
+    prompt.ExpectMessage(QStringLiteral("Nie udało się odczytać 1 obiektów pliku SHP"));
+    {
+        ScopedPrompt scope(prompt);
+        EXPECT_TRUE(ImportShp(path));
+    }
+    EXPECT_TRUE(prompt.Done());
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+    const auto lines = ObjectsOf<T_Line>();
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectVertices(lines[1], {{4, 4}, {5, 5}});
+}
+
+TEST_F(Shp, AFileThatCannotBeOpenedOrWhoseIndexClaimsTooMuchIsTold)
+{
+    AddLine({{0, 0}, {1, 1}});
+    const QString path = Export();
+    // The index claims a billion records.
+    QFile shx(home->File(QStringLiteral("out.shx")));
+    ASSERT_TRUE(shx.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(shx.seek(24));
+    shx.write(QByteArray("\x7f\xff\xff\xff", 4));
+    shx.close();
+    MapObjects->RemoveList();
+    for (const QString& name : {path, home->File(QStringLiteral("brak.shp"))}) {
+        ScriptedPrompt prompt;
+        prompt.ExpectMessage(QStringLiteral("Nie można otworzyć pliku SHP"));
+        {
+            ScopedPrompt scope(prompt);
+            EXPECT_FALSE(ImportShp(name));
+        }
+        EXPECT_TRUE(prompt.Done()) << name.toStdString();
+    }
+    EXPECT_EQ(MapObjects->Count(), 0);
+}
+
+TEST_F(Shp, AnExportThatCannotCompleteLeavesTheOldFilesAndNamesTheShapefile)
+{
+    for (const char* ext : {".shp", ".shx", ".dbf"}) {
+        QFile f(home->File(QStringLiteral("stare") + QLatin1String(ext)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("stare") + ext);
+    }
+    // The table cannot be replaced: none of the three is.
+    QFile::setPermissions(home->File(QStringLiteral("stare.dbf")), QFileDevice::ReadOwner);
+    AddLine({{0, 0}, {1, 1}});
+    ScriptedPrompt prompt;
+    prompt.ExpectMessage(QStringLiteral("Nie można utworzyć pliku SHP ") + QDir::toNativeSeparators(home->File(QStringLiteral("stare.shp"))));
+    {
+        ScopedPrompt scope(prompt);
+        EXPECT_FALSE(ExportShp(home->File(QStringLiteral("stare.shp")), AllObjects()));
+    }
+    EXPECT_TRUE(prompt.Done());
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+    for (const char* ext : {".shp", ".shx", ".dbf"}) {
+        QFile f(home->File(QStringLiteral("stare") + QLatin1String(ext)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("stare") + ext);
+    }
+    EXPECT_EQ(QDir(home->Path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+TEST(ShpNames, TheThreeFilesShareTheNameWithoutItsShapefileExtension)
+{
+    EXPECT_EQ(ShapefileBaseName(QStringLiteral("/a/drogi.shp")), QStringLiteral("/a/drogi"));
+    EXPECT_EQ(ShapefileBaseName(QStringLiteral("/a/drogi.SHP")), QStringLiteral("/a/drogi"));
+    EXPECT_EQ(ShapefileBaseName(QStringLiteral("/a/drogi.dbf")), QStringLiteral("/a/drogi"));
+    EXPECT_EQ(ShapefileBaseName(QStringLiteral("/a/my.roads")), QStringLiteral("/a/my.roads"));
+    EXPECT_EQ(ShapefileBaseName(QStringLiteral("/a.b/drogi")), QStringLiteral("/a.b/drogi"));
+}
+
+// The tool on the sample map: GDAL lists the 43 fields and one feature per
+// line; the SWDE export read back by the tool keeps every point and line.
+TEST_F(Shp, TheSampleMapThroughTheTool)
+{
+    if (!HaveProgram(QStringLiteral("ogrinfo")))
+        GTEST_SKIP() << "GDAL missing";
+    const QString tool = BinaryPath(QStringLiteral("bin/tvdtool"));
+    const QString sample = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
+    ASSERT_TRUE(LoadMapFile(sample));
+    const std::size_t lines = ObjectsOf<T_Line>().size(), points = ObjectsOf<T_Free_Point>().size();
+    ASSERT_GT(lines, 0u);
+    ASSERT_GT(points, 0u);
+    int rc = -1;
+    RunCommand(tool, {QStringLiteral("export-shp"), sample, home->File(QStringLiteral("sample.shp"))}, QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    const QString info = QString::fromUtf8(RunCommand(
+        QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-so"), QStringLiteral("-al"), home->File(QStringLiteral("sample.shp"))}));
+    EXPECT_TRUE(info.contains(QStringLiteral("Feature Count: %1\n").arg(lines))) << info.toStdString();
+    EXPECT_EQ(info.count(QRegularExpression(QStringLiteral("\\n[A-Z0-9a-z]+: (?:Integer|Integer64|Real|String) \\("))), 43)
+        << info.toStdString();
+
+    RunCommand(tool, {QStringLiteral("export-swde"), sample, home->File(QStringLiteral("sample.swd"))}, QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    RunCommand(tool, {QStringLiteral("import-swde"), home->File(QStringLiteral("sample.swd")), home->File(QStringLiteral("back.tvd"))},
+               QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_TRUE(LoadMapFile(home->File(QStringLiteral("back.tvd"))));
+    EXPECT_EQ(ObjectsOf<T_Free_Point>().size(), points);
+    EXPECT_EQ(ObjectsOf<T_Line>().size(), lines);
+}
