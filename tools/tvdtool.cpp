@@ -46,6 +46,14 @@
 //                              writes it (mode 0 all, 1 shown, 2 the active
 //                              layer), with the recode tables of symbol
 //                              codes, line codes and layer names given
+//   tvdtool make-seed-dgn OUT   the DGN export's seed design file
+//   tvdtool export-dgn IN.tvd OUT.dgn [--origin X,Y]
+//                              the map as a design file, as File > Export
+//                              writes it, with the global origin given
+//                              (DGN x, y; 0,0 unless given)
+//   tvdtool import-dgn IN.dgn OUT.tvd
+//                              the design file imported into an empty map
+//                              and written as a map whose window shows it
 //   tvdtool sheet TABLE.DB OUT.png
 //                              every symbol of a symbol table on one sheet,
 //                              ten to a row in cells of 96 pixels, at four
@@ -84,6 +92,9 @@
 #include "document/render/View.h"
 #include "formats/dxf/DxfWriter.h"
 #include "formats/dxf/DxfReader.h"
+#include "formats/dgn/DgnExport.h"
+#include "formats/dgn/DgnImport.h"
+#include "formats/dgn/DgnWriter.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserPrompt.h"
@@ -117,6 +128,9 @@ int Usage()
                  "                      [--page-grid --pages all|LIST]\n"
                  "       tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--sym|--lin|--layer T.tkd]\n"
                  "                          [--answers LIST]\n"
+                 "       tvdtool make-seed-dgn OUT\n"
+                 "       tvdtool export-dgn IN.tvd OUT.dgn [--origin X,Y]\n"
+                 "       tvdtool import-dgn IN.dgn OUT.tvd\n"
                  "       tvdtool sheet TABLE.DB OUT.png\n"
                  "       tvdtool export-dxf IN.tvd OUT.dxf [--mode N] [--sym|--lin|--layer T.tkd]\n"
                  "                          [--normal-line] [--true-color] [--no-3d]\n"
@@ -823,6 +837,49 @@ int ExportDxf(QStringList args)
     return 0;
 }
 
+// DGN exchange verbs.
+int DgnVerb(const QString& verb, QStringList args)
+{
+    if (verb == QLatin1String("make-seed-dgn")) {
+        if (args.size() != 1)
+            return Usage();
+        QString error;
+        if (!WriteFileAtomically(args[0], MakeSeedDgn(), &error)) {
+            std::fprintf(stderr, "tvdtool: cannot write %s: %s\n", qPrintable(args[0]), qPrintable(error));
+            return 1;
+        }
+        return 0;
+    }
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    if (verb == QLatin1String("import-dgn")) {
+        if (!args.isEmpty())
+            return Usage();
+        if (!ImportDgn(in))
+            return 1;
+        if (MapObjects->Count() > 0)
+            MapViewport->SetAllObjects(false);
+        return WriteMap(out) ? 0 : 1;
+    }
+    double ox = 0, oy = 0;
+    if (args.size() == 2 && args[0] == QLatin1String("--origin")) {
+        const QStringList xy = args[1].split(QLatin1Char(','));
+        bool okx = false, oky = false;
+        if (xy.size() == 2) {
+            ox = xy[0].toDouble(&okx);
+            oy = xy[1].toDouble(&oky);
+        }
+        if (!okx || !oky)
+            return Usage();
+    } else if (!args.isEmpty()) {
+        return Usage();
+    }
+    if (!LoadMapFile(in))
+        return 1;
+    return ExportDgn(out, ox, oy) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -854,6 +911,9 @@ int main(int argc, char** argv)
             result = Print(args);
         } else if (verb == QLatin1String("import-dxf")) {
             result = ImportDxfVerb(args);
+        } else if (verb == QLatin1String("make-seed-dgn") || verb == QLatin1String("export-dgn")
+                   || verb == QLatin1String("import-dgn")) {
+            result = DgnVerb(verb, args);
         } else if (verb == QLatin1String("sheet") && args.size() == 2) {
             result = Sheet(args[0], args[1]);
         } else if (verb == QLatin1String("gen") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--lines")))) {

@@ -13,3 +13,9 @@ void DXF1Click(TMainForm& Form);
 // The hidden File > Export > "&DXF": the whole map with the recoding
 // tables confirmed.
 void DXFMnClick(TMainForm& Form);
+
+// File > Import > "D&GN (Microstation)" and the hidden File > Export >
+// "DG&N": no recoding tables proposed; the export asks for the global
+// origin.
+void DGNMicrostattion1Click(TMainForm& Form);
+void DGNMnClick(TMainForm& Form);
