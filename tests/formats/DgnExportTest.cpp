@@ -315,3 +315,56 @@ TEST_F(DgnExport, GdalReadsTheExport)
         EXPECT_NEAR(f[1].Points[0].second, 5005, 1e-6);
     }
 }
+
+TEST_F(DgnExport, GdalStrokesOurArcsAsWeDo)
+{
+    if (!HaveProgram(QStringLiteral("ogrinfo")))
+        GTEST_SKIP() << "GDAL's ogrinfo missing";
+    // A half circle of radius 10 m at 1:500 and a quarter turned symbol.
+    SymbolTypes->Add(new T_Symbol_Type(QStringLiteral("ARC"), QStringLiteral("łuk"),
+                                       QStringLiteral("łuk -200,-200 200,200 0,200 0,-200"), false, 1.3));
+    MapObjects->Add(new T_Symbol(QString(), 1000, 2000, 0, 0, QStringLiteral("ARC"), 0, clBlack));
+    MapObjects->Add(new T_Symbol(QString(), 1100, 2100, std::numbers::pi / 2, 0, QStringLiteral("ARC"), 0, clBlack));
+    const QString path = Export();
+    const std::vector<OgrFeature> gdal = OgrFeatures(path);
+    Read r(path);
+    std::vector<const TDgnElement*> arcs;
+    for (const auto& e : r.all) {
+        if (e->type == DGNT_ARC)
+            arcs.push_back(e.get());
+    }
+    std::vector<const OgrFeature*> theirs;
+    for (const OgrFeature& f : gdal) {
+        if (f.Type == 16)
+            theirs.push_back(&f);
+    }
+    ASSERT_EQ(arcs.size(), 2u);
+    ASSERT_EQ(theirs.size(), 2u);
+    const double cx[2] = {2000, 2100}, cy[2] = {1000, 1100};
+    for (int k = 0; k < 2; ++k) {
+        TDgnPoint ours[90];
+        ASSERT_TRUE(DGNStrokeArc(r.h, arcs[std::size_t(k)], 90, ours));
+        ASSERT_GE(theirs[std::size_t(k)]->Points.size(), 3u);
+        for (const auto& p : theirs[std::size_t(k)]->Points)
+            EXPECT_NEAR(std::hypot(p.first - cx[k], p.second - cy[k]), 10, 1e-6);
+        for (const TDgnPoint& p : ours)
+            EXPECT_NEAR(std::hypot(p.x - cx[k], p.y - cy[k]), 10, 1e-6);
+        // The same ends: the sweep runs the same way for both readers.
+        const auto& first = theirs[std::size_t(k)]->Points.front();
+        const auto& last = theirs[std::size_t(k)]->Points.back();
+        EXPECT_NEAR(first.first, ours[0].x, 1e-6);
+        EXPECT_NEAR(first.second, ours[0].y, 1e-6);
+        EXPECT_NEAR(last.first, ours[89].x, 1e-6);
+        EXPECT_NEAR(last.second, ours[89].y, 1e-6);
+    }
+    // The definition's half circle runs from east of its centre through
+    // north to west; the symbol turned a quarter starts it in the north.
+    EXPECT_NEAR(arcs[0]->startang, 0, 1e-6);
+    EXPECT_NEAR(arcs[0]->sweepang, 180, 1e-6);
+    EXPECT_NEAR(arcs[1]->startang, 90, 1e-6);
+    EXPECT_NEAR(theirs[0]->Points.front().first, 2010, 1e-6);
+    EXPECT_NEAR(theirs[0]->Points.front().second, 1000, 1e-6);
+    EXPECT_NEAR(theirs[1]->Points.front().first, 2100, 1e-6);
+    EXPECT_NEAR(theirs[1]->Points.front().second, 1110, 1e-6);
+    EXPECT_NEAR(theirs[1]->Points.back().second, 1090, 1e-6);
+}
