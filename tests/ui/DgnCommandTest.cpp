@@ -15,6 +15,7 @@
 #include "ui/ModalDialog.h"
 #include "ui/SmallDialogs.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>

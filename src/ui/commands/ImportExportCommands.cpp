@@ -10,6 +10,7 @@
 #include "ui/FileDialog.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
+#include "ui/ModalDialog.h"
 #include "ui/SmallDialogs.h"
 #include "platform/UserPrompt.h"
 
@@ -130,9 +131,10 @@ void DGNMnClick(TMainForm& Form)
     if (!RecodeParamsDlg().Execute(QString(), QString()))
         return;
     QString x = QStringLiteral("0"), y = QStringLiteral("0");
-    if (!GetTwoStringsDlg().Execute(QStringLiteral("Parametry eksportu DGN"),
-                                    QStringLiteral("Podaj współrzędne Global Origin (GO)"), QStringLiteral("X"),
-                                    QStringLiteral("Y"), x, y))
+    TGetTwoStringsDlg& origin = GetTwoStringsDlg();
+    origin.Prepare(QStringLiteral("Parametry eksportu DGN"), QStringLiteral("Podaj współrzędne Global Origin (GO)"),
+                   QStringLiteral("X"), QStringLiteral("Y"), x, y);
+    if (!origin.Finish(ShowModal(origin), x, y))
         return;
     double ox = 0, oy = 0;
     if (!ReadTypedReal(x, ox) || !ReadTypedReal(y, oy)) {
