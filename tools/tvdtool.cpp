@@ -46,6 +46,14 @@
 //                              writes it (mode 0 all, 1 shown, 2 the active
 //                              layer), with the recode tables of symbol
 //                              codes, line codes and layer names given
+//   tvdtool make-seed-dgn OUT   the DGN export's seed design file
+//   tvdtool export-dgn IN.tvd OUT.dgn [--origin X,Y]
+//                              the map as a design file, as File > Export
+//                              writes it, with the global origin given
+//                              (DGN x, y; 0,0 unless given)
+//   tvdtool import-dgn IN.dgn OUT.tvd
+//                              the design file imported into an empty map
+//                              and written as a map whose window shows it
 //   tvdtool export-shp IN.tvd OUT.shp | export-swing IN.tvd OUT | export-swde IN.tvd OUT
 //                              the map's lines as a shapefile, or the map as
 //                              a SWING or SWDE file, as File > Export writes
@@ -84,6 +92,9 @@
 #include "document/Tole.h"
 #include "document/Trtf.h"
 #include "document/Tstlist.h"
+#include "formats/dgn/DgnExport.h"
+#include "formats/dgn/DgnImport.h"
+#include "formats/dgn/DgnWriter.h"
 #include "document/Tsymbol.h"
 #include "document/Ttext.h"
 #include "print/PrintPage.h"
@@ -117,6 +128,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+                 "       tvdtool make-seed-dgn OUT\n"
+                 "       tvdtool export-dgn IN.tvd OUT.dgn [--origin X,Y]\n"
+                 "       tvdtool import-dgn IN.dgn OUT.tvd\n"
 #include <QPrinter>
 #include <QStringList>
 
@@ -979,6 +993,49 @@ int ExchangeVerb(const QString& verb, QStringList args)
     return WriteMap(out) ? 0 : 1;
 }
 
+// DGN exchange verbs.
+int DgnVerb(const QString& verb, QStringList args)
+{
+    if (verb == QLatin1String("make-seed-dgn")) {
+        if (args.size() != 1)
+            return Usage();
+        QString error;
+        if (!WriteFileAtomically(args[0], MakeSeedDgn(), &error)) {
+            std::fprintf(stderr, "tvdtool: cannot write %s: %s\n", qPrintable(args[0]), qPrintable(error));
+            return 1;
+        }
+        return 0;
+    }
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    if (verb == QLatin1String("import-dgn")) {
+        if (!args.isEmpty())
+            return Usage();
+        if (!ImportDgn(in))
+            return 1;
+        if (MapObjects->Count() > 0)
+            MapViewport->SetAllObjects(false);
+        return WriteMap(out) ? 0 : 1;
+    }
+    double ox = 0, oy = 0;
+    if (args.size() == 2 && args[0] == QLatin1String("--origin")) {
+        const QStringList xy = args[1].split(QLatin1Char(','));
+        bool okx = false, oky = false;
+        if (xy.size() == 2) {
+            ox = xy[0].toDouble(&okx);
+            oy = xy[1].toDouble(&oky);
+        }
+        if (!okx || !oky)
+            return Usage();
+    } else if (!args.isEmpty()) {
+        return Usage();
+    }
+    if (!LoadMapFile(in))
+        return 1;
+    return ExportDgn(out, ox, oy) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1010,6 +1067,9 @@ int main(int argc, char** argv)
             result = Print(args);
         } else if (verb == QLatin1String("import-dxf")) {
             result = ImportDxfVerb(args);
+        } else if (verb == QLatin1String("make-seed-dgn") || verb == QLatin1String("export-dgn")
+                   || verb == QLatin1String("import-dgn")) {
+            result = DgnVerb(verb, args);
         } else if (verb == QLatin1String("export-shp") || verb == QLatin1String("export-swing")
                    || verb == QLatin1String("export-swde") || verb == QLatin1String("import-shp")
                    || verb == QLatin1String("import-swde")) {

@@ -542,6 +542,17 @@ void T_Block::ExplodeAt(double x0, double y0, double Angle, double ReScaleX, dou
     }
 }
 
+void T_Block::ExportDGNAt(double x0, double y0, double Angle, double ReScaleX, double ReScaleY,
+                          const std::function<void(const std::vector<T_Node*>& Copies)>& Write)
+{
+    if (!Write)
+        return;
+    T_Placing placing(*this);
+    if (!placing)
+        return;
+    Write(RefreshList(x0, y0, Angle, ReScaleX, ReScaleY));
+}
+
 bool T_Block::Measured() const
 {
     return measured_ && measuredGeneration_ == T_Block_List::Generation();

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class T_Node;
@@ -80,6 +81,10 @@ public:
     // Duplicates of the placed copies on layer LayerNo go into MapObjects
     // (recorded for undo).
     void ExplodeAt(double x0, double y0, double Angle, double ReScaleX, double ReScaleY, int LayerNo);
+    // The placed copies handed to the DGN export's writer (which lives
+    // above the document, hence the callback).
+    void ExportDGNAt(double x0, double y0, double Angle, double ReScaleX, double ReScaleY,
+                     const std::function<void(const std::vector<T_Node*>& Copies)>& Write);
     // A rectangle that holds the placed entities (their extents' box
     // turned and scaled as a whole), without placing them; false when the
     // block has nothing to measure.

@@ -179,8 +179,8 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
     TMenuTree& m = *form->Menus;
     const QStringList pinned = {
         // File > Import and the hidden Export
-        "DGNMicrostattion1", "EWMAPA1", "EMAPApunkty1", "EWMAPAdziaki1",
-        "TekstowyXYH1", "P89punkty1", "EWA1", "DGNMn", "EwmapaMn", "EWMAPAMn1",
+        "EWMAPA1", "EMAPApunkty1", "EWMAPAdziaki1",
+        "TekstowyXYH1", "P89punkty1", "EWA1", "EwmapaMn", "EWMAPAMn1",
         "BMP1", "Doschowka1",
         // Edit (hidden)
         "Kolor1", "Kolortylkoteksty1", "Styllinii1", "Grubolinii1", "Warstw1", "Symbol1", "Punktyswobodne1",
@@ -220,14 +220,14 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
     EXPECT_EQ(m.UnknownHandlers(), QStringList());
 
     // A handler registered under a misspelt name wires nothing.
-    m.SetHandler(QStringLiteral("DGNMicrostattion1Clik"), [] {});
-    EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("DGNMicrostattion1")));
-    EXPECT_EQ(m.UnknownHandlers(), QStringList{QStringLiteral("DGNMicrostattion1Clik")});
+    m.SetHandler(QStringLiteral("Kontroladomknicia1Clik"), [] {});
+    EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("Kontroladomknicia1")));
+    EXPECT_EQ(m.UnknownHandlers(), QStringList{QStringLiteral("Kontroladomknicia1Clik")});
     // The right name takes the item off the list.
     int runs = 0;
-    m.SetHandler(QStringLiteral("DGNMicrostattion1Click"), [&] { ++runs; });
-    EXPECT_FALSE(m.MissingHandlers().contains(QStringLiteral("DGNMicrostattion1")));
-    m.Click(QStringLiteral("DGNMicrostattion1"));
+    m.SetHandler(QStringLiteral("Kontroladomknicia1Click"), [&] { ++runs; });
+    EXPECT_FALSE(m.MissingHandlers().contains(QStringLiteral("Kontroladomknicia1")));
+    m.Click(QStringLiteral("Kontroladomknicia1"));
     EXPECT_EQ(runs, 1);
     // A panel of a later subsystem that registers itself wires its button.
     EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("MeasBtn")));

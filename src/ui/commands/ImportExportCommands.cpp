@@ -2,12 +2,17 @@
 
 #include "formats/dxf/DxfReader.h"
 #include "formats/dxf/DxfWriter.h"
+#include "formats/dgn/DgnExport.h"
+#include "formats/dgn/DgnImport.h"
 #include "formats/recode/dialogs/RecodeDlg.h"
 #include "formats/recode/dialogs/RecodeParamsDlg.h"
 #include "ui/Cursors.h"
 #include "ui/FileDialog.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
+#include "ui/ModalDialog.h"
+#include "ui/SmallDialogs.h"
+#include "platform/UserPrompt.h"
 #include "formats/geomap/GeoMapReader.h"
 #include "formats/geomap/GeoMapWriter.h"
 #include "formats/tango/TangoReader.h"
@@ -244,8 +249,59 @@ void SHPMnClick(TMainForm&)
     ExportShp(dialog.FileName, objects);
 }
 
+// DGN exchange.
+void DGNMicrostattion1Click(TMainForm& Form)
+{
+    TFileDialog& dialog = ImportDialog();
+    FilterFor dgn(dialog, 6);
+    if (!dialog.Execute())
+        return;
+    if (!RecodeParamsDlg().Execute(QString(), QString()))
+        return;
+    {
+        PaperHourglass hourglass(Form);
+        // A file that cannot be read says so itself and leaves the map.
+        if (!ImportDgn(dialog.FileName))
+            return;
+    }
+    Form.ValidateLayers(false);
+    Form.ValidateObjects();
+}
+
+void DGNMnClick(TMainForm& Form)
+{
+    TFileDialog& dialog = ExportDlg();
+    FilterFor dgn(dialog, 4);
+    struct DefaultExtFor {
+        TFileDialog& d;
+        QString previous;
+        ~DefaultExtFor() { d.DefaultExt = previous; }
+    } ext{dialog, dialog.DefaultExt};
+    dialog.DefaultExt = QStringLiteral("dgn");
+    if (!dialog.Execute())
+        return;
+    if (!RecodeParamsDlg().Execute(QString(), QString()))
+        return;
+    QString x = QStringLiteral("0"), y = QStringLiteral("0");
+    TGetTwoStringsDlg& origin = GetTwoStringsDlg();
+    origin.Prepare(QStringLiteral("Parametry eksportu DGN"), QStringLiteral("Podaj współrzędne Global Origin (GO)"),
+                   QStringLiteral("X"), QStringLiteral("Y"), x, y);
+    if (!origin.Finish(ShowModal(origin), x, y))
+        return;
+    double ox = 0, oy = 0;
+    if (!ReadTypedReal(x, ox) || !ReadTypedReal(y, oy)) {
+        ShowError(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
+        return;
+    }
+    PaperHourglass hourglass(Form);
+    // A missing seed or a failed write says so itself and leaves no file.
+    ExportDgn(dialog.FileName, ox, oy);
+}
+
 void InstallImportExportCommands(TMainForm& Form, TMenuTree& Menus)
 {
+    Menus.SetHandler(QStringLiteral("DGNMicrostattion1Click"), [&Form] { DGNMicrostattion1Click(Form); });
+    Menus.SetHandler(QStringLiteral("DGNMnClick"), [&Form] { DGNMnClick(Form); });
     Menus.SetHandler(QStringLiteral("GEOMAP1Click"), [&Form] { GEOMAP1Click(Form); });
     Menus.SetHandler(QStringLiteral("TANGO1Click"), [&Form] { TANGO1Click(Form); });
     Menus.SetHandler(QStringLiteral("GEOMAPMnClick"), [&Form] { GEOMAPMnClick(Form); });

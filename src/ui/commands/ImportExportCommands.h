@@ -14,6 +14,12 @@ void DXF1Click(TMainForm& Form);
 // tables confirmed.
 void DXFMnClick(TMainForm& Form);
 
+// File > Import > "D&GN (Microstation)" and the hidden File > Export >
+// "DG&N": no recoding tables proposed; the export asks for the global
+// origin.
+void DGNMicrostattion1Click(TMainForm& Form);
+void DGNMnClick(TMainForm& Form);
+
 // SHP, SWING and SWDE: File > Import > "&SWDE" and "S&HP (ArcInfo)"; the
 // hidden File > Export > "&SWING", "SWD&E" and "SHP (ArcInfo)".
 void SWDE1Click(TMainForm& Form);

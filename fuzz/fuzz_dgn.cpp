@@ -1,0 +1,57 @@
+// The DGN import of arbitrary bytes into an empty map. Besides the
+// sanitizers' findings it checks that the import is one undo step: undoing
+// it leaves no object behind.
+#include "FuzzSupport.h"
+#include "document/Globals.h"
+#include "document/TBlocks.h"
+#include "document/Tlayer.h"
+#include "document/Tobjlist.h"
+#include "document/Tundo.h"
+#include "formats/dgn/DgnImport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString InputPath()
+{
+    return QDir::temp().filePath(QStringLiteral("fuzz_dgn_%1.dgn").arg(QCoreApplication::applicationPid()));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    StartOffscreenGui(argc, argv);
+    static SilentPrompt prompt;
+    SetPrompt(&prompt);
+    InitGlobalState();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    MapObjects->RemoveList();
+    MapBlocks->RemoveList();
+    ClearLayerList();
+    UndoList->Clear();
+    ActiveLayer = 0;
+    {
+        QFile f(InputPath());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    ImportDgn(InputPath());
+    UndoList->Undo();
+    if (MapObjects->Count() != 0) {
+        std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,300 @@
+#include "formats/dgn/DgnImport.h"
+
+#include "document/Globals.h"
+#include "document/TBlocks.h"
+#include "document/Tlayer.h"
+#include "document/Tline.h"
+#include "document/Tobjlist.h"
+#include "document/Transform.h"
+#include "document/Tsymbol.h"
+#include "document/Ttext.h"
+#include "document/Tundo.h"
+#include "document/render/View.h"
+#include "formats/recode/RecodeTable.h"
+#include "platform/Cp1250.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/UserPrompt.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int StrokePoints = 90;
+
+// The state of one import.
+struct TImportState {
+    int blockCounter = 1;
+    // Layer numbers of the levels met (-2: not looked up yet); the recode
+    // table does not change during an import.
+    int layers[64];
+    TImportState() { std::fill(std::begin(layers), std::end(layers), -2); }
+};
+TImportState* state = nullptr;
+
+// A line style whose recoded name is no integer ends the import.
+struct TDgnAbort {
+    QString Message;
+};
+
+struct ElementDeleter {
+    DGNHandle h;
+    void operator()(TDgnElement* e) const { DGNFreeElement(h, e); }
+};
+using ElementPtr = std::unique_ptr<TDgnElement, ElementDeleter>;
+
+bool Convertible(int Type) { return (Type >= 1 && Type <= 4) || Type == 6 || Type == 7 || (Type >= 11 && Type <= 35); }
+
+unsigned LayerOfLevel(int Level)
+{
+    Level &= 0x3f;
+    if (state && state->layers[Level] != -2)
+        return unsigned(std::max(state->layers[Level], 0));
+    const int n = FindOrAddLayer(RecodeLayerName(QString::number(Level)), true, clBlack);
+    if (state)
+        state->layers[Level] = n;
+    return unsigned(std::max(n, 0));
+}
+
+TColor ColorOf(DGNHandle h, int Index)
+{
+    int r = 0, g = 0, b = 0;
+    if (!DGNLookupColor(h, Index, r, g, b))
+        return clBlack;
+    const TColor c = TColor(r + g * 256 + b * 65536);
+    return c == clWhite ? clBlack : c;
+}
+
+class UndoStep {
+public:
+    UndoStep()
+    {
+        if (UndoList)
+            UndoList->BeginUndo();
+    }
+    ~UndoStep()
+    {
+        if (UndoList)
+            UndoList->EndUndo();
+    }
+    UndoStep(const UndoStep&) = delete;
+    UndoStep& operator=(const UndoStep&) = delete;
+};
+
+void ConvertCell(DGNHandle h, const TDgnElement& e, TDgnTarget& List, unsigned Layer, TColor Color, int Group,
+                 ElementPtr& Next)
+{
+    QString name = RecodeSymbolCode(cp1250::decode(e.name));
+    if (name.isEmpty()) {
+        const int n = state ? state->blockCounter++ : 1;
+        name = QStringLiteral("BL%1").arg(n);
+    }
+    auto* symbol = new T_Symbol(QString(), e.origin_y, e.origin_x, e.rotation / 57.29577951308, 0, name, Layer, Color);
+    // A scale of 0 would divide the block by nothing.
+    symbol->ReScaleX = e.xscale == 0 || !std::isfinite(e.xscale) ? 1 : e.xscale;
+    symbol->ReScaleY = e.yscale == 0 || !std::isfinite(e.yscale) ? 1 : e.yscale;
+    symbol->GroupIndex = Group;
+    List.Add(symbol);
+
+    std::vector<T_Node*> elements;
+    TDgnTarget cell;
+    cell.List = &elements;
+    try {
+        Next.reset(ReadDgnElements(h, cell, true));
+    } catch (...) {
+        for (T_Node* n : elements)
+            delete n;
+        throw;
+    }
+    if (!MapBlocks || MapBlocks->GetBlock(name)) {
+        for (T_Node* n : elements)
+            delete n;
+        return;
+    }
+    TranslateObjects(elements, false, -symbol->X, -symbol->Y);
+    ScaleObjects(elements, false, true, 1 / symbol->ReScaleX, 1 / symbol->ReScaleY);
+    if (symbol->Angle != 0)
+        RotateObjects(elements, false, true, -symbol->Angle, 0, 0);
+    auto* block = new T_Block(name, 0, 0, std::move(elements));
+    if (MapBlocks->Add(block) < 0)
+        delete block;
+}
+
+// One element; a cell leaves the element that ended it in Next.
+void ConvertOne(DGNHandle h, const TDgnElement& e, TDgnTarget& List, int& Group, ElementPtr& Next)
+{
+    const unsigned layer = LayerOfLevel(e.level);
+    if (!e.complex)
+        Group = 0;
+    else if (Group == 0)
+        Group = T_Node::RandomGroupIndex();
+    const TColor color = ColorOf(h, e.color);
+    const bool hole = (e.properties & 0x8000) != 0;
+    bool filled = false;
+    TColor fill = clBlack;
+    if ((e.type == DGNT_SHAPE || e.type == DGNT_ELLIPSE) && !hole) {
+        int index = 0;
+        if (DGNGetShapeFillInfo(h, &e, index)) {
+            filled = true;
+            int r = 0, g = 0, b = 0;
+            DGNLookupColor(h, index, r, g, b);
+            fill = TColor(r + g * 256 + b * 65536);
+        }
+    }
+    switch (e.stype) {
+    case DGNST_MULTIPOINT: {
+        const QString code = RecodeLineCode(QString::number(e.style));
+        bool ok = false;
+        const int lineCode = code.trimmed().toInt(&ok);
+        if (!ok)
+            throw TDgnAbort{QStringLiteral("„%1” nie jest prawidłową liczbą całkowitą").arg(code)};
+        auto line = std::make_unique<T_Line>(0, 0, layer, color, lineCode, WidthFromDgnWeight(e.weight));
+        if (e.type == DGNT_CURVE) {
+            TDgnPoint pts[StrokePoints];
+            if (DGNStrokeCurve(h, &e, StrokePoints, pts)) {
+                for (const TDgnPoint& p : pts)
+                    line->AddPoint(p.y, p.x);
+            }
+        } else {
+            for (const TDgnPoint& p : e.vertices)
+                line->AddPoint(p.y, p.x);
+        }
+        if (e.type == DGNT_SHAPE && filled)
+            line->BrushColor = fill;
+        line->GroupIndex = Group;
+        List.Add(line.release());
+        break;
+    }
+    case DGNST_ARC: {
+        TDgnPoint pts[StrokePoints];
+        if (!DGNStrokeArc(h, &e, StrokePoints, pts))
+            break;
+        bool ok = false;
+        const int lineCode = RecodeLineCode(QString::number(e.style)).trimmed().toInt(&ok);
+        if (!ok)
+            break;
+        auto line = std::make_unique<T_Line>(0, 0, layer, color, lineCode, WidthFromDgnWeight(e.weight));
+        for (const TDgnPoint& p : pts)
+            line->AddPoint(p.y, p.x);
+        if (e.type == DGNT_ELLIPSE && filled)
+            line->BrushColor = fill;
+        line->GroupIndex = Group;
+        List.Add(line.release());
+        break;
+    }
+    case DGNST_TEXT: {
+        TFont font = Cfg.SymbolNumberFont;
+        const int scale = MapViewport && MapViewport->Scale > 0 ? MapViewport->Scale : 500;
+        const double size = std::nearbyint(e.height_mult / scale * 1000 * 4);
+        font.Size = std::isfinite(size) && size >= 1 ? int(std::min(size, 1e6)) : 1;
+        font.Italic = true;
+        auto* text = new T_Text(e.origin_y, e.origin_x, e.rotation, HideBackgroundOff, font, cp1250::decode(e.text),
+                                layer, color);
+        text->VertJust = 2;
+        text->GroupIndex = Group;
+        List.Add(text);
+        break;
+    }
+    case DGNST_CELL_HEADER:
+        ConvertCell(h, e, List, layer, color, Group, Next);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void TDgnTarget::Add(T_Node* Node)
+{
+    if (List)
+        List->push_back(Node);
+    else if (Map)
+        Map->Add(Node);
+    else
+        delete Node;
+}
+
+double WidthFromDgnWeight(int Weight)
+{
+    switch (Weight) {
+    case 0: return 1.8;
+    case 1: return 2.5;
+    case 2: return 3.5;
+    case 3: return 5;
+    default: return 1.3;
+    }
+}
+
+void ConvertDgnElement(DGNHandle Handle, TDgnElement* Element, TDgnTarget& List)
+{
+    int group = 0;
+    ElementPtr owned(nullptr, ElementDeleter{Handle});
+    const TDgnElement* current = Element;
+    while (current) {
+        ElementPtr next(nullptr, ElementDeleter{Handle});
+        ConvertOne(Handle, *current, List, group, next);
+        // The element that ended a cell is converted next, when it is one
+        // this import converts at all.
+        while (next && (next->deleted || !Convertible(next->type)))
+            next.reset();
+        owned = std::move(next);
+        current = owned.get();
+    }
+}
+
+TDgnElement* ReadDgnElements(DGNHandle Handle, TDgnTarget& List, bool InCell)
+{
+    while (TDgnElement* raw = DGNReadElement(Handle)) {
+        ElementPtr e(raw, ElementDeleter{Handle});
+        if (e->deleted)
+            continue;
+        if (InCell && (!e->complex || e->stype == DGNST_COMPLEX_HEADER || e->stype == DGNST_CELL_HEADER))
+            return e.release();
+        if (Convertible(e->type))
+            ConvertDgnElement(Handle, e.get(), List);
+    }
+    return nullptr;
+}
+
+bool ImportDgn(const QString& FileName)
+{
+    DotSeparatorScope separator;
+    DGNHandle h = DGNOpen(FileName, 0);
+    if (!h) {
+        ShowError(QStringLiteral("Nie można odczytać pliku DGN %1").arg(FileName));
+        return false;
+    }
+    struct Closer {
+        DGNHandle h;
+        ~Closer() { DGNClose(h); }
+    } closer{h};
+    // The control element opens every design file; a file with nothing
+    // after it has nothing to import.
+    delete DGNReadElement(h);
+    const qint64 first = h->next;
+    TDgnElement* probe = DGNReadElement(h);
+    if (!probe) {
+        ShowError(QStringLiteral("Plik DGN %1 nie zawiera żadnego elementu").arg(FileName));
+        return false;
+    }
+    delete probe;
+    h->next = first;
+
+    TImportState s;
+    state = &s;
+    struct StateReset {
+        ~StateReset() { state = nullptr; }
+    } reset;
+    UndoStep undo;
+    TDgnTarget map;
+    map.Map = MapObjects;
+    try {
+        ReadDgnElements(h, map, false);
+    } catch (const TDgnAbort& a) {
+        // What was converted stays in the map.
+        ShowError(a.Message);
+    }
+    MapModified = true;
+    return true;
+}
