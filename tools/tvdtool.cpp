@@ -128,9 +128,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-                 "       tvdtool make-seed-dgn OUT\n"
-                 "       tvdtool export-dgn IN.tvd OUT.dgn [--origin X,Y]\n"
-                 "       tvdtool import-dgn IN.dgn OUT.tvd\n"
 #include <QPrinter>
 #include <QStringList>
 
@@ -158,6 +155,9 @@ int Usage()
                  "       tvdtool export-shp|export-swing|export-swde IN.tvd OUT\n"
                  "       tvdtool import-shp IN.shp OUT.tvd\n"
                  "       tvdtool import-swde IN OUT.tvd [--sym|--lin T.tkd]\n"
+                 "       tvdtool make-seed-dgn OUT\n"
+                 "       tvdtool export-dgn IN.tvd OUT.dgn [--origin X,Y]\n"
+                 "       tvdtool import-dgn IN.dgn OUT.tvd\n"
                  "       tvdtool import-geomap|import-tango IN OUT.tvd [--into MAP.tvd]\n"
                  "                          [--sym|--lin|--layer T.tkd] [--answers LIST]\n"
                  "       tvdtool export-geomap|export-tango IN.tvd OUT [--sym|--lin|--layer T.tkd]\n"
