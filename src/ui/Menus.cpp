@@ -20,6 +20,8 @@
 #include "ui/ZoomPanel.h"
 #include "ui/commands/ImportExportCommands.h"
 #include "ui/commands/MapCommands.h"
+#include "ui/SymbolTools.h"
+#include "ui/TextTools.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -372,6 +374,8 @@ void TMainForm::CreateCommandBars()
         if (down && b != toolNow_) {
             toolBefore_ = toolNow_;
             toolNow_ = b;
+            if (const auto& h = MainFormHooks().LeaveTextTools)
+                h();
         }
     });
     toolNow_ = ArrowBtn;
@@ -502,6 +506,9 @@ void TMainForm::CreateCommandBars()
 
     InstallPickServices();
     InstallPointerTool();
+    // Text, memo, symbol and free-point tools.
+    InstallTextTools();
+    InstallSymbolTools();
 }
 
 void TMainForm::PopupMLinePopup()
