@@ -18,7 +18,9 @@
 #include "ui/LayerPanel.h"
 #include "ui/LineTypesDlg.h"
 #include "ui/Menus.h"
+#include "ui/PointTableDir.h"
 #include "ui/Pointer.h"
+#include "ui/commands/CalcCommands.h"
 #include "ui/commands/MapCommands.h"
 #include "ui/SymbolTools.h"
 #include "ui/TextTools.h"
@@ -164,6 +166,7 @@ TMainForm::~TMainForm()
     RemoveHooks();
     FreeSmallDialogs();
     FreeMapDialogs();
+    FreeCalcDialogs();
     FreeRecodeDlg();
     FreeRecodeParamsDlg();
     ResetTextTools();
@@ -385,10 +388,7 @@ void TMainForm::InstallHooks()
     d.ProgressBar = [this](int percent) { OnProgress(percent); };
     d.ModifiedPanelText = [this](const QString& text) { ModifiedPanel->setText(text); };
     d.PointTableDir = [this] { return GetPointTb.DatabaseName; };
-    d.SetPointTableDir = [this](const QString& dir) {
-        GetPointTb.Close();
-        GetPointTb.DatabaseName = dir;
-    };
+    d.SetPointTableDir = [](const QString& dir) { SetPointTableDir(dir); };
     d.PointTable = [this] { return &GetPointTb; };
     d.SnapButtons = [this] {
         return TSnapButtons{SnapBtn->Down(), SnapIntersectionBtn->Down(), SnapLineBtn->Down(),

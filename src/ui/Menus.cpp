@@ -18,6 +18,7 @@
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ZoomPanel.h"
+#include "ui/commands/CalcCommands.h"
 #include "ui/commands/ImportExportCommands.h"
 #include "ui/commands/MapCommands.h"
 #include "ui/SymbolTools.h"
@@ -454,7 +455,6 @@ void TMainForm::CreateCommandBars()
         Menus->SetHandler(QLatin1String(name), [this, method] { (this->*method)(); }, std::move(available));
     };
     service("MeasBtnClick", &TMainForm::MeasBtnClick, [] { return bool(MenuHooks().ShowMeasPanel); });
-    service("CalcBtnClick", &TMainForm::CalcBtnClick, [] { return bool(MenuHooks().ShowCalcPanel); });
     handler("PanBtnClick", &TMainForm::PanBtnClick);
     handler("PickCodeBtnClick", &TMainForm::PickCodeBtnClick);
     handler("SelectAllMnItemClick", &TMainForm::SelectAllMnItemClick);
@@ -476,6 +476,7 @@ void TMainForm::CreateCommandBars()
     handler("InfoBtnClick", &TMainForm::InfoBtnClick);
     handler("UstawPopupMnClick", &TMainForm::UstawPopupMnClick);
     InstallMapCommands(*this);
+    InstallCalcCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.
@@ -600,12 +601,6 @@ void TMainForm::ZoomBtnClick()
 void TMainForm::MeasBtnClick()
 {
     if (const auto& h = MenuHooks().ShowMeasPanel)
-        h();
-}
-
-void TMainForm::CalcBtnClick()
-{
-    if (const auto& h = MenuHooks().ShowCalcPanel)
         h();
 }
 

@@ -105,7 +105,6 @@ private:
 struct TMenuHooks {
     // Non-modal panels.
     std::function<void()> ShowMeasPanel;
-    std::function<void()> ShowCalcPanel;
     // The K-1 code browser; AddButton puts it into the add-a-button mode.
     std::function<void(bool AddButton)> ShowK1Browser;
     // The line tool has a line in progress (undo waits until it ends).

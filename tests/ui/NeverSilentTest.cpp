@@ -157,16 +157,16 @@ TEST_F(MenuWalkTest, MenuWalkBarButtonsRunOrSaySoAndMissingToolsPopBackUp)
         EXPECT_EQ(ToolMode, mode) << name.toStdString();
         ++said;
     }
-    EXPECT_GE(said, 4);
+    EXPECT_GE(said, 3);
     // The buttons the user met silent, by their tooltips.
     ClearHint();
     form->MeasBtn->click();
     EXPECT_EQ(Hint(), QStringLiteral("Polecenie „Pomiary na mapie” nie jest jeszcze dostępne."));
     // From the pointer, a missing tool gives the pointer back.
     form->ArrowBtn->click();
-    form->CalcBtn->click();
+    form->MeasBtn->click();
     EXPECT_TRUE(form->ArrowBtn->Down());
-    EXPECT_FALSE(form->CalcBtn->Down());
+    EXPECT_FALSE(form->MeasBtn->Down());
     EXPECT_EQ(ToolMode, 0);
 }
 
@@ -194,7 +194,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Edycjatabellinii1",
         // Obliczenia
         "Punkty1", "DistMn", "DistPktMn", "DistLineMn", "Rzutnalini1", "Przecicieprostych1", "Odlegocodlinii1",
-        "Polewewlinii1", "Kt1", "Domiar1", "Biegunowa1", "Wcicieliniowe1", "Wciciektowe1", "Poligon1", "RotationPm",
+        "Polewewlinii1", "Kt1", "RotationPm",
         "TranslationMm", "RescalingMm", "Pobraniepunktw1", "Kontynuujkalibracj1", "Transformacja1", "Heightext",
         "Zmiabakodusymboli1", "Zmianawarstwy1", "RotateSelectedMn", "TranslateSelectedMn",
         // Topologia
@@ -214,7 +214,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "PrzeniesPopupMN", "OnlyActiveLayerMn", "Dodajprzycisk1", "ResignPm", "ClosePm", "CloseperPm", "ClosenotPm",
         "NextpointPm", "Usuostpkt1", "Usupierwszypkt1",
         // Bar buttons
-        "ChangeLayerBtn", "MeasBtn", "CalcBtn", "KodBtn",
+        "ChangeLayerBtn", "MeasBtn", "KodBtn",
     };
     EXPECT_EQ(m.MissingHandlers(), pinned);
     EXPECT_EQ(m.UnknownHandlers(), QStringList());

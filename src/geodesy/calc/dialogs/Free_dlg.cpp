@@ -1,0 +1,255 @@
+#include "geodesy/calc/dialogs/Free_dlg.h"
+
+#include "document/DocumentHooks.h"
+#include "document/Globals.h"
+#include "document/Tstlist.h"
+#include "document/Utils.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/UserPrompt.h"
+#include "ui/ModalDialog.h"
+#include "ui/PrepareDialog.h"
+#include "ui/SmallDialogs.h"
+#include "ui/WindowHelpers.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TFreeDlg> freeDlg;
+
+const QString kBadNumber = QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
+
+double ReadOrZero(const QLineEdit* Edit)
+{
+    double v = 0;
+    return ReadTypedReal(Edit->text(), v) ? v : 0;
+}
+
+} // namespace
+
+TFreeDlg::TFreeDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FreeDlg"));
+    setWindowTitle(QStringLiteral("Punkt swobodny"));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    const auto edit = [&](int row, const char* name, const QString& label) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        auto* l = new QLabel(label, this);
+        l->setBuddy(e);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(e, row, 1);
+        return e;
+    };
+    NumberEd = edit(0, "NumberEd", QStringLiteral("Numer :"));
+    XEd = edit(1, "XEd", QStringLiteral("X :"));
+    YEd = edit(2, "YEd", QStringLiteral("Y :"));
+    HeightEd = edit(3, "HeightEd", QStringLiteral("Wysokość :"));
+    HeightEd->setText(QStringLiteral("0"));
+    CodeEd = new QComboBox(this);
+    CodeEd->setObjectName(QStringLiteral("CodeEd"));
+    CodeEd->setEditable(true);
+    CodeEd->setInsertPolicy(QComboBox::NoInsert);
+    grid->addWidget(new QLabel(QStringLiteral("Kod :"), this), 4, 0);
+    grid->addWidget(CodeEd, 4, 1);
+    layout->addLayout(grid);
+
+    ToZentrixCB = new QCheckBox(QStringLiteral("Zapis do Zentrix"), this);
+    ToZentrixCB->setObjectName(QStringLiteral("ToZentrixCB"));
+    NoCommitCB = new QCheckBox(QStringLiteral("Nie pokazuj dialogu"), this);
+    NoCommitCB->setObjectName(QStringLiteral("NoCommitCB"));
+    layout->addWidget(ToZentrixCB);
+    layout->addWidget(NoCommitCB);
+
+    ColorBox = new QGroupBox(QStringLiteral("Kolor:"), this);
+    ColorBox->setObjectName(QStringLiteral("ColorBox"));
+    auto* colorLayout = new QVBoxLayout(ColorBox);
+    ColorCb = new QComboBox(ColorBox);
+    ColorCb->setObjectName(QStringLiteral("ColorCb"));
+    colorLayout->addWidget(ColorCb);
+    layout->addWidget(ColorBox);
+    ColorBox->hide();
+
+    auto* buttons = new QHBoxLayout;
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* paste = PopupMenu->addAction(QStringLiteral("Wstaw NrXYH ze schowka"));
+    paste->setObjectName(QStringLiteral("WstawNrXYHzeschowka1"));
+    connect(paste, &QAction::triggered, this, [this] { WstawNrXYHzeschowka1Click(); });
+
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+    for (QLineEdit* e : {XEd, YEd, HeightEd})
+        connect(e, &QLineEdit::textChanged, this, [this, e] { XEdChange(e); });
+
+    PrepareDialog(this);
+    FillColorCombo(ColorCb);
+}
+
+void TFreeDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TFreeDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CancelBtn->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFreeDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    PopupMenu->popup(event->globalPos());
+}
+
+void TFreeDlg::FormActivate()
+{
+    NumberEd->setFocus();
+    // Refilling the list must not lose the code typed last time.
+    const QString code = CodeEd->currentText();
+    CodeEd->clear();
+    if (SymbolTypes) {
+        for (const T_Symbol_Type* t : *SymbolTypes)
+            CodeEd->addItem(t->Code);
+    }
+    CodeEd->setCurrentIndex(-1);
+    CodeEd->setEditText(code);
+    const auto& dir = DocumentHooks().PointTableDir;
+    ToZentrixCB->setEnabled(dir && !dir().isEmpty());
+    if (ColorBox->isHidden())
+        SelectColorInCombo(ColorCb, ActiveColor);
+}
+
+void TFreeDlg::OKBtnClick()
+{
+    CancelPressed = false;
+    for (QLineEdit* e : {XEd, YEd, HeightEd}) {
+        double v = 0;
+        if (!ReadTypedReal(e->text(), v)) {
+            ShowError(kBadNumber);
+            e->setFocus();
+            return;
+        }
+    }
+    done(mrOk);
+}
+
+void TFreeDlg::CancelBtnClick()
+{
+    CancelPressed = true;
+    done(mrCancel);
+}
+
+void TFreeDlg::XEdChange(QLineEdit* Edit)
+{
+    const QChar sep = GetDecimalSeparator();
+    const QChar other = sep == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    const QString old = Edit->text();
+    QString t = old;
+    t.replace(other, sep);
+    QString kept;
+    kept.reserve(t.size());
+    for (QChar c : t) {
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == sep)
+            kept += c;
+    }
+    if (kept != old)
+        Edit->setText(kept);
+}
+
+void TFreeDlg::WstawNrXYHzeschowka1Click()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    PasteNrXYH(clipboard ? clipboard->text() : QString());
+}
+
+void TFreeDlg::PasteNrXYH(const QString& Text)
+{
+    TCharSet delimiters{'\t', ' ', ',', ';'};
+    // The user's decimal separator never splits a number.
+    delimiters.Remove(GetDecimalSeparator());
+    // Blanks before a token are skipped; TABs count as blanks there, so any
+    // mix of the two separates the fields once.
+    QString text = Text;
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    TTokenizer tokens;
+    QString token;
+    tokens.Next(text, delimiters, token);
+    NumberEd->setText(token);
+    tokens.Next(QString(), delimiters, token);
+    XEd->setText(token);
+    tokens.Next(QString(), delimiters, token);
+    YEd->setText(token);
+    tokens.Next(QString(), delimiters, token);
+    HeightEd->setText(token);
+    tokens.Next(QString(), delimiters, token);
+    CodeEd->setEditText(token);
+}
+
+void TFreeDlg::ProposeNumber()
+{
+    if (!CancelPressed)
+        NumberEd->setText(NextPointNumber(NumberEd->text(), true));
+}
+
+bool TFreeDlg::Execute()
+{
+    return ShowModal(*this) == mrOk;
+}
+
+TFreeDlgFields TFreeDlg::Fields() const
+{
+    TFreeDlgFields f;
+    f.NumberEd = NumberEd->text();
+    f.XEd = ReadOrZero(XEd);
+    f.YEd = ReadOrZero(YEd);
+    f.HeightEd = ReadOrZero(HeightEd);
+    f.CodeEd = CodeEd->currentText();
+    f.ColorCb = ComboSelectedColor(ColorCb);
+    f.ToZentrixCB = ToZentrixCB->isChecked();
+    return f;
+}
+
+TFreeDlg& FreeDlg()
+{
+    if (!freeDlg)
+        freeDlg = std::make_unique<TFreeDlg>();
+    return *freeDlg;
+}
+
+void FreeFreeDlg()
+{
+    freeDlg.reset();
+}
