@@ -46,11 +46,13 @@ void SymbolMouseDown(int X, int Y, Qt::MouseButton Button);
 void SymbolMouseMove(int X, int Y);
 void SymbolPairMouseDown(int X, int Y, Qt::MouseButton Button);
 void SymbolPairMouseMove(int X, int Y);
+void FreePointMouseDown(int X, int Y, Qt::MouseButton Button);
 
 // Arms mode 3 (what the K-1 browser does: the code into the dialog, the
 // symbol cursor, and NoDialog) and mode 16.
 void StartSymbolTool(const QString& Code, bool NoDialog);
 void StartSymbolPairTool();
+void StartFreePointTool();
 
 void InstallSymbolTools();
 void ResetSymbolTools();

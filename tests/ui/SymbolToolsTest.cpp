@@ -6,6 +6,7 @@
 #include "document/Tfreept.h"
 #include "document/Tstlist.h"
 #include "document/Tsymbol.h"
+#include "geodesy/calc/dialogs/Free_dlg.h"
 #include "ui/ModalDialog.h"
 #include "ui/SmallDialogs.h"
 #include "ui/SymbolDlg.h"
@@ -87,6 +88,15 @@ protected:
 
 class SymbolToolTest : public SymbolToolsTest {};
 class SymbolPairTest : public SymbolToolsTest {};
+class FreePointToolTest : public SymbolToolsTest {
+protected:
+    void TearDown() override
+    {
+        FreeDlg().NoCommitCB->setChecked(false);
+        FreeDlg().CancelPressed = false;
+        SymbolToolsTest::TearDown();
+    }
+};
 
 } // namespace
 
@@ -271,4 +281,50 @@ TEST_F(SymbolPairTest, SymbolPairAnglesAndRepeatedPoint)
     // One undo step takes the pair back.
     form->UndoButtonClick();
     EXPECT_TRUE(Symbols().empty());
+}
+
+// Free points clicked one after another get consecutive numbers; a cancel
+// proposes the same number again; "Nie pokazuj dialogu" adds at once.
+TEST_F(FreePointToolTest, FreePointToolConsecutiveNumbers)
+{
+    Begin();
+    TFreeDlg& dlg = FreeDlg();
+    dlg.NumberEd->setText(QStringLiteral("11"));
+    dlg.CancelPressed = false;
+    std::vector<QString> proposed;
+    bool cancel = false;
+    ModalDialogRunner() = [&](QDialog& d) {
+        auto& f = static_cast<TFreeDlg&>(d);
+        proposed.push_back(f.NumberEd->text());
+        if (cancel)
+            f.CancelBtn->click();
+        else
+            f.OKBtn->click();
+        return f.result();
+    };
+    StartFreePointTool();
+    Click({100, 100});
+    Click({150, 100});
+    cancel = true;
+    Click({200, 100});
+    cancel = false;
+    Click({250, 100});
+    EXPECT_EQ(proposed, (std::vector<QString>{QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14"),
+                                              QStringLiteral("14")}));
+    std::vector<QString> numbers;
+    for (T_Node* n : *MapObjects)
+        if (auto* fp = dynamic_cast<T_Free_Point*>(n))
+            numbers.push_back(fp->Number);
+    EXPECT_EQ(numbers, (std::vector<QString>{QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14")}));
+    const auto* last = static_cast<T_Free_Point*>(MapObjects->GetItems(MapObjects->Count() - 1));
+    EXPECT_NEAR(last->Y, At({250, 100}).Y, 0.00005);
+
+    // Without the dialog: added at once, numbers still counted; the right
+    // button adds nothing.
+    dlg.NoCommitCB->setChecked(true);
+    Click({300, 100});
+    Click({300, 150}, Qt::RightButton);
+    EXPECT_EQ(proposed.size(), 4u);
+    ASSERT_EQ(MapObjects->Count(), 4);
+    EXPECT_EQ(static_cast<T_Free_Point*>(MapObjects->GetItems(3))->Number, QStringLiteral("15"));
 }
