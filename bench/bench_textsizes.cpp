@@ -46,6 +46,7 @@ void BM_ChangeTextSizes(benchmark::State& state)
     }
     state.counters["objects"] = kObjects;
     state.counters["changed"] = changed;
+    state.counters["target_ms"] = 300;
 }
 
 } // namespace
