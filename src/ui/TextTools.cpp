@@ -8,6 +8,7 @@
 #include "document/Tundo.h"
 #include "document/Utils.h"
 #include "document/render/View.h"
+#include "ui/Cursors.h"
 #include "ui/Main.h"
 #include "ui/Tools.h"
 #include "ui/MemoDlg.h"
@@ -419,7 +420,18 @@ void MemoMoveMouseDown(int X, int Y, Qt::MouseButton Button)
     picked = {};
 }
 
-void LeaveTextTools()
+void PlaceTextOnMap(const QString& Text)
+{
+    TTextDlg& dlg = TextDlg();
+    dlg.TextEd->setText(Text);
+    dlg.ReadHeightAndStyle();
+    const T_Real_Point at = MapViewport ? T_Real_Point{MapViewport->minx, MapViewport->miny, 0} : T_Real_Point{};
+    StartTextPlacing(NewTextFromDialog(dlg, at.X, at.Y), false, dlg.IncCB->isChecked());
+    if (MainForm)
+        MainForm->SetPaperCursor(crText);
+}
+
+void LeaveTextTools(bool Redraw)
 {
     if (MTextGlob.MyText) {
         Outline(MTextGlob.MyText, textOutline, false);
@@ -444,7 +456,7 @@ void LeaveTextTools()
             delete m;
         }
         MemoTool.FloatingMemo = nullptr;
-        if (picked.FromMap && MainForm)
+        if (picked.FromMap && Redraw && MainForm)
             MainForm->ValidateObjects();
     }
     CloseMemoBatch();
@@ -473,7 +485,7 @@ void InstallTextTools()
 
 void ResetTextTools()
 {
-    LeaveTextTools();
+    LeaveTextTools(false);
     MTextGlob = {};
     MemoTool = {};
     MainFormHooks().LeaveTextTools = nullptr;

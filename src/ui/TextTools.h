@@ -9,6 +9,7 @@
 // (12, 13, 14, ...). The outline of the floating object is drawn with the
 // not-XOR pen.
 #include <QPoint>
+#include <QString>
 
 class T_Memo;
 class T_Text;
@@ -73,9 +74,14 @@ void MemoPlaceMouseMove(int X, int Y);
 void MemoMoveMouseDown(int X, int Y, Qt::MouseButton Button);
 void MemoMoveMouseMove(int X, int Y);
 
+// A text of the text dialog holding Text (a parcel's number) follows the
+// cursor in mode 11; "+1" of the dialog counts on.
+void PlaceTextOnMap(const QString& Text);
+
 // Another tool was chosen: a memo being turned goes back to the map as it
-// was (its undo step closed) and the floating objects are freed.
-void LeaveTextTools();
+// was (its undo step closed) and the floating objects are freed. Redraw
+// false: the window is going and is not redrawn.
+void LeaveTextTools(bool Redraw = true);
 
 // Fills the four modes' routines, makes the kept text dialog (whose font
 // the settings file holds) and answers the window's leave hook.

@@ -474,3 +474,28 @@ TEST_F(VarTextTest, VarTextFromTheCalculationsMenu)
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(t->Font.Size, 20);
 }
+
+// A number given to the text dialog (as the parcel dialog gives its
+// parcel's) follows the cursor in mode 11 and is placed by a click; the
+// right button ends the tool.
+TEST_F(TextToolTest, TextToolPlacesAGivenNumber)
+{
+    Begin();
+    TextDlg().HeightCB->setCurrentText(QStringLiteral("3.5"));
+    PlaceTextOnMap(QStringLiteral("124/5"));
+    EXPECT_EQ(ToolMode, tmText);
+    EXPECT_EQ(TextDlg().TextEd->text(), QStringLiteral("124/5"));
+    TPaper* p = form->Paper;
+    Move(p, {120, 80});
+    Press(p, {120, 80});
+    Release(p, {120, 80});
+    Press(p, {10, 10}, Qt::RightButton);
+    Release(p, {10, 10}, Qt::RightButton);
+    EXPECT_EQ(ToolMode, tmArrow);
+    EXPECT_EQ(MTextGlob.MyText, nullptr);
+    const auto texts = All<T_Text>(otText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->Text, QStringLiteral("124/5"));
+    EXPECT_EQ(texts[0]->Font.Size, 14);
+    EXPECT_DOUBLE_EQ(texts[0]->Y, At({120, 80}).Y);
+}
