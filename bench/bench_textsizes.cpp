@@ -40,8 +40,10 @@ void BM_ChangeTextSizes(benchmark::State& state)
         changed = up ? ChangeTextSizes(QStringLiteral("2.5"), QStringLiteral("3.5"))
                      : ChangeTextSizes(QStringLiteral("3.5"), QStringLiteral("2.5"));
         up = !up;
+        // What the next change meets: the map redrawn, the undo list empty.
         state.PauseTiming();
         UndoList->Clear();
+        f.form->ValidateObjects();
         state.ResumeTiming();
     }
     state.counters["objects"] = kObjects;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -34,13 +35,18 @@ TFont* FontOf(T_Node& Node)
     }
 }
 
-// Positions of the objects that may paint on the screen's window (every
-// position when there is no screen).
-std::vector<int> OnScreen(T_Viewport* View)
+// Positions of the objects that may paint on the screen's window now or
+// once their texts are Growth times as large (none without a screen). A
+// text's reach in the index is a size in font units, so a larger font unit
+// finds every text that the change may bring into the window.
+std::vector<int> OnScreen(T_Viewport* View, double Growth)
 {
     std::vector<int> at;
-    if (View)
-        MapObjects->Candidates(IndexQueryFor(*View, 2), at);
+    if (View) {
+        TIndexQuery q = IndexQueryFor(*View, 2);
+        q.FontUnit *= std::max(1.0, Growth);
+        MapObjects->Candidates(q, at);
+    }
     return at;
 }
 
@@ -58,13 +64,13 @@ int ChangeTextSizes(const QString& OldHeight, const QString& NewHeight)
     T_Viewport* view = MapViewport && MapViewport->Canvas ? MapViewport : nullptr;
 
     // Texts off the window are neither erased nor drawn: the index tells
-    // which may show, before the change (to erase) and after it (to draw,
-    // since a text that grows may reach into the window).
-    const std::vector<int> before = OnScreen(view);
-    std::vector<int> changed;
+    // which may show before or after the change, asked once, before the
+    // index has to read the changed texts again.
+    const std::vector<int> near = OnScreen(view, double(newSize) / oldSize);
+    int changed = 0;
     if (UndoList)
         UndoList->BeginUndo();
-    auto near = before.begin();
+    auto next = near.begin();
     const int n = MapObjects->Count();
     for (int i = 0; i < n; ++i) {
         T_Node* node = MapObjects->GetItems(i);
@@ -73,32 +79,24 @@ int ChangeTextSizes(const QString& OldHeight, const QString& NewHeight)
             continue;
         if (UndoList)
             UndoList->Add(node, udModify);
-        while (near != before.end() && *near < i)
-            ++near;
-        if (view && near != before.end() && *near == i)
+        while (next != near.end() && *next < i)
+            ++next;
+        const bool shown = view && next != near.end() && *next == i;
+        if (shown)
             node->Draw(*view, true);
-        T_Object_List::Reshaped(*node);
         font->Size = newSize;
         T_Object_List::Reshaped(*node);
-        changed.push_back(i);
+        if (shown)
+            node->Draw(*view, false);
+        ++changed;
     }
     if (UndoList)
         UndoList->EndUndo();
-    if (view && !changed.empty()) {
-        const std::vector<int> after = OnScreen(view);
-        auto a = after.begin();
-        for (int i : changed) {
-            while (a != after.end() && *a < i)
-                ++a;
-            if (a != after.end() && *a == i)
-                MapObjects->GetItems(i)->Draw(*view, false);
-        }
-        if (MainForm && MainForm->Paper)
-            MainForm->Paper->update();
-    }
-    if (!changed.empty() && oldSize != newSize)
+    if (view && changed > 0 && MainForm && MainForm->Paper)
+        MainForm->Paper->update();
+    if (changed > 0 && oldSize != newSize)
         MapModified = true;
-    return int(changed.size());
+    return changed;
 }
 
 TVarTextDlg::TVarTextDlg(QWidget* parent) : QDialog(parent)

@@ -324,10 +324,11 @@ TEST_F(MemoToolTest, MemoToolPickUpTurnPlaceIsOneUndoStep)
 {
     Begin();
     TPaper* p = form->Paper;
-    T_Memo* memo = Put(NewMemo({QStringLiteral("Kościół")}));
+    T_Memo* memo = NewMemo({QStringLiteral("Kościół")});
     const T_Real_Point at = At({200, 200});
     memo->X = at.X;
     memo->Y = at.Y;
+    Put(memo);
     form->ValidateObjects();
     const unsigned level = UndoList->UndoLevel;
 
@@ -361,11 +362,12 @@ TEST_F(MemoToolTest, MemoToolLeftMidTurnPutsTheMemoBack)
 {
     Begin();
     TPaper* p = form->Paper;
-    T_Memo* memo = Put(NewMemo({QStringLiteral("A"), QStringLiteral("B")}));
+    T_Memo* memo = NewMemo({QStringLiteral("A"), QStringLiteral("B")});
     const T_Real_Point at = At({200, 200});
     memo->X = at.X;
     memo->Y = at.Y;
     memo->Angle = 10;
+    Put(memo);
 
     StartMemoTurning(memo, true, false);
     Move(p, {220, 210}); // the memo follows the cursor
@@ -422,6 +424,30 @@ TEST_F(VarTextTest, VarTextChangesShownTextsOfOneHeight)
     }
     EXPECT_EQ(tens, 4);
     EXPECT_EQ(MapObjects->Count(), 5);
+}
+
+// Changed in place, the picture is the one a full redraw gives, texts that
+// grow into the window from outside it included.
+TEST_F(VarTextTest, VarTextRedrawnInPlaceAsAFullRedraw)
+{
+    Begin();
+    const int left[] = {-10, -40, -80, -120, -160, -200, -240};
+    int row = 40;
+    for (int x : left) {
+        T_Text* t = NewText(QStringLiteral("ABCDEFGH"), 4);
+        const T_Real_Point at = At({x, row});
+        t->X = at.X;
+        t->Y = at.Y;
+        Put(t);
+        row += 60;
+    }
+    form->ValidateObjects();
+    const QImage before = form->Paper->Picture.copy();
+    EXPECT_EQ(ChangeTextSizes(QStringLiteral("1"), QStringLiteral("10")), 7);
+    const QImage inPlace = form->Paper->Picture.copy();
+    EXPECT_NE(inPlace, before);
+    form->ValidateObjects();
+    EXPECT_EQ(inPlace, form->Paper->Picture);
 }
 
 // Equal heights: the texts are recorded and redrawn unchanged, the map not
