@@ -17,6 +17,8 @@
 #include "ui/WindowHelpers.h"
 
 #include <QComboBox>
+#include <QTableWidget>
+#include <algorithm>
 #include <QLineEdit>
 #include <numbers>
 
@@ -154,7 +156,7 @@ T_Memo* NewMemoFromDialog(const TMemoDlg& Dlg, double X, double Y)
     const double degrees = AngleToRadians(1, grads) * 180 / std::numbers::pi;
     auto* m = new T_Memo(Dlg.Lines(), X, Y, degrees, Dlg.HideMemoCB->isChecked() ? HideBackgroundOn : HideBackgroundOff,
                          Dlg.MemoFont, ActiveLayer, ActiveColor);
-    m->TxtJust = 0;
+    m->TxtJust = std::clamp(Dlg.JustificationGrid->currentColumn(), 0, 2);
     return m;
 }
 

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QWidget>
 #include <cmath>
 #include <vector>
@@ -298,8 +299,10 @@ TEST_F(MemoToolTest, MemoToolTwoLineFractionAndEmptyMemo)
     EXPECT_EQ(d.Lines(), QStringList({QStringLiteral("125"), QStringLiteral("7")}));
     EXPECT_TRUE(d.MemoFont.Underline);
     EXPECT_TRUE(d.TwoPanel->isHidden());
+    d.JustificationGrid->setCurrentCell(0, 1);
     std::unique_ptr<T_Memo> memo(NewMemoFromDialog(d, 5, 5));
     EXPECT_EQ(memo->VerseList.size(), 2);
+    EXPECT_EQ(memo->TxtJust, 1);
     EXPECT_TRUE(memo->Font.Underline);
 
     // Empty: OK leaves the dialog open; Cancel closes it.
