@@ -22,6 +22,8 @@
 #include "ui/Pointer.h"
 #include "ui/commands/CalcCommands.h"
 #include "ui/commands/MapCommands.h"
+#include "ui/SymbolTools.h"
+#include "ui/TextTools.h"
 #include "ui/QtUserPrompt.h"
 #include "ui/SmallDialogs.h"
 #include "ui/SymbolTypesDlg.h"
@@ -167,6 +169,8 @@ TMainForm::~TMainForm()
     FreeCalcDialogs();
     FreeRecodeDlg();
     FreeRecodeParamsDlg();
+    ResetTextTools();
+    ResetSymbolTools();
     FreeSymbolTypesDlg();
     FreeLineTypesDlg();
     // The picks' callbacks hold the window's dialogs (the paste placement).
@@ -624,6 +628,8 @@ void TMainForm::ArrowBtnClick()
     ToolMode = 0;
     SetPaperCursor(crArrow);
     if (const auto& h = MainFormHooks().FinishDrawnLine)
+        h();
+    if (const auto& h = MainFormHooks().LeaveTextTools)
         h();
     // A drag took the popup menu away; choosing the pointer gives it back.
     PopupMenu = MainPopupMenu;

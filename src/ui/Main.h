@@ -80,6 +80,9 @@ struct TMainFormHooks {
     std::function<QComboBox*()> LineEditDlgLineCb;
     // Unloads the vectorisation library.
     std::function<void()> FreeRouterLibrary;
+    // The text and memo tools let go of their floating objects when another
+    // tool is chosen.
+    std::function<void()> LeaveTextTools;
 };
 TMainFormHooks& MainFormHooks();
 

@@ -21,6 +21,8 @@
 #include "ui/commands/CalcCommands.h"
 #include "ui/commands/ImportExportCommands.h"
 #include "ui/commands/MapCommands.h"
+#include "ui/SymbolTools.h"
+#include "ui/TextTools.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -373,6 +375,8 @@ void TMainForm::CreateCommandBars()
         if (down && b != toolNow_) {
             toolBefore_ = toolNow_;
             toolNow_ = b;
+            if (const auto& h = MainFormHooks().LeaveTextTools)
+                h();
         }
     });
     toolNow_ = ArrowBtn;
@@ -503,6 +507,9 @@ void TMainForm::CreateCommandBars()
 
     InstallPickServices();
     InstallPointerTool();
+    // Text, memo, symbol and free-point tools.
+    InstallTextTools();
+    InstallSymbolTools();
 }
 
 void TMainForm::PopupMLinePopup()

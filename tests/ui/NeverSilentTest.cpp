@@ -195,7 +195,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         // Obliczenia
         "Punkty1", "DistMn", "DistPktMn", "DistLineMn", "Rzutnalini1", "Przecicieprostych1", "Odlegocodlinii1",
         "Polewewlinii1", "Kt1", "RotationPm",
-        "TranslationMm", "RescalingMm", "Pobraniepunktw1", "Kontynuujkalibracj1", "Transformacja1", "Heightext",
+        "TranslationMm", "RescalingMm", "Pobraniepunktw1", "Kontynuujkalibracj1", "Transformacja1",
         "Zmiabakodusymboli1", "Zmianawarstwy1", "RotateSelectedMn", "TranslateSelectedMn",
         // Topologia
         "Kontroladomknicia1", "Szukanieprzeci1", "Kontrolamaychktw1", "Kontrolaprzylegania1",

@@ -5,6 +5,9 @@
 #include "geodesy/calc/dialogs/Free_dlg.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
+#include "ui/ModalDialog.h"
+#include "ui/SmallDialogs.h"
+#include "ui/Vart_dlg.h"
 
 void TMainForm::CalcBtnClick()
 {
@@ -33,6 +36,11 @@ void InstallCalcCommands(TMainForm& Form)
     TMainForm* form = &Form;
     TMenuTree& menus = *Form.Menus;
     InstallFieldCalcHandlers(form, menus);
+    // Zmiana wysokości tekstu: every shown text of one height to another.
+    menus.SetHandler(QStringLiteral("HeightextClick"), [form] {
+        if (ShowModal(VarTextDlg()) == mrOk)
+            form->UpdateModifiedPanel();
+    });
 }
 
 void FreeCalcDialogs()

@@ -1,0 +1,58 @@
+#pragma once
+// The click tools that insert point-like objects:
+//   mode 3:  a catalogue symbol through the symbol dialog, turned by a
+//            second click when its type may rotate;
+//   mode 16: pairs of facing symbols along clicked segments;
+//   mode 2:  free points through the free-point dialog.
+// The symbol preview is drawn with the not-XOR pen, so that erasing it
+// leaves the picture as it was.
+#include "document/RealPoint.h"
+
+#include <QString>
+#include <functional>
+
+class T_Free_Point;
+class T_Symbol;
+
+struct MSymbolGlobStruct {
+    // The place is fixed and a turning click is awaited.
+    bool Pointed = false;
+    // No preview is on the picture yet.
+    bool FirstSymbol = true;
+    // The catalogue lets the symbol turn.
+    bool Rotate = false;
+    // Insert without showing the dialog.
+    bool NoDialog = false;
+    T_Real_Point Pnt;
+    QString Code;
+    QString Desc;
+    double Angle = 0; // radians
+    double Width = 0;
+    // Scale factors and layer for the next symbol placed by a turning click
+    // (LayerNumber -1: none); reset after each use.
+    double rx = 1, ry = 1;
+    int LayerNumber = -1;
+};
+extern MSymbolGlobStruct MSymbolGlob;
+
+// The code of the symbol pairs.
+extern QString PairCode;
+
+// The K-1 code browser's current symbol code, given to a snapped free point
+// without a code; empty while the program has no browser.
+std::function<QString()>& K1BrowserSymbolCode();
+
+void SymbolMouseDown(int X, int Y, Qt::MouseButton Button);
+void SymbolMouseMove(int X, int Y);
+void SymbolPairMouseDown(int X, int Y, Qt::MouseButton Button);
+void SymbolPairMouseMove(int X, int Y);
+void FreePointMouseDown(int X, int Y, Qt::MouseButton Button);
+
+// Arms mode 3 (what the K-1 browser does: the code into the dialog, the
+// symbol cursor, and NoDialog) and mode 16.
+void StartSymbolTool(const QString& Code, bool NoDialog);
+void StartSymbolPairTool();
+void StartFreePointTool();
+
+void InstallSymbolTools();
+void ResetSymbolTools();
