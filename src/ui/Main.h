@@ -74,10 +74,6 @@ struct TMainFormHooks {
     std::function<void(T_Viewport& Viewport)> DrawCalibrationMarks;
     // Empties the terrain model.
     std::function<void()> ClearTriangulation;
-    // The line tool ends a line in progress (and gives the popup back).
-    std::function<void()> FinishDrawnLine;
-    // The line box of the line edit dialog, when that dialog exists.
-    std::function<QComboBox*()> LineEditDlgLineCb;
     // Unloads the vectorisation library.
     std::function<void()> FreeRouterLibrary;
 };

@@ -12,6 +12,8 @@
 #include "document/render/View.h"
 #include "ui/BlockListDlg.h"
 #include "ui/Cursors.h"
+#include "ui/LineTool.h"
+#include "ui/LineTools.h"
 #include "ui/Main.h"
 #include "ui/Pointer.h"
 #include "ui/SpeedButton.h"
@@ -476,10 +478,6 @@ void TMainForm::CreateCommandBars()
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.
     connect(PopupMLine, &QMenu::aboutToShow, this, [this] { PopupMLinePopup(); });
-    Menus->SetHandler(QStringLiteral("EndLPmClick"), [] {
-        if (const auto& h = MainFormHooks().FinishDrawnLine)
-            h();
-    });
     Menus->SetHandler(QStringLiteral("MagnetizPmClick"), [this] {
         if (SnapBtn->Down() || SnapLineBtn->Down())
             SetSnapLevel(false, false);
@@ -502,12 +500,12 @@ void TMainForm::CreateCommandBars()
 
     InstallPickServices();
     InstallPointerTool();
+    InstallLineTools(*this);
 }
 
 void TMainForm::PopupMLinePopup()
 {
-    const auto& vertices = MenuHooks().DrawnLineVertices;
-    const int n = vertices ? vertices() : -1;
+    const int n = LineInProgress() ? DrawnLineVertexCount() : -1;
     if (ToolMode != tmLine || n < 0) {
         if (ToolMode != tmLine)
             PopupMenu = MainPopupMenu;
@@ -537,7 +535,7 @@ void TMainForm::PressToolButton(TSpeedButton* Button)
 void TMainForm::UndoButtonClick()
 {
     // A line being drawn must end before its steps can be taken back.
-    if (const auto& h = MenuHooks().LineInProgress; h && h())
+    if (LineInProgress())
         return;
     if (UndoList) {
         const unsigned level = UndoList->UndoLevel;
