@@ -148,8 +148,9 @@ int EndNeighbour(const T_Line& Line, int Vertex)
 
 void SetEditVertex(const T_Line_Point& P)
 {
-    s.EditLine->SetVertex(s.EditVertex, P);
+    // Asked before the move, which opens the line until the twin follows.
     const int twin = TwinOf(*s.EditLine, s.EditVertex);
+    s.EditLine->SetVertex(s.EditVertex, P);
     if (twin >= 0)
         s.EditLine->SetVertex(twin, P);
 }

@@ -101,13 +101,13 @@ TEST_F(LineEditDlgTest, ReopeningClearsTheChangeFlags)
 TEST_F(LineEditDlgTest, CustomColourCancelledKeepsTheColourButMarksItChanged)
 {
     TLineEditDlg& d = LineEditDlg();
-    d.LineColor = clRed;
+    d.LineColor = RGBColor(255, 0, 0);
     prompt.ExpectColor(0x123456, false);
     Show([](TLineEditDlg& dlg) {
         dlg.ColorCbx->setCurrentIndex(dlg.ColorCbx->count() - 1);
         dlg.ColorCbxChange();
     });
-    EXPECT_EQ(d.LineColor, clRed);
+    EXPECT_EQ(d.LineColor, RGBColor(255, 0, 0));
     EXPECT_TRUE(d.LineColorChanged);
 
     prompt.ExpectColor(0x123456, true);

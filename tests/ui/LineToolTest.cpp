@@ -13,7 +13,9 @@
 #include "ui/ModalDialog.h"
 #include "ui/Tools.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
 #include <functional>
@@ -211,7 +213,7 @@ TEST_F(LineToolTest, ConstrainedRubberEndTable)
         // The new segment turns by a right angle, and the end is the
         // cursor's foot on it.
         EXPECT_NEAR((E.X - L.X) * (L.X - P.X) + (E.Y - L.Y) * (L.Y - P.Y), 0, 1e-6);
-        EXPECT_NEAR((C.X - E.X) * (E.Y - L.Y) - (C.Y - E.Y) * (E.X - L.X), 0, 1e-6);
+        EXPECT_NEAR((C.X - E.X) * (E.X - L.X) + (C.Y - E.Y) * (E.Y - L.Y), 0, 1e-6);
     };
     const std::vector<Case> cases = {
         {"free", LineBtn, {{100, 100}, {300, 100}}, {350, 170}, same},
@@ -352,7 +354,7 @@ TEST_F(LineToolTest, DrawnLineIsOneUndoStepAndResigningLeavesNone)
 {
     Begin();
     ActiveLayer = 0;
-    ActiveColor = clRed;
+    ActiveColor = RGBColor(255, 0, 0);
     ActiveLineCode = 0;
     ActiveWidth = 3.5;
     const unsigned level = UndoList->UndoLevel;
@@ -360,7 +362,7 @@ TEST_F(LineToolTest, DrawnLineIsOneUndoStepAndResigningLeavesNone)
         Click(p);
     ASSERT_EQ(MapObjects->Count(), 1);
     T_Line* line = DrawnLine();
-    EXPECT_EQ(line->PColor, clRed);
+    EXPECT_EQ(line->PColor, RGBColor(255, 0, 0));
     EXPECT_DOUBLE_EQ(line->Width, 3.5);
     EXPECT_EQ(line->Count(), 3);
     // Drop the last, then the first vertex.

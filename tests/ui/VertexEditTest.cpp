@@ -359,6 +359,11 @@ TEST_F(VertexEditTest, DragLeavesThePictureAFullRedrawDraws)
         Release(form->Paper, v + QPoint(20, 12));
         const QImage dragged = form->Paper->Picture.copy();
         form->ValidateObjects();
-        EXPECT_TRUE(dragged == form->Paper->Picture);
+        const QImage& redrawn = form->Paper->Picture;
+        int differing = 0;
+        for (int y = 0; y < redrawn.height(); ++y)
+            for (int x = 0; x < redrawn.width(); ++x)
+                differing += dragged.pixel(x, y) != redrawn.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "vertex at " << v.x() << "," << v.y();
     }
 }
