@@ -15,9 +15,7 @@
 #include "ui/ModalDialog.h"
 #include "ui/SmallDialogs.h"
 #include "ui/Tools.h"
-#include "ui/WindowHelpers.h"
 
-#include <QMenu>
 #include <cmath>
 
 namespace {
@@ -286,8 +284,12 @@ void LineMouseDown(int X, int Y, Qt::MouseButton Button, TShiftState)
         Outline(true);
         return;
     }
-    Rubber(false);
     const T_Real_Point e = ConstrainedRubberEnd(c);
+    // A second press on the last vertex (a double click) makes no side of
+    // length 0.
+    if (e.X == s.LastVertex.X && e.Y == s.LastVertex.Y)
+        return;
+    Rubber(false);
     Outline(false);
     AppendVertex(e);
     Outline(true);

@@ -360,6 +360,8 @@ TEST_F(LineToolTest, DrawnLineIsOneUndoStepAndResigningLeavesNone)
     const unsigned level = UndoList->UndoLevel;
     for (QPoint p : {QPoint(100, 100), QPoint(300, 100), QPoint(300, 250)})
         Click(p);
+    // A second press on the last vertex adds nothing.
+    Click(QPoint(300, 250));
     ASSERT_EQ(MapObjects->Count(), 1);
     T_Line* line = DrawnLine();
     EXPECT_EQ(line->PColor, RGBColor(255, 0, 0));
