@@ -60,14 +60,16 @@ LineHit ScanLines(T_Object_List& List, T_Real_Point& Point, int SnapToLine)
         if (!line->inExtends(Point.X, Point.Y, extentTol))
             continue;
         const int n = line->Count();
+        const TSnapExclusion& out = SnapExclusion();
         for (int i = 0; i < n; ++i) {
             const T_Real_Point a = line->GetPoint(i);
-            if (SnapToLine != 2 && NearOnScreen(v, a.X, a.Y, Point, PointPixels)) {
+            const bool excluded = out.Excludes(line, i);
+            if (!excluded && SnapToLine != 2 && NearOnScreen(v, a.X, a.Y, Point, PointPixels)) {
                 Point.X = a.X;
                 Point.Y = a.Y;
                 return LineHit::Vertex;
             }
-            if (SnapToLine <= 0 || i + 1 >= n)
+            if (SnapToLine <= 0 || i + 1 >= n || excluded || out.Excludes(line, i + 1))
                 continue;
             const T_Real_Point b = line->GetPoint(i + 1);
             double fx = Point.X, fy = Point.Y;
@@ -97,6 +99,12 @@ LineHit ScanLines(T_Object_List& List, T_Real_Point& Point, int SnapToLine)
 }
 
 } // namespace
+
+TSnapExclusion& SnapExclusion()
+{
+    static TSnapExclusion exclusion;
+    return exclusion;
+}
 
 bool T_Object_List::SnapToPoint(T_Real_Point& Point, T_Free_Point*& aux)
 {

@@ -53,6 +53,17 @@ struct TSymbolDlgFields {
 // the line leaves the map.
 extern T_Node* EditedLine;
 
+// A vertex of a line kept out of the snapping, with the segments that meet
+// it (the vertex being dragged must not catch itself). Twin is a second
+// vertex at the same place (the end of a closed line), -1 for none.
+struct TSnapExclusion {
+    const T_Node* Line = nullptr;
+    int Vertex = -1;
+    int Twin = -1;
+    bool Excludes(const T_Node* L, int I) const { return L == Line && (I == Vertex || I == Twin); }
+};
+TSnapExclusion& SnapExclusion();
+
 class T_Object_List {
 public:
     T_Object_List();

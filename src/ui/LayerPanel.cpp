@@ -9,6 +9,7 @@
 #include "document/Tnode.h"
 #include "document/Tobjlist.h"
 #include "platform/UserPrompt.h"
+#include "ui/LineEditDlg.h"
 #include "ui/LineTypesDlg.h"
 #include "ui/Main.h"
 #include "ui/WindowHelpers.h"
@@ -259,8 +260,6 @@ void TMainForm::ValidateLines()
     if (LineTypes)
         LineTypes->FillBitmaps();
     FillLineCombo(LineCb, true);
-    if (const auto& h = MainFormHooks().LineEditDlgLineCb) {
-        if (QComboBox* box = h())
-            FillLineCombo(box, false);
-    }
+    if (QComboBox* box = LineEditDlgLineBox())
+        FillLineCombo(box, false);
 }

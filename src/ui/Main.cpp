@@ -16,6 +16,8 @@
 #include "ui/Cursors.h"
 #include "ui/FormTranslate.h"
 #include "ui/LayerPanel.h"
+#include "ui/LineTool.h"
+#include "ui/LineTools.h"
 #include "ui/LineTypesDlg.h"
 #include "ui/Menus.h"
 #include "ui/PointTableDir.h"
@@ -173,6 +175,7 @@ TMainForm::~TMainForm()
     ResetSymbolTools();
     FreeSymbolTypesDlg();
     FreeLineTypesDlg();
+    FreeLineTools();
     // The picks' callbacks hold the window's dialogs (the paste placement).
     ResetPickServices();
     if (MapViewport && MapViewport->Canvas == &Paper->Canvas)
@@ -627,10 +630,8 @@ void TMainForm::ArrowBtnClick()
 {
     ToolMode = 0;
     SetPaperCursor(crArrow);
-    if (const auto& h = MainFormHooks().FinishDrawnLine)
-        h();
-    if (const auto& h = MainFormHooks().LeaveTextTools)
-        h();
+    FinishDrawnLine();
+    LeaveTextTools();
     // A drag took the popup menu away; choosing the pointer gives it back.
     PopupMenu = MainPopupMenu;
     SetHintPanelText(QString());

@@ -74,15 +74,8 @@ struct TMainFormHooks {
     std::function<void(T_Viewport& Viewport)> DrawCalibrationMarks;
     // Empties the terrain model.
     std::function<void()> ClearTriangulation;
-    // The line tool ends a line in progress (and gives the popup back).
-    std::function<void()> FinishDrawnLine;
-    // The line box of the line edit dialog, when that dialog exists.
-    std::function<QComboBox*()> LineEditDlgLineCb;
     // Unloads the vectorisation library.
     std::function<void()> FreeRouterLibrary;
-    // The text and memo tools let go of their floating objects when another
-    // tool is chosen.
-    std::function<void()> LeaveTextTools;
 };
 TMainFormHooks& MainFormHooks();
 

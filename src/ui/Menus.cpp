@@ -12,6 +12,8 @@
 #include "document/render/View.h"
 #include "ui/BlockListDlg.h"
 #include "ui/Cursors.h"
+#include "ui/LineTool.h"
+#include "ui/LineTools.h"
 #include "ui/Main.h"
 #include "ui/Pointer.h"
 #include "ui/SpeedButton.h"
@@ -375,8 +377,7 @@ void TMainForm::CreateCommandBars()
         if (down && b != toolNow_) {
             toolBefore_ = toolNow_;
             toolNow_ = b;
-            if (const auto& h = MainFormHooks().LeaveTextTools)
-                h();
+            LeaveTextTools();
         }
     });
     toolNow_ = ArrowBtn;
@@ -481,10 +482,6 @@ void TMainForm::CreateCommandBars()
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.
     connect(PopupMLine, &QMenu::aboutToShow, this, [this] { PopupMLinePopup(); });
-    Menus->SetHandler(QStringLiteral("EndLPmClick"), [] {
-        if (const auto& h = MainFormHooks().FinishDrawnLine)
-            h();
-    });
     Menus->SetHandler(QStringLiteral("MagnetizPmClick"), [this] {
         if (SnapBtn->Down() || SnapLineBtn->Down())
             SetSnapLevel(false, false);
@@ -507,6 +504,7 @@ void TMainForm::CreateCommandBars()
 
     InstallPickServices();
     InstallPointerTool();
+    InstallLineTools(*this);
     // Text, memo, symbol and free-point tools.
     InstallTextTools();
     InstallSymbolTools();
@@ -514,8 +512,7 @@ void TMainForm::CreateCommandBars()
 
 void TMainForm::PopupMLinePopup()
 {
-    const auto& vertices = MenuHooks().DrawnLineVertices;
-    const int n = vertices ? vertices() : -1;
+    const int n = LineInProgress() ? DrawnLineVertexCount() : -1;
     if (ToolMode != tmLine || n < 0) {
         if (ToolMode != tmLine)
             PopupMenu = MainPopupMenu;
@@ -545,7 +542,7 @@ void TMainForm::PressToolButton(TSpeedButton* Button)
 void TMainForm::UndoButtonClick()
 {
     // A line being drawn must end before its steps can be taken back.
-    if (const auto& h = MenuHooks().LineInProgress; h && h())
+    if (LineInProgress())
         return;
     if (UndoList) {
         const unsigned level = UndoList->UndoLevel;

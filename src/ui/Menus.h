@@ -107,9 +107,5 @@ struct TMenuHooks {
     std::function<void()> ShowMeasPanel;
     // The K-1 code browser; AddButton puts it into the add-a-button mode.
     std::function<void(bool AddButton)> ShowK1Browser;
-    // The line tool has a line in progress (undo waits until it ends).
-    std::function<bool()> LineInProgress;
-    // The vertices of the line being drawn; -1 when none is in progress.
-    std::function<int()> DrawnLineVertices;
 };
 TMenuHooks& MenuHooks();

@@ -482,7 +482,6 @@ void InstallTextTools()
     r[tmMemoMove] = {[](int X, int Y, Qt::MouseButton B, TShiftState) { MemoMoveMouseDown(X, Y, B); },
                      [](int X, int Y, TShiftState) { MemoMoveMouseMove(X, Y); }, nullptr, nullptr};
     TextDlg();
-    MainFormHooks().LeaveTextTools = [] { LeaveTextTools(); };
 }
 
 void ResetTextTools()
@@ -490,7 +489,6 @@ void ResetTextTools()
     LeaveTextTools(false);
     MTextGlob = {};
     MemoTool = {};
-    MainFormHooks().LeaveTextTools = nullptr;
     FreeTextDlg();
     FreeMemoDlg();
     FreeVarTextDlg();

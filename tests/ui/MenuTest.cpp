@@ -3,6 +3,7 @@
 
 #include "document/TBlocks.h"
 #include "ui/Lay_dlg.h"
+#include "ui/LineTool.h"
 #include "ui/ModalDialog.h"
 #include "ui/Menus.h"
 #include "ui/Pointer.h"
@@ -190,17 +191,22 @@ TEST_F(MenuTest, LayerButtonConfirmedMarksTheMapModifiedAndClearsTheSelection)
     ModalDialogRunner() = nullptr;
 
     // The line popup enables its closing items by the line being drawn.
-    MenuHooks().DrawnLineVertices = [] { return 2; };
-    ToolMode = tmLine;
+    form->ValidateObjects();
+    StartLineTool();
+    for (QPoint p : {QPoint(100, 100), QPoint(200, 100)}) {
+        paper::Press(form->Paper, p);
+        paper::Release(form->Paper, p);
+    }
     form->PopupMLinePopup();
     EXPECT_FALSE(form->MenuItem(QStringLiteral("ClosePm"))->isEnabled());
     EXPECT_FALSE(form->MenuItem(QStringLiteral("CloseperPm"))->isEnabled());
     EXPECT_TRUE(form->MenuItem(QStringLiteral("ClosenotPm"))->isEnabled());
-    MenuHooks().DrawnLineVertices = [] { return 3; };
+    paper::Press(form->Paper, QPoint(200, 200));
+    paper::Release(form->Paper, QPoint(200, 200));
     form->PopupMLinePopup();
     EXPECT_TRUE(form->MenuItem(QStringLiteral("ClosePm"))->isEnabled());
-    MenuHooks().DrawnLineVertices = nullptr;
-    ToolMode = tmArrow;
+    ResignDrawnLine();
+    form->ArrowBtnClick();
 
     // A handler shared by several items learns which one ran it.
     QStringList senders;
@@ -287,10 +293,15 @@ TEST_F(ShortcutTest, KeysActByTheStateOfTheirItems)
 
     // Undo possible: Ctrl+Z brings them back; a line in progress holds it.
     ASSERT_TRUE(UndoList->CanUndo());
-    MenuHooks().LineInProgress = [] { return true; };
+    StartLineTool();
+    paper::Press(form->Paper, QPoint(300, 300));
+    paper::Release(form->Paper, QPoint(300, 300));
+    ASSERT_TRUE(LineInProgress());
     QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(MapObjects->Count(), 0);
-    MenuHooks().LineInProgress = nullptr;
+    // Only the line being drawn.
+    EXPECT_EQ(MapObjects->Count(), 1);
+    ResignDrawnLine();
+    form->ArrowBtnClick();
     QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(MapObjects->Count(), 2);
     EXPECT_EQ(spy.Presses, 0);

@@ -211,8 +211,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         // Contour lines and About (hidden)
         "Kreatorwarstwic1", "Opiswarstwic1", "ImportDTMZentrix1", "Przekroje1", "AboutProgramItem", "Testsymboli1",
         // Popup menus
-        "PrzeniesPopupMN", "OnlyActiveLayerMn", "Dodajprzycisk1", "ResignPm", "ClosePm", "CloseperPm", "ClosenotPm",
-        "NextpointPm", "Usuostpkt1", "Usupierwszypkt1",
+        "PrzeniesPopupMN", "OnlyActiveLayerMn", "Dodajprzycisk1",
         // Bar buttons
         "ChangeLayerBtn", "MeasBtn", "KodBtn",
     };
