@@ -157,6 +157,23 @@ void BM_GenMapArea1Percent(benchmark::State& state)
     state.counters["target_ms"] = 30;
 }
 
+// The same window drawn afresh each time, with nothing the canvas keeps of
+// earlier drawings (shaped texts, text pixels): what the first drawing at a
+// new zoom costs. No target of its own.
+void BM_GenMapArea1PercentCold(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    MakeGen(n);
+    WindowFixture::Show(0.1, kGenX0, kGenY0, kGenSide);
+    TMainForm& form = *Shared().form;
+    form.ValidateObjects();
+    for (auto _ : state) {
+        form.Paper->Canvas.KeepShapedText(true);
+        form.ValidateObjects();
+    }
+    state.counters["objects"] = double(n);
+}
+
 // The first click after a redraw (not timed) in which one object moved.
 void BM_MixedMapFirstHitAfterRedraw(benchmark::State& state)
 {
@@ -176,6 +193,7 @@ BENCHMARK(BM_MixedMapArea1Percent)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedMapZoomAll)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedMapFirstHitAfterRedraw)->Arg(100000)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenMapArea1Percent)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenMapArea1PercentCold)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenMapZoomAll)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

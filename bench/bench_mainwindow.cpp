@@ -15,6 +15,9 @@ void Redraw(benchmark::State& state, double fraction)
     WindowFixture& f = Shared();
     f.Make("lines " + std::to_string(n), [n] { FillLines(n, true); });
     WindowFixture::Show(fraction, kX0, kY0, Side(n));
+    // The first drawing at a new scale builds the spatial index: untimed,
+    // as the redraws measured here come after it.
+    f.form->ValidateObjects();
     for (auto _ : state)
         f.form->ValidateObjects();
     state.counters["objects"] = n;

@@ -408,7 +408,7 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
         LineTypes->GetDescription(LineCode, pattern);
     const bool closed = Closed();
     const int n = Count();
-    const bool mitred = pattern.isEmpty() && LineSignatureDrawerSet();
+    const bool mitred = pattern.isEmpty() && !SignatureIsPlainLine(LineCode);
     const double widthPixels = Width / 10000 / Viewport.PixelSizeX;
     // Zoomed out far enough, a dash pattern is a solid line (or nothing),
     // and its carry from segment to segment does not show.

@@ -7,6 +7,7 @@
 #include "document/render/Canvas.h"
 
 #include <QImage>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,4 +119,58 @@ TEST(CanvasText, KeptTextsFollowTheSurfaceAndManyTexts)
     painter.canvas.SetDevice(nullptr);
     EXPECT_EQ(other, reference);
     EXPECT_GT(Ink(other), 30);
+}
+
+// Texts drawn from their kept pixels (turned ones, and those too large for
+// kept glyphs) are the painter's own drawing at every anchor: turns of
+// every tenth of a degree, faces, sizes, styles and both backgrounds, each
+// text drawn at several anchors (the first drawing keeps it), near and
+// across the image's edges too.
+TEST(CanvasText, TextsKeptAsPixelsDrawAsThePainterAtEveryAnchor)
+{
+    const QString texts[] = {QStringLiteral("Łąka"), QStringLiteral("ul. Źródlana"), QStringLiteral("dz. 17/3"),
+                             QStringLiteral("Żółw"), QStringLiteral("bud. mieszk."), QStringLiteral("W"),
+                             QStringLiteral("123.45"), QStringLiteral("Gęś ćma")};
+    const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
+                             QStringLiteral("Liberation Mono")};
+    std::uint32_t seed = 20261213;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int kept = 0;
+    for (int c = 0; c < 300; ++c) {
+        TLogFont f;
+        f.FaceName = faces[next(3)];
+        f.Height = c % 11 == 0 ? int(70 + next(30)) : -int(5 + next(36));
+        f.Escapement = c % 13 == 0 ? 0 : int(next(7200)) - 3600;
+        f.Weight = next(2) ? 700 : 400;
+        f.Italic = next(3) == 0;
+        f.Underline = next(5) == 0;
+        f.StrikeOut = next(7) == 0;
+        const QString& text = texts[next(8)];
+        Drawing cached(true), painter(false);
+        int anchors[4][2];
+        for (auto& a : anchors) {
+            a[0] = int(next(300)) - 30;
+            a[1] = int(next(180)) - 30;
+        }
+        const bool solid = c % 2;
+        for (Drawing* d : {&cached, &painter}) {
+            d->canvas.Brush.Style = solid ? bsSolid : bsClear;
+            d->canvas.Brush.Color = RGBColor(200, 230, 255);
+            d->canvas.Font.Color = RGBColor(120, 0, 30);
+            for (const auto& a : anchors)
+                d->canvas.TextOut(f, a[0], a[1], text);
+        }
+        int differing = 0;
+        for (int y = 0; y < cached.image.height(); ++y)
+            for (int x = 0; x < cached.image.width(); ++x)
+                differing += cached.image.pixel(x, y) != painter.image.pixel(x, y);
+        ASSERT_EQ(differing, 0) << f.FaceName.toStdString() << " height " << f.Height << " angle " << f.Escapement
+                                << " weight " << f.Weight << " italic " << f.Italic << " text "
+                                << text.toStdString();
+        kept += Ink(painter.image) > 0;
+    }
+    EXPECT_GT(kept, 250);
 }

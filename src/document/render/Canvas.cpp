@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
@@ -159,6 +160,53 @@ struct TCanvas::ShapedFont {
     }
 };
 
+// A text as the painter's text drawing set its pixels: runs of one row
+// from the anchor, each in the text's colour or the brush's.
+struct TCanvas::TextPixels {
+    struct Run {
+        std::int16_t Dy;
+        std::int16_t Dx;
+        std::uint16_t Length;
+        std::uint8_t InText; // 0: the background cell under a solid brush
+    };
+    std::vector<Run> Runs;
+    bool Kept = false; // false: drawn by the painter
+};
+
+namespace {
+
+// Texts are kept where they were drawn: the painter's rounding makes the
+// same text differ by a pixel here and there from one anchor to another.
+struct RenderedKey {
+    TLogFont Font;
+    QString Text;
+    int X = 0, Y = 0;
+    bool operator==(const RenderedKey&) const = default;
+};
+
+// The anchor of the text TextOut asks Rendered for.
+QPoint TextAnchor;
+
+size_t qHash(const RenderedKey& K, size_t Seed = 0)
+{
+    const TLogFont& f = K.Font;
+    return qHashMulti(Seed, f.Height, f.Escapement, f.Weight, f.Italic, f.Underline, f.StrikeOut, f.CharSet,
+                      f.FaceName, K.Text, K.X, K.Y);
+}
+
+// What the kept pixel runs may take together (8 bytes each).
+constexpr std::size_t KeptRuns = std::size_t(1) << 23;
+// Larger texts are drawn by the painter every time.
+constexpr long long LargestRenderedArea = 1 << 20;
+
+} // namespace
+
+struct TCanvas::RenderedTexts {
+    QHash<RenderedKey, TextPixels> Texts;
+    std::size_t Runs = 0;
+    QImage Scratch;
+};
+
 TCanvas::TCanvas() = default;
 
 TCanvas::TCanvas(QPaintDevice* Device, bool IsPrinter)
@@ -191,6 +239,7 @@ void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
     nextLogFont_ = 0;
     shaped_.clear();
     shapedTexts_ = 0;
+    rendered_.reset();
     if (device_) {
         painter_ = std::make_unique<QPainter>(device_);
         // Text too: a map drawn again in the background colour (erasing)
@@ -376,6 +425,31 @@ void TCanvas::DrawLines(const QLine* Lines, int Count)
             return;
         }
     }
+    if (printer_ && Count > 1 && Pen.Style == psSolid && Pen.Width > 1) {
+        // A PDF engine writes every stroke as a path of its own. Strokes
+        // that go on where the one before ended are one path here: with
+        // round caps and joins the ink is the same, and the page much
+        // smaller. A stroke of no length stays a stroke of its own (its cap
+        // is a dot).
+        QPainterPath path;
+        for (int i = 0; i < Count; ++i) {
+            const QLine& l = Lines[i];
+            if (l.p1() == l.p2()) {
+                if (!path.isEmpty()) {
+                    p->strokePath(path, p->pen());
+                    path.clear();
+                }
+                p->drawLines(&l, 1);
+                continue;
+            }
+            if (path.isEmpty() || Lines[i - 1].p2() != l.p1())
+                path.moveTo(l.p1());
+            path.lineTo(l.p2());
+        }
+        if (!path.isEmpty())
+            p->strokePath(path, p->pen());
+        return;
+    }
     p->drawLines(Lines, Count);
 }
 
@@ -436,8 +510,12 @@ const QFontMetrics& TCanvas::Metrics(const TFont& F)
     return *metrics_;
 }
 
-const TCanvas::LogFontEntry& TCanvas::Metrics(const TLogFont& F)
+const TCanvas::LogFontEntry& TCanvas::Metrics(const TLogFont& Turned)
 {
+    // The font does not depend on its turn: texts turned every way share
+    // one entry.
+    TLogFont F = Turned;
+    F.Escapement = 0;
     for (const LogFontEntry& e : logFonts_) {
         if (e.Key == F)
             return e;
@@ -503,6 +581,7 @@ void TCanvas::KeepShapedText(bool On)
     keepShaped_ = On;
     shaped_.clear();
     shapedTexts_ = 0;
+    rendered_.reset();
 }
 
 // Larger glyphs are drawn as outlines by another route of the painter.
@@ -597,6 +676,22 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
         p->setPen(pen);
         return;
     }
+    TextAnchor = QPoint(X, Y);
+    if (const TextPixels* kept = Rendered(LogFont, font.Font, fm, Text)) {
+        QImage& image = *static_cast<QImage*>(device_);
+        const QRgb ink = 0xFF000000u | ToQColor(Font.Color).rgb();
+        const QRgb cell = 0xFF000000u | ToQColor(Brush.Color).rgb();
+        const bool filled = Brush.Style == bsSolid;
+        uchar* const bits = image.bits();
+        const qsizetype bpl = image.bytesPerLine();
+        for (const TextPixels::Run& r : kept->Runs) {
+            if (!r.InText && !filled)
+                continue;
+            auto* row = reinterpret_cast<QRgb*>(bits + (Y + r.Dy) * bpl) + (X + r.Dx);
+            std::fill(row, row + r.Length, r.InText ? ink : cell);
+        }
+        return;
+    }
     p->save();
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setFont(font.Font);
@@ -608,6 +703,108 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
     p->setPen(ToQColor(Font.Color));
     p->drawText(0, fm.ascent(), Text);
     p->restore();
+}
+
+const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const QFont& Font, const QFontMetrics& Metrics,
+                                             const QString& Text)
+{
+    if (!keepShaped_ || !DirectImage() || !painter_->worldTransform().isIdentity()
+        || device_->devicePixelRatio() != 1)
+        return nullptr;
+    const QImage& target = *static_cast<QImage*>(device_);
+    if (!target.isDetached())
+        return nullptr;
+    if (!rendered_)
+        rendered_ = std::make_unique<RenderedTexts>();
+    RenderedTexts& kept = *rendered_;
+    const int X = TextAnchor.x(), Y = TextAnchor.y();
+    const RenderedKey key{F, Text, X, Y};
+    if (const auto found = kept.Texts.constFind(key); found != kept.Texts.cend())
+        return found->Kept ? &*found : nullptr;
+    if (kept.Runs >= KeptRuns) {
+        kept.Texts.clear();
+        kept.Runs = 0;
+    }
+    TextPixels& entry = kept.Texts[key];
+    ++kept.Runs; // what the entry itself takes, kept or not
+    // The cell turned about the anchor, widened by its height for what
+    // glyphs paint beyond it (slanted and overhanging letters), on the
+    // surface.
+    const int advance = Metrics.horizontalAdvance(Text), height = Metrics.height();
+    const double pad = height + 2;
+    const double angle = -F.Escapement / 10.0 * M_PI / 180.0, c = std::cos(angle), s = std::sin(angle);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const double cx : {-pad, advance + pad}) {
+        for (const double cy : {-pad, height + pad}) {
+            const double x = cx * c - cy * s, y = cx * s + cy * c;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (advance <= 0 || (x1 - x0) * (y1 - y0) > double(LargestRenderedArea))
+        return nullptr;
+    const long long l0 = X + (long long)std::floor(x0) - 1, t0 = Y + (long long)std::floor(y0) - 1;
+    const long long r0 = X + (long long)std::ceil(x1) + 2, b0 = Y + (long long)std::ceil(y1) + 2;
+    const int left = int(std::clamp<long long>(l0, 0, width_)), top = int(std::clamp<long long>(t0, 0, height_));
+    const int right = int(std::clamp<long long>(r0, 0, width_)), bottom = int(std::clamp<long long>(b0, 0, height_));
+    // Drawn as TextOut has the painter draw it, at the same place on a
+    // surface of the same kind and size (so clipped alike), in colours
+    // that tell the cell, the text and the untouched surface apart.
+    constexpr QRgb Untouched = 0xFF000000u, Cell = 0xFF0000FFu, Ink = 0xFF00FF00u;
+    if (kept.Scratch.size() != target.size() || kept.Scratch.format() != target.format())
+        kept.Scratch = QImage(target.size(), target.format());
+    kept.Scratch.setDotsPerMeterX(target.dotsPerMeterX());
+    kept.Scratch.setDotsPerMeterY(target.dotsPerMeterY());
+    for (int y = top; y < bottom; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(kept.Scratch.scanLine(y));
+        std::fill(row + left, row + right, Untouched);
+    }
+    {
+        QPainter p(&kept.Scratch);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setLayoutDirection(painter_->layoutDirection());
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setFont(Font);
+        p.translate(X, Y);
+        if (F.Escapement != 0)
+            p.rotate(-F.Escapement / 10.0);
+        p.fillRect(QRect(0, 0, advance, height), QColor::fromRgb(Cell));
+        p.setPen(QColor::fromRgb(Ink));
+        p.drawText(0, Metrics.ascent(), Text);
+    }
+    std::vector<TextPixels::Run> runs;
+    for (int y = top; y < bottom; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(kept.Scratch.constScanLine(y));
+        for (int x = left; x < right;) {
+            const QRgb v = row[x] | 0xFF000000u;
+            if (v == Untouched) {
+                ++x;
+                continue;
+            }
+            if (v != Cell && v != Ink)
+                return nullptr; // not a colour of the drawing: the painter draws it
+            int end = x + 1;
+            while (end < right && (row[end] | 0xFF000000u) == v && end - x < 0xFFFF)
+                ++end;
+            // Ink on the edge of the cleared box (short of the surface's
+            // edge) may go on beyond it.
+            if ((y == t0 && t0 >= 0) || (y == b0 - 1 && b0 <= height_) || (x == l0 && l0 >= 0)
+                || (end == r0 && r0 <= width_))
+                return nullptr;
+            if (y - Y < INT16_MIN || y - Y > INT16_MAX || x - X < INT16_MIN || x - X > INT16_MAX)
+                return nullptr;
+            runs.push_back({std::int16_t(y - Y), std::int16_t(x - X), std::uint16_t(end - x), std::uint8_t(v == Ink)});
+            x = end;
+        }
+    }
+    entry.Runs = std::move(runs);
+    entry.Runs.shrink_to_fit();
+    entry.Kept = true;
+    kept.Runs += entry.Runs.size();
+    return &entry;
 }
 
 QImage* TCanvas::DirectImage()

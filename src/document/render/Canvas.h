@@ -159,6 +159,14 @@ private:
     // Nullptr when the text must be drawn by the painter's text drawing
     // (it falls back on other fonts, holds controls, or its font is large).
     const ShapedText* Shaped(const TLogFont& F, const QFont& Font, const QString& Text, const ShapedFont*& In);
+    // The pixels the painter's text drawing sets for a text (turned ones
+    // above all, whose glyphs it rasterises again for every new turn), kept
+    // by font, turn, text and anchor, so that a redraw of the same view
+    // sets them without the painter. Nullptr when the text must be drawn by
+    // the painter.
+    struct TextPixels;
+    struct RenderedTexts;
+    const TextPixels* Rendered(const TLogFont& F, const QFont& Font, const QFontMetrics& Metrics, const QString& Text);
 
     QPaintDevice* device_ = nullptr;
     // The device's size, read once: the drawing asks for it at every point.
@@ -179,4 +187,5 @@ private:
     bool keepShaped_ = true;
     std::vector<std::unique_ptr<ShapedFont>> shaped_;
     std::size_t shapedTexts_ = 0;
+    std::unique_ptr<RenderedTexts> rendered_;
 };

@@ -111,6 +111,7 @@ PatternPtr RestSource;
 std::size_t RestIndex = 0;
 
 TLineSignatureDrawer SignatureDrawer = nullptr;
+TPlainSignature PlainSignature = nullptr;
 // Signature drawings draw on the canvas themselves, so while one runs the
 // dashes go straight to the canvas.
 int SignatureDepth = 0;
@@ -261,6 +262,18 @@ void DrawSolidSegment(QPoint A, QPoint B, double Width, double Enlargement, TCan
 void SetLineSignatureDrawer(TLineSignatureDrawer Drawer)
 {
     SignatureDrawer = Drawer;
+    // Another drawer brings its own plain codes, if any.
+    PlainSignature = nullptr;
+}
+
+void SetPlainSignatureCodes(TPlainSignature Plain)
+{
+    PlainSignature = Plain;
+}
+
+bool SignatureIsPlainLine(int Code)
+{
+    return !SignatureDrawer || (PlainSignature && PlainSignature(Code));
 }
 
 namespace {
@@ -344,6 +357,14 @@ bool DrawPatternSegment(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, 
         // joins the batch like a dash.
         if (!SignatureDrawer) {
             StrokeDash(Canvas, A, B);
+            return true;
+        }
+        // The drawer would stroke the same line with the same pen (and
+        // nothing for a segment of no length); batched with the others, a
+        // line of many short segments costs a few pixels each.
+        if (PlainSignature && pen.Style == psSolid && PlainSignature(Code)) {
+            if (A != B)
+                StrokeDash(Canvas, A, B);
             return true;
         }
         if (ActiveBatch)

@@ -46,10 +46,19 @@ QPoint WalkLine(QPoint A, QPoint B, double Dist);
 // B with the current pen.
 using TLineSignatureDrawer = void (*)(QPoint Prev, QPoint A, QPoint B, QPoint Next, int Code, double PixelSizeX,
                                       double PixelSizeY, double Enlargement, TCanvas& Canvas);
+// (Forgets the plain codes of the drawer before.)
 void SetLineSignatureDrawer(TLineSignatureDrawer Drawer);
 // A signature drawer is installed (without one every code without a
 // pattern is a plain line, and the neighbours of a segment play no part).
 bool LineSignatureDrawerSet();
+// The codes whose signature the drawer draws as nothing but the plain line
+// from A to B (nor reads the neighbours): those segments join the batch
+// as plain lines do, and the drawer is not asked.
+using TPlainSignature = bool (*)(int Code);
+void SetPlainSignatureCodes(TPlainSignature Plain);
+// Whether a segment of the code, drawn with an empty pattern, is the plain
+// line whatever its neighbours are.
+bool SignatureIsPlainLine(int Code);
 
 // While one lives, the dashes drawn by DrawPatternSegment are collected and
 // stroked together (at the latest when it ends), which makes a line of many

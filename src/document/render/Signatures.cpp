@@ -11,6 +11,7 @@
 
 #include <QPointF>
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 TSignatureEndSymbol SignatureEndSymbol;
@@ -1288,9 +1289,24 @@ void DrawCatalogueEndSymbol(T_Viewport& Viewport, TCanvas& Canvas, const QString
                           Viewport.BackgroundColor);
 }
 
+namespace {
+
+// The codes Signature draws as more than the plain line (its cases), in
+// rising order; every other code is the plain line.
+constexpr int DrawnCodes[] = {
+    354, 414, 425, 428, 450, 820, 850, 901, 903, 952, 956, 957, 1001, 1002, 1003, 1008, 1303, 1311, 1324, 1392, 2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2205, 3014, 3035, 3037, 3038, 3039, 3040, 3045, 3064, 3066, 3067, 3074, 3092, 3100, 3128, 3151, 3354, 3449, 3540, 3819, 3901, 3954, 3967, 5155, 6248, 6249, 6250, 6251, 6252, 6253, 6254, 6255, 6256, 6257, 6258, 6259, 6260, 7257, 7601, 7602, 7603, 7955, 7956, 9001, 9010, 9011, 9012, 9013, 10201, 10202, 10203, 10204, 10205, 10301};
+
+bool PlainSignatureCode(int Code)
+{
+    return !std::binary_search(std::begin(DrawnCodes), std::end(DrawnCodes), Code);
+}
+
+} // namespace
+
 void RegisterLineSignatures()
 {
     SetLineSignatureDrawer(&DrawLineSignature);
+    SetPlainSignatureCodes(&PlainSignatureCode);
     SignatureEndSymbol = &DrawCatalogueEndSymbol;
 }
 

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -515,3 +516,47 @@ TEST_F(SignatureTest, ContactSheet)
 }
 
 } // namespace
+
+// Codes the signature drawing has no drawing of its own for are drawn as
+// plain lines without asking it, and look exactly as when it is asked:
+// random polylines of every such kind of code, at zooms from a pixel a
+// vertex to long segments, thin and wide, solid and filled, open and closed,
+// reaching past the image.
+TEST_F(SignatureTest, PlainCodesDrawAsTheSignatureDrawingDrawsThem)
+{
+    for (int code = -5; code < 11000; ++code)
+        ASSERT_EQ(SignatureIsPlainLine(code), std::find(kCodes.begin(), kCodes.end(), code) == kCodes.end())
+            << code;
+    std::mt19937 rnd(1213);
+    std::uniform_int_distribution<int> coord(-40, 440), count(2, 40), step(-6, 6);
+    int drawn = 0;
+    for (int c = 0; c < 120; ++c) {
+        const int code = std::vector<int>{0, 10, 20, 30, 1142, 12345}[std::size_t(c % 6)];
+        std::vector<QPoint> points{{coord(rnd), coord(rnd) / 2}};
+        const int n = count(rnd), scale = kScales[c % 5];
+        const int reach = c % 3 == 0 ? 1 : c % 3 == 1 ? 8 : 60;
+        for (int i = 1; i < n; ++i)
+            points.push_back(points.back() + QPoint(step(rnd) * reach / 6, step(rnd) * reach / 6));
+        if (c % 4 == 0)
+            points.push_back(points.front());
+        const double width = c % 7 == 0 ? 6 : 1.3;
+        QImage pictures[2];
+        for (int asked = 0; asked < 2; ++asked) {
+            if (asked)
+                SetPlainSignatureCodes(nullptr);
+            NewCanvas(400, 200, scale);
+            auto line = PixelLine(points, code, RGBColor(20, 60, 200));
+            line->Width = width;
+            if (c % 8 == 0 && points.size() > 3) {
+                line->BrushStyle = lfSolid;
+                line->BrushColor = RGBColor(250, 200, 0);
+            }
+            line->Draw(*view, false);
+            pictures[asked] = Picture();
+            RegisterLineSignatures();
+        }
+        ASSERT_EQ(pictures[0], pictures[1]) << "case " << c << " code " << code;
+        drawn += InkCount(pictures[0], pictures[0].rect()) > 0;
+    }
+    EXPECT_GT(drawn, 80);
+}
