@@ -19,6 +19,7 @@
 #include "ui/WindowHelpers.h"
 #include "ui/ZoomPanel.h"
 #include "ui/commands/CalcCommands.h"
+#include "ui/commands/TopologyCommands.h"
 #include "ui/commands/ImportExportCommands.h"
 #include "ui/commands/MapCommands.h"
 
@@ -450,7 +451,6 @@ void TMainForm::CreateCommandBars()
     const auto service = [this](const char* name, void (TMainForm::*method)(), std::function<bool()> available) {
         Menus->SetHandler(QLatin1String(name), [this, method] { (this->*method)(); }, std::move(available));
     };
-    service("MeasBtnClick", &TMainForm::MeasBtnClick, [] { return bool(MenuHooks().ShowMeasPanel); });
     handler("PanBtnClick", &TMainForm::PanBtnClick);
     handler("PickCodeBtnClick", &TMainForm::PickCodeBtnClick);
     handler("SelectAllMnItemClick", &TMainForm::SelectAllMnItemClick);
@@ -473,6 +473,7 @@ void TMainForm::CreateCommandBars()
     handler("UstawPopupMnClick", &TMainForm::UstawPopupMnClick);
     InstallMapCommands(*this);
     InstallCalcCommands(*this);
+    InstallTopologyCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.
@@ -589,12 +590,6 @@ void TMainForm::ZoomBtnClick()
         z->raise();
         z->FormActivate();
     }
-}
-
-void TMainForm::MeasBtnClick()
-{
-    if (const auto& h = MenuHooks().ShowMeasPanel)
-        h();
 }
 
 void TMainForm::PanBtnClick()
