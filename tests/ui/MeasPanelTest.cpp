@@ -9,6 +9,8 @@
 #include "document/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
+#include "document/Tfreept.h"
+#include "geodesy/calc/dialogs/Free_dlg.h"
 #include "geodesy/calc/dialogs/MeasTools.h"
 #include "geodesy/calc/dialogs/Meas_pnl.h"
 #include "geodesy/core/Reductions.h"
@@ -19,6 +21,7 @@
 #include "ui/SpeedButton.h"
 #include "ui/Tools.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,6 +220,33 @@ TEST_F(MeasPanelTest, ProjectedPointsOnAndLeftOfTheLine)
     // From (1010, 2030) to (1000, 2030): azimuth pi, angle -90 degrees.
     EXPECT_NEAR(texts[1]->Angle, (Pi / 2 - Pi) * 57.29577951308, 1e-9);
     EXPECT_EQ(Objects<T_Line>(otLine, before).size(), 1u);
+    UndoList->Undo();
+    EXPECT_EQ(MapObjects->Count(), before);
+}
+
+TEST_F(MeasPanelTest, ProjectedPointIsProposedAndUndoneWithItsMeasures)
+{
+    Choice(2, QStringLiteral("Co ma być wstawiane na szkic"));
+    StartProjection(true);
+    ProjectionLinePick(1000, 2000, 1000, 2100);
+    FreeDlg().NumberEd->setText(QStringLiteral("11"));
+    answers.push_back([](QDialog& d) {
+        auto* dlg = dynamic_cast<TFreeDlg*>(&d);
+        if (!dlg) {
+            ADD_FAILURE() << "expected the free-point dialog";
+            return 0;
+        }
+        // The foot of the perpendicular is proposed.
+        EXPECT_EQ(dlg->XEd->text(), FormatCoord(1000));
+        EXPECT_EQ(dlg->YEd->text(), FormatCoord(2030));
+        dlg->ToZentrixCB->setChecked(false);
+        dlg->OKBtn->click();
+        return dlg->result();
+    });
+    const int before = MapObjects->Count();
+    ProjectionPointPick(990, 2030);
+    EXPECT_EQ(Objects<T_Free_Point>(otFreePoint, before).size(), 1u);
+    EXPECT_EQ(Objects<T_Text>(otText, before).size(), 2u);
     UndoList->Undo();
     EXPECT_EQ(MapObjects->Count(), before);
 }

@@ -118,7 +118,8 @@ void XorSegment(const T_Real_Point& A, const T_Real_Point& B)
 }
 
 // Proposes a point in the free-point dialog and adds it on OK.
-bool ProposeFreePoint(double X, double Y, const QString& XText, const QString& YText, bool WithHeight)
+bool ProposeFreePoint(double X, double Y, const QString& XText, const QString& YText, bool WithHeight,
+                      bool OwnStep = true)
 {
     TFreeDlg& dlg = FreeDlg();
     dlg.ProposeNumber();
@@ -131,7 +132,9 @@ bool ProposeFreePoint(double X, double Y, const QString& XText, const QString& Y
     if (!dlg.Execute())
         return false;
     if (MapObjects) {
-        UndoStep step;
+        std::unique_ptr<UndoStep> step;
+        if (OwnStep)
+            step = std::make_unique<UndoStep>();
         MapObjects->AddFreePoint(dlg.Fields());
     }
     return true;
@@ -227,8 +230,9 @@ void ProjectionPointPick(double X, double Y)
     ShowBlueLine(projection.XA, projection.YA, projection.XB, projection.YB);
     if (!MapObjects)
         return;
+    // The measures and the projected point of one pick are one step.
+    UndoStep step;
     if (projection.Measures) {
-        UndoStep step;
         const double az = AzimuthOfSegment(projection.XA, projection.YA, projection.XB, projection.YB);
         AddChainageText(bt, p.FX, p.FY, az, p.Offset < 0, false);
         // The offset reads from the left side of the line towards the right.
@@ -241,7 +245,7 @@ void ProjectionPointPick(double X, double Y)
             AddAnnotationLine(p.FX, p.FY, X, Y, 1);
     }
     if (projection.Points)
-        ProposeFreePoint(p.FX, p.FY, FormatCoord(p.FX), FormatCoord(p.FY), true);
+        ProposeFreePoint(p.FX, p.FY, FormatCoord(p.FX), FormatCoord(p.FY), true, false);
 }
 
 // -------------------------------------------------------------------- area
