@@ -21,6 +21,7 @@
 #include "ui/WindowHelpers.h"
 #include "ui/ZoomPanel.h"
 #include "ui/commands/CalcCommands.h"
+#include "ui/commands/TopologyCommands.h"
 #include "ui/commands/ImportExportCommands.h"
 #include "ui/commands/MapCommands.h"
 #include "ui/SymbolTools.h"
@@ -455,7 +456,6 @@ void TMainForm::CreateCommandBars()
     const auto service = [this](const char* name, void (TMainForm::*method)(), std::function<bool()> available) {
         Menus->SetHandler(QLatin1String(name), [this, method] { (this->*method)(); }, std::move(available));
     };
-    service("MeasBtnClick", &TMainForm::MeasBtnClick, [] { return bool(MenuHooks().ShowMeasPanel); });
     handler("PanBtnClick", &TMainForm::PanBtnClick);
     handler("PickCodeBtnClick", &TMainForm::PickCodeBtnClick);
     handler("SelectAllMnItemClick", &TMainForm::SelectAllMnItemClick);
@@ -478,6 +478,7 @@ void TMainForm::CreateCommandBars()
     handler("UstawPopupMnClick", &TMainForm::UstawPopupMnClick);
     InstallMapCommands(*this);
     InstallCalcCommands(*this);
+    InstallTopologyCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.
@@ -593,12 +594,6 @@ void TMainForm::ZoomBtnClick()
         z->raise();
         z->FormActivate();
     }
-}
-
-void TMainForm::MeasBtnClick()
-{
-    if (const auto& h = MenuHooks().ShowMeasPanel)
-        h();
 }
 
 void TMainForm::PanBtnClick()

@@ -103,8 +103,6 @@ private:
 // Services of later parts the menu handlers call; an empty entry is a
 // program without that dialog or panel.
 struct TMenuHooks {
-    // Non-modal panels.
-    std::function<void()> ShowMeasPanel;
     // The K-1 code browser; AddButton puts it into the add-a-button mode.
     std::function<void(bool AddButton)> ShowK1Browser;
 };

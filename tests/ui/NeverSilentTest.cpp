@@ -157,8 +157,11 @@ TEST_F(MenuWalkTest, MenuWalkBarButtonsRunOrSaySoAndMissingToolsPopBackUp)
         EXPECT_EQ(ToolMode, mode) << name.toStdString();
         ++said;
     }
-    EXPECT_GE(said, 3);
-    // The buttons the user met silent, by their tooltips.
+    EXPECT_GE(said, 2);
+    // The buttons the user met silent, by their tooltips (a tool button
+    // whose command says it is not available, as MeasBtn did before its
+    // panel was built).
+    m.SetHandler(QStringLiteral("MeasBtnClick"), [] {}, [] { return false; });
     ClearHint();
     form->MeasBtn->click();
     EXPECT_EQ(Hint(), QStringLiteral("Polecenie „Pomiary na mapie” nie jest jeszcze dostępne."));
@@ -193,14 +196,13 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Tabelka1", "Wstawwramkmapyzas1", "Granice1", "Wstawnamap1", "Edycjatabelsymboli1",
         "Edycjatabellinii1",
         // Obliczenia
-        "Punkty1", "DistMn", "DistPktMn", "DistLineMn", "Rzutnalini1", "Przecicieprostych1", "Odlegocodlinii1",
-        "Polewewlinii1", "Kt1", "RotationPm",
+        "Punkty1", "Kt1", "RotationPm",
         "TranslationMm", "RescalingMm", "Pobraniepunktw1", "Kontynuujkalibracj1", "Transformacja1",
         "Zmiabakodusymboli1", "Zmianawarstwy1", "RotateSelectedMn", "TranslateSelectedMn",
         // Topologia
         "Kontroladomknicia1", "Szukanieprzeci1", "Kontrolamaychktw1", "Kontrolaprzylegania1",
         "Kontronanumerwdziaek1", "Kontrolanumerwpunktw1", "Zanumerowaniewierzchokwlinii1", "Twrzdziak1",
-        "Zanumerowaniedziaek1", "Przeciciewarstw1", "Infoodziace1", "Raportzzaznaczonychdziaek1", "EWMAPA2",
+        "Zanumerowaniedziaek1", "Infoodziace1", "Raportzzaznaczonychdziaek1", "EWMAPA2",
         // Raster (hidden)
         "Dodaj1", "Scan1", "Myszk1", "WedugXY1", "Kkiem1", "Dowolnliniaman1", "Sklejrastry1", "Helmerta1",
         "HelmertazrcznympotaniemXY1", "Afiniczna1", "Przybliona1", "ContinueCalibMN", "Helmerta2", "Afiniczna2",
@@ -213,7 +215,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         // Popup menus
         "PrzeniesPopupMN", "OnlyActiveLayerMn", "Dodajprzycisk1",
         // Bar buttons
-        "ChangeLayerBtn", "MeasBtn", "KodBtn",
+        "ChangeLayerBtn", "KodBtn",
     };
     EXPECT_EQ(m.MissingHandlers(), pinned);
     EXPECT_EQ(m.UnknownHandlers(), QStringList());
@@ -228,13 +230,14 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
     EXPECT_FALSE(m.MissingHandlers().contains(QStringLiteral("Kontroladomknicia1")));
     m.Click(QStringLiteral("Kontroladomknicia1"));
     EXPECT_EQ(runs, 1);
-    // A panel of a later subsystem that registers itself wires its button.
-    EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("MeasBtn")));
+    // A panel whose service becomes available wires its button.
+    bool available = false;
     int shown = 0;
-    MenuHooks().ShowMeasPanel = [&] { ++shown; };
+    m.SetHandler(QStringLiteral("MeasBtnClick"), [&] { ++shown; }, [&] { return available; });
+    EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("MeasBtn")));
+    available = true;
     EXPECT_FALSE(m.MissingHandlers().contains(QStringLiteral("MeasBtn")));
     form->MeasBtn->click();
-    MenuHooks().ShowMeasPanel = nullptr;
     EXPECT_EQ(shown, 1);
 }
 

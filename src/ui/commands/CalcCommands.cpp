@@ -3,6 +3,8 @@
 #include "geodesy/calc/dialogs/Calc_pnl.h"
 #include "geodesy/calc/dialogs/FieldCalcTools.h"
 #include "geodesy/calc/dialogs/Free_dlg.h"
+#include "geodesy/calc/dialogs/MeasTools.h"
+#include "geodesy/calc/dialogs/Meas_pnl.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
@@ -16,7 +18,37 @@ void TMainForm::CalcBtnClick()
     panel.raise();
 }
 
+void TMainForm::MeasBtnClick()
+{
+    TMeasPanel& panel = MeasPanel();
+    panel.show();
+    panel.raise();
+}
+
 namespace {
+
+// Measuring on the map (Obliczenia > Pomiary na mapie), its panel and the
+// distance-from-a-line tool. The coordinates item waits for the
+// point-information tool and keeps saying so.
+void InstallMeasHandlers(TMainForm* form, TMenuTree& menus)
+{
+    menus.SetHandler(QStringLiteral("MeasBtnClick"), [form] { form->MeasBtnClick(); });
+    menus.SetHandler(QStringLiteral("DistLineMnClick"), [form, &menus] {
+        const QString item = menus.Sender();
+        if (item == QLatin1String("DistMn"))
+            form->SetSnapLevel(false, false);
+        else if (item == QLatin1String("DistPktMn"))
+            form->SetSnapLevel(true, false);
+        else
+            form->SetSnapLevel(true, true);
+        MeasPanel().OdlBtnClick();
+    });
+    menus.SetHandler(QStringLiteral("Rzutnalini1Click"), [] { MeasPanel().RzutBtnClick(false); });
+    menus.SetHandler(QStringLiteral("Przecicieprostych1Click"), [] { MeasPanel().PrzecPrBtnClick(); });
+    menus.SetHandler(QStringLiteral("Polewewlinii1Click"), [] { MeasPanel().PoleBtnClick(); });
+    menus.SetHandler(QStringLiteral("Odlegocodlinii1Click"), [] { StartPerpOffset(); });
+    InstallMeasTools();
+}
 
 // Field-survey calculations (Obliczenia > Pomiary terenowe) and their panel.
 void InstallFieldCalcHandlers(TMainForm* form, TMenuTree& menus)
@@ -36,6 +68,7 @@ void InstallCalcCommands(TMainForm& Form)
     TMainForm* form = &Form;
     TMenuTree& menus = *Form.Menus;
     InstallFieldCalcHandlers(form, menus);
+    InstallMeasHandlers(form, menus);
     // Zmiana wysokości tekstu: every shown text of one height to another.
     menus.SetHandler(QStringLiteral("HeightextClick"), [form] {
         if (ShowModal(VarTextDlg()) == mrOk)
@@ -46,6 +79,8 @@ void InstallCalcCommands(TMainForm& Form)
 void FreeCalcDialogs()
 {
     ResetFieldCalcTools();
+    ResetMeasTools();
+    FreeMeasPanel();
     FreeCalcPanel();
     FreeFreeDlg();
 }
