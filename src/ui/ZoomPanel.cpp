@@ -34,7 +34,7 @@ void Redraw()
 
 } // namespace
 
-TZoomPanelDlg::TZoomPanelDlg(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+TZoomPanelDlg::TZoomPanelDlg(QWidget* parent) : TToolWindow(QStringLiteral("ZoomPanelDlg"), parent)
 {
     setObjectName(QStringLiteral("ZoomPanelDlg"));
     setWindowTitle(QStringLiteral("Zbliżenie"));
@@ -81,97 +81,17 @@ void TZoomPanelDlg::FormActivate()
     StartPickRectangle([this](double a, double b, double c, double d) { ZoomToRectangle(a, b, c, d); });
 }
 
-TZoomPanelDlg::~TZoomPanelDlg()
-{
-    // The place it was last seen in this run, shown or hidden.
-    if (placed_)
-        StorePlace();
-}
-
-namespace {
-
-const QString kPlaceSection = QStringLiteral("ZoomPanelDlg");
-
-bool OnSomeScreen(const QPoint& p)
-{
-    for (const QScreen* s : QGuiApplication::screens()) {
-        if (s->availableGeometry().contains(p))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-void TZoomPanelDlg::PlaceWindow()
-{
-    placed_ = true;
-    QSettings settings(TMRUManager::StorageFile(), QSettings::IniFormat);
-    settings.beginGroup(kPlaceSection);
-    const QVariant left = settings.value(QStringLiteral("Left"));
-    const QVariant top = settings.value(QStringLiteral("Top"));
-    settings.endGroup();
-    // A place on a screen that is gone is not kept.
-    if (left.isValid() && top.isValid()) {
-        const QPoint p(left.toInt(), top.toInt());
-        if (OnSomeScreen(p)) {
-            move(p);
-            return;
-        }
-    }
-    // Beside the tool bar, below the top bar, so that no button is covered.
-    if (MainForm && MainForm->ToolBar) {
-        const QToolBar* bar = MainForm->ToolBar;
-        move(bar->mapToGlobal(QPoint(bar->width() + 4, 4)));
-    }
-}
-
-void TZoomPanelDlg::StorePlace() const
-{
-    QSettings settings(TMRUManager::StorageFile(), QSettings::IniFormat);
-    settings.beginGroup(kPlaceSection);
-    settings.setValue(QStringLiteral("Left"), pos().x());
-    settings.setValue(QStringLiteral("Top"), pos().y());
-    settings.endGroup();
-    settings.sync();
-}
-
 void TZoomPanelDlg::showEvent(QShowEvent* event)
 {
-    if (!placed_)
-        PlaceWindow();
-    QWidget::showEvent(event);
+    TToolWindow::showEvent(event);
     FormActivate();
-}
-
-void TZoomPanelDlg::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    if (placed_ && !event->spontaneous())
-        StorePlace();
 }
 
 bool TZoomPanelDlg::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
-    return QWidget::event(event);
-}
-
-void TZoomPanelDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (!MainForm)
-        return QWidget::keyPressEvent(event);
-    int key = event->key();
-    MainForm->FormKeyDown(key, event->modifiers());
-}
-
-void TZoomPanelDlg::wheelEvent(QWheelEvent* event)
-{
-    if (!MainForm)
-        return QWidget::wheelEvent(event);
-    bool handled = false;
-    MainForm->FormMouseWheel(event->modifiers(), event->angleDelta().y(), event->position().toPoint(), handled);
+    return TToolWindow::event(event);
 }
 
 void TZoomPanelDlg::ZoomToRectangle(double MinX, double MinY, double MaxX, double MaxY)

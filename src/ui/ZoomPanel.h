@@ -2,18 +2,17 @@
 // The zoom panel: a small tool window above the main window that changes
 // the view (zoom in and out by two, natural size, all objects, the previous
 // view, a dragged rectangle) and keeps up to 50 named views in memory.
-#include <QWidget>
+#include "ui/ToolWindow.h"
 #include <array>
 
 class TSpeedButton;
 
-class TZoomPanelDlg : public QWidget {
+class TZoomPanelDlg : public TToolWindow {
     Q_OBJECT
 public:
     static constexpr int MaxViews = 50;
 
     explicit TZoomPanelDlg(QWidget* parent = nullptr);
-    ~TZoomPanelDlg() override;
 
     TSpeedButton* ZoomOutBtn = nullptr;
     TSpeedButton* ZoomInBtn = nullptr;
@@ -47,23 +46,13 @@ public:
     int ViewCount() const { return ViewsCntr; }
     const TView& View(int Index) const { return ViewsTab.at(std::size_t(Index)); }
 
-    // Where the panel opens: where the user left it in an earlier run,
-    // else beside the main window's tool bar.
-    void PlaceWindow();
-    // Keeps the panel's place in the user's settings.
-    void StorePlace() const;
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
 
 private:
     std::array<TView, MaxViews + 1> ViewsTab;
     int ViewsCntr = 0;
-    bool placed_ = false;
 };
 
 // The panel of the main window, created on first use; nullptr when the main

@@ -20,20 +20,9 @@ namespace {
 
 std::unique_ptr<TCalcPanel> panel;
 
-const QString kPlaceSection = QStringLiteral("CalcPanel");
-
-bool OnSomeScreen(const QPoint& p)
-{
-    for (const QScreen* s : QGuiApplication::screens()) {
-        if (s->availableGeometry().contains(p))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
-TCalcPanel::TCalcPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+TCalcPanel::TCalcPanel(QWidget* parent) : TToolWindow(QStringLiteral("CalcPanel"), parent)
 {
     setObjectName(QStringLiteral("CalcPanel"));
     setWindowTitle(QStringLiteral("Pomiary z terenu"));
@@ -64,12 +53,6 @@ TCalcPanel::TCalcPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowS
     SplitHints(this);
 }
 
-TCalcPanel::~TCalcPanel()
-{
-    if (placed_)
-        StorePlace();
-}
-
 void TCalcPanel::DomiaryBntClick()
 {
     StartOffsetsCalc();
@@ -93,68 +76,6 @@ void TCalcPanel::WckBtnClick()
 void TCalcPanel::PoligonBtnClick()
 {
     StartTraverseCalc();
-}
-
-void TCalcPanel::PlaceWindow()
-{
-    placed_ = true;
-    QSettings settings(TMRUManager::StorageFile(), QSettings::IniFormat);
-    settings.beginGroup(kPlaceSection);
-    const QVariant left = settings.value(QStringLiteral("Left"));
-    const QVariant top = settings.value(QStringLiteral("Top"));
-    settings.endGroup();
-    // A place on a screen that is gone is not kept.
-    if (left.isValid() && top.isValid()) {
-        const QPoint p(left.toInt(), top.toInt());
-        if (OnSomeScreen(p)) {
-            move(p);
-            return;
-        }
-    }
-    if (MainForm && MainForm->ToolBar) {
-        const QToolBar* bar = MainForm->ToolBar;
-        move(bar->mapToGlobal(QPoint(bar->width() + 4, 4)));
-    }
-}
-
-void TCalcPanel::StorePlace() const
-{
-    QSettings settings(TMRUManager::StorageFile(), QSettings::IniFormat);
-    settings.beginGroup(kPlaceSection);
-    settings.setValue(QStringLiteral("Left"), pos().x());
-    settings.setValue(QStringLiteral("Top"), pos().y());
-    settings.endGroup();
-    settings.sync();
-}
-
-void TCalcPanel::showEvent(QShowEvent* event)
-{
-    if (!placed_)
-        PlaceWindow();
-    QWidget::showEvent(event);
-}
-
-void TCalcPanel::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    if (placed_ && !event->spontaneous())
-        StorePlace();
-}
-
-void TCalcPanel::keyPressEvent(QKeyEvent* event)
-{
-    if (!MainForm)
-        return QWidget::keyPressEvent(event);
-    int key = event->key();
-    MainForm->FormKeyDown(key, event->modifiers());
-}
-
-void TCalcPanel::wheelEvent(QWheelEvent* event)
-{
-    if (!MainForm)
-        return QWidget::wheelEvent(event);
-    bool handled = false;
-    MainForm->FormMouseWheel(event->modifiers(), event->angleDelta().y(), event->position().toPoint(), handled);
 }
 
 TCalcPanel& CalcPanel()

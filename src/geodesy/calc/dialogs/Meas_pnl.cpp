@@ -24,20 +24,9 @@ namespace {
 
 std::unique_ptr<TMeasPanel> panel;
 
-const QString kPlaceSection = QStringLiteral("MeasPanel");
-
-bool OnSomeScreen(const QPoint& p)
-{
-    for (const QScreen* s : QGuiApplication::screens()) {
-        if (s->availableGeometry().contains(p))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
-TMeasPanel::TMeasPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+TMeasPanel::TMeasPanel(QWidget* parent) : TToolWindow(QStringLiteral("MeasPanel"), parent)
 {
     setObjectName(QStringLiteral("MeasPanel"));
     setWindowTitle(QStringLiteral("Pomiary na mapie"));
@@ -87,12 +76,6 @@ TMeasPanel::TMeasPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowS
     connect(SBPodzial, &QToolButton::clicked, this, [this] { SBPodzialClick(false); });
     TranslateForm(this);
     SplitHints(this);
-}
-
-TMeasPanel::~TMeasPanel()
-{
-    if (placed_)
-        StorePlace();
 }
 
 void TMeasPanel::XYBtnClick()
@@ -147,67 +130,11 @@ void TMeasPanel::Wpas3p()
     ::Wpas3p();
 }
 
-void TMeasPanel::PlaceWindow()
-{
-    placed_ = true;
-    QSettings settings(TMRUManager::StorageFile(), QSettings::IniFormat);
-    settings.beginGroup(kPlaceSection);
-    const QVariant left = settings.value(QStringLiteral("Left"));
-    const QVariant top = settings.value(QStringLiteral("Top"));
-    settings.endGroup();
-    if (left.isValid() && top.isValid()) {
-        const QPoint p(left.toInt(), top.toInt());
-        if (OnSomeScreen(p)) {
-            move(p);
-            return;
-        }
-    }
-    if (MainForm && MainForm->ToolBar) {
-        const QToolBar* bar = MainForm->ToolBar;
-        move(bar->mapToGlobal(QPoint(bar->width() + 4, 48)));
-    }
-}
-
-void TMeasPanel::StorePlace() const
-{
-    QSettings settings(TMRUManager::StorageFile(), QSettings::IniFormat);
-    settings.beginGroup(kPlaceSection);
-    settings.setValue(QStringLiteral("Left"), pos().x());
-    settings.setValue(QStringLiteral("Top"), pos().y());
-    settings.endGroup();
-    settings.sync();
-}
-
 void TMeasPanel::showEvent(QShowEvent* event)
 {
-    if (!placed_)
-        PlaceWindow();
-    QWidget::showEvent(event);
+    TToolWindow::showEvent(event);
     if (MainForm && MainForm->Paper)
         MainForm->Paper->setCursor(Qt::ArrowCursor);
-}
-
-void TMeasPanel::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    if (placed_ && !event->spontaneous())
-        StorePlace();
-}
-
-void TMeasPanel::keyPressEvent(QKeyEvent* event)
-{
-    if (!MainForm)
-        return QWidget::keyPressEvent(event);
-    int key = event->key();
-    MainForm->FormKeyDown(key, event->modifiers());
-}
-
-void TMeasPanel::wheelEvent(QWheelEvent* event)
-{
-    if (!MainForm)
-        return QWidget::wheelEvent(event);
-    bool handled = false;
-    MainForm->FormMouseWheel(event->modifiers(), event->angleDelta().y(), event->position().toPoint(), handled);
 }
 
 TMeasPanel& MeasPanel()

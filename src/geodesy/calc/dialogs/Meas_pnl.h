@@ -2,16 +2,15 @@
 // "Pomiary na mapie": the tool window of the measuring tools. It stays on
 // top of the main window, keeps its place in the user's settings and hands
 // keys and the wheel to the main window.
-#include <QWidget>
+#include "ui/ToolWindow.h"
 
 class QMenu;
 class TSpeedButton;
 
-class TMeasPanel : public QWidget {
+class TMeasPanel : public TToolWindow {
     Q_OBJECT
 public:
     explicit TMeasPanel(QWidget* parent = nullptr);
-    ~TMeasPanel() override;
 
     TSpeedButton* XYBtn = nullptr;
     TSpeedButton* OdlBtn = nullptr;
@@ -36,17 +35,8 @@ public:
     void Odlegozwstawianiemczowki1Click();
     void Wpas3p();
 
-    void PlaceWindow();
-    void StorePlace() const;
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-
-private:
-    bool placed_ = false;
 };
 
 // The program's panel, created on first use.
