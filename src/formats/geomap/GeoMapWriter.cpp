@@ -1,5 +1,6 @@
 #include "formats/geomap/GeoMapWriter.h"
 
+#include "document/ExchangeFile.h"
 #include "document/Globals.h"
 #include "document/TextFile.h"
 #include "document/Tfreept.h"
@@ -14,10 +15,7 @@
 #include "formats/geomap/GeoMapLines.h"
 #include "formats/geomap/GeoMapModel.h"
 #include "formats/recode/RecodeTable.h"
-#include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
-#include "platform/DecimalSeparator.h"
-#include "platform/UserPrompt.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -241,27 +239,5 @@ void WriteGeoMap(TTextFile& F)
 
 bool ExportGeoMap(const QString& FileName, QString* Error)
 {
-    DotSeparatorScope dot;
-    AtomicFile out(FileName);
-    bool ok = out.Open();
-    if (ok) {
-        try {
-            TTextFile F(out.Device(), 1 << 18);
-            WriteGeoMap(F);
-            ok = F.Flush() && !F.Failed();
-        } catch (const std::exception&) {
-            ok = false;
-        }
-        ok = ok && out.Commit();
-    }
-    if (!ok) {
-        out.Discard();
-        const QString why = out.ErrorString();
-        if (Error)
-            *Error = why;
-        ShowError(QStringLiteral("Nie można zapisać pliku GEO-MAP %1%2")
-                      .arg(FileName, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
-        return false;
-    }
-    return true;
+    return WriteExchangeFile(FileName, QStringLiteral("GEO-MAP"), [](TTextFile& F) { WriteGeoMap(F); }, Error);
 }

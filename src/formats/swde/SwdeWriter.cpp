@@ -1,16 +1,12 @@
 #include "formats/swde/SwdeWriter.h"
 
+#include "document/ExchangeFile.h"
 #include "document/Globals.h"
 #include "document/TextFile.h"
 #include "document/Tfreept.h"
 #include "document/Tline.h"
 #include "document/Tobjlist.h"
-#include "platform/AtomicFile.h"
-#include "platform/DecimalSeparator.h"
-#include "platform/UserPrompt.h"
 
-#include <QDir>
-#include <exception>
 
 namespace {
 
@@ -69,26 +65,5 @@ void WriteMapSwde(TTextFile& F)
 
 bool ExportSwde(const QString& FileName, QString* Error)
 {
-    DotSeparatorScope dot;
-    AtomicFile out(FileName);
-    bool ok = out.Open();
-    if (ok) {
-        try {
-            TTextFile F(out.Device(), 1 << 18);
-            WriteMapSwde(F);
-            ok = F.Flush() && !F.Failed();
-        } catch (const std::exception&) {
-            ok = false;
-        }
-        ok = ok && out.Commit();
-    }
-    if (ok)
-        return true;
-    out.Discard();
-    const QString why = out.ErrorString();
-    if (Error)
-        *Error = why;
-    ShowError(QStringLiteral("Nie można zapisać pliku SWDE %1%2")
-                  .arg(QDir::toNativeSeparators(FileName), why.isEmpty() ? QString() : QStringLiteral(": ") + why));
-    return false;
+    return WriteExchangeFile(FileName, QStringLiteral("SWDE"), [](TTextFile& F) { WriteMapSwde(F); }, Error);
 }

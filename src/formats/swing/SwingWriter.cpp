@@ -1,6 +1,7 @@
 #include "formats/swing/SwingWriter.h"
 
 #include "document/Geometry.h"
+#include "document/ExchangeFile.h"
 #include "document/Globals.h"
 #include "document/Tarc.h"
 #include "document/TextFile.h"
@@ -11,13 +12,8 @@
 #include "document/Tsymbol.h"
 #include "document/Ttext.h"
 #include "document/render/View.h"
-#include "platform/AtomicFile.h"
-#include "platform/DecimalSeparator.h"
-#include "platform/UserPrompt.h"
 
-#include <QDir>
 #include <cmath>
-#include <exception>
 
 namespace {
 
@@ -170,26 +166,5 @@ void WriteMapSwing(TTextFile& F)
 
 bool ExportSwing(const QString& FileName, QString* Error)
 {
-    DotSeparatorScope dot;
-    AtomicFile out(FileName);
-    bool ok = out.Open();
-    if (ok) {
-        try {
-            TTextFile F(out.Device(), 1 << 18);
-            WriteMapSwing(F);
-            ok = F.Flush() && !F.Failed();
-        } catch (const std::exception&) {
-            ok = false;
-        }
-        ok = ok && out.Commit();
-    }
-    if (ok)
-        return true;
-    out.Discard();
-    const QString why = out.ErrorString();
-    if (Error)
-        *Error = why;
-    ShowError(QStringLiteral("Nie można zapisać pliku SWING %1%2")
-                  .arg(QDir::toNativeSeparators(FileName), why.isEmpty() ? QString() : QStringLiteral(": ") + why));
-    return false;
+    return WriteExchangeFile(FileName, QStringLiteral("SWING"), [](TTextFile& F) { WriteMapSwing(F); }, Error);
 }

@@ -1,6 +1,7 @@
 #include "formats/tango/TangoWriter.h"
 
 #include "document/Geometry.h"
+#include "document/ExchangeFile.h"
 #include "document/Globals.h"
 #include "document/TextFile.h"
 #include "document/Tarc.h"
@@ -14,10 +15,7 @@
 #include "formats/attributes/Attributes.h"
 #include "formats/recode/RecodeTable.h"
 #include "formats/tango/TangoModel.h"
-#include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
-#include "platform/DecimalSeparator.h"
-#include "platform/UserPrompt.h"
 
 #include <cmath>
 #include <numbers>
@@ -200,27 +198,5 @@ void WriteTango(TTextFile& F)
 
 bool ExportTango(const QString& FileName, QString* Error)
 {
-    DotSeparatorScope dot;
-    AtomicFile out(FileName);
-    bool ok = out.Open();
-    if (ok) {
-        try {
-            TTextFile F(out.Device(), 1 << 18);
-            WriteTango(F);
-            ok = F.Flush() && !F.Failed();
-        } catch (const std::exception&) {
-            ok = false;
-        }
-        ok = ok && out.Commit();
-    }
-    if (!ok) {
-        out.Discard();
-        const QString why = out.ErrorString();
-        if (Error)
-            *Error = why;
-        ShowError(QStringLiteral("Nie można zapisać pliku TANGO %1%2")
-                      .arg(FileName, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
-        return false;
-    }
-    return true;
+    return WriteExchangeFile(FileName, QStringLiteral("TANGO"), [](TTextFile& F) { WriteTango(F); }, Error);
 }
