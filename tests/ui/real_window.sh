@@ -62,6 +62,27 @@ open_dialog() {
     xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 }
 
+# Clicks the tool-bar button whose centre is Y pixels from the window's top
+# edge (at scale 1) and waits for the tool window titled NAME; the panel is
+# then taken off the screen, since Escape does not close it.
+open_panel() {
+    local wid=$1 y=$2 name=$3 scale=${QT_SCALE_FACTOR:-1} panel="" i
+    xdotool mousemove --sync --window "$wid" $((12 * scale)) $((y * scale))
+    xdotool click 1
+    for i in $(seq 1 50); do
+        panel=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$panel" ] && break
+        sleep 0.2
+    done
+    if [ -z "$panel" ]; then
+        echo "real_window: the tool button at $y did not show \"$name\"" >&2
+        return 1
+    fi
+    echo "real_window: \"$name\" shown"
+    xdotool windowunmap --sync "$panel" 2>/dev/null || xdotool windowunmap "$panel"
+    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+}
+
 # Inside the X server (the script runs itself under xvfb-run).
 session() {
     "$exe" "$map" >"$home/out.log" 2>&1 &
@@ -112,6 +133,11 @@ session() {
     # The options and layer buttons of the bar open their dialogs; Escape
     # closes each without a change.
     if ! open_dialog "$wid" 218 Opcje || ! open_dialog "$wid" 251 Warstwy; then
+        kill "$pid"
+        return 1
+    fi
+    # The measuring and field-survey buttons of the tool bar show their panels.
+    if ! open_panel "$wid" 142 "Pomiary na mapie" || ! open_panel "$wid" 166 "Pomiary z terenu"; then
         kill "$pid"
         return 1
     fi
