@@ -36,9 +36,20 @@ void PatchCore(TDgnElement& e, QByteArray& b)
     p[35] = (unsigned char)(e.color & 0xff);
 }
 
+// Appending to a byte array of this Qt reallocates it whenever the bytes
+// do not fit exactly; the file grows by doubling instead, so that writing
+// it stays linear.
+void AppendToFile(const QByteArray& b)
+{
+    QByteArray& out = writer->out;
+    if (out.capacity() - out.size() < b.size())
+        out.reserve(std::max<qsizetype>(out.size() + b.size(), 2 * out.capacity()));
+    out.append(b);
+}
+
 void Append(const QByteArray& b, double minx, double miny, double maxx, double maxy)
 {
-    writer->out.append(b);
+    AppendToFile(b);
     if (writer->cells.empty())
         return;
     TDgnWriterState::OpenCell& c = writer->cells.back();
@@ -349,7 +360,7 @@ void WriteDgnCellHeader()
     TDgnWriterState::OpenCell c;
     c.header = CellHeaderBytes(*writer->cellHeader);
     c.headerPos = writer->out.size();
-    writer->out.append(c.header);
+    AppendToFile(c.header);
     writer->cells.push_back(std::move(c));
 }
 
