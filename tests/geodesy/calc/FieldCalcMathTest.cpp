@@ -70,7 +70,7 @@ TEST(FieldCalcMath, PolarReadingOfTheReferenceLiesOnTheRay)
 
 TEST(FieldCalcMath, TraverseSquareClosesAndStraightAngleGoesOn)
 {
-    // The spec's grad constant (63.66197723) is 1e-10 off 200/pi, so the
+    // Our grad constant (63.66197723) is 1e-10 off 200/pi, so the
     // square is 1 m a side to close within 1e-9; in degrees 100 m does.
     struct Case {
         int mode;

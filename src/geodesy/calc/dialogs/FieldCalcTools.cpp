@@ -200,6 +200,26 @@ ParadoxTable::Values MasterRecord(const QString& Type, std::initializer_list<Par
     return v;
 }
 
+// Logs a point computed from the two picked points (a task of type Type,
+// written once per run, and the point's measures F1, F2); true also when
+// the point goes to no table. False ends the calculation.
+bool LogPointOfTwoPicks(TCalcRun& run, const QString& Type, double X1, double Y1, double X2, double Y2, double F1,
+                        double F2, double X, double Y)
+{
+    if (!ToZentrix())
+        return true;
+    if (!run.OpenTables())
+        return false;
+    if (!run.MasterWritten()
+        && !run.Master(MasterRecord(Type, {PickFields(1, X1, Y1), PickFields(2, X2, Y2)})))
+        return false;
+    return run.Detail({{QStringLiteral("NR"), ProposedNumber()},
+                       {QStringLiteral("F1"), F1},
+                       {QStringLiteral("F2"), F2},
+                       {QStringLiteral("X"), X},
+                       {QStringLiteral("Y"), Y}});
+}
+
 double ToPlane(double D, double X, double Y)
 {
     return TerrainToPlaneDistance(Cfg.Strefa65, D, X, Y);
@@ -292,18 +312,7 @@ void OffsetsCalc(double X1, double Y1, double X2, double Y2)
         OffsetPoint(X1, Y1, X2, Y2, b, c, x, y);
         if (!ProposePoint(x, y, false))
             return;
-        if (!ToZentrix())
-            continue;
-        if (!run.OpenTables())
-            return;
-        if (!run.MasterWritten()
-            && !run.Master(MasterRecord(QStringLiteral("DOM"), {PickFields(1, X1, Y1), PickFields(2, X2, Y2)})))
-            return;
-        if (!run.Detail({{QStringLiteral("NR"), ProposedNumber()},
-                         {QStringLiteral("F1"), b},
-                         {QStringLiteral("F2"), c},
-                         {QStringLiteral("X"), x},
-                         {QStringLiteral("Y"), y}}))
+        if (!LogPointOfTwoPicks(run, QStringLiteral("DOM"), X1, Y1, X2, Y2, b, c, x, y))
             return;
     }
 }
@@ -334,18 +343,7 @@ void PolarCalc(double X1, double Y1, double X2, double Y2)
         PolarPoint(X1, Y1, o, reading, d, x, y);
         if (!ProposePoint(x, y, false))
             return;
-        if (!ToZentrix())
-            continue;
-        if (!run.OpenTables())
-            return;
-        if (!run.MasterWritten()
-            && !run.Master(MasterRecord(QStringLiteral("TAH"), {PickFields(1, X1, Y1), PickFields(2, X2, Y2)})))
-            return;
-        if (!run.Detail({{QStringLiteral("NR"), ProposedNumber()},
-                         {QStringLiteral("F1"), reading},
-                         {QStringLiteral("F2"), d},
-                         {QStringLiteral("X"), x},
-                         {QStringLiteral("Y"), y}}))
+        if (!LogPointOfTwoPicks(run, QStringLiteral("TAH"), X1, Y1, X2, Y2, reading, d, x, y))
             return;
     }
 }
