@@ -6,6 +6,7 @@
 #include "platform/UserPrompt.h"
 
 #include <QDir>
+#include <QFile>
 #include <exception>
 
 bool WriteExchangeFile(const QString& FileName, const QString& Format, const std::function<void(TTextFile&)>& Write,
@@ -34,4 +35,16 @@ bool WriteExchangeFile(const QString& FileName, const QString& Format, const std
                   .arg(Format, QDir::toNativeSeparators(FileName),
                        why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     return false;
+}
+
+bool ReadExchangeFile(const QString& FileName, const std::function<bool(TTextFile&)>& Read)
+{
+    DotSeparatorScope dot;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(FileName, file.errorString()));
+        return false;
+    }
+    TTextFile F(&file);
+    return Read(F);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The one way the text exchange exports (GEO-MAP, TANGO, SWING, SWDE) reach
-// the disk: with '.' as the decimal separator, through the atomic writer, so
-// a failed export leaves the old file as it was and says why.
+// The text exchange files on disk. Exports (GEO-MAP, TANGO, SWING, SWDE)
+// are written with '.' as the decimal separator through the atomic writer,
+// so a failed export leaves the old file as it was and says why; imports
+// (GEO-MAP, TANGO) are read with '.' as the separator.
 #include <QString>
 #include <functional>
 
@@ -12,3 +13,7 @@ class TTextFile;
 // the reason in Error too.
 bool WriteExchangeFile(const QString& FileName, const QString& Format, const std::function<void(TTextFile&)>& Write,
                        QString* Error = nullptr);
+
+// Opens FileName and hands it to Read; a file that cannot be opened shows
+// "Nie można otworzyć pliku <file>: <why>" and gives false.
+bool ReadExchangeFile(const QString& FileName, const std::function<bool(TTextFile&)>& Read);

@@ -1,6 +1,7 @@
 #include "formats/geomap/GeoMapReader.h"
 
 #include "document/Geometry.h"
+#include "document/ExchangeFile.h"
 #include "document/Globals.h"
 #include "document/TextFile.h"
 #include "document/Tfreept.h"
@@ -16,10 +17,8 @@
 #include "formats/geomap/GeoMapModel.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/Cp1250.h"
-#include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 
-#include <QFile>
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -504,12 +503,5 @@ bool ReadGeoMap(TTextFile& F)
 
 bool ImportGeoMap(const QString& FileName)
 {
-    DotSeparatorScope dot;
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(FileName, file.errorString()));
-        return false;
-    }
-    TTextFile F(&file);
-    return ReadGeoMap(F);
+    return ReadExchangeFile(FileName, ReadGeoMap);
 }

@@ -1,6 +1,7 @@
 #include "formats/tango/TangoReader.h"
 
 #include "document/Geometry.h"
+#include "document/ExchangeFile.h"
 #include "document/Globals.h"
 #include "document/TextFile.h"
 #include "document/Tfreept.h"
@@ -17,10 +18,8 @@
 #include "formats/tango/TangoModel.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/Cp1250.h"
-#include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 
-#include <QFile>
 #include <charconv>
 #include <climits>
 #include <numbers>
@@ -381,12 +380,5 @@ bool ReadTango(TTextFile& F)
 
 bool ImportTango(const QString& FileName)
 {
-    DotSeparatorScope dot;
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(FileName, file.errorString()));
-        return false;
-    }
-    TTextFile F(&file);
-    return ReadTango(F);
+    return ReadExchangeFile(FileName, ReadTango);
 }
