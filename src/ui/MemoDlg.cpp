@@ -1,7 +1,6 @@
 #include "ui/MemoDlg.h"
 
 #include "document/Globals.h"
-#include "ui/Elay_dlg.h"
 #include "ui/FontDlg.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SmallDialogs.h"
@@ -160,17 +159,7 @@ TMemoDlg::TMemoDlg(QWidget* parent) : QDialog(parent)
     rp->addWidget(RotateButton);
     v->addWidget(RotatePanel);
 
-    ColorBox = new QWidget(this);
-    ColorBox->setObjectName(QStringLiteral("ColorBox"));
-    auto* cb = new QHBoxLayout(ColorBox);
-    cb->setContentsMargins(0, 0, 0, 0);
-    cb->addWidget(new QLabel(QStringLiteral("Kolor:"), ColorBox));
-    auto* color = new TDropDownCombo(ColorBox);
-    color->OnDropDown = [this] { ColorChanged = true; };
-    ColorCb = color;
-    ColorCb->setObjectName(QStringLiteral("ColorCb"));
-    cb->addWidget(ColorCb);
-    ColorBox->hide();
+    ColorBox = NewColorRow(this, ColorCb, [this] { ColorChanged = true; });
     v->addWidget(ColorBox);
 
     auto* buttons = new QHBoxLayout;

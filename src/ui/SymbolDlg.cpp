@@ -124,17 +124,7 @@ TSymbolDlg::TSymbolDlg(QWidget* parent) : QDialog(parent)
     rp->addWidget(ToLineBtn);
     v->addWidget(RotatePanel);
 
-    ColorBox = new QWidget(this);
-    ColorBox->setObjectName(QStringLiteral("ColorBox"));
-    auto* cb = new QHBoxLayout(ColorBox);
-    cb->setContentsMargins(0, 0, 0, 0);
-    cb->addWidget(new QLabel(QStringLiteral("Kolor:"), ColorBox));
-    auto* color = new TDropDownCombo(ColorBox);
-    color->OnDropDown = [this] { SymbolColorChanged = true; };
-    ColorCb = color;
-    ColorCb->setObjectName(QStringLiteral("ColorCb"));
-    cb->addWidget(ColorCb);
-    ColorBox->hide();
+    ColorBox = NewColorRow(this, ColorCb, [this] { SymbolColorChanged = true; });
     v->addWidget(ColorBox);
 
     auto* buttons = new QHBoxLayout;

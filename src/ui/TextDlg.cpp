@@ -6,7 +6,6 @@
 #include "document/Settings.h"
 #include "document/Ttext.h"
 #include "document/Utils.h"
-#include "ui/Elay_dlg.h"
 #include "ui/FontDlg.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SmallDialogs.h"
@@ -138,17 +137,7 @@ TTextDlg::TTextDlg(QWidget* parent) : QDialog(parent)
     JustificationGrid->setCurrentCell(2, 0);
     v->addWidget(JustificationGrid);
 
-    ColorBox = new QWidget(this);
-    ColorBox->setObjectName(QStringLiteral("ColorBox"));
-    auto* cb = new QHBoxLayout(ColorBox);
-    cb->setContentsMargins(0, 0, 0, 0);
-    cb->addWidget(new QLabel(QStringLiteral("Kolor:"), ColorBox));
-    auto* color = new TDropDownCombo(ColorBox);
-    color->OnDropDown = [this] { ColorChanged = true; };
-    ColorCb = color;
-    ColorCb->setObjectName(QStringLiteral("ColorCb"));
-    cb->addWidget(ColorCb);
-    ColorBox->hide();
+    ColorBox = NewColorRow(this, ColorCb, [this] { ColorChanged = true; });
     v->addWidget(ColorBox);
 
     auto* buttons = new QHBoxLayout;

@@ -5,10 +5,12 @@
 #include "document/Utils.h"
 #include "platform/UserPrompt.h"
 #include "ui/Cursors.h"
+#include "ui/Elay_dlg.h"
 #include "ui/LayerPanel.h"
 #include "ui/Main.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <cmath>
 
@@ -127,4 +129,20 @@ bool StorePointInTable(const QString& Number, const QString& Code, double X, dou
 bool LocatePointNumber(const QString& Number)
 {
     return MainForm && LocatePointNumber(MainForm->GetPointTb, Number);
+}
+
+QWidget* NewColorRow(QWidget* Parent, QComboBox*& Combo, std::function<void()> OnDropDown)
+{
+    auto* box = new QWidget(Parent);
+    box->setObjectName(QStringLiteral("ColorBox"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("Kolor:"), box));
+    auto* color = new TDropDownCombo(box);
+    color->OnDropDown = std::move(OnDropDown);
+    color->setObjectName(QStringLiteral("ColorCb"));
+    row->addWidget(color);
+    Combo = color;
+    box->hide();
+    return box;
 }

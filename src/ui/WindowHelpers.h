@@ -6,8 +6,10 @@
 #include "platform/Color.h"
 
 #include <QString>
+#include <functional>
 
 class QComboBox;
+class QWidget;
 class TSpeedButton;
 
 // Shows Text in the main window's hint panel at once (the panel alone is
@@ -31,6 +33,10 @@ void SelectColorInCombo(QComboBox* Box, TColor Color);
 // The selected colour: the box's own colour for the last item, 0 when
 // nothing is selected.
 TColor ComboSelectedColor(const QComboBox* Box);
+// The hidden "Kolor:" row of the text, memo and symbol dialogs: a widget
+// named ColorBox holding the list ColorCb (returned in Combo), which runs
+// OnDropDown whenever it is opened.
+QWidget* NewColorRow(QWidget* Parent, QComboBox*& Combo, std::function<void()> OnDropDown);
 // The 11 line widths with their swatches, item 0 selected.
 void FillWidthCombo(QComboBox* Box);
 
