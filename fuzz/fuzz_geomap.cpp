@@ -1,53 +1,15 @@
-// The GEO-MAP import of arbitrary bytes into an empty map, and the map it
-// leaves written out again. Besides the sanitizers' findings it checks that
-// the import is one undo step: undoing it leaves no object behind.
-#include "FuzzSupport.h"
-#include "document/Globals.h"
-#include "document/TextFile.h"
-#include "document/Tlayer.h"
-#include "document/Tobjlist.h"
-#include "document/Tundo.h"
-#include "formats/attributes/Attributes.h"
+// The GEO-MAP import of arbitrary bytes into an empty map, written out again.
+#include "FuzzTextExchange.h"
 #include "formats/geomap/GeoMapReader.h"
 #include "formats/geomap/GeoMapWriter.h"
-#include "platform/DecimalSeparator.h"
-
-#include <QBuffer>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    StartOffscreenGui(argc, argv);
-    InstallSilentPrompt();
-    InitGlobalState();
-    InstallAttributeTexts();
+    PrepareTextExchangeFuzzing(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    MapObjects->RemoveList();
-    ClearLayerList();
-    UndoList->Clear();
-    ActiveLayer = 0;
-    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    {
-        DotSeparatorScope dot;
-        QBuffer in(&bytes);
-        in.open(QIODevice::ReadOnly);
-        TTextFile F(&in);
-        ReadGeoMap(F);
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        TTextFile W(&out);
-        WriteGeoMap(W);
-    }
-    UndoList->Undo();
-    if (MapObjects->Count() != 0) {
-        std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
-        std::abort();
-    }
-    return 0;
+    return FuzzTextExchange(data, size, &ReadGeoMap, &WriteGeoMap);
 }

@@ -1,0 +1,53 @@
+#pragma once
+// What the fuzz targets of the text exchange imports share: arbitrary
+// bytes imported into an empty map, and the map they leave written out
+// again in the same format. Besides the sanitizers' findings it checks
+// that the import is one undo step: undoing it leaves no object behind.
+#include "FuzzSupport.h"
+#include "document/Globals.h"
+#include "document/TextFile.h"
+#include "document/Tlayer.h"
+#include "document/Tobjlist.h"
+#include "document/Tundo.h"
+#include "formats/attributes/Attributes.h"
+#include "platform/DecimalSeparator.h"
+
+#include <QBuffer>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+inline void PrepareTextExchangeFuzzing(int* argc, char*** argv)
+{
+    StartOffscreenGui(argc, argv);
+    InstallSilentPrompt();
+    InitGlobalState();
+    InstallAttributeTexts();
+}
+
+inline int FuzzTextExchange(const std::uint8_t* data, std::size_t size, bool (*Read)(TTextFile&),
+                            void (*Write)(TTextFile&))
+{
+    MapObjects->RemoveList();
+    ClearLayerList();
+    UndoList->Clear();
+    ActiveLayer = 0;
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    {
+        DotSeparatorScope dot;
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        TTextFile F(&in);
+        Read(F);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        TTextFile W(&out);
+        Write(W);
+    }
+    UndoList->Undo();
+    if (MapObjects->Count() != 0) {
+        std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
+        std::abort();
+    }
+    return 0;
+}
