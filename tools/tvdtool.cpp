@@ -23,6 +23,8 @@
 //   tvdtool print IN OUT.pdf [--dpi N] [--landscape] [--scale N]
 //                 [--origin X,Y] [--rotation G] [--grid] [--grid65]
 //                 [--corners] [--name] [--mono] [--page-grid --pages all|LIST]
+//                 [--type vector|raster|raster-dib|pdf] [--depth 1|4|8|16]
+//                 [--mirror]
 //                              the print dialog's print on an A4 PDF (10 mm
 //                              margins, 600 dpi unless --dpi): one page at
 //                              the origin (the lower corner of the map's
@@ -30,7 +32,11 @@
 //                              --scale, turned by G grads; --page-grid prints
 //                              the cells of a 1000 x 700 preview showing the
 //                              whole map, all of them or the cells of LIST
-//                              (numbers as the dialog shows them, "3,1,12")
+//                              (numbers as the dialog shows them, "3,1,12");
+//                              --type raster|raster-dib|pdf prints the
+//                              page as a picture of --depth 1|4|8|16 bits
+//                              (1 unless given), --mirror turned left to
+//                              right; pdf writes OUT.pdf as "Druk do PDF"
 //   tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--sym|--lin|--layer T.tkd]
 //                     [--answers LIST]
 //                              the DXF drawing imported into an empty map
@@ -101,6 +107,8 @@
 #include "print/PrintPreview.h"
 #include "print/Printbmp.h"
 #include "print/Printer.h"
+#include "print/MapBitmap.h"
+#include "print/RasterPrint.h"
 #include "raster/Bitmap.h"
 #include "raster/TBmap.h"
 #include "document/render/Canvas.h"
@@ -149,7 +157,8 @@ int Usage()
                  "       tvdtool gen N OUT [--lines]\n"
                  "       tvdtool print IN OUT.pdf [--dpi N] [--landscape] [--scale N] [--origin X,Y]\n"
                  "                      [--rotation G] [--grid] [--grid65] [--corners] [--name] [--mono]\n"
-                 "                      [--page-grid --pages all|LIST]\n"
+                 "                      [--page-grid --pages all|LIST] [--type vector|raster|raster-dib|pdf]\n"
+                 "                      [--depth 1|4|8|16] [--mirror]\n"
                  "       tvdtool import-dxf IN.dxf OUT.tvd [--into MAP.tvd] [--sym|--lin|--layer T.tkd]\n"
                  "                          [--answers LIST]\n"
                  "       tvdtool export-shp|export-swing|export-swde IN.tvd OUT\n"
@@ -570,6 +579,8 @@ int Render(const QStringList& args)
 class PrintToolPrompt : public HeadlessPrompt {
 public:
     bool Selection = false;
+    QString PdfFile; // "Druk do PDF" writes here
+    QString SaveFileName(const QString&, const QString&, const QString&) override { return PdfFile; }
     bool AskYesNo(const QString& text) override
     {
         std::fprintf(stderr, "%s [Tak]\n", qPrintable(text));
@@ -591,10 +602,13 @@ int Print(const QStringList& args)
     std::vector<double> origin;
     QString pages;
     TPrintOptions options;
+    int type = ptVector;
     for (int i = 2; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--landscape"))
             landscape = true;
+        else if (a == QLatin1String("--mirror"))
+            BitmapMirror = true;
         else if (a == QLatin1String("--grid"))
             options.Grid = true;
         else if (a == QLatin1String("--grid65"))
@@ -625,6 +639,18 @@ int Print(const QStringList& args)
             options.RotationText = args[++i];
         } else if (a == QLatin1String("--pages")) {
             pages = args[++i];
+        } else if (a == QLatin1String("--type")) {
+            const QStringList types{QStringLiteral("vector"), QStringLiteral("raster"), QStringLiteral("raster-dib"),
+                                    QStringLiteral("pdf")};
+            type = int(types.indexOf(args[++i]));
+            if (type < 0)
+                return Usage();
+        } else if (a == QLatin1String("--depth")) {
+            const QStringList depths{QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("16")};
+            const qsizetype d = depths.indexOf(args[++i]);
+            if (d < 0)
+                return Usage();
+            BitmapPixelFormat = TPixelFormat(d);
         } else {
             return Usage();
         }
@@ -658,10 +684,13 @@ int Print(const QStringList& args)
     options.XText = QString::asprintf("%.2f", PrintOriginX);
     options.YText = QString::asprintf("%.2f", PrintOriginY);
     PrintToolPrompt prompt;
+    prompt.PdfFile = args[1];
     ScopedPrompt scoped(prompt);
+    // The picture's options as the command line gave them.
+    SetBitmapOptionsAsker([](bool, double&, double&) { return true; });
     TPrintResult result = TPrintResult::Printed;
     if (!pageGrid) {
-        result = PrintPage(options);
+        result = PrintPage(options, type);
     } else {
         options.PageMode = false;
         TPrintPreview preview(options);
@@ -690,7 +719,7 @@ int Print(const QStringList& args)
             prompt.Selection = true;
         }
         std::printf("%d rows x %d columns\n", preview.Grid().PageRows, preview.Grid().PageColumns);
-        result = PrintPageGrid(options, preview.Grid(), preview.PreviewViewport(), selected);
+        result = PrintPageGrid(options, preview.Grid(), preview.PreviewViewport(), selected, type);
     }
     FreePrinter();
     return result == TPrintResult::Printed ? 0 : 1;

@@ -260,10 +260,7 @@ TPrintDlg::TPrintDlg(QWidget* Owner, TPrintDlgServices Services)
     Spinner->installEventFilter(new SpinnerFilter(this));
 
     connect(PrintBtn, &QPushButton::clicked, this, [this] { PrintBtnClick(); });
-    connect(RasterBtn, &QPushButton::clicked, this, [this] { NotAvailable(); });
-    connect(PdfBtn, &QPushButton::clicked, this, [this] { NotAvailable(); });
-    connect(SBPrintSafe, &QToolButton::clicked, this, [this] { NotAvailable(); });
-    connect(Drukrastrowy2, &QAction::triggered, this, [this] { NotAvailable(); });
+    InstallViewsAndRaster();
     connect(CloseBtn, &QPushButton::clicked, this, [this] { reject(); });
     connect(SetupBtn, &QToolButton::clicked, this, [this] { SetupBtnClick(); });
     connect(EnvBtn, &QToolButton::clicked, this, [this] { EnvBtnClick(); });
@@ -300,7 +297,10 @@ TPrintDlg::TPrintDlg(QWidget* Owner, TPrintDlgServices Services)
     setWindowState(Qt::WindowMaximized);
 }
 
-TPrintDlg::~TPrintDlg() = default;
+TPrintDlg::~TPrintDlg()
+{
+    RemoveViewsHook();
+}
 
 void TPrintDlg::ReadOptions()
 {
@@ -398,22 +398,22 @@ void TPrintDlg::PrintBtnClick()
         PrintPageGrid(0);
 }
 
-void TPrintDlg::PrintPage(int)
+void TPrintDlg::PrintPage(int PrintType)
 {
     ReadOptions();
-    const TPrintResult r = ::PrintPage(options_);
+    const TPrintResult r = ::PrintPage(options_, PrintType);
     if (r == TPrintResult::BadScale)
         CustomScaleEd->setFocus();
     else if (r == TPrintResult::BadRotation)
         RotationEd->setFocus();
 }
 
-void TPrintDlg::PrintPageGrid(int)
+void TPrintDlg::PrintPageGrid(int PrintType)
 {
     ReadOptions();
     preview_->ComputePageGrid();
-    const TPrintResult r =
-        ::PrintPageGrid(options_, preview_->Grid(), preview_->PreviewViewport(), preview_->SelectedPages());
+    const TPrintResult r = ::PrintPageGrid(options_, preview_->Grid(), preview_->PreviewViewport(),
+                                           preview_->SelectedPages(), PrintType);
     if (r == TPrintResult::BadScale)
         CustomScaleEd->setFocus();
 }

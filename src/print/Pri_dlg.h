@@ -5,6 +5,7 @@
 // main window reaches it through TPrintDlgServices, since printing sits
 // below the window.
 #include "print/PrintPreview.h"
+#include "print/PrintViews.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -131,6 +132,22 @@ public:
     bool DrawingPan = false;
     QPoint Origin, MovePt, Vector;
 
+    // Print views and the raster print types (PrintDlgViews.cpp).
+    QAction* DefineViewItem = nullptr;  // "Definiuj &Widok"
+    QAction* RestoreViewItem = nullptr; // "&Przywróć widok"
+    QAction* SaveViewsItem = nullptr;   // "Zapis widoków po pliku"
+    QAction* LoadViewsItem = nullptr;   // "Odczyt widoków z pliku"
+    TPrintViews& Views() { return views_; }
+    void DefineView();
+    // -1: the only view, or the one the user chooses.
+    void RestoreView(int Index);
+    // The views file; no views, no file. False when it was not written.
+    bool SaveView(const QString& FileName, QString* Error = nullptr);
+    void SaveViewsClick();
+    void LoadViews();
+    // "&Druk rastrowy", the "bezpieczny" raster print and "Druk do &PDF".
+    void Drukrastrowy1Click(int PrintType);
+
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
@@ -147,4 +164,8 @@ private:
     QTimer* spinTimer_ = nullptr;
     bool inMove_ = false;
     QCursor oldCursor_;
+    // Print views and the raster print types.
+    void InstallViewsAndRaster();
+    void RemoveViewsHook();
+    TPrintViews views_;
 };

@@ -10,6 +10,7 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 #include "print/Printer.h"
+#include "print/RasterPrint.h"
 
 #include <QLocale>
 #include <QPrinter>
@@ -176,7 +177,7 @@ void DrawFileName(TCanvas& Canvas)
 
 } // namespace
 
-TPrintResult PrintPage(const TPrintOptions& Options)
+TPrintResult PrintPage(const TPrintOptions& Options, int PrintType)
 {
     TPrintRequest request;
     request.PageNumbers = false;
@@ -192,10 +193,15 @@ TPrintResult PrintPage(const TPrintOptions& Options)
         ShowError(RealNumberMessage);
         return TPrintResult::BadRotation;
     }
-    if (angle != 0 && HasUnturnedObjects() && !Prompt().AskYesNo(RotatedRasterQuestion))
+    const bool vector = PrintType == ptVector;
+    if (vector && angle != 0 && HasUnturnedObjects() && !Prompt().AskYesNo(RotatedRasterQuestion))
+        return TPrintResult::Cancelled;
+    // The PDF print goes to a file of its own.
+    std::unique_ptr<TPdfOutput> pdf;
+    if (PrintType == ptPdf && !(pdf = TPdfOutput::Ask()))
         return TPrintResult::Cancelled;
 
-    TPrintJob job;
+    TPrintJob job(pdf ? &pdf->Target() : nullptr);
     if (!job.Started())
         return TPrintResult::Failed;
     TCanvas& canvas = job.Canvas();
@@ -203,7 +209,9 @@ TPrintResult PrintPage(const TPrintOptions& Options)
     v.Canvas = &canvas;
     v.SetWindow(PrintOriginX, PrintOriginY, 1);
     SetPageWindow(v, W, H);
-    if (angle != 0 && MapObjects) {
+    if (!vector) {
+        PrintRasterPage(v, canvas, PrintType, Options.Grid, Options.Grid65, angle, PrintOriginX, PrintOriginY);
+    } else if (angle != 0 && MapObjects) {
         std::unique_ptr<T_Object_List> copy(MapObjects->Duplicate());
         const std::vector<T_Node*> nodes(copy->begin(), copy->end());
         RotateObjects(nodes, false, true, angle, PrintOriginX, PrintOriginY);
@@ -212,36 +220,44 @@ TPrintResult PrintPage(const TPrintOptions& Options)
     } else if (MapObjects) {
         MapObjects->DrawObjects(v, Cfg.mono);
     }
-    if (Options.Grid) {
+    if (vector && Options.Grid) {
         if (angle != 0)
             v.DrawRotatedGrid(Cfg.GridStep, Cfg.GridDim, angle, PrintOriginX, PrintOriginY);
         else
             v.DrawGrid(Cfg.GridStep, Cfg.GridDim);
     }
-    if (Options.Grid65)
+    if (vector && Options.Grid65)
         v.DrawGrid65(angle, PrintOriginX, PrintOriginY);
     if (Options.Corners)
         DrawCornerMarks(canvas, W, H);
     if (Options.Path)
         DrawFileName(canvas);
     v.Canvas = nullptr;
+    if (pdf) {
+        job.End();
+        if (!pdf->Commit())
+            return TPrintResult::Failed;
+    }
     return TPrintResult::Printed;
 }
 
 namespace {
 
 void PrintGridPage(T_Viewport& v, TCanvas& canvas, const TPrintOptions& Options, const TPageGrid& Grid,
-                   const T_Viewport& Preview, int Row, int Col)
+                   const T_Viewport& Preview, int Row, int Col, int PrintType)
 {
     const int W = canvas.ClipRect().Width(), H = canvas.ClipRect().Height();
     v.Canvas = &canvas;
     v.SetWindow(Preview.v2tx((Row + 1) * Grid.PagePixelHeight), Preview.v2ty(Col * Grid.PagePixelWidth), 1);
     SetPageWindow(v, W, H);
-    if (MapObjects)
+    const bool vector = PrintType == ptVector;
+    if (!vector)
+        PrintRasterPage(v, canvas, PrintType, Options.Grid, Options.Grid65, 0, 0, 0);
+    else if (MapObjects)
         MapObjects->DrawObjects(v, Cfg.mono);
-    if (Options.Grid)
+    if (vector && Options.Grid)
         v.DrawGrid(Cfg.GridStep, Cfg.GridDim);
-    if (Options.Grid65)
+    if (vector && Options.Grid65)
         v.DrawGrid65(0, 0, 0);
     if (Options.Corners)
         DrawCornerMarks(canvas, W, H);
@@ -251,7 +267,7 @@ void PrintGridPage(T_Viewport& v, TCanvas& canvas, const TPrintOptions& Options,
 } // namespace
 
 TPrintResult PrintPageGrid(const TPrintOptions& Options, const TPageGrid& Grid, const T_Viewport& Preview,
-                           const QStringList& Selected)
+                           const QStringList& Selected, int PrintType)
 {
     const int cells = Grid.PageRows * Grid.PageColumns;
     TPrintRequest request;
@@ -289,17 +305,26 @@ TPrintResult PrintPageGrid(const TPrintOptions& Options, const TPageGrid& Grid, 
     }
     if (pages.empty())
         return TPrintResult::Printed;
+    // The PDF print puts every cell into the one file chosen.
+    std::unique_ptr<TPdfOutput> pdf;
+    if (PrintType == ptPdf && !(pdf = TPdfOutput::Ask()))
+        return TPrintResult::Cancelled;
     // A printer that writes a file would overwrite its file with every
     // job: there the cells become the pages of one document.
-    if (!Printer().outputFileName().isEmpty()) {
-        TPrintJob job;
+    if (pdf || !Printer().outputFileName().isEmpty()) {
+        TPrintJob job(pdf ? &pdf->Target() : nullptr);
         if (!job.Started())
             return TPrintResult::Failed;
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0 && !job.NewPage())
                 return TPrintResult::Failed;
             PrintGridPage(*s.Viewport, job.Canvas(), Options, Grid, Preview, CellRow(Grid, pages[i]),
-                          CellColumn(Grid, pages[i]));
+                          CellColumn(Grid, pages[i]), PrintType);
+        }
+        if (pdf) {
+            job.End();
+            if (!pdf->Commit())
+                return TPrintResult::Failed;
         }
         return TPrintResult::Printed;
     }
@@ -307,7 +332,8 @@ TPrintResult PrintPageGrid(const TPrintOptions& Options, const TPageGrid& Grid, 
         TPrintJob job;
         if (!job.Started())
             return TPrintResult::Failed;
-        PrintGridPage(*s.Viewport, job.Canvas(), Options, Grid, Preview, CellRow(Grid, n), CellColumn(Grid, n));
+        PrintGridPage(*s.Viewport, job.Canvas(), Options, Grid, Preview, CellRow(Grid, n), CellColumn(Grid, n),
+                      PrintType);
     }
     return TPrintResult::Printed;
 }

@@ -67,8 +67,9 @@ void SetPageWindow(T_Viewport& Viewport, int PageWidth, int PageHeight);
 // The four corner marks of a W x H page, arms of 31 pixels.
 void DrawCornerMarks(TCanvas& Canvas, int W, int H);
 
-// One page at the print origin (print type 0, vector).
-TPrintResult PrintPage(const TPrintOptions& Options);
+// One page at the print origin; PrintType 0 vector, 1 to 3 the raster
+// types (RasterPrint.h).
+TPrintResult PrintPage(const TPrintOptions& Options, int PrintType = 0);
 
 // The page grid of the preview: cells of PagePixelWidth x PagePixelHeight
 // preview pixels tiling the preview from its upper-left pixel.
@@ -86,4 +87,4 @@ inline int CellColumn(const TPageGrid& G, int n) { return n % G.PageColumns; }
 // holds cell numbers as text in the list's sorted order. Preview is the
 // preview viewport whose pixels the cells are.
 TPrintResult PrintPageGrid(const TPrintOptions& Options, const TPageGrid& Grid, const T_Viewport& Preview,
-                           const QStringList& Selected);
+                           const QStringList& Selected, int PrintType = 0);

@@ -39,9 +39,9 @@ int PrinterPageHeight()
     return Printer().height();
 }
 
-TPrintJob::TPrintJob()
+TPrintJob::TPrintJob(QPrinter* Target) : printer_(Target ? Target : &Printer())
 {
-    QPrinter& printer = Printer();
+    QPrinter& printer = *printer_;
     printer.setDocName(QStringLiteral("Tervanda"));
     printer.setCreator(QStringLiteral("Tervanda"));
     canvas_ = std::make_unique<TCanvas>(&printer, true);
@@ -57,16 +57,22 @@ TPrintJob::TPrintJob()
 
 TPrintJob::~TPrintJob()
 {
+    End();
+}
+
+void TPrintJob::End()
+{
     if (started_) {
         SetPrinterCanvas(nullptr);
         --g_jobs;
+        started_ = false;
     }
     canvas_->SetDevice(nullptr);
 }
 
 bool TPrintJob::NewPage()
 {
-    return started_ && Printer().newPage();
+    return started_ && printer_->newPage();
 }
 
 void InstallPrinting()

@@ -26,7 +26,8 @@ int PrinterPageHeight();
 // keeps every page of the job in that file; NewPage starts the next page.
 class TPrintJob {
 public:
-    TPrintJob();
+    // On the program's printer, or on Target (a PDF of its own).
+    explicit TPrintJob(QPrinter* Target = nullptr);
     ~TPrintJob();
     TPrintJob(const TPrintJob&) = delete;
     TPrintJob& operator=(const TPrintJob&) = delete;
@@ -34,8 +35,11 @@ public:
     bool Started() const { return started_; }
     TCanvas& Canvas() { return *canvas_; }
     bool NewPage();
+    // Ends the job before its end of life (the file is complete after).
+    void End();
 
 private:
+    QPrinter* printer_ = nullptr;
     std::unique_ptr<TCanvas> canvas_;
     bool started_ = false;
 };

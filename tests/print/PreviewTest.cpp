@@ -369,16 +369,6 @@ TEST_F(PrintDialogTest, PrintDialogOptionsButtonRedrawsOnOk)
     EXPECT_EQ(envShown, 2);
 }
 
-TEST_F(PrintDialogTest, PrintDialogRasterPrintsAreNotAvailableYet)
-{
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{dlg->RasterBtn, dlg->PdfBtn, dlg->SBPrintSafe}) {
-        dlg->HintLabel->clear();
-        b->click();
-        EXPECT_TRUE(dlg->HintLabel->text().contains(QStringLiteral("nie jest jeszcze dostępne"))) << b->objectName().toStdString();
-    }
-    EXPECT_FALSE(QFile::exists(pdf));
-}
-
 // The Print button prints the page at the origin of the edits.
 TEST_F(PrintDialogTest, PrintDialogPrintButtonPrintsOnePage)
 {

@@ -1,0 +1,385 @@
+// The raster print types, the map bitmaps and their options dialog.
+#include "PrintSupport.h"
+
+#include "print/DSaveToBmp.h"
+#include "print/MapBitmap.h"
+#include "print/Pri_dlg.h"
+#include "print/RasterPrint.h"
+#include "raster/Bitmap.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+struct TPdfImage {
+    int page = 0, width = 0, height = 0, bpc = 0;
+    QString color;
+};
+
+// The pictures of a PDF as pdfimages lists them.
+std::vector<TPdfImage> PdfImages(const QString& Pdf)
+{
+    std::vector<TPdfImage> images;
+    const QString out = QString::fromUtf8(RunCommand(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Pdf}));
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList f = lines[i].simplified().split(QLatin1Char(' '));
+        if (f.size() < 8)
+            continue;
+        TPdfImage im;
+        im.page = f[0].toInt();
+        im.width = f[3].toInt();
+        im.height = f[4].toInt();
+        im.color = f[5];
+        im.bpc = f[7].toInt();
+        images.push_back(im);
+    }
+    return images;
+}
+
+} // namespace
+
+class RasterPrintTest : public PrintFixture {
+protected:
+    void SetUp() override
+    {
+        PrintFixture::SetUp();
+        BitmapPixelFormat = pf1bit;
+        BitmapMirror = false;
+        SetUpAsker();
+        Cfg.UsePrinterCalib = false;
+    }
+    // The options dialog's answers come from the test.
+    void SetUpAsker()
+    {
+        SetBitmapOptionsAsker([this](bool ForPrint, double&, double&) {
+            ++asked;
+            EXPECT_TRUE(ForPrint);
+            BitmapPixelFormat = format;
+            BitmapMirror = mirror;
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        SetBitmapOptionsAsker(nullptr);
+        SetRasterMemoryBudget(-1);
+        PrintFixture::TearDown();
+    }
+    // The print dialog answers OK, then whatever More expects.
+    TPrintResult Print(int Type, const std::function<void()>& More = {})
+    {
+        prompt.ExpectPrintDialog(true);
+        if (More)
+            More();
+        return PrintPage(options, Type);
+    }
+    // Pixels of the page drawn by poppler in colour that are clearly red.
+    static int RedPixels(const QImage& Page)
+    {
+        int n = 0;
+        for (int y = 0; y < Page.height(); ++y)
+            for (int x = 0; x < Page.width(); ++x) {
+                const QRgb c = Page.pixel(x, y);
+                n += qRed(c) > 160 && qGreen(c) < 90 && qBlue(c) < 90;
+            }
+        return n;
+    }
+    TPrintOptions options;
+    TPixelFormat format = pf1bit;
+    bool mirror = false;
+    bool answer = true;
+    int asked = 0;
+};
+
+// Type 1 at 600 dpi: one picture of exactly the printable page, at the
+// map's scale and at a custom one.
+TEST_F(RasterPrintTest, RasterPrintTypeOneIsOnePagePicture)
+{
+    SetUpPrinter(600, false);
+    AddSquare(10, 10, 50);
+    for (const char* scale : {"", "1234"}) {
+        options.CustomScale = *scale != 0;
+        options.CustomScaleText = QString::fromLatin1(scale);
+        ASSERT_EQ(Print(ptRaster), TPrintResult::Printed) << scale;
+        const std::vector<TPdfImage> images = PdfImages(pdf);
+        ASSERT_EQ(images.size(), 1u) << scale;
+        EXPECT_EQ(images[0].width, PrinterPageWidth()) << scale;
+        EXPECT_EQ(images[0].height, PrinterPageHeight()) << scale;
+        EXPECT_EQ(images[0].bpc, 1);
+        EXPECT_EQ(PageCount(), 1);
+    }
+    EXPECT_EQ(asked, 2);
+}
+
+// The square lands where the vector print puts it.
+TEST_F(RasterPrintTest, RasterPrintPlacesTheMapAsTheVectorPrint)
+{
+    SetUpPrinter(150, false);
+    AddSquare(10, 20, 40);
+    ASSERT_EQ(Print(ptVector), TPrintResult::Printed);
+    const QRect vector = DarkBox(Page());
+    for (int type : {ptRaster, ptRasterDib}) {
+        for (TPixelFormat f : {pf1bit, pf4bit, pf8bit}) {
+            format = f;
+            ASSERT_EQ(Print(type), TPrintResult::Printed);
+            const QRect raster = DarkBox(Page());
+            ASSERT_FALSE(raster.isNull()) << type << " " << f;
+            EXPECT_NEAR(raster.left(), vector.left(), 1.5) << type << " " << f;
+            EXPECT_NEAR(raster.top(), vector.top(), 1.5) << type << " " << f;
+            EXPECT_NEAR(raster.right(), vector.right(), 1.5) << type << " " << f;
+            EXPECT_NEAR(raster.bottom(), vector.bottom(), 1.5) << type << " " << f;
+        }
+    }
+}
+
+// Monochrome draws black whatever "Druk czarno-b." says; 16 and 256
+// colours print colour even with it ticked.
+TEST_F(RasterPrintTest, RasterPrintColourFollowsTheDepthOnly)
+{
+    SetUpPrinter(150, false);
+    AddSquare(10, 20, 40, RGBColor(255, 0, 0));
+    struct Case {
+        TPixelFormat format;
+        bool mono;
+        bool red;
+    };
+    for (const Case& c : {Case{pf1bit, false, false}, Case{pf4bit, true, true}, Case{pf8bit, true, true}}) {
+        Cfg.mono = c.mono;
+        format = c.format;
+        ASSERT_EQ(Print(ptRaster), TPrintResult::Printed);
+        const QImage page = Page(1, 0, false);
+        EXPECT_EQ(RedPixels(page) > 100, c.red) << c.format;
+        EXPECT_FALSE(DarkBox(page).isNull()) << c.format;
+    }
+}
+
+// The mirror image is ImageMagick's -flop of the plain picture; the name
+// printed afterwards still reads.
+TEST_F(RasterPrintTest, RasterPrintMirrorIsAFlop)
+{
+    if (!HaveProgram(QStringLiteral("convert")))
+        GTEST_SKIP() << "ImageMagick missing";
+    SetUpPrinter(100, false);
+    AddSquare(10, 20, 40);
+    AddSquare(30, 25, 8);
+    MapFileName = QStringLiteral("/tmp/lustro.tvd");
+    options.Path = true;
+    format = pf8bit;
+    auto extract = [this](const QString& Name) {
+        RunCommand(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, dir.filePath(Name)});
+        return dir.filePath(Name + QStringLiteral("-000.png"));
+    };
+    ASSERT_EQ(Print(ptRaster), TPrintResult::Printed);
+    const QString plain = extract(QStringLiteral("plain"));
+    const QString flop = dir.filePath(QStringLiteral("flop.png"));
+    RunCommand(QStringLiteral("convert"), {plain, QStringLiteral("-flop"), flop});
+    mirror = true;
+    ASSERT_EQ(Print(ptRaster), TPrintResult::Printed);
+    EXPECT_TRUE(PdfText().contains(QStringLiteral("lustro.tvd")));
+    const QImage a = QImage(flop).convertToFormat(QImage::Format_Grayscale8);
+    const QImage b = QImage(extract(QStringLiteral("mirrored"))).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_NE(a, QImage(plain).convertToFormat(QImage::Format_Grayscale8));
+    // Every dark pixel of one has a dark pixel of the other within 1 px.
+    int dark = 0, unmatched = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const QImage& p = pass ? b : a;
+        const QImage& q = pass ? a : b;
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x) {
+                if (qGray(p.pixel(x, y)) >= 128)
+                    continue;
+                ++dark;
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dx = -1; dx <= 1 && !found; ++dx)
+                        found = q.valid(x + dx, y + dy) && qGray(q.pixel(x + dx, y + dy)) < 128;
+                unmatched += !found;
+            }
+    }
+    EXPECT_GT(dark, 100);
+    EXPECT_EQ(unmatched, 0);
+}
+
+// Cancel in the options: the page carries the corner marks and the name
+// only.
+TEST_F(RasterPrintTest, RasterPrintCancelLeavesMarksAndName)
+{
+    SetUpPrinter(150, false);
+    AddSquare(10, 20, 40);
+    MapFileName = QStringLiteral("/tmp/anulowano.tvd");
+    options.Path = true;
+    options.Corners = true;
+    answer = false;
+    ASSERT_EQ(Print(ptRaster), TPrintResult::Printed);
+    EXPECT_TRUE(PdfImages(pdf).empty());
+    EXPECT_TRUE(PdfText().contains(QStringLiteral("anulowano.tvd")));
+    const QImage page = Page();
+    // Nothing dark in the middle of the page, where the square would be.
+    const QRect middle(page.width() / 4, page.height() / 4, page.width() / 2, page.height() / 2);
+    EXPECT_TRUE(DarkBox(page, middle).isNull());
+    // The lower-left mark.
+    const QRect corner(int(MarginX()), int(page.height() - MarginY() - 10), 10, 10);
+    EXPECT_FALSE(DarkBox(page, corner).isNull());
+}
+
+// "Druk do PDF": the file chosen gets one page with the picture, the
+// marks and the name; the printer's own output is not written. Cancel at
+// the file name prints nothing.
+TEST_F(RasterPrintTest, RasterPrintPdfWritesTheChosenFile)
+{
+    SetUpPrinter(600, false);
+    AddSquare(10, 20, 40);
+    MapFileName = QStringLiteral("/tmp/dopdf.tvd");
+    options.Path = true;
+    options.Corners = true;
+    const QString out = dir.filePath(QStringLiteral("strona.pdf"));
+    ASSERT_EQ(Print(ptPdf, [&] { prompt.ExpectSaveFile(out); }), TPrintResult::Printed);
+    EXPECT_FALSE(QFile::exists(pdf));
+    const QString info = QString::fromUtf8(RunCommand(QStringLiteral("pdfinfo"), {out}));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    const std::vector<TPdfImage> images = PdfImages(out);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].width, PrinterPageWidth());
+    EXPECT_EQ(images[0].height, PrinterPageHeight());
+    EXPECT_TRUE(QString::fromUtf8(RunCommand(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}))
+                    .contains(QStringLiteral("dopdf.tvd")));
+    EXPECT_EQ(Print(ptPdf, [&] { prompt.ExpectSaveFile(QString()); }), TPrintResult::Cancelled);
+}
+
+// A picture the memory budget has no room for ends with a message; the
+// page still goes out with its marks.
+TEST_F(RasterPrintTest, RasterPrintRefusedMemoryGivesAMessage)
+{
+    SetUpPrinter(300, false);
+    AddSquare(10, 20, 40);
+    options.Corners = true;
+    SetRasterMemoryBudget(1 << 16);
+    ASSERT_EQ(Print(ptRaster, [&] { prompt.ExpectMessage(QStringLiteral("Za mało pamięci")); }),
+              TPrintResult::Printed);
+    EXPECT_TRUE(PdfImages(pdf).empty());
+    EXPECT_FALSE(DarkBox(Page()).isNull());
+}
+
+// Page-grid mode: each chosen cell is a picture of its own, the options
+// asked for every page.
+TEST_F(RasterPrintTest, RasterPrintPageGridAsksForEveryPage)
+{
+    SetUpPrinter(100, false);
+    AddSquare(0, 0, 400);
+    options.PageMode = false;
+    options.XText = options.YText = QStringLiteral("0");
+    TPrintPreview preview(options);
+    preview.SetSize(800, 800);
+    preview.PreviewViewport().PixelSizeX = preview.PreviewViewport().PixelSizeY = 0.0254 / 96;
+    preview.PreviewViewport().SetWindow(0, 0, 1);
+    ASSERT_TRUE(preview.RedrawPreview());
+    prompt.ExpectPrintDialog(true);
+    ASSERT_EQ(PrintPageGrid(options, preview.Grid(), preview.PreviewViewport(),
+                            {QStringLiteral("0"), QStringLiteral("1")}, ptRasterDib),
+              TPrintResult::Printed);
+    EXPECT_EQ(asked, 2);
+    const std::vector<TPdfImage> images = PdfImages(pdf);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[1].page, 2);
+}
+
+// The renderer's picture: its size follows the window, scale and
+// resolution, its depth the format, and the window comes back in order.
+TEST_F(RasterPrintTest, RasterPrintMapBitmapSizeAndDepth)
+{
+    AddSquare(1, 1, 10);
+    for (TPixelFormat f : {pf1bit, pf4bit, pf8bit}) {
+        BitmapPixelFormat = f;
+        double minx = 25.4, miny = 50.8, maxx = 0, maxy = 0;
+        std::unique_ptr<TBitmap> b = RenderMapBitmap(minx, miny, maxx, maxy, 1000, 100, false, false, 0, 0, 0);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->BitsPerPixel(), PixelFormatBits(f));
+        EXPECT_EQ(b->Width(), 200);  // 50.8 m at 1:1000 is 50.8 mm, 2 inches
+        EXPECT_EQ(b->Height(), 100);
+        EXPECT_EQ(minx, 0);
+        EXPECT_NEAR(maxx, 25.4, 1e-9);
+        EXPECT_NEAR(maxy, 50.8, 1e-9);
+        // The square's lower-left corner, 1 m (4 pixels) in from the
+        // picture's lower-left corner, in black.
+        EXPECT_EQ(qGray(b->Pixel(4, 96)), 0) << f;
+        EXPECT_GT(qGray(b->Pixel(100, 50)), 200) << f;
+    }
+}
+
+// The paper buttons and the orientation of the options dialog; OK keeps
+// the choice.
+TEST(RasterPrintDialog, SaveToBmpPaperOrientationAndChoice)
+{
+    TDlgSaveToBmp dlg;
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Zapis fragmentu mapy"));
+    EXPECT_EQ(dlg.PixelFormat->currentIndex(), 0);
+    EXPECT_EQ(dlg.PixelFormat->count(), 4);
+    dlg.PaperButtons[4]->click();
+    EXPECT_EQ(dlg.Szer->text(), QStringLiteral("297"));
+    EXPECT_EQ(dlg.Wys->text(), QStringLiteral("210"));
+    dlg.Pionowo->click();
+    EXPECT_EQ(dlg.Szer->text(), QStringLiteral("210"));
+    EXPECT_EQ(dlg.Wys->text(), QStringLiteral("297"));
+    dlg.Pionowo->click();
+    EXPECT_EQ(dlg.Szer->text(), QStringLiteral("210"));
+    dlg.PaperButtons[0]->click();
+    EXPECT_EQ(dlg.Szer->text(), QStringLiteral("841"));
+    EXPECT_EQ(dlg.Wys->text(), QStringLiteral("1189"));
+    dlg.Wys->setText(QStringLiteral(" 1 189,5"));
+    dlg.DPI->setText(QStringLiteral("600"));
+    dlg.PixelFormat->setCurrentIndex(3);
+    dlg.LewaMatrycaCB->setChecked(true);
+    double h = 0, w = 0;
+    dlg.Confirm(false, h, w);
+    EXPECT_EQ(h, 1189.5);
+    EXPECT_EQ(w, 841);
+    EXPECT_EQ(BitmapPixelFormat, pf16bit);
+    EXPECT_TRUE(BitmapMirror);
+    EXPECT_EQ(BitmapDPI, 600);
+    h = w = -1;
+    dlg.PixelFormat->setCurrentIndex(2);
+    dlg.Confirm(true, h, w);
+    EXPECT_EQ(h, -1);
+    EXPECT_EQ(BitmapPixelFormat, pf8bit);
+    BitmapPixelFormat = pf1bit;
+    BitmapMirror = false;
+}
+
+// The dialog's raster buttons print their types; the colour depth, not
+// "Druk czarno-b.", decides, and Cfg.mono is left alone.
+TEST_F(RasterPrintTest, RasterPrintDialogButtons)
+{
+    SetUpPrinter(100, false);
+    AddSquare(10, 20, 40);
+    auto dlg = std::make_unique<TPrintDlg>(nullptr, TPrintDlgServices{});
+    dlg->setWindowState(Qt::WindowNoState);
+    dlg->resize(900, 600);
+    dlg->show();
+    QApplication::processEvents();
+    // The dialog puts its own options dialog in place; the test answers.
+    SetUpAsker();
+    Cfg.mono = false;
+    dlg->Mono->setChecked(true);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{dlg->RasterBtn, dlg->SBPrintSafe}) {
+        prompt.ExpectPrintDialog(true);
+        b->click();
+        EXPECT_EQ(PdfImages(pdf).size(), 1u) << b->objectName().toStdString();
+    }
+    EXPECT_FALSE(Cfg.mono);
+    const QString out = dir.filePath(QStringLiteral("przycisk.pdf"));
+    prompt.ExpectPrintDialog(true);
+    prompt.ExpectSaveFile(out);
+    dlg->PdfBtn->click();
+    EXPECT_EQ(PdfImages(out).size(), 1u);
+    EXPECT_EQ(asked, 3);
+    dlg.reset();
+}
