@@ -62,6 +62,16 @@ bool DepthKnown(int bits)
     return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
 }
 
+constexpr int BitFields = 3;
+constexpr qsizetype MaskBytes = 12;
+constexpr std::uint32_t Mask565[3] = {0xf800, 0x07e0, 0x001f};
+constexpr std::uint32_t Mask555[3] = {0x7c00, 0x03e0, 0x001f};
+
+bool MasksAre(const char* d, const std::uint32_t (&m)[3])
+{
+    return U32(d) == m[0] && U32(d + 4) == m[1] && U32(d + 8) == m[2];
+}
+
 // A FreeImage bitmap freed with its scope.
 struct T_FI_Bitmap {
     FIBITMAP* dib = nullptr;
@@ -95,9 +105,15 @@ qint64 DefaultRasterBudget()
 }
 
 // The header and colour table of a plain BMP of the given form.
+// A 5-6-5 picture carries its three masks after the info header.
 void WritePlainHeader(char* d, qint64 size, qint64 offBits, int width, int height, int bits, qint64 stride,
-                      qint64 colours, const std::vector<QRgb>& palette)
+                      qint64 colours, const std::vector<QRgb>& palette, bool rgb565 = false)
 {
+    if (rgb565) {
+        Put32(d + 30, BitFields);
+        for (int i = 0; i < 3; ++i)
+            Put32(d + FileHeaderSize + InfoHeaderSize + 4 * i, Mask565[i]);
+    }
     d[0] = 'B';
     d[1] = 'M';
     Put32(d + 2, std::uint32_t(size));
@@ -347,6 +363,7 @@ void TBitmap::Clear()
     original_.clear();
     charge_.reset();
     width_ = height_ = bits_ = 0;
+    rgb565_ = false;
     stride_ = rowZero_ = rowStep_ = paletteOffset_ = 0;
     palette_.clear();
 }
@@ -393,8 +410,26 @@ bool TBitmap::Attach()
     const int bits = U16(d + 28);
     const std::uint32_t compression = U32(d + 30);
     const std::uint32_t clrUsed = U32(d + 46);
-    if (compression != 0 || !DepthKnown(bits) || w <= 0 || h == 0 || h == INT32_MIN)
+    if (w <= 0 || h == 0 || h == INT32_MIN)
         return false;
+    // 16-bit pixels are read in place in the two forms the rotation kernels
+    // and the toolkit share: plain 5-5-5 and 5-6-5 bit fields.
+    bool rgb565 = false;
+    if (bits == 16) {
+        if (compression == BitFields) {
+            const qint64 masks = FileHeaderSize + InfoHeaderSize;
+            if (size < masks + MaskBytes || qint64(offBits) < masks + MaskBytes)
+                return false;
+            if (MasksAre(d + masks, Mask565))
+                rgb565 = true;
+            else if (!MasksAre(d + masks, Mask555))
+                return false;
+        } else if (compression != 0) {
+            return false;
+        }
+    } else if (compression != 0 || !DepthKnown(bits)) {
+        return false;
+    }
     const qint64 rows = h < 0 ? -qint64(h) : qint64(h);
     const qint64 stride = StrideOf(w, bits);
     if (qint64(offBits) > size || !RowsFit(stride, rows, size - qint64(offBits)))
@@ -404,6 +439,7 @@ bool TBitmap::Attach()
     width_ = w;
     height_ = int(rows);
     bits_ = bits;
+    rgb565_ = rgb565;
     stride_ = stride;
     paletteOffset_ = palOffset;
     palette_ = std::move(palette);
@@ -420,14 +456,17 @@ bool TBitmap::Attach()
 bool TBitmap::BuildPlain(int Width, int Height, int BitsPerPixel, const std::vector<QRgb>& Palette)
 {
     Clear();
-    if (Width <= 0 || Height <= 0 || !DepthKnown(BitsPerPixel))
+    if (Width <= 0 || Height <= 0 || !(DepthKnown(BitsPerPixel) || BitsPerPixel == 15 || BitsPerPixel == 16))
         return false;
+    const bool rgb565 = BitsPerPixel == 16;
+    if (BitsPerPixel == 15)
+        BitsPerPixel = 16;
     const qint64 stride = StrideOf(Width, BitsPerPixel);
     qint64 colours = 0;
     if (BitsPerPixel <= 8)
         colours = Palette.empty() ? (qint64(1) << BitsPerPixel)
                                   : std::min<qint64>(qint64(Palette.size()), qint64(1) << BitsPerPixel);
-    const qint64 offBits = FileHeaderSize + InfoHeaderSize + 4 * colours;
+    const qint64 offBits = FileHeaderSize + InfoHeaderSize + 4 * colours + (rgb565 ? MaskBytes : 0);
     if (!RowsFit(stride, Height, MaxDecodedBitmapBytes))
         return false;
     const qint64 size = offBits + stride * Height;
@@ -443,7 +482,7 @@ bool TBitmap::BuildPlain(int Width, int Height, int BitsPerPixel, const std::vec
         return false;
     }
     charge_ = std::move(charge);
-    WritePlainHeader(data_.data(), size, offBits, Width, Height, BitsPerPixel, stride, colours, Palette);
+    WritePlainHeader(data_.data(), size, offBits, Width, Height, BitsPerPixel, stride, colours, Palette, rgb565);
     return Attach();
 }
 
@@ -686,7 +725,7 @@ void TBitmap::SetPalette(const std::vector<QRgb>& Palette)
         return;
     }
     TBitmap b;
-    if (!b.BuildPlain(width_, height_, bits_, Palette))
+    if (!b.BuildPlain(width_, height_, Depth(), Palette))
         return;
     const qsizetype line = (qint64(width_) * bits_ + 7) / 8;
     for (int row = 0; row < height_; ++row)
@@ -704,6 +743,9 @@ std::uint32_t TBitmap::RawPixel(int Col, int Row) const
         return (p[Col >> 1] >> ((Col & 1) ? 0 : 4)) & 15u;
     case 8:
         return p[Col];
+    case 16:
+        p += 2 * qsizetype(Col);
+        return std::uint32_t(p[1]) << 8 | p[0];
     case 24:
         p += 3 * qsizetype(Col);
         return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
@@ -732,6 +774,11 @@ void TBitmap::SetRawPixel(int Col, int Row, std::uint32_t Value)
     case 8:
         p[Col] = std::uint8_t(Value);
         break;
+    case 16:
+        p += 2 * qsizetype(Col);
+        p[0] = std::uint8_t(Value);
+        p[1] = std::uint8_t(Value >> 8);
+        break;
     case 24:
     case 32:
         p += qsizetype(Col) * (bits_ / 8);
@@ -747,6 +794,8 @@ void TBitmap::SetRawPixel(int Col, int Row, std::uint32_t Value)
 QRgb TBitmap::Pixel(int Col, int Row) const
 {
     const std::uint32_t v = RawPixel(Col, Row);
+    if (bits_ == 16)
+        return rgb565_ ? Rgb565ToQRgb(std::uint16_t(v)) : Rgb555ToQRgb(std::uint16_t(v));
     if (bits_ > 8)
         return 0xff000000u | v;
     return v < palette_.size() ? (palette_[v] | 0xff000000u) : qRgb(0, 0, 0);
@@ -756,7 +805,7 @@ TBitmap TBitmap::Copy(const QRect& Rect) const
 {
     TBitmap out;
     const QRect r = Rect.intersected(QRect(0, 0, width_, height_));
-    if (Empty() || r.isEmpty() || !out.BuildPlain(r.width(), r.height(), bits_, palette_))
+    if (Empty() || r.isEmpty() || !out.BuildPlain(r.width(), r.height(), Depth(), palette_))
         return TBitmap();
     for (int row = 0; row < r.height(); ++row) {
         if (bits_ >= 8) {
@@ -790,7 +839,7 @@ TBitmap TBitmap::Copy(const QRect& Rect) const
 TBitmap TBitmap::Scaled(int Width, int Height) const
 {
     TBitmap out;
-    if (Empty() || !out.BuildPlain(Width, Height, bits_, palette_))
+    if (Empty() || !out.BuildPlain(Width, Height, Depth(), palette_))
         return TBitmap();
     std::vector<int> cols(static_cast<std::size_t>(Width));
     for (int c = 0; c < Width; ++c)
@@ -815,6 +864,9 @@ QImage TBitmap::ToQImage() const
     case 4:
     case 8:
         img = QImage(width_, height_, QImage::Format_Indexed8);
+        break;
+    case 16:
+        img = QImage(width_, height_, rgb565_ ? QImage::Format_RGB16 : QImage::Format_RGB555);
         break;
     case 24:
         // RGB888 rather than BGR888: not every paint engine (the PDF one)
@@ -874,6 +926,13 @@ bool TBitmap::FromQImage(const QImage& Image)
             std::memcpy(ScanLineForWrite(row), mono.constScanLine(row), std::size_t((width_ + 7) / 8));
         return true;
     }
+    if (Image.format() == QImage::Format_RGB16 || Image.format() == QImage::Format_RGB555) {
+        if (!BuildPlain(Image.width(), Image.height(), Image.format() == QImage::Format_RGB16 ? 16 : 15, {}))
+            return false;
+        for (int row = 0; row < height_; ++row)
+            std::memcpy(ScanLineForWrite(row), Image.constScanLine(row), std::size_t(width_) * 2);
+        return true;
+    }
     if (Image.format() == QImage::Format_Indexed8) {
         const QList<QRgb> table = Image.colorTable();
         std::vector<QRgb> palette(table.begin(), table.end());
@@ -891,4 +950,36 @@ bool TBitmap::FromQImage(const QImage& Image)
     for (int row = 0; row < height_; ++row)
         std::memcpy(ScanLineForWrite(row), bgr.constScanLine(row), std::size_t(width_) * 3);
     return true;
+}
+
+QRgb Rgb565ToQRgb(std::uint16_t Word)
+{
+    const int r = (Word >> 11) & 31, g = (Word >> 5) & 63, b = Word & 31;
+    return qRgb((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
+}
+
+QRgb Rgb555ToQRgb(std::uint16_t Word)
+{
+    const int r = (Word >> 10) & 31, g = (Word >> 5) & 31, b = Word & 31;
+    return qRgb((r << 3) | (r >> 2), (g << 3) | (g >> 2), (b << 3) | (b >> 2));
+}
+
+TPixelFormat TBitmap::PixelFormat() const
+{
+    switch (bits_) {
+    case 1:
+        return TPixelFormat::pf1bit;
+    case 4:
+        return TPixelFormat::pf4bit;
+    case 8:
+        return TPixelFormat::pf8bit;
+    case 16:
+        return rgb565_ ? TPixelFormat::pf16bit : TPixelFormat::pf15bit;
+    case 24:
+        return TPixelFormat::pf24bit;
+    case 32:
+        return TPixelFormat::pf32bit;
+    default:
+        return TPixelFormat::pfDevice;
+    }
 }

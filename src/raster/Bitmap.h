@@ -1,6 +1,7 @@
 #pragma once
 // The picture of a raster object: a device-independent bitmap of 1, 4, 8,
-// 24 or 32 bits per pixel, held as the bytes of a BMP file.
+// 16, 24 or 32 bits per pixel, held as the bytes of a BMP file. 16-bit
+// pictures are 5-6-5 (bit fields) or 5-5-5 (the plain 16-bit BMP).
 //
 // A plain (uncompressed) BMP is used where it lies: rows, palette and
 // pixels are read straight from the file's bytes, so a map's picture costs
@@ -10,7 +11,7 @@
 // decoder when they are first read, into zero-filled memory of which only
 // the pages the code writes or a drawing reads are ever touched (a few
 // bytes of code can claim a picture of gigabytes). Other BMP forms
-// (16-bit, bit fields, the old core header) are decoded by FreeImage, or
+// (other bit fields, the old core header) are decoded by FreeImage, or
 // the toolkit where FreeImage refuses them, into a plain BMP. Decoded
 // pictures keep the original bytes, which are written back as long as the
 // picture does not change.
@@ -27,14 +28,19 @@
 class TRasterCharge;
 class TPixelBlock;
 
+// How a picture's pixels are stored, named as the toolkit of the rasters'
+// routines names them. The device-dependent and custom forms are never
+// held by a TBitmap; they exist for the routines that refuse them.
+enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+
 class TBitmap {
 public:
     TBitmap() = default;
     TBitmap(const TBitmap&) = default;
     TBitmap& operator=(const TBitmap&) = default;
 
-    // A new picture of the given size and depth (1, 4, 8, 24 or 32), every
-    // pixel 0; a palette of 2^bits entries for depths up to 8 (grey levels
+    // A new picture of the given size and depth (1, 4, 8, 15 for 5-5-5,
+    // 16 for 5-6-5, 24 or 32), every pixel 0; a palette of 2^bits entries for depths up to 8 (grey levels
     // unless given). False, with the picture empty, for a size that cannot
     // be held or that the raster memory budget has no room for.
     bool Create(int Width, int Height, int BitsPerPixel, const std::vector<QRgb>& Palette = {});
@@ -48,7 +54,8 @@ public:
     bool SaveToFile(const QString& FileName) const;
 
     // An image of the toolkit: two-colour images become 1-bit pictures,
-    // Indexed8 images 8-bit ones, all others 24-bit. False for a null
+    // Indexed8 images 8-bit ones, RGB16 and RGB555 images 16-bit ones, all
+    // others 24-bit. False for a null
     // image.
     bool FromQImage(const QImage& Image);
     // The picture as an image of the toolkit (null for an empty picture or
@@ -64,7 +71,11 @@ public:
     bool Decoded() const;
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // Bits a pixel takes in memory (16 for both 16-bit forms).
     int BitsPerPixel() const { return bits_; }
+    // The depth Create takes to make a picture of this form (15 for 5-5-5).
+    int Depth() const { return bits_ == 16 && !rgb565_ ? 15 : bits_; }
+    TPixelFormat PixelFormat() const;
     bool Monochrome() const { return bits_ == 1; }
     // Bytes of one pixel row, padded to four.
     qsizetype RowBytes() const { return stride_; }
@@ -80,8 +91,8 @@ public:
     // For writing: the picture counts as changed.
     std::uint8_t* ScanLineForWrite(int Row);
 
-    // The stored value of a pixel: a palette index up to 8 bits, 0xRRGGBB
-    // at 24 and 32 bits.
+    // The stored value of a pixel: a palette index up to 8 bits, the 16-bit
+    // word at 16 bits, 0xRRGGBB at 24 and 32 bits.
     std::uint32_t RawPixel(int Col, int Row) const;
     void SetRawPixel(int Col, int Row, std::uint32_t Value);
     // The colour shown for a pixel (indices past the palette are black).
@@ -133,7 +144,13 @@ private:
     // that shares data_.
     std::shared_ptr<TRasterCharge> charge_;
     bool refusedForMemory_ = false;
+    // A 16-bit picture is 5-6-5 (else 5-5-5).
+    bool rgb565_ = false;
 };
+
+// The colour of a 16-bit pixel word.
+QRgb Rgb565ToQRgb(std::uint16_t Word);
+QRgb Rgb555ToQRgb(std::uint16_t Word);
 
 // The largest decoded picture the program takes from a file, in bytes.
 constexpr qint64 MaxDecodedBitmapBytes = qint64(1) << 31;

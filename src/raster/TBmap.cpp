@@ -107,7 +107,9 @@ bool Widened(const TBitmap& in, TBitmap& out)
         return false;
     for (int row = 0; row < in.Height(); ++row) {
         for (int col = 0; col < in.Width(); ++col)
-            out.SetRawPixel(col, row, bits <= 8 && wider == 32 ? (in.Pixel(col, row) & 0xffffffu) : in.RawPixel(col, row));
+            out.SetRawPixel(col, row,
+                            (bits <= 8 || bits == 16) && wider == 32 ? (in.Pixel(col, row) & 0xffffffu)
+                                                                     : in.RawPixel(col, row));
     }
     return true;
 }
@@ -390,6 +392,15 @@ void StretchBitmap(const TBitmap& Bitmap, const QRect& Dest, double Col0, double
                 out[i] = And ? (out[i] & c) : c;
             }
             break;
+        case 16: {
+            const bool rgb565 = Bitmap.PixelFormat() == TPixelFormat::pf16bit;
+            for (int i = 0; i < n; ++i) {
+                const std::uint16_t w = std::uint16_t(row[off[i]] | row[off[i] + 1] << 8);
+                const QRgb c = rgb565 ? Rgb565ToQRgb(w) : Rgb555ToQRgb(w);
+                out[i] = And ? (out[i] & c) : c;
+            }
+            break;
+        }
         default:
             for (int i = 0; i < n; ++i) {
                 const std::uint8_t* p = row + off[i];
