@@ -647,10 +647,12 @@ int Print(const QStringList& args)
                 return Usage();
         } else if (a == QLatin1String("--depth")) {
             const QStringList depths{QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("16")};
+            const TPixelFormat formats[] = {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit,
+                                            TPixelFormat::pf16bit};
             const qsizetype d = depths.indexOf(args[++i]);
             if (d < 0)
                 return Usage();
-            BitmapPixelFormat = TPixelFormat(d);
+            BitmapPixelFormat = formats[d];
         } else {
             return Usage();
         }

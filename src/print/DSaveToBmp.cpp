@@ -110,7 +110,8 @@ void TDlgSaveToBmp::Confirm(bool ForPrint, double& HeightMM, double& WidthMM)
         WidthMM = ParseReal(Szer->text());
     }
     BitmapDPI = DPI->text().trimmed().toInt();
-    static const TPixelFormat formats[4] = {pf1bit, pf4bit, pf8bit, pf16bit};
+    static const TPixelFormat formats[4] = {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit,
+                                            TPixelFormat::pf16bit};
     BitmapPixelFormat = formats[std::clamp(PixelFormat->currentIndex(), 0, 3)];
     BitmapMirror = LewaMatrycaCB->isChecked();
 }

@@ -6,6 +6,7 @@
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
 #include "raster/Bitmap.h"
+#include "raster/calib/Resample.h"
 
 #include <QImage>
 #include <algorithm>
@@ -14,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-TPixelFormat BitmapPixelFormat = pf1bit;
+TPixelFormat BitmapPixelFormat = TPixelFormat::pf1bit;
 bool BitmapMirror = false;
 int BitmapDPI = 300;
 
@@ -99,13 +100,13 @@ const TColourMap& ColourMap256()
 std::vector<QRgb> PaletteOf(TPixelFormat Format)
 {
     switch (Format) {
-    case pf1bit:
+    case TPixelFormat::pf1bit:
         return {qRgb(0, 0, 0), qRgb(255, 255, 255)};
-    case pf4bit:
+    case TPixelFormat::pf4bit:
         return ColourMap16().Palette;
-    case pf8bit:
+    case TPixelFormat::pf8bit:
         return ColourMap256().Palette;
-    case pf16bit:
+    default:
         break;
     }
     return {};
@@ -115,7 +116,7 @@ std::vector<QRgb> PaletteOf(TPixelFormat Format)
 void ConvertRow(TPixelFormat Format, const QRgb* Src, int Width, std::uint8_t* Dst)
 {
     switch (Format) {
-    case pf1bit: {
+    case TPixelFormat::pf1bit: {
         // The mono drawing is black on white; a threshold keeps it so.
         std::fill(Dst, Dst + (Width + 7) / 8, std::uint8_t(0));
         for (int x = 0; x < Width; ++x)
@@ -123,20 +124,31 @@ void ConvertRow(TPixelFormat Format, const QRgb* Src, int Width, std::uint8_t* D
                 Dst[x >> 3] |= std::uint8_t(0x80 >> (x & 7));
         break;
     }
-    case pf4bit: {
+    case TPixelFormat::pf4bit: {
         const TColourMap& map = ColourMap16();
         std::fill(Dst, Dst + (Width + 1) / 2, std::uint8_t(0));
         for (int x = 0; x < Width; ++x)
             Dst[x >> 1] |= std::uint8_t(map(Src[x]) << ((x & 1) ? 0 : 4));
         break;
     }
-    case pf8bit: {
+    case TPixelFormat::pf8bit: {
         const TColourMap& map = ColourMap256();
         for (int x = 0; x < Width; ++x)
             Dst[x] = map(Src[x]);
         break;
     }
-    case pf16bit:
+    case TPixelFormat::pf16bit: {
+        // 5-6-5, the low byte first.
+        for (int x = 0; x < Width; ++x) {
+            const QRgb c = Src[x];
+            const unsigned w = ((unsigned(qRed(c)) >> 3) << 11) | ((unsigned(qGreen(c)) >> 2) << 5)
+                | (unsigned(qBlue(c)) >> 3);
+            Dst[2 * x] = std::uint8_t(w);
+            Dst[2 * x + 1] = std::uint8_t(w >> 8);
+        }
+        break;
+    }
+    default:
         break;
     }
 }
@@ -199,7 +211,7 @@ bool DrawMap(TBitmap& Out, TPixelFormat Format, double minx, double miny, int Sc
             const int below = Cfg.DirectionX ? r0 : H - r0 - h;
             v.SetWindow(minx + below * rowMetres, miny, 1);
             if (MapObjects)
-                MapObjects->DrawObjects(v, Format == pf1bit);
+                MapObjects->DrawObjects(v, Format == TPixelFormat::pf1bit);
             if (Grids)
                 Grids(v);
             v.Canvas = nullptr;
@@ -226,14 +238,16 @@ bool AskBitmapOptions(bool ForPrint, double& HeightMM, double& WidthMM)
 int PixelFormatBits(TPixelFormat Format)
 {
     switch (Format) {
-    case pf1bit:
+    case TPixelFormat::pf1bit:
         return 1;
-    case pf4bit:
+    case TPixelFormat::pf4bit:
         return 4;
-    case pf8bit:
+    case TPixelFormat::pf8bit:
         return 8;
-    case pf16bit:
+    case TPixelFormat::pf16bit:
         return 16;
+    default:
+        break;
     }
     return 1;
 }
@@ -289,10 +303,73 @@ void MirrorBitmap(TBitmap& Bitmap)
     }
 }
 
-std::unique_ptr<TBitmap> RenderRotatedMapBitmap(double& minx, double& miny, double& maxx, double& maxy, int, int,
-                                                bool, bool, double, double, double)
+std::unique_ptr<TBitmap> RenderRotatedMapBitmap(double& minx, double& miny, double& maxx, double& maxy, int Scale,
+                                                int DPI, bool Grid, bool Grid65, double Angle, double X0, double Y0)
 {
     PutInOrder(minx, miny, maxx, maxy);
-    ShowError(QStringLiteral("Druk rastrowy pod kątem nie jest jeszcze dostępny."));
-    return nullptr;
+    if (Scale <= 0 || DPI <= 0 || !std::isfinite(Angle))
+        return nullptr;
+    const TPixelFormat format = BitmapPixelFormat;
+    const int fw = PixelLength(maxy - miny, Scale, DPI);
+    const int fh = PixelLength(maxx - minx, Scale, DPI);
+    if (fw <= 0 || fh <= 0) {
+        ShowError(QString::fromUtf8(NoMemoryForMapBitmap).arg(std::max(fw, 0)).arg(std::max(fh, 0)));
+        return nullptr;
+    }
+    // The turn fetches every output pixel from its source: the picture
+    // drawn needs only the page and the page's source turned back about
+    // the origin, not the square of twice the page's diagonal. With the
+    // origin at pixel (0, 0) the page is columns 0..fw, rows -fh..0; the
+    // turn takes pixel d from O + (c dx + s dy, -s dx + c dy), t = -Angle.
+    const double c = std::cos(-Angle), s = std::sin(-Angle);
+    double left = 0, right = fw, top = -fh, bottom = 0;
+    for (const auto& d : {std::pair<double, double>{fw, 0}, {0, -fh}, {fw, -fh}}) {
+        const double col = c * d.first + s * d.second, row = -s * d.first + c * d.second;
+        left = std::min(left, col);
+        right = std::max(right, col);
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+    }
+    // Two pixels more on every side for the rounding of the turn.
+    const double W = std::ceil(right) - std::floor(left) + 4, H = std::ceil(bottom) - std::floor(top) + 4;
+    if (W > 1e6 || H > 1e6) {
+        ShowError(QString::fromUtf8(NoMemoryForMapBitmap).arg(W).arg(H));
+        return nullptr;
+    }
+    const int cx = int(-std::floor(left)) + 2, cy = int(-std::floor(top)) + 2;
+    const int w = int(W), h = int(H);
+    TBitmap first;
+    if (!NewBitmap(first, w, h, format))
+        return nullptr;
+    // The origin lies on the corner of pixel (cx, cy), as on the page.
+    const double pixel = 0.0254 / DPI * Scale;
+    minx = X0 - (h - cy) * pixel;
+    miny = Y0 - cx * pixel;
+    maxx = minx + h * pixel;
+    maxy = miny + w * pixel;
+    const TGridDrawer grids = [&](T_Viewport& v) {
+        if (Grid)
+            v.DrawGrid(Cfg.GridStep, Cfg.GridDim);
+        if (Grid65)
+            v.DrawGrid65(0, X0, Y0);
+    };
+    if (!DrawMap(first, format, minx, miny, Scale, DPI, grids))
+        return nullptr;
+    std::unique_ptr<TBitmap> out;
+    {
+        TBitmap second;
+        if (!NewBitmap(second, w, h, format))
+            return nullptr;
+        if (!RotateBitmapBits(cx, cy, first, Angle, second))
+            return nullptr;
+        first = TBitmap();
+        out = std::make_unique<TBitmap>(second.Copy(QRect(cx, cy - fh, fw, fh)));
+    }
+    if (out->Empty()) {
+        ShowError(QString::fromUtf8(NoMemoryForMapBitmap).arg(fw).arg(fh));
+        return nullptr;
+    }
+    if (BitmapMirror)
+        MirrorBitmap(*out);
+    return out;
 }

@@ -3,14 +3,13 @@
 // scale and resolution into a picture of 1, 4, 8 or 16 bits per pixel,
 // optionally turned about a point and mirrored left to right. The raster
 // print types and the map fragment saved as a picture are made of them.
+#include "raster/Bitmap.h"
+
 #include <functional>
 #include <memory>
 
-class TBitmap;
-
-enum TPixelFormat { pf1bit, pf4bit, pf8bit, pf16bit };
-
-// The last confirmed choice of the options dialog, kept for the run.
+// The last confirmed choice of the options dialog, kept for the run: 1, 4,
+// 8 or 16 bits (5-6-5).
 extern TPixelFormat BitmapPixelFormat;
 extern bool BitmapMirror;
 extern int BitmapDPI;

@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         PrintFixture::SetUp();
-        BitmapPixelFormat = pf1bit;
+        BitmapPixelFormat = TPixelFormat::pf1bit;
         BitmapMirror = false;
         SetUpAsker();
         Cfg.UsePrinterCalib = false;
@@ -92,7 +92,7 @@ protected:
         return n;
     }
     TPrintOptions options;
-    TPixelFormat format = pf1bit;
+    TPixelFormat format = TPixelFormat::pf1bit;
     bool mirror = false;
     bool answer = true;
     int asked = 0;
@@ -126,15 +126,15 @@ TEST_F(RasterPrintTest, RasterPrintPlacesTheMapAsTheVectorPrint)
     ASSERT_EQ(Print(ptVector), TPrintResult::Printed);
     const QRect vector = DarkBox(Page());
     for (int type : {ptRaster, ptRasterDib}) {
-        for (TPixelFormat f : {pf1bit, pf4bit, pf8bit}) {
+        for (TPixelFormat f : {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit}) {
             format = f;
             ASSERT_EQ(Print(type), TPrintResult::Printed);
             const QRect raster = DarkBox(Page());
-            ASSERT_FALSE(raster.isNull()) << type << " " << f;
-            EXPECT_NEAR(raster.left(), vector.left(), 1.5) << type << " " << f;
-            EXPECT_NEAR(raster.top(), vector.top(), 1.5) << type << " " << f;
-            EXPECT_NEAR(raster.right(), vector.right(), 1.5) << type << " " << f;
-            EXPECT_NEAR(raster.bottom(), vector.bottom(), 1.5) << type << " " << f;
+            ASSERT_FALSE(raster.isNull()) << type << " " << PixelFormatBits(f);
+            EXPECT_NEAR(raster.left(), vector.left(), 1.5) << type << " " << PixelFormatBits(f);
+            EXPECT_NEAR(raster.top(), vector.top(), 1.5) << type << " " << PixelFormatBits(f);
+            EXPECT_NEAR(raster.right(), vector.right(), 1.5) << type << " " << PixelFormatBits(f);
+            EXPECT_NEAR(raster.bottom(), vector.bottom(), 1.5) << type << " " << PixelFormatBits(f);
         }
     }
 }
@@ -150,13 +150,14 @@ TEST_F(RasterPrintTest, RasterPrintColourFollowsTheDepthOnly)
         bool mono;
         bool red;
     };
-    for (const Case& c : {Case{pf1bit, false, false}, Case{pf4bit, true, true}, Case{pf8bit, true, true}}) {
+    for (const Case& c : {Case{TPixelFormat::pf1bit, false, false}, Case{TPixelFormat::pf4bit, true, true},
+                          Case{TPixelFormat::pf8bit, true, true}, Case{TPixelFormat::pf16bit, true, true}}) {
         Cfg.mono = c.mono;
         format = c.format;
         ASSERT_EQ(Print(ptRaster), TPrintResult::Printed);
         const QImage page = Page(1, 0, false);
-        EXPECT_EQ(RedPixels(page) > 100, c.red) << c.format;
-        EXPECT_FALSE(DarkBox(page).isNull()) << c.format;
+        EXPECT_EQ(RedPixels(page) > 100, c.red) << PixelFormatBits(c.format);
+        EXPECT_FALSE(DarkBox(page).isNull()) << PixelFormatBits(c.format);
     }
 }
 
@@ -171,7 +172,7 @@ TEST_F(RasterPrintTest, RasterPrintMirrorIsAFlop)
     AddSquare(30, 25, 8);
     MapFileName = QStringLiteral("/tmp/lustro.tvd");
     options.Path = true;
-    format = pf8bit;
+    format = TPixelFormat::pf8bit;
     auto extract = [this](const QString& Name) {
         RunCommand(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, dir.filePath(Name)});
         return dir.filePath(Name + QStringLiteral("-000.png"));
@@ -207,6 +208,60 @@ TEST_F(RasterPrintTest, RasterPrintMirrorIsAFlop)
     }
     EXPECT_GT(dark, 100);
     EXPECT_EQ(unmatched, 0);
+}
+
+// Dark pixels of A without a dark pixel of B within Reach pixels.
+static int Unmatched(const QImage& A, const QImage& B, int Reach, int* Dark = nullptr)
+{
+    int dark = 0, unmatched = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x) {
+            if (qGray(A.pixel(x, y)) >= 128)
+                continue;
+            ++dark;
+            bool found = false;
+            for (int dy = -Reach; dy <= Reach && !found; ++dy)
+                for (int dx = -Reach; dx <= Reach && !found; ++dx)
+                    found = B.valid(x + dx, y + dy) && qGray(B.pixel(x + dx, y + dy)) < 128;
+            unmatched += !found;
+        }
+    if (Dark)
+        *Dark = dark;
+    return unmatched;
+}
+
+// Turned by 50 grads the raster print puts the lines where the vector
+// print does, at every depth, mirrored or not as asked.
+TEST_F(RasterPrintTest, RasterPrintRotatedMatchesTheVectorPrint)
+{
+    SetUpPrinter(100, false);
+    AddSquare(10, 20, 40);
+    AddSquare(30, 25, 8);
+    options.RotationText = QStringLiteral("50");
+    ASSERT_EQ(Print(ptVector), TPrintResult::Printed);
+    const QImage vector = Page();
+    int dark = 0;
+    ASSERT_EQ(Unmatched(vector, vector, 0, &dark), 0);
+    ASSERT_GT(dark, 200);
+    for (TPixelFormat f : {TPixelFormat::pf1bit, TPixelFormat::pf8bit, TPixelFormat::pf16bit}) {
+        format = f;
+        ASSERT_EQ(Print(ptRaster), TPrintResult::Printed);
+        const QImage raster = Page();
+        EXPECT_EQ(Unmatched(vector, raster, 2), 0) << PixelFormatBits(f);
+        EXPECT_EQ(Unmatched(raster, vector, 2), 0) << PixelFormatBits(f);
+        const std::vector<TPdfImage> images = PdfImages(pdf);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].width, PrinterPageWidth());
+        EXPECT_EQ(images[0].height, PrinterPageHeight());
+    }
+    // The mirror of the turned page is the turned page flipped.
+    format = TPixelFormat::pf8bit;
+    mirror = true;
+    ASSERT_EQ(Print(ptRaster), TPrintResult::Printed);
+    const QImage flipped = Page().mirrored(true, false);
+    // The flip about the page, not the printable area: margins change
+    // sides, which are equal here.
+    EXPECT_EQ(Unmatched(vector, flipped, 2), 0);
 }
 
 // Cancel in the options: the page carries the corner marks and the name
@@ -297,7 +352,8 @@ TEST_F(RasterPrintTest, RasterPrintPageGridAsksForEveryPage)
 TEST_F(RasterPrintTest, RasterPrintMapBitmapSizeAndDepth)
 {
     AddSquare(1, 1, 10);
-    for (TPixelFormat f : {pf1bit, pf4bit, pf8bit}) {
+    for (TPixelFormat f :
+         {TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit, TPixelFormat::pf16bit}) {
         BitmapPixelFormat = f;
         double minx = 25.4, miny = 50.8, maxx = 0, maxy = 0;
         std::unique_ptr<TBitmap> b = RenderMapBitmap(minx, miny, maxx, maxy, 1000, 100, false, false, 0, 0, 0);
@@ -310,8 +366,8 @@ TEST_F(RasterPrintTest, RasterPrintMapBitmapSizeAndDepth)
         EXPECT_NEAR(maxy, 50.8, 1e-9);
         // The square's lower-left corner, 1 m (4 pixels) in from the
         // picture's lower-left corner, in black.
-        EXPECT_EQ(qGray(b->Pixel(4, 96)), 0) << f;
-        EXPECT_GT(qGray(b->Pixel(100, 50)), 200) << f;
+        EXPECT_EQ(qGray(b->Pixel(4, 96)), 0) << PixelFormatBits(f);
+        EXPECT_GT(qGray(b->Pixel(100, 50)), 200) << PixelFormatBits(f);
     }
 }
 
@@ -342,15 +398,15 @@ TEST(RasterPrintDialog, SaveToBmpPaperOrientationAndChoice)
     dlg.Confirm(false, h, w);
     EXPECT_EQ(h, 1189.5);
     EXPECT_EQ(w, 841);
-    EXPECT_EQ(BitmapPixelFormat, pf16bit);
+    EXPECT_EQ(BitmapPixelFormat, TPixelFormat::pf16bit);
     EXPECT_TRUE(BitmapMirror);
     EXPECT_EQ(BitmapDPI, 600);
     h = w = -1;
     dlg.PixelFormat->setCurrentIndex(2);
     dlg.Confirm(true, h, w);
     EXPECT_EQ(h, -1);
-    EXPECT_EQ(BitmapPixelFormat, pf8bit);
-    BitmapPixelFormat = pf1bit;
+    EXPECT_EQ(BitmapPixelFormat, TPixelFormat::pf8bit);
+    BitmapPixelFormat = TPixelFormat::pf1bit;
     BitmapMirror = false;
 }
 
