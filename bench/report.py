@@ -5,7 +5,8 @@ usage: report.py FOLDER READ_SECONDS MAP_BYTES OBJECTS GDAL_SECONDS DXF_BYTES
 
 FOLDER holds the JSON output of the benchmark binaries; a benchmark's
 target is one of its counters (target_ms: time per iteration at most;
-target_MBps: bytes per second at least, MB = 10^6). The other arguments are
+target_MBps: bytes per second at least, MB = 10^6; target_peak_MB: the
+counter peak_MB at most). The other arguments are
 the whole-process figures of scripts/bench.sh: the map read by
 `tvdtool dump` (target at least 250 MB/s) and GDAL's `ogrinfo -al -q` on
 the same objects as DXF (shown as a ratio, no target).
@@ -38,6 +39,9 @@ def main():
             if "target_ms" in b:
                 ms = b["real_time"] * UNIT_MS[b.get("time_unit", "ns")]
                 row(name, "%.2f ms" % ms, "<= %g ms" % b["target_ms"], ms <= b["target_ms"])
+            if "target_peak_MB" in b and "peak_MB" in b:
+                row(name + " (peak)", "%.0f MB" % b["peak_MB"], "<= %g MB" % b["target_peak_MB"],
+                    b["peak_MB"] <= b["target_peak_MB"])
             if "target_MBps" in b and "bytes_per_second" in b:
                 mbps = b["bytes_per_second"] / 1e6
                 row(name, "%.1f MB/s" % mbps, ">= %g MB/s" % b["target_MBps"], mbps >= b["target_MBps"])

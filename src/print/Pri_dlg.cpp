@@ -24,17 +24,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-namespace {
-
-QString CommandNotAvailable(const QString& Caption)
-{
-    QString c = Caption;
-    c.remove(QLatin1Char('&'));
-    return QStringLiteral("Polecenie „") + c.trimmed() + QStringLiteral("” nie jest jeszcze dostępne.");
-}
-
-} // namespace
-
 // The preview picture: shows the preview's image (moved by the pan in
 // progress) and hands the mouse to the dialog.
 class TPrintImage : public QWidget {
@@ -605,16 +594,6 @@ void TPrintDlg::Wstawramkzasigunamap1Click()
     if (services_.ShowOnMap)
         services_.ShowOnMap(line);
     RedrawPreview();
-}
-
-void TPrintDlg::NotAvailable()
-{
-    QString caption;
-    if (auto* b = qobject_cast<QAbstractButton*>(sender()))
-        caption = b->text().isEmpty() || b->text().size() < 3 ? b->toolTip() : b->text();
-    else if (auto* a = qobject_cast<QAction*>(sender()))
-        caption = a->text();
-    HintLabel->setText(CommandNotAvailable(caption));
 }
 
 void TPrintDlg::PrintImgMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint P)

@@ -116,7 +116,6 @@ public:
     void PanItem(int Tag);
     void Pokawsprzdneprostokta1Click();
     void Wstawramkzasigunamap1Click();
-    void NotAvailable();
     void FormShow();
     void FormClose();
 
