@@ -205,6 +205,9 @@ bool DrawMap(TBitmap& Out, TPixelFormat Format, double minx, double miny, int Sc
         target->fill(Qt::white);
         {
             TCanvas canvas(target);
+            // Each text is drawn once here: keeping its pixels for a redraw
+            // would cost a second band of memory and its filling.
+            canvas.KeepShapedText(false);
             v.Canvas = &canvas;
             // The band's lowest terrain row: rows grow downwards unless the
             // X axis is turned round.

@@ -310,18 +310,22 @@ TEST_F(RasterPrintTest, RasterPrintPdfWritesTheChosenFile)
     EXPECT_EQ(Print(ptPdf, [&] { prompt.ExpectSaveFile(QString()); }), TPrintResult::Cancelled);
 }
 
-// A picture the memory budget has no room for ends with a message; the
-// page still goes out with its marks.
+// A picture the memory budget has no room for ends with a message, turned
+// or not; the page still goes out with its marks.
 TEST_F(RasterPrintTest, RasterPrintRefusedMemoryGivesAMessage)
 {
     SetUpPrinter(300, false);
     AddSquare(10, 20, 40);
     options.Corners = true;
     SetRasterMemoryBudget(1 << 16);
-    ASSERT_EQ(Print(ptRaster, [&] { prompt.ExpectMessage(QStringLiteral("Za mało pamięci")); }),
-              TPrintResult::Printed);
-    EXPECT_TRUE(PdfImages(pdf).empty());
-    EXPECT_FALSE(DarkBox(Page()).isNull());
+    for (const char* rotation : {"", "50"}) {
+        options.RotationText = QString::fromLatin1(rotation);
+        format = TPixelFormat::pf16bit;
+        ASSERT_EQ(Print(ptRaster, [&] { prompt.ExpectMessage(QStringLiteral("Za mało pamięci")); }),
+                  TPrintResult::Printed);
+        EXPECT_TRUE(PdfImages(pdf).empty()) << rotation;
+        EXPECT_FALSE(DarkBox(Page()).isNull()) << rotation;
+    }
 }
 
 // Page-grid mode: each chosen cell is a picture of its own, the options
@@ -345,6 +349,17 @@ TEST_F(RasterPrintTest, RasterPrintPageGridAsksForEveryPage)
     const std::vector<TPdfImage> images = PdfImages(pdf);
     ASSERT_EQ(images.size(), 2u);
     EXPECT_EQ(images[1].page, 2);
+    // "Druk do PDF" puts the cells into the one file chosen.
+    const QString out = dir.filePath(QStringLiteral("siatka.pdf"));
+    prompt.ExpectPrintDialog(true);
+    prompt.ExpectSaveFile(out);
+    ASSERT_EQ(PrintPageGrid(options, preview.Grid(), preview.PreviewViewport(),
+                            {QStringLiteral("0"), QStringLiteral("1")}, ptPdf),
+              TPrintResult::Printed);
+    EXPECT_EQ(asked, 4);
+    const std::vector<TPdfImage> inFile = PdfImages(out);
+    ASSERT_EQ(inFile.size(), 2u);
+    EXPECT_EQ(inFile[1].page, 2);
 }
 
 // The renderer's picture: its size follows the window, scale and
