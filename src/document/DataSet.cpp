@@ -396,7 +396,7 @@ QString WritableTablePath(const QString& Path, QString* Error)
     return target;
 }
 
-void CopyRecordFields(const ParadoxTable& Source, int Record, TDataSet& Target)
+bool CopyRecordFields(const ParadoxTable& Source, int Record, TDataSet& Target, QString* Error)
 {
     const QString id = QStringLiteral("ID");
     for (int f = 0; f < Source.FieldCount(); ++f) {
@@ -409,24 +409,32 @@ void CopyRecordFields(const ParadoxTable& Source, int Record, TDataSet& Target)
         const QVariant v = Source.Value(Record, f);
         if (!v.isValid() || v.isNull())
             continue;
+        QVariant copy;
         switch (field.type) {
         case ParadoxTable::Date:
         case ParadoxTable::Time:
         case ParadoxTable::Timestamp:
-            Target.SetField(field.name, v);
+            copy = v;
             break;
         case ParadoxTable::Number:
         case ParadoxTable::Currency:
-            Target.SetField(field.name, QString::number(v.toDouble(), 'g', 15));
+            copy = QString::number(v.toDouble(), 'g', 15);
             break;
         case ParadoxTable::Logical:
-            Target.SetField(field.name, v.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
+            copy = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
             break;
         default:
-            Target.SetField(field.name, v.toString());
+            copy = v.toString();
             break;
         }
+        if (!Target.SetField(field.name, copy)) {
+            if (Error)
+                *Error = QStringLiteral("Błąd bazy danych: wartość \"%1\" nie pasuje do pola %2")
+                             .arg(copy.toString(), Target.Table().FieldAt(t).name);
+            return false;
+        }
     }
+    return true;
 }
 
 bool AppendTableRecords(TDataSet& Target, const QString& SourcePath, QString* Error, int* Appended)
@@ -451,7 +459,13 @@ bool AppendTableRecords(TDataSet& Target, const QString& SourcePath, QString* Er
     for (int r = 0; r < count; ++r) {
         if (!Target.Insert())
             break;
-        CopyRecordFields(source, r, Target);
+        QString why;
+        if (!CopyRecordFields(source, r, Target, &why)) {
+            if (Error)
+                *Error = why;
+            Target.Cancel();
+            return false;
+        }
         if (!Target.Post()) {
             if (Error)
                 *Error = Target.ErrorText();

@@ -123,8 +123,9 @@ QString WritableTablePath(const QString& Path, QString* Error = nullptr);
 // edit or insert state as the caller chose): every non-blank field whose
 // name holds no "ID" (letter case as written) into the target field of the
 // same name, when that exists and its name holds no "ID" either. Dates and
-// times are copied as values, everything else as its text.
-void CopyRecordFields(const ParadoxTable& Source, int Record, TDataSet& Target);
+// times are copied as values, everything else as its text. False, with
+// Error, when a value does not fit its target field.
+bool CopyRecordFields(const ParadoxTable& Source, int Record, TDataSet& Target, QString* Error = nullptr);
 // Appends every record of the table file to Target, each posted on its own.
 // The source is read whole before the first append, so a table appended to
 // itself gets the records it had, once. False with Error when the source

@@ -1,7 +1,9 @@
 #include "ui/CustomToolbar.h"
 
 #include "document/Globals.h"
+#include "document/ParadoxTable.h"
 #include "document/Settings.h"
+#include "document/Utils.h"
 #include "document/Tstlist.h"
 #include "document/render/Canvas.h"
 #include "document/render/SymbolDef.h"
@@ -13,6 +15,7 @@
 #include "ui/SpeedButton.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QApplication>
 #include <QHash>
 #include <QImage>
@@ -81,17 +84,37 @@ void Attach(TSpeedButton* Button, const TCustomMeaning& Meaning)
     }
 }
 
+bool TableDescription(const QString& Code, QString& Desc, double& Width)
+{
+    if (Code.isEmpty() || !MainForm || MainForm->SymbolTb.TableName.isEmpty())
+        return false;
+    ParadoxTable table;
+    if (!table.Open(QFileInfo(SymbolsFilePath(MainForm->SymbolTb.TableName)).absolutePath(),
+                    MainForm->SymbolTb.TableName))
+        return false;
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        if (table.Value(r, QStringLiteral("Code")).toString().trimmed().compare(Code, Qt::CaseInsensitive) == 0) {
+            Desc = table.Value(r, QStringLiteral("Desc")).toString();
+            Width = table.Value(r, QStringLiteral("Width")).toDouble();
+            return true;
+        }
+    }
+    return false;
+}
+
 QImage SymbolGlyph(const QString& KodN, const QString& KodL)
 {
     QImage image(16, 20, QImage::Format_RGB32);
     image.fill(Qt::white);
-    if (!SymbolTypes)
-        return image;
     QString desc;
     bool rotate = false;
     double width = 0;
-    if (!SymbolTypes->GetDescription(KodN, desc, rotate, width)
-        && !SymbolTypes->GetDescription(KodL, desc, rotate, width))
+    const bool known = SymbolTypes
+        && ((!KodN.isEmpty() && SymbolTypes->GetDescription(KodN, desc, rotate, width))
+            || (!KodL.isEmpty() && SymbolTypes->GetDescription(KodL, desc, rotate, width)));
+    // The bar is built when the window is first shown, before a map has
+    // loaded the catalogue: the symbol table of the family is read then.
+    if (!known && !TableDescription(KodN, desc, width) && !TableDescription(KodL, desc, width))
         return image;
     const T_Viewport fallback(96, 96, clWhite);
     const T_Viewport& view = MapViewport ? *MapViewport : fallback;

@@ -34,6 +34,16 @@ void TFEdSym::DrawPreview(QImage& Image)
 {
     TCanvas canvas(&Image);
     canvas.Pen.Color = clBlack;
+    // The commands up to the first that does not read yet: a definition
+    // being typed is drawn as far as it goes, without a message at every
+    // key.
+    QStringList readable;
+    TRect extent;
+    for (const QString& command : EditDesc->text().split(QLatin1Char(';'))) {
+        if (!SymbolCommandExtent(extent, command))
+            break;
+        readable << command;
+    }
     TRect rect;
-    DrawSymbolDef(75, 75, EditDesc->text(), 0, 0.0002, 0.0002, 1, 1, canvas, clWhite, rect);
+    DrawSymbolDef(75, 75, readable.join(QLatin1Char(';')), 0, 0.0002, 0.0002, 1, 1, canvas, clWhite, rect);
 }

@@ -10,6 +10,7 @@
 #include "ui/K1_edit.h"
 #include "ui/LineTool.h"
 #include "ui/Main.h"
+#include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SymbolTools.h"
 #include "ui/TextDlg.h"
@@ -461,7 +462,7 @@ void TK1Dlg::EditBtnClick()
         return;
     if (hasRecord)
         K1Edit->LocateID(current.ID);
-    K1Edit->exec();
+    ShowModal(*K1Edit);
     if (K1Edit->Ms.Active() && !K1Edit->Ms.Post())
         ShowError(K1Edit->Ms.ErrorText());
     // The editor may have written a copy of its own: read the table again

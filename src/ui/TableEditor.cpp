@@ -48,8 +48,8 @@ TTableEditor::TTableEditor(const QString& Name, const QString& Caption, QSize Pr
     Ms.OnStateChange = [this] { DBNavigator->UpdateButtons(); };
     // The preview follows the definition as it is typed, whether or not
     // the field took the text yet.
-    connect(EditDesc, &QLineEdit::textChanged, this, [this] { DataSource1DataChange(); });
-    connect(EditCode, &QLineEdit::textChanged, this, [this] { DataSource1DataChange(); });
+    connect(EditDesc, &QLineEdit::textChanged, this, &TTableEditor::RedrawPreview);
+    connect(EditCode, &QLineEdit::textChanged, this, &TTableEditor::RedrawPreview);
     connect(SpeedButton1, &QToolButton::clicked, this, &TTableEditor::SpeedButton1Click);
 }
 
@@ -99,10 +99,15 @@ bool TTableEditor::EditTable(const QString& Name)
 void TTableEditor::DataSource1DataChange()
 {
     binding_->Refresh();
+    RedrawPreview();
+    DBNavigator->UpdateButtons();
+}
+
+void TTableEditor::RedrawPreview()
+{
     Preview.fill(Qt::white);
     DrawPreview(Preview);
     Image->setPixmap(QPixmap::fromImage(Preview));
-    DBNavigator->UpdateButtons();
 }
 
 void TTableEditor::SpeedButton1Click()

@@ -34,8 +34,10 @@ public:
     // user's data folder first); false, with a message, when it cannot.
     bool EditTable(const QString& Name);
     bool NewTable(const QString& Name) { return EditTable(Name); }
-    // Redraws the preview from the fields as they are now.
+    // Shows the current record and redraws the preview.
     void DataSource1DataChange();
+    // Redraws the preview from the texts of the fields as they are now.
+    void RedrawPreview();
     // Appends the records of a table the user picks.
     void SpeedButton1Click();
     // The same for a chosen file; false with a message when it stopped.
