@@ -322,8 +322,9 @@ TK1Dlg::~TK1Dlg() = default;
 void TK1Dlg::OpenTables(int TypTabeli)
 {
     k1tabname = TypTabeli == 1 ? QStringLiteral("PRM") : QStringLiteral("K1");
-    if (!K1.OpenFile(K1TablePath(TypTabeli)))
-        ShowError(K1.ErrorText());
+    // The map dialog turns a hidden browser too: a table that does not open
+    // is reported when the browser is shown, not from the map dialog.
+    K1.OpenFile(K1TablePath(TypTabeli));
     fillGroups();
     GrupaCBChange();
 }
@@ -513,6 +514,10 @@ QString K1BrowserSymbolCode()
 void ShowK1Browser(bool AddButton)
 {
     TK1Dlg* dlg = K1Dlg(true);
+    if (!dlg->K1.Active())
+        dlg->OpenTables(dlg->k1tabname == QLatin1String("PRM") ? 1 : 0);
+    if (!dlg->K1.Active())
+        ShowError(dlg->K1.ErrorText());
     dlg->show();
     dlg->raise();
     if (AddButton) {

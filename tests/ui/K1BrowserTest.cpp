@@ -13,9 +13,11 @@
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -282,4 +284,39 @@ TEST_F(K1BrowserTest, K1BrowserBadColourStartsNothing)
             EXPECT_EQ(colour, c.colour) << c.text;
         }
     }
+}
+
+// Editing keys typed into the browser's code box stay with the box.
+TEST_F(K1BrowserTest, K1BrowserEditingKeysStayInTheCodeBox)
+{
+    Begin();
+    TK1Dlg& b = Browser();
+    b.show();
+    QApplication::setActiveWindow(&b);
+    b.Kod->setText(QStringLiteral("abc"));
+    b.Kod->setFocus();
+    b.Kod->setCursorPosition(0);
+    QTest::keyClick(b.Kod, Qt::Key_Delete);
+    EXPECT_EQ(b.Kod->text(), QStringLiteral("bc"));
+    QTest::keyClick(b.Kod, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(b.Kod->selectedText(), QStringLiteral("bc"));
+    b.Kod->clear();
+    b.hide();
+}
+
+// Without its table the browser opens empty, saying why; made hidden by the
+// map dialog it says nothing.
+TEST_F(K1BrowserTest, K1BrowserWithoutItsTable)
+{
+    Start();
+    K1BrowserOpenTables(0, true);
+    ASSERT_NE(K1Dlg(false), nullptr);
+    EXPECT_FALSE(K1Dlg(false)->K1.Active());
+    prompt.ExpectMessage(QStringLiteral("k1"));
+    form->KodBtnClick();
+    EXPECT_TRUE(K1Dlg(false)->isVisible());
+    EXPECT_EQ(K1Dlg(false)->K1CB->count(), 0);
+    K1Dlg(false)->SymbolBtn->click();
+    EXPECT_EQ(ToolMode, int(tmArrow));
+    K1Dlg(false)->hide();
 }
