@@ -157,7 +157,7 @@ TEST_F(MenuWalkTest, MenuWalkBarButtonsRunOrSaySoAndMissingToolsPopBackUp)
         EXPECT_EQ(ToolMode, mode) << name.toStdString();
         ++said;
     }
-    EXPECT_GE(said, 2);
+    EXPECT_GE(said, 1); // ChangeLayerBtn, while its command is to come
     // The buttons the user met silent, by their tooltips (a tool button
     // whose command says it is not available, as MeasBtn did before its
     // panel was built).
