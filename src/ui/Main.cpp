@@ -14,7 +14,9 @@
 #include "formats/recode/dialogs/RecodeParamsDlg.h"
 #include "platform/UserPrompt.h"
 #include "ui/Cursors.h"
+#include "ui/CustomToolbar.h"
 #include "ui/FormTranslate.h"
+#include "ui/K1.h"
 #include "ui/LayerPanel.h"
 #include "ui/LineTool.h"
 #include "ui/LineTools.h"
@@ -167,6 +169,8 @@ TMainForm::~TMainForm()
     qApp->removeEventFilter(this);
     RemoveHooks();
     FreeSmallDialogs();
+    FreeK1Dlg();
+    ResetCustomToolbar();
     FreeMapDialogs();
     FreeCalcDialogs();
     FreeRecodeDlg();
@@ -459,8 +463,7 @@ void TMainForm::FormShow()
     ValidateLayers(true);
     ValidateObjects();
     setWindowTitle(QStringLiteral("Przeglądarka TVD 1.0 - ") + MapFileName);
-    if (const auto& h = MainFormHooks().ReadCustomToolbar)
-        h();
+    ReadCustomToolbar();
     if (CommandLine.size() == 1)
         OpenMap(CommandLine.at(0), false);
 }

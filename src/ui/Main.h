@@ -63,8 +63,6 @@ std::array<TToolRoutines, ToolModeCount>& ToolRoutines();
 // Services of later subsystems the window calls; an empty entry is a
 // program without that service.
 struct TMainFormHooks {
-    // Builds the custom tool bar from the settings file.
-    std::function<void()> ReadCustomToolbar;
     // The map-boundary dialog: false when it does not exist or its
     // ShowBorder box is not ticked; otherwise its four corner texts.
     std::function<bool(TMapBorderEdits& Edits)> MapBorder;

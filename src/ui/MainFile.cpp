@@ -24,6 +24,7 @@
 #include "ui/Map_dlg.h"
 #include "ui/ModalDialog.h"
 #include "ui/RecentFiles.h"
+#include "ui/K1.h"
 #include "ui/TableChoice.h"
 #include "ui/WindowHelpers.h"
 
@@ -365,6 +366,5 @@ void TMainForm::OpenSymbolTables(int TabelaSymboli)
         if (!LineTb.TableName.isEmpty() && !LineTypes->Load(LineTb.TableName, &error))
             ShowError(error);
     }
-    if (const auto& open = K1BrowserOpenTables())
-        open(TabelaSymboli, false);
+    K1BrowserOpenTables(TabelaSymboli, false);
 }

@@ -6,6 +6,7 @@
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SymbolTypesDlg.h"
+#include "ui/K1.h"
 #include "ui/TableChoice.h"
 
 #include <QComboBox>
@@ -132,8 +133,7 @@ void TMapDlg::ScaleCbChange()
         MainForm->SymbolTb.TableName = SymbolTableName(family, scale);
         MainForm->LineTb.TableName = LineTableName(family, scale);
     }
-    if (const auto& open = K1BrowserOpenTables())
-        open(family, true);
+    K1BrowserOpenTables(family, true);
 }
 
 void TMapDlg::OKBtnClick()
@@ -163,7 +163,6 @@ void TMapDlg::reject()
         MainForm->SymbolTb.TableName = oldSymbolTable_;
         MainForm->LineTb.TableName = oldLineTable_;
     }
-    if (const auto& open = K1BrowserOpenTables())
-        open(oldFamily_, false);
+    K1BrowserOpenTables(oldFamily_, false);
     QDialog::reject();
 }

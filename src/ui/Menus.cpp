@@ -12,6 +12,7 @@
 #include "document/render/View.h"
 #include "ui/BlockListDlg.h"
 #include "ui/Cursors.h"
+#include "ui/K1.h"
 #include "ui/LineTool.h"
 #include "ui/LineTools.h"
 #include "ui/Main.h"
@@ -38,12 +39,6 @@
 #include <QToolBar>
 
 // ------------------------------------------------------------ menu tree
-
-TMenuHooks& MenuHooks()
-{
-    static TMenuHooks hooks;
-    return hooks;
-}
 
 TMenuTree::TMenuTree(TMainForm& Form) : QObject(&Form), form_(Form)
 {
@@ -451,19 +446,14 @@ void TMainForm::CreateCommandBars()
     handler("UnGroupBtnClick", &TMainForm::UnGroupBtnClick);
     handler("MarkBtnClick", &TMainForm::MarkBtnClick);
     handler("ZoomBtnClick", &TMainForm::ZoomBtnClick);
-    // Commands whose dialog or panel comes from a later subsystem count as
-    // missing until it registers itself.
-    const auto service = [this](const char* name, void (TMainForm::*method)(), std::function<bool()> available) {
-        Menus->SetHandler(QLatin1String(name), [this, method] { (this->*method)(); }, std::move(available));
-    };
     handler("PanBtnClick", &TMainForm::PanBtnClick);
     handler("PickCodeBtnClick", &TMainForm::PickCodeBtnClick);
     handler("SelectAllMnItemClick", &TMainForm::SelectAllMnItemClick);
     handler("SelectNextBtnClick", &TMainForm::SelectNextBtnClick);
     handler("MoverBtnClick", &TMainForm::MoverBtnClick);
-    service("KodBtnClick", &TMainForm::KodBtnClick, [] { return bool(MenuHooks().ShowK1Browser); });
+    handler("KodBtnClick", &TMainForm::KodBtnClick);
     handler("SnapBtnClick", &TMainForm::SnapBtnClick);
-    service("Dodajprzycisk1Click", &TMainForm::Dodajprzycisk1Click, [] { return bool(MenuHooks().ShowK1Browser); });
+    handler("Dodajprzycisk1Click", &TMainForm::Dodajprzycisk1Click);
     handler("Usuprzycisk1Click", &TMainForm::Usuprzycisk1Click);
     handler("ZoomAllObjectsBtnClick", &TMainForm::ZoomAllObjectsBtnClick);
     handler("RefreshBtnClick", &TMainForm::RefreshBtnClick);
@@ -642,8 +632,7 @@ void TMainForm::MoverBtnClick()
 
 void TMainForm::KodBtnClick()
 {
-    if (const auto& h = MenuHooks().ShowK1Browser)
-        h(false);
+    ShowK1Browser(false);
 }
 
 void TMainForm::SnapBtnClick()
@@ -653,8 +642,7 @@ void TMainForm::SnapBtnClick()
 
 void TMainForm::Dodajprzycisk1Click()
 {
-    if (const auto& h = MenuHooks().ShowK1Browser)
-        h(true);
+    ShowK1Browser(true);
 }
 
 void TMainForm::Usuprzycisk1Click()

@@ -100,10 +100,3 @@ private:
     mutable QString sender_;
 };
 
-// Services of later parts the menu handlers call; an empty entry is a
-// program without that dialog or panel.
-struct TMenuHooks {
-    // The K-1 code browser; AddButton puts it into the add-a-button mode.
-    std::function<void(bool AddButton)> ShowK1Browser;
-};
-TMenuHooks& MenuHooks();

@@ -1,5 +1,7 @@
 #include "ui/SymbolTools.h"
 
+#include "ui/K1.h"
+
 #include "document/Format.h"
 #include "document/Geometry.h"
 #include "document/Globals.h"
@@ -130,12 +132,6 @@ void DropPending()
 
 } // namespace
 
-std::function<QString()>& K1BrowserSymbolCode()
-{
-    static std::function<QString()> code;
-    return code;
-}
-
 void SymbolMouseDown(int X, int Y, Qt::MouseButton Button)
 {
     MSymbolGlobStruct& g = MSymbolGlob;
@@ -183,9 +179,11 @@ void SymbolMouseDown(int X, int Y, Qt::MouseButton Button)
             dlg.NumberEd->setText(aux->Number);
             dlg.FreeCode = aux->Code;
             if (aux->Code.isEmpty()) {
-                if (const auto& browser = K1BrowserSymbolCode()) {
+                // The code of the symbol the K-1 browser started last.
+                const QString browser = K1BrowserSymbolCode();
+                if (!browser.isEmpty()) {
                     pendingPoint = aux;
-                    pendingCode = browser().left(20);
+                    pendingCode = browser.left(20);
                 }
             }
         }

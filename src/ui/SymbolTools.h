@@ -38,10 +38,6 @@ extern MSymbolGlobStruct MSymbolGlob;
 // The code of the symbol pairs.
 extern QString PairCode;
 
-// The K-1 code browser's current symbol code, given to a snapped free point
-// without a code; empty while the program has no browser.
-std::function<QString()>& K1BrowserSymbolCode();
-
 void SymbolMouseDown(int X, int Y, Qt::MouseButton Button);
 void SymbolMouseMove(int X, int Y);
 void SymbolPairMouseDown(int X, int Y, Qt::MouseButton Button);

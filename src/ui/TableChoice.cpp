@@ -35,9 +35,3 @@ QString LineTableName(int Family, int Scale)
         return QStringLiteral("lrm%1.DB").arg(TableScale(Scale));
     return QString();
 }
-
-std::function<void(int, bool)>& K1BrowserOpenTables()
-{
-    static std::function<void(int, bool)> open;
-    return open;
-}

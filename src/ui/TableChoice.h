@@ -8,8 +8,3 @@
 
 QString SymbolTableName(int Family, int Scale);
 QString LineTableName(int Family, int Scale);
-
-// The K-1 code browser turned to the hint table of a family; with Create
-// the browser is made when it does not exist yet, otherwise only an
-// existing one is turned. Empty until the browser is part of the program.
-std::function<void(int Family, bool Create)>& K1BrowserOpenTables();

@@ -157,7 +157,7 @@ TEST_F(MenuWalkTest, MenuWalkBarButtonsRunOrSaySoAndMissingToolsPopBackUp)
         EXPECT_EQ(ToolMode, mode) << name.toStdString();
         ++said;
     }
-    EXPECT_GE(said, 2);
+    EXPECT_GE(said, 1); // ChangeLayerBtn, while its command is to come
     // The buttons the user met silent, by their tooltips (a tool button
     // whose command says it is not available, as MeasBtn did before its
     // panel was built).
@@ -193,8 +193,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Zmiananasymbole1", "Szukajpunktunr1", "Pozyskanienumerw1", "Kasowaniepunktw1", "Eksportpunktw1",
         "EksportdoZentrix1",
         // Map (hidden)
-        "Tabelka1", "Wstawwramkmapyzas1", "Granice1", "Wstawnamap1", "Edycjatabelsymboli1",
-        "Edycjatabellinii1",
+        "Tabelka1", "Wstawwramkmapyzas1", "Granice1", "Wstawnamap1",
         // Obliczenia
         "Punkty1", "Kt1", "RotationPm",
         "TranslationMm", "RescalingMm", "Pobraniepunktw1", "Kontynuujkalibracj1", "Transformacja1",
@@ -213,9 +212,9 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         // Contour lines and About (hidden)
         "Kreatorwarstwic1", "Opiswarstwic1", "ImportDTMZentrix1", "Przekroje1", "AboutProgramItem", "Testsymboli1",
         // Popup menus
-        "PrzeniesPopupMN", "OnlyActiveLayerMn", "Dodajprzycisk1",
+        "PrzeniesPopupMN", "OnlyActiveLayerMn",
         // Bar buttons
-        "ChangeLayerBtn", "KodBtn",
+        "ChangeLayerBtn",
     };
     EXPECT_EQ(m.MissingHandlers(), pinned);
     EXPECT_EQ(m.UnknownHandlers(), QStringList());

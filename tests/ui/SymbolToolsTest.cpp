@@ -10,6 +10,7 @@
 #include "ui/ModalDialog.h"
 #include "ui/SmallDialogs.h"
 #include "ui/SymbolDlg.h"
+#include "ui/K1.h"
 #include "ui/SymbolTools.h"
 #include "ui/WindowHelpers.h"
 
@@ -38,7 +39,6 @@ protected:
     void TearDown() override
     {
         ModalDialogRunner() = nullptr;
-        K1BrowserSymbolCode() = nullptr;
         ResetPickServices();
         MainFormTest::TearDown();
     }
@@ -215,7 +215,8 @@ TEST_F(SymbolToolTest, SymbolToolFillsTheSnappedPointsCodeInOneUndoStep)
     UndoList->UndoOn();
     MapModified = false;
     form->ValidateObjects();
-    K1BrowserSymbolCode() = [] { return QStringLiteral("FIX"); };
+    home->CopyShippedData();
+    K1Dlg(true)->CurrentSymbolCode = QStringLiteral("FIX");
     form->SnapBtn->SetDown(true);
     AnswerOk([](TSymbolDlg& d) {
         EXPECT_EQ(d.NumberEd->text(), QStringLiteral("P12"));

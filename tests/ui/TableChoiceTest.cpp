@@ -3,6 +3,7 @@
 #include "document/Tltlist.h"
 #include "document/Tstlist.h"
 #include "document/render/View.h"
+#include "ui/K1.h"
 #include "ui/Map_dlg.h"
 #include "ui/TableChoice.h"
 
@@ -17,7 +18,6 @@ protected:
     void TearDown() override
     {
         T_Symbol_Type_List::TableLoader = nullptr;
-        K1BrowserOpenTables() = nullptr;
         MainFormTest::TearDown();
     }
 };
@@ -69,8 +69,6 @@ TEST_F(TableChoiceTest, TableChoiceOpenSymbolTablesReloadsBothCatalogues)
         loaded << name;
         list.Add(new T_Symbol_Type(name, QString(), QStringLiteral("C 0 0 1"), false, 1));
     };
-    std::vector<std::pair<int, bool>> browser;
-    K1BrowserOpenTables() = [&browser](int family, bool create) { browser.emplace_back(family, create); };
     SymbolTypes->Add(new T_Symbol_Type(QStringLiteral("old"), QString(), QString(), false, 1));
     MapViewport->Scale = 2000;
 
@@ -103,7 +101,15 @@ TEST_F(TableChoiceTest, TableChoiceOpenSymbolTablesReloadsBothCatalogues)
     EXPECT_EQ(SymbolTypes->GetItems(0)->Code, QStringLiteral("SK1_2000.DB"));
     EXPECT_EQ(LineTypes->Count(), 0);
     EXPECT_EQ(loaded.size(), 2);
-    EXPECT_EQ(browser, (std::vector<std::pair<int, bool>>{{1, false}, {0, false}, {2, false}}));
+    // No browser was made; an existing one follows the family.
+    EXPECT_EQ(K1Dlg(false), nullptr);
+    TK1Dlg* browser = K1Dlg(true);
+    form->OpenSymbolTables(1);
+    EXPECT_EQ(browser->k1tabname, QStringLiteral("PRM"));
+    EXPECT_TRUE(browser->K1.FilePath().endsWith(QStringLiteral("prm.DB"), Qt::CaseInsensitive));
+    form->OpenSymbolTables(0);
+    EXPECT_EQ(browser->k1tabname, QStringLiteral("K1"));
+    EXPECT_TRUE(browser->K1.FilePath().endsWith(QStringLiteral("k1.DB"), Qt::CaseInsensitive));
 }
 
 // The parameters dialog aims the tables at once on every change of the
@@ -111,9 +117,8 @@ TEST_F(TableChoiceTest, TableChoiceOpenSymbolTablesReloadsBothCatalogues)
 // them back as they were.
 TEST_F(TableChoiceTest, TableChoiceMapDialogAimsAtOnceAndCancelRestores)
 {
+    home->CopyShippedData();
     Start();
-    std::vector<std::pair<int, bool>> browser;
-    K1BrowserOpenTables() = [&browser](int family, bool create) { browser.emplace_back(family, create); };
     TMapDlg& dlg = form->MapDialog();
     dlg.ScaleCb->setCurrentText(QStringLiteral("500"));
     dlg.FormActivate();
@@ -124,6 +129,8 @@ TEST_F(TableChoiceTest, TableChoiceMapDialogAimsAtOnceAndCancelRestores)
     EXPECT_EQ(form->LineTb.TableName, QStringLiteral("LK1.DB"));
     dlg.RozporzadzenieRb->click();
     EXPECT_EQ(form->SymbolTb.TableName, QStringLiteral("Srm_2000.DB"));
+    ASSERT_NE(K1Dlg(false), nullptr);
+    EXPECT_EQ(K1Dlg(false)->k1tabname, QStringLiteral("PRM"));
     EXPECT_EQ(form->LineTb.TableName, QStringLiteral("lrm2000.DB"));
     dlg.ScaleCb->setCurrentText(QStringLiteral("25x"));
     EXPECT_EQ(form->SymbolTb.TableName, QStringLiteral("Srm_2000.DB"));
@@ -135,6 +142,5 @@ TEST_F(TableChoiceTest, TableChoiceMapDialogAimsAtOnceAndCancelRestores)
     EXPECT_EQ(form->SymbolTb.TableName, QStringLiteral("SK1_500.DB"));
     EXPECT_EQ(form->LineTb.TableName, QStringLiteral("LK1.DB"));
     EXPECT_EQ(MapViewport->Scale, 500);
-    EXPECT_EQ(browser.front(), std::make_pair(0, true));
-    EXPECT_EQ(browser.back(), std::make_pair(0, false));
+    EXPECT_EQ(K1Dlg(false)->k1tabname, QStringLiteral("K1"));
 }

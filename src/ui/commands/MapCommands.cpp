@@ -3,13 +3,20 @@
 #include "document/Globals.h"
 #include "document/Tnode.h"
 #include "document/Tobjlist.h"
+#include "document/Utils.h"
+#include "platform/AppPaths.h"
+#include "platform/UserPrompt.h"
 #include "ui/Elay_dlg.h"
+#include "ui/FEdLine.h"
+#include "ui/FEdSym.h"
 #include "ui/Env_dlg.h"
 #include "ui/FontDlg.h"
 #include "ui/Lay_dlg.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
 #include "ui/Picklay.h"
+
+#include <QScreen>
 
 void TMainForm::EnvBtnClick()
 {
@@ -31,6 +38,28 @@ void TMainForm::LayerBtnClick()
     ValidateObjects();
 }
 
+namespace {
+
+// The table the user picks in the table open dialog, in a new editor that
+// frees itself when closed; a cancel or a table that does not open frees it
+// at once.
+void OpenTableEditor(TTableEditor* Editor, const QString& Folder)
+{
+    UserPrompt::FileDialogRequest request;
+    request.caption = QStringLiteral("Otwórz");
+    request.filters = {QStringLiteral("Tabele (*.db)"), QStringLiteral("Wszystkie piliki (*.*)")};
+    request.dir = Folder;
+    const QString file = Prompt().OpenFileDialog(request);
+    if (file.isEmpty() || !Editor->EditTable(file)) {
+        delete Editor;
+        return;
+    }
+    Editor->move(Editor->screen()->availableGeometry().center() - Editor->rect().center());
+    Editor->show();
+}
+
+} // namespace
+
 void InstallMapCommands(TMainForm& Form)
 {
     TMainForm* form = &Form;
@@ -47,6 +76,14 @@ void InstallMapCommands(TMainForm& Form)
     menus.SetHandler(QStringLiteral("OptionItemClick"), [form] {
         if (TEnvDlg::Execute(form))
             form->ValidateObjects();
+    });
+    // The symbol and line table editors: a new window on the chosen table
+    // at every use.
+    menus.SetHandler(QStringLiteral("Edycjatabelsymboli1Click"), [form] {
+        OpenTableEditor(new TFEdSym(form), SymbolsFilePath(QString()));
+    });
+    menus.SetHandler(QStringLiteral("Edycjatabellinii1Click"), [form] {
+        OpenTableEditor(new TFEdLine(form), AppPaths::DataFile(QStringLiteral("LINIE")));
     });
 }
 
