@@ -3,8 +3,12 @@
 // painter's clipped strokes pixel for pixel.
 #include "document/render/Canvas.h"
 #include "document/render/PolygonFill.h"
+#include "support/TestSupport.h"
 
 #include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
@@ -122,4 +126,81 @@ TEST(HatchClip, HatchSetInTheImageIsThePaintersClippedStrokes)
         ASSERT_EQ(differing, 0) << "round " << round << " style " << style << " width " << width;
     }
     EXPECT_GT(painted, 100000);
+}
+
+namespace {
+
+// The page of a PDF as poppler draws it without smoothing, in grey, at
+// the writer's resolution, so that a pixel is a device pixel.
+QImage PdfPage(const QString& Pdf, int Dpi)
+{
+    const QString prefix = Pdf + QStringLiteral(".page");
+    int code = -1;
+    RunCommand(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-aa"), QStringLiteral("no"),
+                QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+                Pdf, prefix},
+               QByteArray(), &code);
+    return code == 0 ? QImage(prefix + QStringLiteral(".pgm")) : QImage();
+}
+
+// Fills the outlines in one style on a PDF page of 400 by 300 device
+// pixels and returns the page as drawn.
+QImage FilledPdf(const QString& Pdf, const std::vector<std::vector<QPoint>>& Outlines, int Style, int Width)
+{
+    constexpr int Dpi = 150;
+    {
+        QPdfWriter writer(Pdf);
+        writer.setResolution(Dpi);
+        writer.setPageSize(QPageSize(QSizeF(400.0 / Dpi, 300.0 / Dpi), QPageSize::Inch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        TCanvas canvas(&writer, true);
+        for (const std::vector<QPoint>& o : Outlines)
+            FillScreenPolygon(canvas, o.data(), int(o.size()), clBlack, Style, Width);
+    }
+    return PdfPage(Pdf, Dpi);
+}
+
+} // namespace
+
+// A PDF is given the hatch clipped to the outline: inside, the lattice of
+// the same hatch over the whole page; outside, nothing. Only the pixels on
+// the outline's edge, as poppler fills it, may go either way.
+TEST(HatchClip, PdfHatchIsTheLatticeWithinTheOutline)
+{
+    if (!HaveProgram(QStringLiteral("pdftoppm")))
+        GTEST_SKIP() << "pdftoppm missing";
+    QTemporaryDir dir;
+    const std::vector<std::vector<QPoint>> outlines{
+        {{20, 20}, {120, 30}, {90, 140}, {30, 110}, {20, 20}},
+        {{150, 40}, {380, 60}, {250, 280}, {300, 120}, {160, 200}, {150, 40}}, // concave
+        {{40, 170}, {130, 290}, {130, 170}, {40, 290}, {40, 170}}};            // crossing itself
+    const std::vector<std::vector<QPoint>> page{{{-10, -10}, {410, -10}, {410, 310}, {-10, 310}, {-10, -10}}};
+    const QImage solid = FilledPdf(dir.filePath(QStringLiteral("solid.pdf")), outlines, 0, 1);
+    ASSERT_FALSE(solid.isNull());
+    ASSERT_EQ(solid.size(), QSize(400, 300));
+    const auto inside = [&solid](int x, int y) {
+        return x >= 0 && y >= 0 && x < solid.width() && y < solid.height() && qGray(solid.pixel(x, y)) < 128;
+    };
+    for (int width : {1, 2}) {
+        for (int style : {2, 3, 4, 5, 6, 7}) {
+            const QImage lattice = FilledPdf(dir.filePath(QStringLiteral("lattice.pdf")), page, style, width);
+            const QImage hatch = FilledPdf(dir.filePath(QStringLiteral("hatch.pdf")), outlines, style, width);
+            ASSERT_EQ(hatch.size(), solid.size());
+            int wrong = 0, painted = 0;
+            for (int y = 0; y < solid.height(); ++y)
+                for (int x = 0; x < solid.width(); ++x) {
+                    const bool dark = qGray(hatch.pixel(x, y)) < 128;
+                    painted += dark;
+                    bool edge = false;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            edge = edge || inside(x + dx, y + dy) != inside(x, y);
+                    if (!edge && dark != (inside(x, y) && qGray(lattice.pixel(x, y)) < 128))
+                        ++wrong;
+                }
+            EXPECT_EQ(wrong, 0) << "style " << style << " width " << width;
+            EXPECT_GT(painted, 300) << "style " << style << " width " << width;
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "document/render/Canvas.h"
 
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QPolygon>
 #include <QRegion>
 #include <algorithm>
@@ -126,7 +128,20 @@ void FillScreenPolygon(TCanvas& Canvas, const QPoint* Points, int Count, TColor 
     // would give it the new region still switched off: switch it on first.
     if (!direct) {
         p->setClipping(true);
-        p->setClipRegion(region);
+        if (p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster) {
+            p->setClipRegion(region);
+        } else {
+            // A PDF or a printer is given the outline itself: the region is
+            // the outline cut into a rectangle per row of device pixels,
+            // which the engine writes out again at every fill, most of a
+            // printed page's bytes at 600 dpi. A pixel belongs to the region
+            // when its corner point lies inside, so the outline is moved by
+            // half a pixel to cover the same pixels.
+            QPainterPath outline;
+            outline.setFillRule(Qt::OddEvenFill);
+            outline.addPolygon(QPolygonF(QPolygon(QList<QPoint>(Points, Points + Count))).translated(0.5, 0.5));
+            p->setClipPath(outline);
+        }
     }
 
     const TRect clip = Canvas.ClipRect();

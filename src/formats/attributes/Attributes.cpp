@@ -5,8 +5,9 @@
 #include "document/Tobjlist.h"
 #include "document/Ttext.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -16,30 +17,104 @@ std::vector<T_Text*>& TextsList()
     return list;
 }
 
+// Master -> first and last position of its texts: open addressing in one
+// array, since an import adds a master for nearly every object it makes
+// and a node per entry would cost an allocation each.
+class TMasterEnds {
+public:
+    struct TSlot {
+        int Master = 0;
+        int First = -1; // -1: a free slot
+        int Last = -1;
+    };
+    void Clear()
+    {
+        slots_.clear();
+        used_ = 0;
+    }
+    // The slot of the master, nullptr when it has none.
+    const TSlot* Find(int Master) const
+    {
+        if (slots_.empty())
+            return nullptr;
+        for (std::size_t i = Home(Master);; i = (i + 1) & (slots_.size() - 1)) {
+            const TSlot& s = slots_[i];
+            if (s.First < 0)
+                return nullptr;
+            if (s.Master == Master)
+                return &s;
+        }
+    }
+    // The master's slot, made with First and Last at Pos when new (Fresh).
+    TSlot& Insert(int Master, int Pos, bool& Fresh)
+    {
+        if ((used_ + 1) * 4 > slots_.size() * 3)
+            Grow();
+        for (std::size_t i = Home(Master);; i = (i + 1) & (slots_.size() - 1)) {
+            TSlot& s = slots_[i];
+            if (s.First < 0) {
+                s = {Master, Pos, Pos};
+                ++used_;
+                Fresh = true;
+                return s;
+            }
+            if (s.Master == Master) {
+                Fresh = false;
+                return s;
+            }
+        }
+    }
+
+private:
+    std::size_t Home(int Master) const
+    {
+        // Masters are random identities, but a spread keeps sequences apart.
+        const std::uint64_t h = std::uint64_t(std::uint32_t(Master)) * 0x9E3779B97F4A7C15ull;
+        return std::size_t(h >> 32) & (slots_.size() - 1);
+    }
+    void Grow()
+    {
+        std::vector<TSlot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, TSlot{});
+        for (const TSlot& s : old) {
+            if (s.First < 0)
+                continue;
+            std::size_t i = Home(s.Master);
+            while (slots_[i].First >= 0)
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+    }
+    std::vector<TSlot> slots_;
+    std::size_t used_ = 0;
+};
+
 // The texts of the map by MasterID, in map order: one chain per master
 // through a shared array, so a new attribute costs no allocation of its own.
 struct TAttrIndex {
     bool Built = false;
     std::vector<T_Text*> Texts;
-    std::vector<int> NextOf;                           // next text of the same master, -1 at the end
-    std::unordered_map<int, std::pair<int, int>> Ends; // master -> first and last position
+    std::vector<int> NextOf; // next text of the same master, -1 at the end
+    TMasterEnds Ends;
 
     void Append(T_Text* t)
     {
         const int pos = int(Texts.size());
         Texts.push_back(t);
         NextOf.push_back(-1);
-        auto [it, fresh] = Ends.try_emplace(t->MasterID, pos, pos);
+        bool fresh = false;
+        TMasterEnds::TSlot& s = Ends.Insert(t->MasterID, pos, fresh);
         if (!fresh) {
-            NextOf[std::size_t(it->second.second)] = pos;
-            it->second.second = pos;
+            NextOf[std::size_t(s.Last)] = pos;
+            s.Last = pos;
         }
     }
     void Build()
     {
         Texts.clear();
         NextOf.clear();
-        Ends.clear();
+        Ends.Clear();
         if (MapObjects) {
             for (T_Node* n : *MapObjects)
                 if (n && n->TypeTag() == otText)
@@ -52,8 +127,8 @@ struct TAttrIndex {
     {
         if (!Built)
             Build();
-        auto it = Ends.find(MasterID);
-        return it == Ends.end() ? -1 : it->second.first;
+        const TMasterEnds::TSlot* s = Ends.Find(MasterID);
+        return s ? s->First : -1;
     }
 };
 
