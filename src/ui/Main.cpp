@@ -1,4 +1,5 @@
 #include "ui/Main.h"
+#include "ui/commands/TopologyCommands.h"
 
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
@@ -169,6 +170,7 @@ TMainForm::~TMainForm()
     FreeSmallDialogs();
     FreeMapDialogs();
     FreeCalcDialogs();
+    FreeTopologyDialogs();
     FreeRecodeDlg();
     FreeRecodeParamsDlg();
     ResetTextTools();
