@@ -348,3 +348,22 @@ void ScriptedPrompt::PrinterProperties()
     Expected e;
     take(Step::PrinterProperties, QStringLiteral("printer properties"), e);
 }
+
+// Topology checks: the Yes/No/Abort question.
+UserPrompt::Answer UserPrompt::AskYesNoAbort(const QString& text)
+{
+    const Answer a = AskYesNoCancel(text);
+    return a == Answer::Cancel ? Answer::Abort : a;
+}
+
+ScriptedPrompt& ScriptedPrompt::ExpectYesNoAbort(const QString& fragment, Answer answer)
+{
+    steps_.push_back(Expected{Step::YesNoAbort, fragment, answer, QString(), true});
+    return *this;
+}
+
+UserPrompt::Answer ScriptedPrompt::AskYesNoAbort(const QString& text)
+{
+    Expected e;
+    return take(Step::YesNoAbort, text, e) ? e.answer : Answer::Abort;
+}

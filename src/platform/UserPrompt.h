@@ -25,7 +25,7 @@ struct TPrintRequest {
 
 class UserPrompt {
 public:
-    enum class Answer { Yes, No, Cancel };
+    enum class Answer { Yes, No, Cancel, Abort };
     enum class Kind { Info, Warning, Error };
 
     virtual ~UserPrompt() = default;
@@ -69,6 +69,10 @@ public:
     virtual bool PrintDialog(TPrintRequest&) { return false; }
     virtual bool PrinterSetupDialog() { return false; }
     virtual void PrinterProperties() {}
+
+    // Topology checks: a Yes/No/Abort question (Yes, No or Abort). By
+    // default an Yes/No/Cancel box whose Cancel stands for Abort.
+    virtual Answer AskYesNoAbort(const QString& text);
 };
 
 // The installed prompt. Before any is installed, a headless prompt answers:
@@ -119,6 +123,9 @@ public:
     ScriptedPrompt& ExpectColor(TColor color, bool ok = true);
     ScriptedPrompt& ExpectFolder(const QString& dir, bool ok = true);
     ScriptedPrompt& ExpectFont(const TFont& font, bool ok = true);
+    // Topology checks: answer is Yes, No or Abort.
+    ScriptedPrompt& ExpectYesNoAbort(const QString& fragment, Answer answer);
+    Answer AskYesNoAbort(const QString& text) override;
 
     void Message(const QString& text, Kind kind) override;
     bool AskYesNo(const QString& text) override;
@@ -151,7 +158,7 @@ public:
     bool Done() const { return steps_.empty(); }
 
 private:
-    enum class Step { Message, YesNo, YesNoCancel, Input, OpenFile, SaveFile, Print, PrinterSetup, PrinterProperties, OkCancel, OkAbort, Color, Folder, Font };
+    enum class Step { Message, YesNo, YesNoCancel, Input, OpenFile, SaveFile, Print, PrinterSetup, PrinterProperties, OkCancel, OkAbort, Color, Folder, Font, YesNoAbort };
     struct Expected {
         Step step;
         QString fragment;

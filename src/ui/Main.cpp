@@ -1,4 +1,5 @@
 #include "ui/Main.h"
+#include "ui/commands/TopologyCommands.h"
 
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
@@ -173,6 +174,7 @@ TMainForm::~TMainForm()
     ResetCustomToolbar();
     FreeMapDialogs();
     FreeCalcDialogs();
+    FreeTopologyDialogs();
     FreeRecodeDlg();
     FreeRecodeParamsDlg();
     ResetTextTools();

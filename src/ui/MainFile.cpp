@@ -81,6 +81,7 @@ bool TMainForm::ConfirmDropMap()
     case UserPrompt::Answer::No:
         return true;
     case UserPrompt::Answer::Cancel:
+    case UserPrompt::Answer::Abort: // not offered here
         return false;
     case UserPrompt::Answer::Yes:
         break;

@@ -75,6 +75,24 @@ UserPrompt::Answer QtUserPrompt::AskYesNoCancel(const QString& text)
     }
 }
 
+// Topology checks: the Yes/No/Abort question.
+UserPrompt::Answer QtUserPrompt::AskYesNoAbort(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort,
+                    parent_);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Tak"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nie"));
+    box.button(QMessageBox::Abort)->setText(QStringLiteral("&Przerwij"));
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Abort;
+    }
+}
+
 bool QtUserPrompt::AskOkCancel(const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok | QMessageBox::Cancel, parent_);

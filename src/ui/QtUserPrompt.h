@@ -30,6 +30,8 @@ public:
     bool ChooseColor(TColor& color) override;
     bool ChooseFolder(const QString& caption, QString& dir) override;
     bool ChooseFont(TFont& font) override;
+    // Topology checks: Tak, Nie, Przerwij.
+    Answer AskYesNoAbort(const QString& text) override;
     QString OpenFileDialog(FileDialogRequest& request) override;
     QString SaveFileDialog(FileDialogRequest& request) override;
     // Printing: the toolkit's print and page set-up dialogs on the

@@ -6,12 +6,14 @@
 #include "document/Format.h"
 #include "document/Tline.h"
 #include "document/Tltlist.h"
+#include "geodesy/parcels/dialogs/Dzdlg.h"
 #include "ui/LineEditDlg.h"
 #include "ui/LineTypesDlg.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -146,13 +148,27 @@ TEST_F(LineEditDlgTest, StyleFromTheLineTablePicker)
     EXPECT_FALSE(d.LineStyleChanged);
 }
 
-// "Więcej..." says it is not available while the parcel dialog is not
-// there, and opens it once it is; the labels tell width and code.
+// "Więcej..." opens the parcel dialog on the line (modally, without the
+// warning about an open line), and says it is not available without it;
+// the labels tell width and code.
 TEST_F(LineEditDlgTest, MoreButtonAndLabels)
 {
     TLineEditDlg& d = LineEditDlg();
     d.LinePtr = line.get();
     d.show();
+    QDialog* shown = nullptr;
+    ModalDialogRunner() = [&](QDialog& dlg) {
+        shown = &dlg;
+        return int(QDialog::Rejected);
+    };
+    d.Button1->click();
+    ModalDialogRunner() = nullptr;
+    auto* info = qobject_cast<TDzialkaDlg*>(shown);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Line, line.get());
+    EXPECT_TRUE(info->EditH->isVisibleTo(info));
+
+    LineInfoDialogHook() = nullptr;
     d.Button1->click();
     EXPECT_TRUE(d.HintLabel->isVisible());
     EXPECT_EQ(d.HintLabel->text(), NotAvailableText(QStringLiteral("Więcej...")));

@@ -89,11 +89,11 @@ TEST_F(MenuWalkTest, MenuWalkEveryItemRunsOrSaysItIsNotThereYet)
         ++said;
     }
     EXPECT_GT(handled, 30);
-    EXPECT_GT(said, 100);
+    EXPECT_GT(said, 90);
     // The hint panel gives the caption as the user reads it.
     ClearHint();
-    m.Click(QStringLiteral("Kontrolamaychktw1"));
-    EXPECT_EQ(Hint(), QStringLiteral("Polecenie „Kontrola małych kątów” nie jest jeszcze dostępne."));
+    m.Click(QStringLiteral("Zmiabakodusymboli1"));
+    EXPECT_EQ(Hint(), QStringLiteral("Polecenie „Zmiana kodu symboli” nie jest jeszcze dostępne."));
     ClearHint();
     m.Click(QStringLiteral("Afiniczna1"));
     EXPECT_EQ(Hint(), QStringLiteral("Polecenie „Afiniczna” nie jest jeszcze dostępne."));
@@ -109,7 +109,6 @@ TEST_F(MenuWalkTest, MenuWalkShortcutsOfMissingCommandsSaySo)
     } cases[] = {
         {"FindPtMnItem", "Znajdź punkt"},
         {"TableItem", "Tabela"},
-        {"Infoodziace1", "Info o działce"},
         {"Odwrlini1", "Odwróć linię"},
     };
     for (const auto& c : cases) {
@@ -199,9 +198,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "TranslationMm", "RescalingMm", "Pobraniepunktw1", "Kontynuujkalibracj1", "Transformacja1",
         "Zmiabakodusymboli1", "Zmianawarstwy1", "RotateSelectedMn", "TranslateSelectedMn",
         // Topologia
-        "Kontroladomknicia1", "Szukanieprzeci1", "Kontrolamaychktw1", "Kontrolaprzylegania1",
-        "Kontronanumerwdziaek1", "Kontrolanumerwpunktw1", "Zanumerowaniewierzchokwlinii1", "Twrzdziak1",
-        "Zanumerowaniedziaek1", "Infoodziace1", "Raportzzaznaczonychdziaek1", "EWMAPA2",
+        "EWMAPA2",
         // Raster (hidden)
         "Dodaj1", "Scan1", "Myszk1", "WedugXY1", "Kkiem1", "Dowolnliniaman1", "Sklejrastry1", "Helmerta1",
         "HelmertazrcznympotaniemXY1", "Afiniczna1", "Przybliona1", "ContinueCalibMN", "Helmerta2", "Afiniczna2",
@@ -220,14 +217,14 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
     EXPECT_EQ(m.UnknownHandlers(), QStringList());
 
     // A handler registered under a misspelt name wires nothing.
-    m.SetHandler(QStringLiteral("Kontroladomknicia1Clik"), [] {});
-    EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("Kontroladomknicia1")));
-    EXPECT_EQ(m.UnknownHandlers(), QStringList{QStringLiteral("Kontroladomknicia1Clik")});
+    m.SetHandler(QStringLiteral("Zmiabakodusymboli1Clik"), [] {});
+    EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("Zmiabakodusymboli1")));
+    EXPECT_EQ(m.UnknownHandlers(), QStringList{QStringLiteral("Zmiabakodusymboli1Clik")});
     // The right name takes the item off the list.
     int runs = 0;
-    m.SetHandler(QStringLiteral("Kontroladomknicia1Click"), [&] { ++runs; });
-    EXPECT_FALSE(m.MissingHandlers().contains(QStringLiteral("Kontroladomknicia1")));
-    m.Click(QStringLiteral("Kontroladomknicia1"));
+    m.SetHandler(QStringLiteral("Zmiabakodusymboli1Click"), [&] { ++runs; });
+    EXPECT_FALSE(m.MissingHandlers().contains(QStringLiteral("Zmiabakodusymboli1")));
+    m.Click(QStringLiteral("Zmiabakodusymboli1"));
     EXPECT_EQ(runs, 1);
     // A panel whose service becomes available wires its button.
     bool available = false;

@@ -7,7 +7,8 @@
 # On the way the keys of the hidden Edit menu are tried: Delete without a
 # selection leaves the map as it is, Ctrl+A selects every shown object so
 # that Delete then removes the whole picture, and Ctrl+Z brings it back.
-# Then the options and layer buttons of the bar must open their dialogs.
+# Then the options and layer buttons of the bar must open their dialogs, and
+# the adjacency check of the Topology menu must mark the unpaired sides.
 # After each of these steps the screen must be the one a fresh redraw of
 # the map gives (the window is made smaller and back, which draws the map
 # anew): a ghost of an erased object or an edge of erased text fails it.
@@ -141,6 +142,26 @@ session() {
         kill "$pid"
         return 1
     fi
+    # Topologia > Kontrola przylegania, its question answered No: the sides
+    # without a pair are drawn in blue over the map until the next redraw.
+    import -window root "$home/before-adjacency.png"
+    xdotool key --clearmodifiers alt+t
+    sleep 0.5
+    xdotool key --clearmodifiers l
+    local asked=0 box
+    for i in $(seq 1 50); do
+        for box in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
+            [ "$box" = "$wid" ] && continue
+            xdotool windowfocus "$box" 2>/dev/null || true
+            xdotool key --clearmodifiers n 2>/dev/null || true
+            asked=1
+        done
+        [ "$asked" = 1 ] && break
+        sleep 0.2
+    done
+    sleep 1
+    import -window root "$home/adjacency.png"
+    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
     xdotool key --clearmodifiers alt+x
     for i in $(seq 1 150); do
         kill -0 "$pid" 2>/dev/null || break
@@ -240,6 +261,14 @@ if [ "$red3" -ne 0 ] || [ "$brown3" -ne 0 ]; then
 fi
 # The objects come back still selected, which draws some of them in the
 # selection's colours.
+blue0=$(count "rgb(0,0,255)" "$home/before-adjacency.png")
+blue1=$(count "rgb(0,0,255)" "$home/adjacency.png")
+echo "real_window: blue pixels before the adjacency check $blue0, after it $blue1"
+if [ "$blue1" -lt $((blue0 + 100)) ]; then
+    cp "$home/adjacency.png" "${shot%.png}-adjacency.png"
+    echo "real_window: Kontrola przylegania drew no sides without a pair" >&2
+    exit 1
+fi
 read -r red4 brown4 <<<"$(map_pixels "$home/undone.png")"
 if [ $((red4 + brown4)) -lt 300 ]; then
     echo "real_window: Ctrl+Z did not bring the map back ($red4, $brown4)" >&2

@@ -1,12 +1,27 @@
 #include "ui/commands/TopologyCommands.h"
 
+#include "document/Format.h"
+#include "document/Globals.h"
 #include "document/Tlayer.h"
+#include "document/Tobjlist.h"
+#include "geodesy/calc/dialogs/Free_dlg.h"
 #include "geodesy/outlines/LayerIntersection.h"
+#include "geodesy/parcels/Boundary.h"
+#include "geodesy/parcels/ParcelCommands.h"
+#include "geodesy/parcels/dialogs/Dzdlg.h"
+#include "geodesy/parcels/dialogs/dzexp_dlg.h"
+#include "geodesy/topology/TopologyChecks.h"
 #include "platform/UserPrompt.h"
+#include "ui/LineEditDlg.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 #include "ui/SmallDialogs.h"
+#include "ui/Tools.h"
+#include "ui/WindowHelpers.h"
+
+#include <QApplication>
+#include <QLineEdit>
 
 namespace {
 
@@ -41,10 +56,78 @@ void Przeciciewarstw1Click(TMainForm* form)
     form->ValidateLayers(true);
 }
 
+// The free-point dialog of "Kontrola numerów punktów": the next number,
+// the vertex and the height proposed; OK adds the point.
+bool AskVertexPoint(double X, double Y, const QString& Height)
+{
+    TFreeDlg& dlg = FreeDlg();
+    dlg.ProposeNumber();
+    dlg.XEd->setText(FormatCoord(X));
+    dlg.YEd->setText(FormatCoord(Y));
+    dlg.HeightEd->setText(Height);
+    dlg.CodeEd->setEditText(QString());
+    if (!dlg.Execute())
+        return false;
+    if (MapObjects)
+        MapObjects->AddFreePoint(dlg.Fields());
+    return true;
+}
+
+void InstallTopologyView(TMainForm* form)
+{
+    TTopologyView& v = TopologyView();
+    v.ValidateObjects = [form] { form->ValidateObjects(); };
+    v.UnselectObjects = [form] { form->UnselectObjects(); };
+    v.ValidateLayers = [form] { form->ValidateLayers(true); };
+    v.Repaint = [form] { form->Paper->update(); };
+    v.LineInfo = [](T_Line& Line, bool Modal, bool Warstwica) { return DzialkaDlg().SetLine(&Line, Modal, Warstwica); };
+    v.FreePoint = AskVertexPoint;
+    v.SelectArrowTool = [] { SelectArrowTool(); };
+    // The window paints while a boundary is built; clicks and keys wait.
+    BoundaryBuildYield() = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    LineInfoDialogHook() = [](T_Line& Line) { DzialkaDlg().SetLine(&Line, true, true); };
+}
+
 } // namespace
 
 void InstallTopologyCommands(TMainForm& Form)
 {
     TMainForm* form = &Form;
-    Form.Menus->SetHandler(QStringLiteral("Przeciciewarstw1Click"), [form] { Przeciciewarstw1Click(form); });
+    TMenuTree& menus = *Form.Menus;
+    InstallTopologyView(form);
+    menus.SetHandler(QStringLiteral("Przeciciewarstw1Click"), [form] { Przeciciewarstw1Click(form); });
+    // Each command runs its whole dialogue; the panel then tells whether the
+    // map changed.
+    const auto command = [&menus, form](const char* Handler, void (*Run)()) {
+        menus.SetHandler(QLatin1String(Handler), [form, Run] {
+            Run();
+            form->UpdateModifiedPanel();
+        });
+    };
+    command("Kontroladomknicia1Click", CheckLineClosure);
+    command("Szukanieprzeci1Click", FindSelfCrossingLines);
+    command("Kontrolamaychktw1Click", FindSmallAngles);
+    command("Kontrolaprzylegania1Click", CheckAdjacency);
+    command("Kontronanumerwdziaek1Click", CheckParcelNumbers);
+    command("Kontrolanumerwpunktw1Click", CheckVertexPoints);
+    command("Zanumerowaniewierzchokwlinii1Click", NumberLineVertices);
+    menus.SetHandler(QStringLiteral("Twrzdziak1Click"), [form] {
+        SetHintPanelText(ParcelClickHint());
+        StartPickClick([form](int X, int Y, Qt::MouseButton Button) {
+            ParcelClickPicked(X, Y, Button);
+            form->UpdateModifiedPanel();
+        });
+    });
+    command("Zanumerowaniedziaek1Click", WriteParcelNumbers);
+    command("Infoodziace1Click", ShowParcelInfo);
+    command("Raportzzaznaczonychdziaek1Click", WriteParcelReport);
+}
+
+void FreeTopologyDialogs()
+{
+    TopologyView() = TTopologyView();
+    BoundaryBuildYield() = nullptr;
+    LineInfoDialogHook() = nullptr;
+    FreeDzialkaDlg();
+    FreeDzExportDlg();
 }

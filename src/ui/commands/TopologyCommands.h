@@ -4,3 +4,5 @@ class TMainForm;
 
 // Registers the handlers with the form's menu tree.
 void InstallTopologyCommands(TMainForm& Form);
+// Lets go of the parcel dialogs and of the services given to the checks.
+void FreeTopologyDialogs();
