@@ -111,6 +111,7 @@
 #include "print/RasterPrint.h"
 #include "raster/Bitmap.h"
 #include "raster/TBmap.h"
+#include "raster/calib/Calibrate.h"
 #include "document/render/Canvas.h"
 #include "document/render/Hersh.h"
 #include "document/render/SymbolDef.h"
@@ -173,6 +174,13 @@ int Usage()
                  "       tvdtool sheet TABLE.DB OUT.png\n"
                  "       tvdtool export-dxf IN.tvd OUT.dxf [--mode N] [--sym|--lin|--layer T.tkd]\n"
                  "                          [--normal-line] [--true-color] [--no-3d]\n"
+                 "       tvdtool fit PAIRS.txt [--ref X,Y]\n"
+                 "       tvdtool calibrate IN.tvd OUT.tvd --pairs PAIRS.txt --type helmert|affine|piecewise [--safe]\n"
+                 "       tvdtool add-raster IN.tvd IMAGE X Y WYS SZER OUT.tvd\n"
+                 "\n"
+                 "fit prints 'helmert' and 'affine' records (reals %%.17g) and then the\n"
+                 "residual lines of each fit; PAIRS.txt holds 'xp yp xw yw [x]' a line.\n"
+                 "calibrate moves the map's first raster.\n"
                  "\n"
                  "dump --objects adds, one record a line (UTF-8; reals with 17 significant\n"
                  "digits, %%.17g; texts in double quotes with \\\\, \\\" and \\xHH escaped;\n"
@@ -426,6 +434,138 @@ void DumpObjects(DumpOut& out)
     long long i = 0;
     for (const T_Node* node : *MapObjects)
         DumpObject(node, i++, QString(), out);
+}
+
+// ---------------------------------------------------------------- calibration
+
+QString Full17(double v)
+{
+    return QString::asprintf("%.17g", v);
+}
+
+int FitVerb(const QStringList& args)
+{
+    if (args.size() != 1 && !(args.size() == 3 && args[1] == QLatin1String("--ref")))
+        return Usage();
+    double ref[2] = {0, 0};
+    if (args.size() == 3) {
+        const QStringList v = args[2].split(QLatin1Char(','));
+        bool ok1 = false, ok2 = false;
+        if (v.size() == 2) {
+            ref[0] = v[0].toDouble(&ok1);
+            ref[1] = v[1].toDouble(&ok2);
+        }
+        if (!ok1 || !ok2)
+            return Usage();
+    }
+    TransformTab tab;
+    int count = 0;
+    QString error;
+    if (!ReadCalibPairs(args[0], tab, count, error)) {
+        std::fprintf(stderr, "tvdtool: %s\n", qPrintable(error));
+        return 1;
+    }
+    TTransformRec r;
+    if (!FitTransformation(tab, count, r, ref[0], ref[1])) {
+        std::fprintf(stderr, "tvdtool: Transformacja niewykonalna\n");
+        return 1;
+    }
+    DumpOut out;
+    out << QStringLiteral("helmert fi0=%1 q0=%2 u=%3 v=%4 xp=%5 yp=%6 xt=%7 yt=%8 dx0=%9 dy0=%10 mhelm=%11")
+               .arg(Full17(r.fi0), Full17(r.q0), Full17(r.u), Full17(r.v), Full17(r.xp), Full17(r.yp), Full17(r.xt),
+                    Full17(r.yt), Full17(r.dx0))
+               .arg(Full17(r.dy0), Full17(r.mhelm));
+    out << QStringLiteral("affine a0=%1 a1=%2 a2=%3 b0=%4 b1=%5 b2=%6 dxa=%7 dya=%8 maffin=%9")
+               .arg(Full17(r.a0), Full17(r.a1), Full17(r.a2), Full17(r.b0), Full17(r.b1), Full17(r.b2), Full17(r.dxa),
+                    Full17(r.dya), Full17(r.maffin));
+    for (const bool helmert : {true, false}) {
+        out << QString::fromLatin1(helmert ? "residuals helmert" : "residuals affine");
+        FillResiduals(tab, count, r, helmert);
+        for (int i = 0; i < count; ++i)
+            out << CalibListLine(i, tab[std::size_t(i)]);
+    }
+    return 0;
+}
+
+T_BitMap* FirstRaster()
+{
+    for (T_Node* node : *MapObjects)
+        if (auto* b = dynamic_cast<T_BitMap*>(node))
+            return b;
+    return nullptr;
+}
+
+int CalibrateVerb(QStringList args)
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), outName = args.takeFirst();
+    QString pairs, type;
+    bool safe = false;
+    while (!args.isEmpty()) {
+        const QString a = args.takeFirst();
+        if (a == QLatin1String("--pairs") && !args.isEmpty())
+            pairs = args.takeFirst();
+        else if (a == QLatin1String("--type") && !args.isEmpty())
+            type = args.takeFirst();
+        else if (a == QLatin1String("--safe"))
+            safe = true;
+        else
+            return Usage();
+    }
+    const TCalibType kind = type == QLatin1String("helmert") ? ctHelmert
+                            : type == QLatin1String("affine") ? ctAffine
+                            : type == QLatin1String("piecewise") ? ctPiecewise
+                                                                 : TCalibType(-1);
+    if (pairs.isEmpty() || int(kind) < 0)
+        return Usage();
+    TransformTab tab;
+    int count = 0;
+    QString error;
+    if (!ReadCalibPairs(pairs, tab, count, error)) {
+        std::fprintf(stderr, "tvdtool: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (!LoadMapFile(in))
+        return 1;
+    T_BitMap* raster = FirstRaster();
+    if (!raster) {
+        std::fprintf(stderr, "tvdtool: the map has no raster\n");
+        return 1;
+    }
+    TTransformRec r;
+    if (!FitTransformation(tab, count, r, raster->X, raster->Y)) {
+        std::fprintf(stderr, "tvdtool: Transformacja niewykonalna\n");
+        return 1;
+    }
+    if (!ApplyCalibration(*raster, r, kind, safe, tab, count)) {
+        std::fprintf(stderr, "tvdtool: the raster's picture could not be made\n");
+        return 1;
+    }
+    return WriteMap(outName) ? 0 : 1;
+}
+
+int AddRasterVerb(const QStringList& args)
+{
+    if (args.size() != 7)
+        return Usage();
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = args[2 + i].toDouble(&ok);
+        if (!ok)
+            return Usage();
+    }
+    if (!LoadMapFile(args[0]))
+        return 1;
+    auto* picture = new TBitmap;
+    if (!picture->LoadFromFile(args[1]) && !picture->FromQImage(QImage(args[1]))) {
+        delete picture;
+        std::fprintf(stderr, "tvdtool: cannot read %s\n", qPrintable(args[1]));
+        return 1;
+    }
+    MapObjects->Add(new T_BitMap(v[0], v[1], v[2], v[3], picture, ActiveLayer, 0xffffff));
+    return WriteMap(args[6]) ? 0 : 1;
 }
 
 int Dump(const QString& in, bool objects)
@@ -1111,6 +1251,12 @@ int main(int argc, char** argv)
         } else if (verb == QLatin1String("export-geomap") || verb == QLatin1String("export-tango")) {
             InstallAttributeTexts();
             result = ExportExchangeVerb(args, verb == QLatin1String("export-geomap") ? &ExportGeoMap : &ExportTango);
+        } else if (verb == QLatin1String("fit")) {
+            result = FitVerb(args);
+        } else if (verb == QLatin1String("calibrate")) {
+            result = CalibrateVerb(args);
+        } else if (verb == QLatin1String("add-raster")) {
+            result = AddRasterVerb(args);
         } else if (verb == QLatin1String("sheet") && args.size() == 2) {
             result = Sheet(args[0], args[1]);
         } else if (verb == QLatin1String("gen") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--lines")))) {

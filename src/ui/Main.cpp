@@ -26,6 +26,8 @@
 #include "ui/PointTableDir.h"
 #include "ui/Pointer.h"
 #include "ui/commands/CalcCommands.h"
+#include "raster/calib/dialogs/MCalib.h"
+#include "ui/commands/RasterCommands.h"
 #include "ui/commands/MapCommands.h"
 #include "ui/SymbolTools.h"
 #include "ui/TextTools.h"
@@ -175,6 +177,7 @@ TMainForm::~TMainForm()
     FreeMapDialogs();
     FreeCalcDialogs();
     FreeTopologyDialogs();
+    FreeRasterDialogs();
     FreeRecodeDlg();
     FreeRecodeParamsDlg();
     ResetTextTools();
@@ -504,8 +507,7 @@ void TMainForm::ValidateObjects()
             MapViewport->DrawGrid65(0, 0, 0);
         if (const auto& h = MainFormHooks().DrawTriangles)
             h(*MapViewport);
-        if (const auto& h = MainFormHooks().DrawCalibrationMarks)
-            h(*MapViewport);
+        DrawCalibrationMarks(*MapViewport);
         SetGroup2Down(FreeNumberBtn, Cfg.FreeNumber);
         ZoomPanel->setText(QStringLiteral(" Skala") + QStringLiteral(" 1:") + QString::number(MapViewport->Scale)
                            + QStringLiteral("   Zbliżenie: ")

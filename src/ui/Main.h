@@ -66,10 +66,8 @@ struct TMainFormHooks {
     // The map-boundary dialog: false when it does not exist or its
     // ShowBorder box is not ticked; otherwise its four corner texts.
     std::function<bool(TMapBorderEdits& Edits)> MapBorder;
-    // The terrain model's triangles when they are shown, and the raster
-    // calibration marks.
+    // The terrain model's triangles when they are shown.
     std::function<void(T_Viewport& Viewport)> DrawTriangles;
-    std::function<void(T_Viewport& Viewport)> DrawCalibrationMarks;
     // Empties the terrain model.
     std::function<void()> ClearTriangulation;
     // Unloads the vectorisation library.

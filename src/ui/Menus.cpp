@@ -22,6 +22,7 @@
 #include "ui/WindowHelpers.h"
 #include "ui/ZoomPanel.h"
 #include "ui/commands/CalcCommands.h"
+#include "ui/commands/RasterCommands.h"
 #include "ui/commands/TopologyCommands.h"
 #include "ui/commands/ImportExportCommands.h"
 #include "ui/commands/MapCommands.h"
@@ -468,6 +469,7 @@ void TMainForm::CreateCommandBars()
     handler("UstawPopupMnClick", &TMainForm::UstawPopupMnClick);
     InstallMapCommands(*this);
     InstallCalcCommands(*this);
+    InstallRasterCommands(*this);
     InstallTopologyCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept

@@ -195,13 +195,13 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Tabelka1", "Wstawwramkmapyzas1", "Granice1", "Wstawnamap1",
         // Obliczenia
         "Punkty1", "Kt1", "RotationPm",
-        "TranslationMm", "RescalingMm", "Pobraniepunktw1", "Kontynuujkalibracj1", "Transformacja1",
+        "TranslationMm", "RescalingMm", "Transformacja1",
         "Zmiabakodusymboli1", "Zmianawarstwy1", "RotateSelectedMn", "TranslateSelectedMn",
         // Topologia
         "EWMAPA2",
         // Raster (hidden)
-        "Dodaj1", "Scan1", "Myszk1", "WedugXY1", "Kkiem1", "Dowolnliniaman1", "Sklejrastry1", "Helmerta1",
-        "HelmertazrcznympotaniemXY1", "Afiniczna1", "Przybliona1", "ContinueCalibMN", "Helmerta2", "Afiniczna2",
+        "Dodaj1", "Scan1", "Myszk1", "WedugXY1", "Kkiem1", "Dowolnliniaman1", "Sklejrastry1", "Afiniczna1",
+        "Helmerta2", "Afiniczna2",
         "Wektoryzacjaaut1", "Wektoryzujwycinek1", "Wymazywaniezrastra1", "Rysowanieporastrze1",
         "Wymazywanieprostoktem1", "N90Degrees1", "N180Degrees1", "N270Degrees1", "Arbitrary1", "Horizontal1",
         "Vertical1", "Negative1", "Sharpen1", "Smooth1", "Brightness1", "ZwiekszKontrast", "ZmniejszKontranst",

@@ -5,6 +5,7 @@
 #include "geodesy/calc/dialogs/Free_dlg.h"
 #include "geodesy/calc/dialogs/MeasTools.h"
 #include "geodesy/calc/dialogs/Meas_pnl.h"
+#include "raster/calib/dialogs/MCalib.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
@@ -69,6 +70,10 @@ void InstallCalcCommands(TMainForm& Form)
     TMenuTree& menus = *Form.Menus;
     InstallFieldCalcHandlers(form, menus);
     InstallMeasHandlers(form, menus);
+    // Transformacja Helmerta: pairs of map points with typed true
+    // coordinates, collected by the calibration tool.
+    menus.SetHandler(QStringLiteral("Pobraniepunktw1Click"), [] { StartCollectCalibPoints(); });
+    menus.SetHandler(QStringLiteral("Kontynuujkalibracj1Click"), [] { ContinueCalibration(); });
     // Zmiana wysokości tekstu: every shown text of one height to another.
     menus.SetHandler(QStringLiteral("HeightextClick"), [form] {
         if (ShowModal(VarTextDlg()) == mrOk)

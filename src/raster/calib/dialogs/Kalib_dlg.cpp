@@ -1,0 +1,63 @@
+#include "raster/calib/dialogs/Kalib_dlg.h"
+
+#include "raster/calib/dialogs/MCalib.h"
+#include "ui/SpeedButton.h"
+#include "ui/WindowHelpers.h"
+
+#include <QHBoxLayout>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TKalibPanelDlg> panel;
+
+} // namespace
+
+TKalibPanelDlg::TKalibPanelDlg(QWidget* parent) : TToolWindow(QStringLiteral("KalibPanelDlg"), parent)
+{
+    setObjectName(QStringLiteral("KalibPanelDlg"));
+    setWindowTitle(QStringLiteral("Kalibracja"));
+    SetHint(this, QStringLiteral("Panel kalibracji rastrów"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(1);
+    const auto button = [this, row](const char* name, const QString& hint, const QString& text) {
+        auto* b = new TSpeedButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        SetProgramIcon(b);
+        SetHint(b, hint);
+        row->addWidget(b);
+        return b;
+    };
+    CuntinueBtn = button("CuntinueBtn", QStringLiteral("Kontynuuj kalibrację"), QStringLiteral("K"));
+    EndBtn = button("EndBtn", QStringLiteral("Zakończ kalibrację - Transformacja"), QStringLiteral("T"));
+    connect(CuntinueBtn, &QToolButton::clicked, this, [this] { CuntinueBtnClick(); });
+    connect(EndBtn, &QToolButton::clicked, this, [this] { EndBtnClick(); });
+    resize(70, height());
+}
+
+void TKalibPanelDlg::CuntinueBtnClick()
+{
+    ContinueCalibration();
+}
+
+void TKalibPanelDlg::EndBtnClick()
+{
+    FinishCalibration();
+    SelectArrowTool();
+    TypTransformacji = 0;
+    hide();
+}
+
+TKalibPanelDlg& KalibPanel()
+{
+    if (!panel)
+        panel = std::make_unique<TKalibPanelDlg>();
+    return *panel;
+}
+
+void FreeKalibPanel()
+{
+    panel.reset();
+}
