@@ -12,6 +12,7 @@
 #include "document/render/View.h"
 #include "formats/recode/dialogs/RecodeDlg.h"
 #include "formats/recode/dialogs/RecodeParamsDlg.h"
+#include "geodesy/sheets/dialogs/Dlgmapgr.h"
 #include "platform/UserPrompt.h"
 #include "ui/Cursors.h"
 #include "ui/FormTranslate.h"
@@ -23,6 +24,7 @@
 #include "ui/PointTableDir.h"
 #include "ui/Pointer.h"
 #include "ui/commands/CalcCommands.h"
+#include "ui/commands/ContourCommands.h"
 #include "ui/commands/MapCommands.h"
 #include "ui/SymbolTools.h"
 #include "ui/TextTools.h"
@@ -169,6 +171,7 @@ TMainForm::~TMainForm()
     FreeSmallDialogs();
     FreeMapDialogs();
     FreeCalcDialogs();
+    FreeSectionDialogs();
     FreeRecodeDlg();
     FreeRecodeParamsDlg();
     ResetTextTools();
@@ -520,13 +523,10 @@ void TMainForm::ValidateObjects()
 
 void TMainForm::DrawBorder(T_Viewport& Viewport)
 {
-    const auto& h = MainFormHooks().MapBorder;
-    TMapBorderEdits edits;
-    if (!h || !h(edits))
-        return;
-    const auto real = ReadTypedReal;
+    // The map-extent dialog's corners, while its box is ticked.
+    const TMapCoords* coords = MapCoordsIfCreated();
     double ldx = 0, ldy = 0, rux = 0, ruy = 0;
-    if (!real(edits.LDX, ldx) || !real(edits.LDY, ldy) || !real(edits.RUX, rux) || !real(edits.RUY, ruy))
+    if (!coords || !coords->Border(ldx, ldy, rux, ruy))
         return;
     T_Line border(ldx, ldy, 0, 0, 0, 1.3);
     border.AddPoint(ldx, ldy);

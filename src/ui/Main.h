@@ -43,11 +43,6 @@ struct TTableLocation {
     QString Path() const;
 };
 
-// The corner texts of the map-boundary dialog, read by DrawBorder.
-struct TMapBorderEdits {
-    QString LDX, LDY, RUX, RUY;
-};
-
 // Mouse routines of one tool mode. X and Y are Paper pixels (column, row).
 struct TToolRoutines {
     std::function<void(int X, int Y, Qt::MouseButton Button, TShiftState Shift)> MouseDown;
@@ -65,9 +60,6 @@ std::array<TToolRoutines, ToolModeCount>& ToolRoutines();
 struct TMainFormHooks {
     // Builds the custom tool bar from the settings file.
     std::function<void()> ReadCustomToolbar;
-    // The map-boundary dialog: false when it does not exist or its
-    // ShowBorder box is not ticked; otherwise its four corner texts.
-    std::function<bool(TMapBorderEdits& Edits)> MapBorder;
     // The terrain model's triangles when they are shown, and the raster
     // calibration marks.
     std::function<void(T_Viewport& Viewport)> DrawTriangles;
@@ -181,7 +173,8 @@ public:
     void ValidateLines();
     static QString ExtractLayerText(const QString& w);
     QString ActiveLayerName() const;
-    void OpenMap(const QString& fname, bool NewMap);
+    // True when the file became the open map.
+    bool OpenMap(const QString& fname, bool NewMap);
     // "Zmodyfikowany" in ModifiedPanel while the map has unsaved changes,
     // empty otherwise.
     void UpdateModifiedPanel();

@@ -20,6 +20,7 @@
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ZoomPanel.h"
+#include "ui/commands/ContourCommands.h"
 #include "ui/commands/CalcCommands.h"
 #include "ui/commands/TopologyCommands.h"
 #include "ui/commands/ImportExportCommands.h"
@@ -479,6 +480,7 @@ void TMainForm::CreateCommandBars()
     InstallMapCommands(*this);
     InstallCalcCommands(*this);
     InstallTopologyCommands(*this);
+    InstallSectionCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.

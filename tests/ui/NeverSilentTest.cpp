@@ -193,7 +193,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Zmiananasymbole1", "Szukajpunktunr1", "Pozyskanienumerw1", "Kasowaniepunktw1", "Eksportpunktw1",
         "EksportdoZentrix1",
         // Map (hidden)
-        "Tabelka1", "Wstawwramkmapyzas1", "Granice1", "Wstawnamap1", "Edycjatabelsymboli1",
+        "Tabelka1", "Wstawnamap1", "Edycjatabelsymboli1",
         "Edycjatabellinii1",
         // Obliczenia
         "Punkty1", "Kt1", "RotationPm",
