@@ -26,6 +26,7 @@
 #include "ui/commands/CalcCommands.h"
 #include "ui/commands/ContourCommands.h"
 #include "ui/commands/MapCommands.h"
+#include "ui/commands/PointsCommands.h"
 #include "ui/SymbolTools.h"
 #include "ui/TextTools.h"
 #include "ui/QtUserPrompt.h"
@@ -172,6 +173,7 @@ TMainForm::~TMainForm()
     FreeMapDialogs();
     FreeCalcDialogs();
     FreeSectionDialogs();
+    FreePointsDialogs();
     FreeRecodeDlg();
     FreeRecodeParamsDlg();
     ResetTextTools();

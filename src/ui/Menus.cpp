@@ -25,6 +25,7 @@
 #include "ui/commands/TopologyCommands.h"
 #include "ui/commands/ImportExportCommands.h"
 #include "ui/commands/MapCommands.h"
+#include "ui/commands/PointsCommands.h"
 #include "ui/SymbolTools.h"
 #include "ui/TextTools.h"
 
@@ -481,6 +482,7 @@ void TMainForm::CreateCommandBars()
     InstallCalcCommands(*this);
     InstallTopologyCommands(*this);
     InstallSectionCommands(*this);
+    InstallPointsCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.

@@ -11,7 +11,9 @@
 #include "geodesy/sections/CrossSection.h"
 #include "geodesy/sections/SectionRows.h"
 #include "geodesy/sections/dialogs/Przekdlg.h"
-#include "document/ParadoxTable.h"
+#include "geodesy/points/dialogs/PntExportDlg.h"
+#include "ui/Menus.h"
+#include "ui/ModalDialog.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -380,6 +382,49 @@ TEST_F(CrossSectionTest, DialogOverlayDrawsOverTheEarlierSection)
     EXPECT_GT(MapObjects->Count(), first);
     EXPECT_FALSE(dlg.isVisible());
     FreePrzekrojDlg();
+}
+
+
+// Przekroje: the point chooser's list, in its order, becomes the section's.
+class CrossSectionMenuTest : public MainFormTest {
+protected:
+    void TearDown() override
+    {
+        ModalDialogRunner() = nullptr;
+        FreePrzekrojDlg();
+        ResetCrossSection();
+        MainFormTest::TearDown();
+    }
+};
+
+TEST_F(CrossSectionMenuTest, ChosenPointsOpenTheDialogWithTheFirstAsAxis)
+{
+    home->CopyShippedData();
+    Start();
+    for (const char* n : {"7", "3", "5"})
+        MapObjects->Add(new T_Free_Point(QString::fromLatin1(n), 0, QString::fromLatin1(n).toDouble(), 1, QString(), 0,
+                                         clBlack));
+    int chooser = 0;
+    bool accept = false;
+    ModalDialogRunner() = [&](QDialog& d) {
+        ++chooser;
+        auto& dlg = static_cast<TPntExportDlg&>(d);
+        dlg.FormActivate();
+        dlg.IncAllBtnClick();
+        return accept ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    // Cancelled: no dialog.
+    form->Menus->Click(QStringLiteral("Przekroje1"));
+    EXPECT_EQ(chooser, 1);
+    EXPECT_EQ(PrzekrojDlgIfCreated(), nullptr);
+    accept = true;
+    form->Menus->Click(QStringLiteral("Przekroje1"));
+    EXPECT_EQ(chooser, 2);
+    ASSERT_NE(PrzekrojDlgIfCreated(), nullptr);
+    EXPECT_TRUE(PrzekrojDlg().isVisible());
+    EXPECT_EQ(PrzekrojDlg().NrOsi->text(), QStringLiteral("7"));
+    EXPECT_EQ(CrossSection().ChosenNumbers(), (QStringList{"7", "3", "5"}));
+    PrzekrojDlg().hide();
 }
 
 } // namespace

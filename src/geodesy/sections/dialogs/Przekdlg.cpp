@@ -1,11 +1,14 @@
 #include "geodesy/sections/dialogs/Przekdlg.h"
 
 #include "document/Globals.h"
+#include "document/Tfreept.h"
 #include "geodesy/sections/CrossSection.h"
 #include "geodesy/sections/SectionRows.h"
+#include "geodesy/points/dialogs/PntExportDlg.h"
 #include "platform/UserPrompt.h"
 #include "ui/FontDlg.h"
 #include "ui/Main.h"
+#include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SmallDialogs.h"
 #include "ui/Tools.h"
@@ -66,10 +69,15 @@ void Redraw()
         MainForm->Paper->update();
 }
 
-// PROVISIONAL until the point chooser lands.
-bool ChooseSectionPoints(QStringList&)
+// The point chooser's ordered list; false when it was cancelled.
+bool ChooseSectionPoints(QStringList& Numbers)
 {
-    return false;
+    TPntExportDlg& chooser = PntExportDlg();
+    if (ShowModal(chooser) != QDialog::Accepted)
+        return false;
+    for (const T_Free_Point* point : chooser.ChosenPoints())
+        Numbers << point->Number;
+    return true;
 }
 
 } // namespace
