@@ -77,19 +77,19 @@ line(rect(20.0, 20.0, 630.0, 940.0), 5.0)
 
 cy = (SY0 + SY1) / 2
 cx = (SX0 + SX1) / 2
-text(605, cy, "#godlo", "#godlo", size=16, bold=True, hj=1)
-text(590, cy, "#g_skal", "#g_skal", size=12, hj=1)
-text(605, 30, "MAPA ZASADNICZA", size=12, bold=True)
+text(605, cy, "#godlo", "#godlo", size=24, bold=True, hj=1)
+text(588, cy, "#g_skal", "#g_skal", size=16, hj=1)
+text(605, 30, "MAPA ZASADNICZA", size=16, bold=True)
 # Neighbours: above, below, left and right of the sheet.
-text(570, cy, "#g_up", "#g_up", size=8, hj=1)
-text(50, cy, "#g_down", "#g_down", size=8, hj=1)
-text(cx, 70, "#g_left", "#g_left", size=8, hj=2)
-text(cx, 890, "#g_righ", "#g_righ", size=8, hj=0)
+text(570, cy, "#g_up", "#g_up", size=12, hj=1)
+text(50, cy, "#g_down", "#g_down", size=12, hj=1)
+text(cx, 70, "#g_left", "#g_left", size=12, hj=2)
+text(cx, 890, "#g_righ", "#g_righ", size=12, hj=0)
 # Corner coordinates: X beside the corners, Y under and over the sheet.
-text(SX0, 25, "#minx", "#minx", size=8)
-text(SX1, 25, "#maxx", "#maxx", size=8)
-text(55, SY0, "#miny", "#miny", size=8, hj=1)
-text(55, SY1, "#maxy", "#maxy", size=8, hj=1)
+text(SX0, 25, "#minx", "#minx", size=12)
+text(SX1, 25, "#maxx", "#maxx", size=12)
+text(55, SY0, "#miny", "#miny", size=12, hj=1)
+text(55, SY1, "#maxy", "#maxy", size=12, hj=1)
 
 path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "MAPY", "mapa_zas.tvd.txt")
 with open(path, "w", encoding="utf-8", newline="\n") as f:
