@@ -129,8 +129,17 @@
 #include "formats/swde/SwdeReader.h"
 #include "formats/swde/SwdeWriter.h"
 #include "formats/swing/SwingWriter.h"
+#include "geodesy/sections/CrossSection.h"
+#include "geodesy/sections/SectionRows.h"
+#include "geodesy/sheets/SheetFrame.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserPrompt.h"
+// The point exports.
+#include "document/PointTable.h"
+#include "geodesy/points/PointChooser.h"
+#include "geodesy/points/PointExport.h"
+#include "geodesy/points/ZentrixTable.h"
+#include "platform/DecimalSeparator.h"
 #include "support/SyntheticMap.h"
 
 #include <QFileInfo>
@@ -174,6 +183,12 @@ int Usage()
                  "       tvdtool sheet TABLE.DB OUT.png\n"
                  "       tvdtool export-dxf IN.tvd OUT.dxf [--mode N] [--sym|--lin|--layer T.tkd]\n"
                  "                          [--normal-line] [--true-color] [--no-3d]\n"
+                 "       tvdtool export-points IN.tvd OUT.txt [--range R] [--pattern P] [--code K]\n"
+                 "                          [--fmt F --ctrl C]\n"
+                 "       tvdtool export-zentrix IN.tvd DIR\n"
+                 "       tvdtool section IN.tvd OUT.tvd --points 1,2,3 [--axis N] [--hscale 1000]\n"
+                 "                          [--vscale 200] [--datum 0] [--project] [--at X,Y]\n"
+                 "       tvdtool sheet-frame IN.tvd GODLO OUT.tvd [--system N]\n"
                  "       tvdtool fit PAIRS.txt [--ref X,Y]\n"
                  "       tvdtool calibrate IN.tvd OUT.tvd --pairs PAIRS.txt --type helmert|affine|piecewise [--safe]\n"
                  "       tvdtool add-raster IN.tvd IMAGE X Y WYS SZER OUT.tvd\n"
@@ -1207,6 +1222,171 @@ int DgnVerb(const QString& verb, QStringList args)
     return ExportDgn(out, ox, oy) ? 0 : 1;
 }
 
+// The free points of the map as the point chooser gives them: without a
+// selection option every point in map order, else the options' selections
+// in the order given. Then the text export, or the point table of DIR
+// (created when it has none).
+int PointsVerb(const QString& verb, QStringList args)
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    if (verb == QLatin1String("export-zentrix") && !args.isEmpty())
+        return Usage();
+    QList<QPair<QString, QString>> picks;
+    QString fmt, ctrl;
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
+        if (args.isEmpty())
+            return Usage();
+        const QString value = args.takeFirst();
+        if (option == QLatin1String("--range") || option == QLatin1String("--pattern") || option == QLatin1String("--code"))
+            picks.append({option, value});
+        else if (option == QLatin1String("--fmt"))
+            fmt = value;
+        else if (option == QLatin1String("--ctrl"))
+            ctrl = value;
+        else
+            return Usage();
+    }
+    if (!LoadMapFile(in))
+        return 1;
+    TPointChooser chooser;
+    chooser.Fill();
+    if (picks.isEmpty())
+        chooser.IncludeAll();
+    for (const auto& p : picks) {
+        if (p.first == QLatin1String("--range"))
+            chooser.SelectRange(p.second);
+        else if (p.first == QLatin1String("--pattern"))
+            chooser.SelectPattern(p.second);
+        else
+            chooser.SelectCode(p.second);
+    }
+    const std::vector<T_Free_Point*> points = chooser.Chosen();
+    if (verb == QLatin1String("export-zentrix")) {
+        QString error;
+        if (!HoldsPointTable(out) && !CreatePointTable(out, error)) {
+            std::fprintf(stderr, "tvdtool: %s\n", qPrintable(error));
+            return 1;
+        }
+        T_Point_Table table;
+        table.DatabaseName = out;
+        const int written = WritePointsToTable(table, points, error);
+        if (written < 0) {
+            std::fprintf(stderr, "tvdtool: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("%d\n", written);
+        return 0;
+    }
+    if (fmt.isEmpty())
+        fmt = QStringLiteral("%s %s %s %s");
+    if (ctrl.isEmpty())
+        ctrl = QStringLiteral("nxyh");
+    const DotSeparatorScope dot;
+    const TExportOutcome outcome = ExpGenericFile(points, out, fmt, ctrl, QString(), QString());
+    const QString message = ExportOutcomeMessage(outcome, out);
+    if (!message.isEmpty()) {
+        std::fprintf(stderr, "tvdtool: %s\n", qPrintable(message));
+        return 1;
+    }
+    return 0;
+}
+
+// A cross-section of the chosen points drawn into the map with the rows of
+// the section table; --at is the section's upper-left corner (by default
+// the first point found). The area goes to standard output.
+int SectionVerb(QStringList args)
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    TCrossSection& section = CrossSection();
+    QStringList numbers;
+    QString axis;
+    bool haveAt = false;
+    std::vector<double> at;
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--project")) {
+            section.Rzutowanie = true;
+            continue;
+        }
+        if (args.isEmpty())
+            return Usage();
+        const QString value = args.takeFirst();
+        bool ok = true;
+        if (option == QLatin1String("--points"))
+            numbers = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (option == QLatin1String("--axis"))
+            axis = value;
+        else if (option == QLatin1String("--hscale"))
+            section.HorizontalScale = value.toInt(&ok);
+        else if (option == QLatin1String("--vscale"))
+            section.VerticalScale = value.toInt(&ok);
+        else if (option == QLatin1String("--datum"))
+            section.DatumLevel = value.toDouble(&ok);
+        else if (option == QLatin1String("--at"))
+            ok = haveAt = ParseNumbers(value, QLatin1Char(','), at, 2);
+        else
+            return Usage();
+        if (!ok)
+            return Usage();
+    }
+    if (numbers.isEmpty())
+        return Usage();
+    if (!LoadMapFile(in))
+        return 1;
+    const bool project = section.Rzutowanie;
+    section.Start(numbers, false, 0, 0);
+    section.Rzutowanie = project;
+    if (!axis.isEmpty())
+        section.NrOsi = axis;
+    QString error;
+    if (!ReadSectionRows(section.Rows, error)) {
+        std::fprintf(stderr, "tvdtool: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (!section.Prepare(false))
+        return 1;
+    if (!haveAt) {
+        at.assign(2, 0.0);
+        for (const QString& number : numbers) {
+            int index = 0;
+            if (MapObjects->FindPoint(number, index)) {
+                at = {MapObjects->GetItems(index)->X, MapObjects->GetItems(index)->Y};
+                break;
+            }
+        }
+    }
+    section.DrawSection(at[0], at[1], at[0] - section.DrawHeight, at[1] + section.DrawWidth);
+    std::printf("%.2f\n", section.SectionArea());
+    return WriteMap(out) ? 0 : 1;
+}
+
+// A sheet of the map cut into the base-map frame; --system sets the
+// reference system after the map was read.
+int SheetFrameVerb(QStringList args)
+{
+    if (args.size() != 3 && args.size() != 5)
+        return Usage();
+    int system = -1;
+    if (args.size() == 5) {
+        bool ok = false;
+        system = args[4].toInt(&ok);
+        if (args[3] != QLatin1String("--system") || !ok)
+            return Usage();
+    }
+    if (!LoadMapFile(args[0]))
+        return 1;
+    if (system >= 0)
+        Cfg.Strefa65 = system;
+    if (!InsertSheetFrame(args[1], [](const QString& Template) { return LoadMapFile(Template); }))
+        return 1;
+    return WriteMap(args[2]) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1257,6 +1437,12 @@ int main(int argc, char** argv)
             result = CalibrateVerb(args);
         } else if (verb == QLatin1String("add-raster")) {
             result = AddRasterVerb(args);
+        } else if (verb == QLatin1String("export-points") || verb == QLatin1String("export-zentrix")) {
+            result = PointsVerb(verb, args);
+        } else if (verb == QLatin1String("section")) {
+            result = SectionVerb(args);
+        } else if (verb == QLatin1String("sheet-frame")) {
+            result = SheetFrameVerb(args);
         } else if (verb == QLatin1String("sheet") && args.size() == 2) {
             result = Sheet(args[0], args[1]);
         } else if (verb == QLatin1String("gen") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--lines")))) {

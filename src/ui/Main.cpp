@@ -13,6 +13,7 @@
 #include "document/render/View.h"
 #include "formats/recode/dialogs/RecodeDlg.h"
 #include "formats/recode/dialogs/RecodeParamsDlg.h"
+#include "geodesy/sheets/dialogs/Dlgmapgr.h"
 #include "platform/UserPrompt.h"
 #include "ui/Cursors.h"
 #include "ui/CustomToolbar.h"
@@ -28,7 +29,9 @@
 #include "ui/commands/CalcCommands.h"
 #include "raster/calib/dialogs/MCalib.h"
 #include "ui/commands/RasterCommands.h"
+#include "ui/commands/ContourCommands.h"
 #include "ui/commands/MapCommands.h"
+#include "ui/commands/PointsCommands.h"
 #include "ui/SymbolTools.h"
 #include "ui/TextTools.h"
 #include "ui/QtUserPrompt.h"
@@ -178,6 +181,8 @@ TMainForm::~TMainForm()
     FreeCalcDialogs();
     FreeTopologyDialogs();
     FreeRasterDialogs();
+    FreeSectionDialogs();
+    FreePointsDialogs();
     FreeRecodeDlg();
     FreeRecodeParamsDlg();
     ResetTextTools();
@@ -527,13 +532,10 @@ void TMainForm::ValidateObjects()
 
 void TMainForm::DrawBorder(T_Viewport& Viewport)
 {
-    const auto& h = MainFormHooks().MapBorder;
-    TMapBorderEdits edits;
-    if (!h || !h(edits))
-        return;
-    const auto real = ReadTypedReal;
+    // The map-extent dialog's corners, while its box is ticked.
+    const TMapCoords* coords = MapCoordsIfCreated();
     double ldx = 0, ldy = 0, rux = 0, ruy = 0;
-    if (!real(edits.LDX, ldx) || !real(edits.LDY, ldy) || !real(edits.RUX, rux) || !real(edits.RUY, ruy))
+    if (!coords || !coords->Border(ldx, ldy, rux, ruy))
         return;
     T_Line border(ldx, ldy, 0, 0, 0, 1.3);
     border.AddPoint(ldx, ldy);

@@ -43,11 +43,6 @@ struct TTableLocation {
     QString Path() const;
 };
 
-// The corner texts of the map-boundary dialog, read by DrawBorder.
-struct TMapBorderEdits {
-    QString LDX, LDY, RUX, RUY;
-};
-
 // Mouse routines of one tool mode. X and Y are Paper pixels (column, row).
 struct TToolRoutines {
     std::function<void(int X, int Y, Qt::MouseButton Button, TShiftState Shift)> MouseDown;
@@ -63,9 +58,6 @@ std::array<TToolRoutines, ToolModeCount>& ToolRoutines();
 // Services of later subsystems the window calls; an empty entry is a
 // program without that service.
 struct TMainFormHooks {
-    // The map-boundary dialog: false when it does not exist or its
-    // ShowBorder box is not ticked; otherwise its four corner texts.
-    std::function<bool(TMapBorderEdits& Edits)> MapBorder;
     // The terrain model's triangles when they are shown.
     std::function<void(T_Viewport& Viewport)> DrawTriangles;
     // Empties the terrain model.
@@ -177,7 +169,8 @@ public:
     void ValidateLines();
     static QString ExtractLayerText(const QString& w);
     QString ActiveLayerName() const;
-    void OpenMap(const QString& fname, bool NewMap);
+    // True when the file became the open map.
+    bool OpenMap(const QString& fname, bool NewMap);
     // "Zmodyfikowany" in ModifiedPanel while the map has unsaved changes,
     // empty otherwise.
     void UpdateModifiedPanel();

@@ -133,24 +133,25 @@ void TMainForm::OpenItemClick()
     OpenMap(QString(), false);
 }
 
-void TMainForm::OpenMap(const QString& fname0, bool NewMap)
+bool TMainForm::OpenMap(const QString& fname0, bool NewMap)
 {
     QString fname = fname0;
     if (fname.isEmpty()) {
         fname = Prompt().OpenFileName(QStringLiteral("Otwórz"), kMapFilter, QString());
         if (fname.isEmpty())
-            return;
+            return false;
     }
     // Replacing a modified map asks first.
     if (!ConfirmDropMap())
-        return;
+        return false;
     SelectArrowTool();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     UndoList->UndoOff();
     // The file is read into lists of its own and replaces the open map only
     // when all of it was read: a failed open leaves the map, its name and
     // its modified flag as they were.
-    if (LoadMapFile(fname)) {
+    const bool opened = LoadMapFile(fname);
+    if (opened) {
         UndoList->Clear();
         if (const auto& h = MainFormHooks().ClearTriangulation)
             h();
@@ -166,6 +167,7 @@ void TMainForm::OpenMap(const QString& fname0, bool NewMap)
     }
     QApplication::restoreOverrideCursor();
     UndoList->UndoOn();
+    return opened;
 }
 
 bool TMainForm::SaveItemClick()

@@ -21,11 +21,13 @@
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ZoomPanel.h"
+#include "ui/commands/ContourCommands.h"
 #include "ui/commands/CalcCommands.h"
 #include "ui/commands/RasterCommands.h"
 #include "ui/commands/TopologyCommands.h"
 #include "ui/commands/ImportExportCommands.h"
 #include "ui/commands/MapCommands.h"
+#include "ui/commands/PointsCommands.h"
 #include "ui/SymbolTools.h"
 #include "ui/TextTools.h"
 
@@ -471,6 +473,8 @@ void TMainForm::CreateCommandBars()
     InstallCalcCommands(*this);
     InstallRasterCommands(*this);
     InstallTopologyCommands(*this);
+    InstallSectionCommands(*this);
+    InstallPointsCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.

@@ -8,11 +8,13 @@
 #include "document/Tundo.h"
 #include "document/render/Hersh.h"
 #include "document/render/View.h"
+#include "geodesy/sheets/dialogs/Dlgmapgr.h"
 #include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
 #include "ui/PrepareDialog.h"
 #include "ui/WindowHelpers.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
@@ -340,16 +342,15 @@ TEST_F(MainFormTest, MainWindowDialogsWalkTheirFieldsWithEnter)
 TEST_F(MainFormTest, MainWindowDrawsTheMapBoundaryFromTheBoundaryDialog)
 {
     Start();
-    TMapBorderEdits given;
-    MainFormHooks().MapBorder = [&given](TMapBorderEdits& e) {
-        e = given;
-        return true;
-    };
     MapViewport->SetWindow(0, 0, 1);
+    TMapCoords& coords = MapCoords();
     // Corners in the user's decimal separator.
     const QString sep(GetDecimalSeparator());
-    given = {QStringLiteral("10") + sep + QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("40"),
-             QStringLiteral("40")};
+    coords.LDXEd->setText(QStringLiteral("10") + sep + QStringLiteral("5"));
+    coords.LDYEd->setText(QStringLiteral("10"));
+    coords.RUXEd->setText(QStringLiteral("40"));
+    coords.RUYEd->setText(QStringLiteral("40"));
+    coords.ShowBorder->setChecked(true);
     form->ValidateObjects();
     const QImage& img = form->Paper->Picture;
     EXPECT_GT(DrawnPixels(img), 50);
@@ -357,10 +358,15 @@ TEST_F(MainFormTest, MainWindowDrawsTheMapBoundaryFromTheBoundaryDialog)
     const int col = MapViewport->t2vy(10), row = MapViewport->t2vx(10.5);
     EXPECT_NE(img.pixel(col, row) & 0xFFFFFF, 0xFFFFFFu);
     // A corner that is not a number: no boundary.
-    given.RUY = QStringLiteral("abc");
+    coords.RUYEd->setText(QStringLiteral("abc"));
     form->ValidateObjects();
     EXPECT_EQ(DrawnPixels(img), 0);
-    MainFormHooks().MapBorder = nullptr;
+    // Nor while the box is not ticked.
+    coords.RUYEd->setText(QStringLiteral("40"));
+    coords.ShowBorder->setChecked(false);
+    form->ValidateObjects();
+    EXPECT_EQ(DrawnPixels(img), 0);
     // Nothing is added to the map.
     EXPECT_EQ(MapObjects->Count(), 0);
+    FreeMapCoords();
 }

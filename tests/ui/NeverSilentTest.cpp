@@ -188,11 +188,10 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Kolor1", "Kolortylkoteksty1", "Styllinii1", "Grubolinii1", "Warstw1", "Symbol1", "Punktyswobodne1",
         "Znajdtekst1", "FindPtMnItem", "Odwrlini1",
         // Points (hidden)
-        "TableItem", "Zentrix1", "TekstowyXYH2", "P891", "ImportToMapItem", "Wpisrcznie1", "Zanumerowanie1",
-        "Zmiananasymbole1", "Szukajpunktunr1", "Pozyskanienumerw1", "Kasowaniepunktw1", "Eksportpunktw1",
-        "EksportdoZentrix1",
+        "TekstowyXYH2", "P891", "ImportToMapItem", "Wpisrcznie1", "Zanumerowanie1",
+        "Zmiananasymbole1", "Szukajpunktunr1", "Pozyskanienumerw1",
         // Map (hidden)
-        "Tabelka1", "Wstawwramkmapyzas1", "Granice1", "Wstawnamap1",
+        "Tabelka1", "Wstawnamap1",
         // Obliczenia
         "Punkty1", "Kt1", "RotationPm",
         "TranslationMm", "RescalingMm", "Transformacja1",
@@ -207,7 +206,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Vertical1", "Negative1", "Sharpen1", "Smooth1", "Brightness1", "ZwiekszKontrast", "ZmniejszKontranst",
         "EdgeDetection1", "Emboss1", "Gamma1", "ConverttoGray1", "FormatConversion1", "Resize1", "MnPanelVect",
         // Contour lines and About (hidden)
-        "Kreatorwarstwic1", "Opiswarstwic1", "ImportDTMZentrix1", "Przekroje1", "AboutProgramItem", "Testsymboli1",
+        "Kreatorwarstwic1", "Opiswarstwic1", "ImportDTMZentrix1", "AboutProgramItem", "Testsymboli1",
         // Popup menus
         "PrzeniesPopupMN", "OnlyActiveLayerMn",
         // Bar buttons

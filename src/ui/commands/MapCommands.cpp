@@ -5,6 +5,8 @@
 #include "document/Tobjlist.h"
 #include "document/Utils.h"
 #include "platform/AppPaths.h"
+#include "geodesy/sheets/SheetFrame.h"
+#include "geodesy/sheets/dialogs/Dlgmapgr.h"
 #include "platform/UserPrompt.h"
 #include "ui/Elay_dlg.h"
 #include "ui/FEdLine.h"
@@ -14,6 +16,7 @@
 #include "ui/Lay_dlg.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
+#include "ui/ModalDialog.h"
 #include "ui/Picklay.h"
 
 #include <QScreen>
@@ -58,12 +61,28 @@ void OpenTableEditor(TTableEditor* Editor, const QString& Folder)
     Editor->show();
 }
 
+// Granice and Wstaw w ramkę mapy zas.: the map extent dialog and the sheet
+// cut into the base-map frame.
+void InstallSheetHandlers(TMainForm* form, TMenuTree& menus)
+{
+    menus.SetHandler(QStringLiteral("Granice1Click"), [] { ShowModal(MapCoords()); });
+    menus.SetHandler(QStringLiteral("Wstawwramkmapyzas1Click"), [form] {
+        QString name;
+        if (!Prompt().InputQuery(QStringLiteral("Wycinanie arkusza mapy zasadniczej"),
+                                 QStringLiteral("Podaj godło arkusza (np. 343.434.4)"), name))
+            return;
+        if (InsertSheetFrame(name, [form](const QString& Template) { return form->OpenMap(Template, true); }))
+            form->ValidateObjects();
+    });
+}
+
 } // namespace
 
 void InstallMapCommands(TMainForm& Form)
 {
     TMainForm* form = &Form;
     TMenuTree& menus = *Form.Menus;
+    InstallSheetHandlers(form, menus);
     menus.SetHandler(QStringLiteral("EnvBtnClick"), [form] { form->EnvBtnClick(); });
     menus.SetHandler(QStringLiteral("LayerBtnClick"), [form] { form->LayerBtnClick(); });
     // The menu's layer item only refreshes what the dialog changed.
@@ -94,4 +113,5 @@ void FreeMapDialogs()
     FreeEditLayerDlg();
     FreePickLayerDlg();
     FreeFontDlg();
+    FreeMapCoords();
 }
