@@ -12,6 +12,7 @@
 #include "geodesy/points/dialogs/ObjectListDlg.h"
 #include "geodesy/points/dialogs/PntExportDlg.h"
 #include "geodesy/points/dialogs/PointsDlg.h"
+#include "platform/AppPaths.h"
 #include "platform/ProgramStart.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
@@ -353,4 +354,26 @@ TEST_F(PointsDlgTest, ChosenPointsSelectedAndLabelled)
     EXPECT_DOUBLE_EQ(t->X, 5);
     UndoList->Undo();
     EXPECT_EQ(MapObjects->Count(), 2);
+}
+
+TEST_F(PointsDlgTest, ChooserOpensATableThroughTheFileDialog)
+{
+    const QString table = AppPaths::FindCaseInsensitive(object, "POINTS.DB");
+    ASSERT_FALSE(table.isEmpty());
+    const QString plain = home->File("zwykly");
+    ASSERT_TRUE(QDir().mkpath(plain));
+    QFile other(plain + "/inny.db");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    // A file whose folder holds no point table is refused; the dialog stays.
+    prompt.ExpectOpenFile(plain + "/inny.db").ExpectMessage("nie ma tabeli punktów").ExpectOpenFile(table);
+    On<TObjectListDlg>([&](TObjectListDlg& d) {
+        d.OpenDlgBtn->click();
+        EXPECT_TRUE(d.Chosen.isEmpty());
+        d.OpenDlgBtn->click();
+        return d.result();
+    });
+    QString dir;
+    SelectPointTableDir(dir);
+    EXPECT_EQ(dir, object);
 }

@@ -120,12 +120,14 @@ void TPointChooser::Fill()
     const std::vector<T_Free_Point*> points = MapFreePoints();
     SrcList.clear();
     SrcList.reserve(points.size());
+    for (T_Free_Point* p : points)
+        SrcList.push_back({p->Number, p});
+    if (DstList.empty())
+        return;
     std::unordered_map<const T_Free_Point*, std::size_t> at;
     at.reserve(points.size());
-    for (T_Free_Point* p : points) {
-        at.emplace(p, SrcList.size());
-        SrcList.push_back({p->Number, p});
-    }
+    for (std::size_t i = 0; i < SrcList.size(); ++i)
+        at.emplace(SrcList[i].Point, i);
     // The chosen entries are matched by address first; only a point the
     // map holds is ever asked for its number.
     std::vector<char> taken(SrcList.size(), 0);

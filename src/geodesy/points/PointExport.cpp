@@ -112,6 +112,7 @@ TExportOutcome ExpGenericFile(const std::vector<T_Free_Point*>& Points, const QS
         return out;
     }
     QByteArray bytes;
+    bytes.reserve(qsizetype(Points.size()) * 64 + Before.size() + After.size() + 4);
     const auto addLine = [&bytes](const QString& line) {
         bytes += cp1250::encode(line);
         bytes += "\r\n";
@@ -126,11 +127,12 @@ TExportOutcome ExpGenericFile(const std::vector<T_Free_Point*>& Points, const QS
     bool formatRead = false;
 
     out.Result = TExportResult::Written;
-    QStringList values;
+    QStringList values(ExportSlotCount);
     for (const T_Free_Point* p : Points) {
         if (p->Number.isEmpty())
             continue;
-        values.fill(QString(), ExportSlotCount);
+        for (QString& v : values)
+            v.clear();
         for (qsizetype k = 0; k < Ctrl.size() && out.Result == TExportResult::Written; ++k) {
             QString& v = values[k];
             switch (Ctrl[k].unicode()) {
