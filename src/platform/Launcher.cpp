@@ -9,9 +9,15 @@ namespace {
 
 class ProcessLauncher : public Launcher {
 public:
-    bool Start(const QString& Program, const QStringList& Arguments) override
+    bool Start(const QString& Program, const QStringList& Arguments, QString& Error) override
     {
-        return QProcess::startDetached(Program, Arguments);
+        QProcess p;
+        p.setProgram(Program);
+        p.setArguments(Arguments);
+        if (p.startDetached())
+            return true;
+        Error = p.errorString();
+        return false;
     }
     bool OpenFile(const QString& Path) override
     {
@@ -34,9 +40,11 @@ void SetProgramLauncher(Launcher* l)
     installed = l;
 }
 
-bool RecordingLauncher::Start(const QString& Program, const QStringList& Arguments)
+bool RecordingLauncher::Start(const QString& Program, const QStringList& Arguments, QString& Error)
 {
     Requests.append({Program, Arguments});
+    if (!Result)
+        Error = Failure;
     return Result;
 }
 

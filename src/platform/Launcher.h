@@ -8,9 +8,9 @@
 class Launcher {
 public:
     virtual ~Launcher() = default;
-    // Starts Program with Arguments and does not wait; false when it could
-    // not be started.
-    virtual bool Start(const QString& Program, const QStringList& Arguments) = 0;
+    // Starts Program with Arguments and does not wait; false with Error set
+    // when it could not be started.
+    virtual bool Start(const QString& Program, const QStringList& Arguments, QString& Error) = 0;
     // Opens a file in the program the desktop gives its kind (a report in
     // the text editor); false when none could be started.
     virtual bool OpenFile(const QString& Path) = 0;
@@ -29,9 +29,11 @@ public:
         QString Program; // empty for OpenFile
         QStringList Arguments; // the path for OpenFile
     };
-    bool Start(const QString& Program, const QStringList& Arguments) override;
+    bool Start(const QString& Program, const QStringList& Arguments, QString& Error) override;
     bool OpenFile(const QString& Path) override;
     QList<Request> Requests;
-    // What Start and OpenFile answer.
+    // What Start and OpenFile answer, and the reason Start gives when it
+    // answers false.
     bool Result = true;
+    QString Failure = QStringLiteral("no such file");
 };

@@ -13,7 +13,7 @@
 #include "geodesy/points/dialogs/PntExportDlg.h"
 #include "geodesy/points/dialogs/PointsDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/ProgramStart.h"
+#include "platform/Launcher.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 
@@ -88,16 +88,6 @@ protected:
     QString start, object;
     std::map<const QMetaObject*, std::function<int(QDialog&)>> plays;
     std::map<QString, int> shown;
-};
-
-class RecordingLauncher : public ProgramLauncher {
-public:
-    bool Start(const QString& Program, const QStringList& Arguments, QString&) override
-    {
-        starts << (Program + " " + Arguments.join('|'));
-        return true;
-    }
-    QStringList starts;
 };
 
 } // namespace
@@ -232,7 +222,7 @@ TEST_F(PointsDlgTest, SinglePointsByNumberAndZentrixStartAndDisconnect)
 {
     form->GetPointTb.DatabaseName = object;
     RecordingLauncher launcher;
-    SetLauncher(&launcher);
+    SetProgramLauncher(&launcher);
     const QString zdir = home->File("Zentrix");
     ASSERT_TRUE(QDir().mkpath(zdir));
     {
@@ -254,13 +244,15 @@ TEST_F(PointsDlgTest, SinglePointsByNumberAndZentrixStartAndDisconnect)
         EXPECT_TRUE(exe.open(QIODevice::WriteOnly));
         exe.close();
         d.ZentrixBtn->click();
-        EXPECT_EQ(launcher.starts, QStringList{zdir + "/zentrix " + object + "/"});
+        ASSERT_EQ(launcher.Requests.size(), 1);
+        EXPECT_EQ(launcher.Requests.back().Program, zdir + "/zentrix");
+        EXPECT_EQ(launcher.Requests.back().Arguments, QStringList{object + "/"});
         d.NewTableSB->click();
         EXPECT_TRUE(form->GetPointTb.DatabaseName.isEmpty());
         return Press(d.OKBtn, d);
     });
     form->Menus->Click("TableItem");
-    SetLauncher(nullptr);
+    SetProgramLauncher(nullptr);
     if (haveMaps) {
         EXPECT_EQ(QDir::current().canonicalPath(), QDir(maps).canonicalPath());
     }

@@ -8,7 +8,7 @@
 #include "document/Zentrix.h"
 #include "geodesy/calc/MeasTables.h"
 #include "platform/AppPaths.h"
-#include "platform/ProgramStart.h"
+#include "platform/Launcher.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -129,7 +129,7 @@ bool StartZentrix(const QString& TableDir, QString& Error)
         arguments << table;
     }
     QString why;
-    if (!Launcher().Start(program, arguments, why)) {
+    if (!ProgramLauncher().Start(program, arguments, why)) {
         Error = QStringLiteral("Nie udało się uruchomić programu ") + program
                 + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
         return false;

@@ -7,7 +7,7 @@
 #include "geodesy/points/PointExport.h"
 #include "geodesy/points/ZentrixTable.h"
 #include "platform/AppPaths.h"
-#include "platform/ProgramStart.h"
+#include "platform/Launcher.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
 
@@ -61,21 +61,6 @@ protected:
     std::vector<std::unique_ptr<T_Free_Point>> owned;
     ScriptedPrompt prompt;
     ScopedPrompt scoped{prompt};
-};
-
-class RecordingLauncher : public ProgramLauncher {
-public:
-    bool Start(const QString& Program, const QStringList& Arguments, QString& Error) override
-    {
-        program = Program;
-        arguments = Arguments;
-        if (!ok)
-            Error = "no such file";
-        return ok;
-    }
-    QString program;
-    QStringList arguments;
-    bool ok = true;
 };
 
 } // namespace
@@ -208,7 +193,7 @@ TEST_F(PointExportTable, AllTablePointsSkipThoseAlreadyOnTheMap)
 TEST_F(PointExportTable, ZentrixStartsOnTheTableFolder)
 {
     RecordingLauncher launcher;
-    SetLauncher(&launcher);
+    SetProgramLauncher(&launcher);
     const QString zdir = home->File("Zentrix");
     ASSERT_TRUE(QDir().mkpath(zdir));
     {
@@ -220,21 +205,22 @@ TEST_F(PointExportTable, ZentrixStartsOnTheTableFolder)
     // No program there: said, nothing started.
     EXPECT_FALSE(StartZentrix(folder, error));
     EXPECT_TRUE(error.contains("Zentrix")) << error.toStdString();
-    EXPECT_TRUE(launcher.program.isEmpty());
+    EXPECT_TRUE(launcher.Requests.isEmpty());
 
     QFile exe(zdir + "/ZenTrix.EXE");
     ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
     exe.close();
     EXPECT_TRUE(StartZentrix(folder, error));
-    EXPECT_EQ(launcher.program, zdir + "/ZenTrix.EXE");
-    EXPECT_EQ(launcher.arguments, QStringList{folder + "/"});
+    ASSERT_EQ(launcher.Requests.size(), 1);
+    EXPECT_EQ(launcher.Requests.back().Program, zdir + "/ZenTrix.EXE");
+    EXPECT_EQ(launcher.Requests.back().Arguments, QStringList{folder + "/"});
     EXPECT_TRUE(StartZentrix("C:\\obiekt\\", error));
-    EXPECT_EQ(launcher.arguments, QStringList{"C:\\obiekt\\"});
+    EXPECT_EQ(launcher.Requests.back().Arguments, QStringList{"C:\\obiekt\\"});
 
     // A start that fails is a failure.
-    launcher.ok = false;
+    launcher.Result = false;
     error.clear();
     EXPECT_FALSE(StartZentrix(folder, error));
     EXPECT_TRUE(error.contains("no such file"));
-    SetLauncher(nullptr);
+    SetProgramLauncher(nullptr);
 }
