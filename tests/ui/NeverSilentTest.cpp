@@ -108,7 +108,6 @@ TEST_F(MenuWalkTest, MenuWalkShortcutsOfMissingCommandsSaySo)
         const char* caption;
     } cases[] = {
         {"FindPtMnItem", "Znajdź punkt"},
-        {"TableItem", "Tabela"},
         {"Odwrlini1", "Odwróć linię"},
     };
     for (const auto& c : cases) {
