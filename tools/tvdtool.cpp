@@ -77,6 +77,9 @@
 // Messages of the reader and writer go to standard error; a map whose
 // object records could not all be read says how many there, and the tool
 // goes on. Running out of memory ends the tool with a message and code 3.
+#include "geodesy/tin/Contours.h"
+#include "geodesy/tin/TerrainModel.h"
+#include "geodesy/tin/Trian.h"
 #include "document/Globals.h"
 #include "document/ParadoxTable.h"
 #include "document/Storage.h"
@@ -143,6 +146,9 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: tvdtool roundtrip IN OUT\n"
+                 "       tvdtool triangulate POINTS.txt TRIANGLES.txt   (x y z a line; i j k a line)\n"
+                 "       tvdtool contours IN.tvd OUT.tvd --interval M [--half] [--quarter] [--thick]\n"
+                 "                        [--single H]   (model from the free points, H=0 skipped)\n"
                  "       tvdtool dump IN [--objects]\n"
                  "       tvdtool render IN OUT.png [--size WxH] [--window minx,miny,maxx,maxy]\n"
                  "                      [--grid STEP,ARM] [--sheets] [--system N]\n"
@@ -1036,6 +1042,82 @@ int DgnVerb(const QString& verb, QStringList args)
     return ExportDgn(out, ox, oy) ? 0 : 1;
 }
 
+// The terrain model of a point file, written as its triangle file.
+int TriangulateVerb(const QStringList& args)
+{
+    try {
+        TTriangulation model = TTriangulation::CreateFromFile(args[0]);
+        if (model.Make() == TTriangulation::MakeResult::NoExtent)
+            std::fprintf(stderr, "tvdtool: the points span no area; no triangles\n");
+        model.MakeOutFile(args[1]);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "tvdtool: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+// Contour lines over the model of the map's free points (those of height 0
+// skipped), added to the map, which is written to OUT.
+int ContoursVerb(QStringList args)
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    double interval = 0, single = 0;
+    bool haveInterval = false, haveSingle = false, half = false, quarter = false, thick = false;
+    while (!args.isEmpty()) {
+        const QString a = args.takeFirst();
+        bool ok = true;
+        if (a == QLatin1String("--interval") && !args.isEmpty()) {
+            interval = args.takeFirst().toDouble(&ok);
+            haveInterval = true;
+        } else if (a == QLatin1String("--single") && !args.isEmpty()) {
+            single = args.takeFirst().toDouble(&ok);
+            haveSingle = true;
+        } else if (a == QLatin1String("--half")) {
+            half = true;
+        } else if (a == QLatin1String("--quarter")) {
+            quarter = true;
+        } else if (a == QLatin1String("--thick")) {
+            thick = true;
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            return Usage();
+    }
+    if (!haveInterval && !haveSingle)
+        return Usage();
+    if (!LoadMapFile(in))
+        return 1;
+    AnswerPrompt prompt({});
+    ScopedPrompt scoped(prompt);
+    InitTriangulation();
+    std::vector<const T_Free_Point*> points;
+    for (int i = 0; i < MapObjects->Count(); ++i)
+        if (auto* p = dynamic_cast<const T_Free_Point*>(MapObjects->GetItems(i)))
+            points.push_back(p);
+    int rc = 0;
+    if (BuildTerrainModelFrom(points, true) != TBuildResult::Built) {
+        rc = 1;
+    } else {
+        TContourResult r = TContourResult::Done;
+        if (haveInterval)
+            r = MakeContours(thick, half, quarter, interval);
+        if (r == TContourResult::Done && haveSingle)
+            r = MakeSingleContour(single);
+        if (r != TContourResult::Done) {
+            std::fprintf(stderr, "tvdtool: %s\n", qPrintable(ContourResultText(r)));
+            rc = 1;
+        }
+    }
+    if (rc == 0 && !WriteMap(out))
+        rc = 1;
+    FreeTriangulation();
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1048,6 +1130,9 @@ int main(int argc, char** argv)
     if (args.isEmpty())
         return Usage();
     const QString verb = args.takeFirst();
+    // Timed beside qdelaunay: no map state is needed.
+    if (verb == QLatin1String("triangulate"))
+        return args.size() == 2 ? TriangulateVerb(args) : Usage();
     InitGlobalState();
     RegisterRasterMaker();
     InstallPrinting();
@@ -1080,6 +1165,8 @@ int main(int argc, char** argv)
         } else if (verb == QLatin1String("export-geomap") || verb == QLatin1String("export-tango")) {
             InstallAttributeTexts();
             result = ExportExchangeVerb(args, verb == QLatin1String("export-geomap") ? &ExportGeoMap : &ExportTango);
+        } else if (verb == QLatin1String("contours")) {
+            result = ContoursVerb(args);
         } else if (verb == QLatin1String("sheet") && args.size() == 2) {
             result = Sheet(args[0], args[1]);
         } else if (verb == QLatin1String("gen") && (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--lines")))) {

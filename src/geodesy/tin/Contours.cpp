@@ -78,6 +78,21 @@ TContourStyle ContourStyle(double m, double Ciecie, bool Pogrub, int TabelaSymbo
     return s;
 }
 
+QString ContourResultText(TContourResult r)
+{
+    switch (r) {
+    case TContourResult::NoModel:
+        return QStringLiteral("Najpierw utwórz model terenu");
+    case TContourResult::BadInterval:
+        return QStringLiteral("Cięcie warstwicowe musi być dodatnią liczbą metrów");
+    case TContourResult::NoMemory:
+        return QStringLiteral("Brak pamięci - zmień cięcie lub obszar obliczeń");
+    case TContourResult::Done:
+        break;
+    }
+    return QString();
+}
+
 bool ContourCrossing(const TTrianPoint& A, const TTrianPoint& B, double& x, double& y, double h)
 {
     const double zA = A.z, zB = B.z;

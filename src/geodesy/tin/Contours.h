@@ -29,6 +29,9 @@ enum class TContourResult {
     NoMemory,    // "Brak pamięci - zmień cięcie lub obszar obliczeń"
 };
 
+// The message that tells the user why contours were not made.
+QString ContourResultText(TContourResult r);
+
 // The contour lines of the model at interval Ciecie, with the half and
 // quarter levels and the thick fifths as asked; the lines are new and
 // belong to the caller (Lines is emptied first). Layer and colour are the
