@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -93,6 +94,8 @@ namespace {
 // at least as large as it (so in at most 2 x 2 cells). The triangles that
 // pass the exact test are then handled in slot order, so the deleted set,
 // the edge order, the slot reuse and the output are the full scan's.
+// A cell keeps its boxes side by side (in single precision, relative to the
+// extent's corner, rounded outwards), so a query reads memory in order.
 class CircleIndex {
 public:
     CircleIndex(double minX, double minY, double maxX, double maxY, size_t points)
@@ -117,32 +120,32 @@ public:
         }
         // Coarsest first: the queries go from the coarse levels to the fine.
         std::reverse(levels_.begin(), levels_.end());
-        head_.assign(cells_, -1);
+        cell_.resize(cells_);
     }
 
-    void Reserve(size_t slotTotal)
-    {
-        next_.reserve(slotTotal * 4);
-        prev_.reserve(slotTotal * 4);
-        cellOf_.reserve(slotTotal * 4);
-        box_.reserve(slotTotal);
-    }
+    void Reserve(size_t slotTotal) { member_.reserve(slotTotal); }
 
     void Insert(int slot, double cx, double cy, double r2)
     {
-        Grow(slot);
-        for (int k = 0; k < 4; ++k)
-            cellOf_[size_t(slot) * 4 + k] = -1;
+        if (member_.size() <= size_t(slot))
+            member_.resize(size_t(slot) + 1);
+        Members& m = member_[size_t(slot)];
+        m.count = 0;
         if (!(r2 >= 0))
             return;
         const double r = std::sqrt(r2);
         const double margin = r * 1e-7 + (std::fabs(cx) + std::fabs(cy)) * 1e-13;
-        Box b{std::max(cx - r - margin, minX_), std::max(cy - r - margin, minY_),
-              std::min(cx + r + margin, maxX_), std::min(cy + r + margin, maxY_)};
-        if (!(b.x0 <= b.x1 && b.y0 <= b.y1))
+        const double x0 = std::max(cx - r - margin, minX_), y0 = std::max(cy - r - margin, minY_);
+        const double x1 = std::min(cx + r + margin, maxX_), y1 = std::min(cy + r + margin, maxY_);
+        if (!(x0 <= x1 && y0 <= y1))
             return; // never reaches a point
-        box_[size_t(slot)] = b;
-        const double side = std::max(b.x1 - b.x0, b.y1 - b.y0);
+        Entry e;
+        e.x0 = Down(x0 - minX_);
+        e.y0 = Down(y0 - minY_);
+        e.x1 = Up(x1 - minX_);
+        e.y1 = Up(y1 - minY_);
+        e.slot = slot;
+        const double side = std::max(x1 - x0, y1 - y0);
         size_t li = 0;
         for (size_t i = levels_.size(); i-- > 0;)
             if (levels_[i].size >= side) {
@@ -150,50 +153,48 @@ public:
                 break;
             }
         const Level& l = levels_[li];
-        const int ix0 = CellX(l, b.x0), ix1 = CellX(l, b.x1);
-        const int iy0 = CellY(l, b.y0), iy1 = CellY(l, b.y1);
-        int k = 0;
-        for (int ix = ix0; ix <= ix1 && k < 4; ++ix)
-            for (int iy = iy0; iy <= iy1 && k < 4; ++iy) {
-                const int node = slot * 4 + k++;
-                const long cell = long(l.offset + size_t(ix) * size_t(l.ny) + size_t(iy));
-                cellOf_[size_t(node)] = cell;
-                prev_[size_t(node)] = -1;
-                next_[size_t(node)] = head_[size_t(cell)];
-                if (head_[size_t(cell)] >= 0)
-                    prev_[size_t(head_[size_t(cell)])] = node;
-                head_[size_t(cell)] = node;
+        const int ix0 = CellX(l, x0), ix1 = CellX(l, x1);
+        const int iy0 = CellY(l, y0), iy1 = CellY(l, y1);
+        for (int ix = ix0; ix <= ix1 && m.count < 4; ++ix)
+            for (int iy = iy0; iy <= iy1 && m.count < 4; ++iy) {
+                const size_t c = l.offset + size_t(ix) * size_t(l.ny) + size_t(iy);
+                m.cell[m.count] = c;
+                m.index[m.count] = int(cell_[c].size());
+                ++m.count;
+                cell_[c].push_back(e);
             }
     }
 
     void Remove(int slot)
     {
-        for (int k = 0; k < 4; ++k) {
-            const size_t node = size_t(slot) * 4 + k;
-            const long cell = cellOf_[node];
-            if (cell < 0)
-                continue;
-            const int p = prev_[node], n = next_[node];
-            if (p >= 0)
-                next_[size_t(p)] = n;
-            else
-                head_[size_t(cell)] = n;
-            if (n >= 0)
-                prev_[size_t(n)] = p;
-            cellOf_[node] = -1;
+        Members& m = member_[size_t(slot)];
+        for (int k = 0; k < m.count; ++k) {
+            std::vector<Entry>& v = cell_[m.cell[k]];
+            const int at = m.index[k];
+            if (size_t(at) + 1 != v.size()) {
+                v[size_t(at)] = v.back();
+                // The entry moved in takes its new place.
+                Members& moved = member_[size_t(v[size_t(at)].slot)];
+                for (int j = 0; j < moved.count; ++j)
+                    if (moved.cell[j] == m.cell[k]) {
+                        moved.index[j] = at;
+                        break;
+                    }
+            }
+            v.pop_back();
         }
+        m.count = 0;
     }
 
     // Calls f(slot) for every triangle whose box holds (x, y).
     template<class F> void Query(double x, double y, F&& f) const
     {
+        const double rx = x - minX_, ry = y - minY_;
         for (const Level& l : levels_) {
-            const long cell = long(l.offset + size_t(CellX(l, x)) * size_t(l.ny) + size_t(CellY(l, y)));
-            for (int node = head_[size_t(cell)]; node >= 0; node = next_[size_t(node)]) {
-                const Box& b = box_[size_t(node) >> 2];
-                if (x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1)
-                    f(node >> 2);
-            }
+            const size_t c = l.offset + size_t(CellX(l, x)) * size_t(l.ny) + size_t(CellY(l, y));
+            for (const Entry& e : cell_[c])
+                if (rx >= e.x0 && rx <= e.x1 && ry >= e.y0 && ry <= e.y1)
+                    f(e.slot);
         }
     }
 
@@ -203,10 +204,27 @@ private:
         int nx = 1, ny = 1;
         size_t offset = 0;
     };
-    struct Box {
-        double x0, y0, x1, y1;
+    struct Entry {
+        float x0, y0, x1, y1;
+        int slot;
+    };
+    struct Members {
+        size_t cell[4];
+        int index[4];
+        int count = 0;
     };
 
+    // Single precision, rounded outwards (the margin covers the rest).
+    static float Down(double v)
+    {
+        float f = float(v);
+        return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+    }
+    static float Up(double v)
+    {
+        float f = float(v);
+        return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+    }
     int CellX(const Level& l, double x) const
     {
         const double c = (x - minX_) / l.size;
@@ -217,24 +235,12 @@ private:
         const double c = (y - minY_) / l.size;
         return c <= 0 ? 0 : std::min(int(c), l.ny - 1);
     }
-    void Grow(int slot)
-    {
-        const size_t need = size_t(slot) + 1;
-        if (box_.size() < need) {
-            box_.resize(need);
-            next_.resize(need * 4);
-            prev_.resize(need * 4);
-            cellOf_.resize(need * 4, -1);
-        }
-    }
 
     double minX_, minY_, maxX_, maxY_;
     std::vector<Level> levels_;
     size_t cells_ = 0;
-    std::vector<int> head_;
-    std::vector<int> next_, prev_;
-    std::vector<long> cellOf_;
-    std::vector<Box> box_;
+    std::vector<std::vector<Entry>> cell_;
+    std::vector<Members> member_;
 };
 
 struct Slot {
