@@ -125,6 +125,12 @@
 #include "formats/swing/SwingWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserPrompt.h"
+// The point exports.
+#include "document/PointTable.h"
+#include "geodesy/points/PointChooser.h"
+#include "geodesy/points/PointExport.h"
+#include "geodesy/points/ZentrixTable.h"
+#include "platform/DecimalSeparator.h"
 #include "support/SyntheticMap.h"
 
 #include <QFileInfo>
@@ -170,6 +176,9 @@ int Usage()
                  "       tvdtool sheet TABLE.DB OUT.png\n"
                  "       tvdtool export-dxf IN.tvd OUT.dxf [--mode N] [--sym|--lin|--layer T.tkd]\n"
                  "                          [--normal-line] [--true-color] [--no-3d]\n"
+                 "       tvdtool export-points IN.tvd OUT.txt [--range R] [--pattern P] [--code K]\n"
+                 "                          [--fmt F --ctrl C]\n"
+                 "       tvdtool export-zentrix IN.tvd DIR\n"
                  "\n"
                  "dump --objects adds, one record a line (UTF-8; reals with 17 significant\n"
                  "digits, %%.17g; texts in double quotes with \\\\, \\\" and \\xHH escaped;\n"
@@ -1042,6 +1051,78 @@ int DgnVerb(const QString& verb, QStringList args)
     return ExportDgn(out, ox, oy) ? 0 : 1;
 }
 
+// The free points of the map as the point chooser gives them: without a
+// selection option every point in map order, else the options' selections
+// in the order given. Then the text export, or the point table of DIR
+// (created when it has none).
+int PointsVerb(const QString& verb, QStringList args)
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    if (verb == QLatin1String("export-zentrix") && !args.isEmpty())
+        return Usage();
+    QList<QPair<QString, QString>> picks;
+    QString fmt, ctrl;
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
+        if (args.isEmpty())
+            return Usage();
+        const QString value = args.takeFirst();
+        if (option == QLatin1String("--range") || option == QLatin1String("--pattern") || option == QLatin1String("--code"))
+            picks.append({option, value});
+        else if (option == QLatin1String("--fmt"))
+            fmt = value;
+        else if (option == QLatin1String("--ctrl"))
+            ctrl = value;
+        else
+            return Usage();
+    }
+    if (!LoadMapFile(in))
+        return 1;
+    TPointChooser chooser;
+    chooser.Fill();
+    if (picks.isEmpty())
+        chooser.IncludeAll();
+    for (const auto& p : picks) {
+        if (p.first == QLatin1String("--range"))
+            chooser.SelectRange(p.second);
+        else if (p.first == QLatin1String("--pattern"))
+            chooser.SelectPattern(p.second);
+        else
+            chooser.SelectCode(p.second);
+    }
+    const std::vector<T_Free_Point*> points = chooser.Chosen();
+    if (verb == QLatin1String("export-zentrix")) {
+        QString error;
+        if (!HoldsPointTable(out) && !CreatePointTable(out, error)) {
+            std::fprintf(stderr, "tvdtool: %s\n", qPrintable(error));
+            return 1;
+        }
+        T_Point_Table table;
+        table.DatabaseName = out;
+        const int written = WritePointsToTable(table, points, error);
+        if (written < 0) {
+            std::fprintf(stderr, "tvdtool: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("%d\n", written);
+        return 0;
+    }
+    if (fmt.isEmpty())
+        fmt = QStringLiteral("%s %s %s %s");
+    if (ctrl.isEmpty())
+        ctrl = QStringLiteral("nxyh");
+    const DotSeparatorScope dot;
+    const TExportOutcome outcome = ExpGenericFile(points, out, fmt, ctrl, QString(), QString());
+    const QString message = ExportOutcomeMessage(outcome, out);
+    if (!message.isEmpty()) {
+        std::fprintf(stderr, "tvdtool: %s\n", qPrintable(message));
+        return 1;
+    }
+    return 0;
+}
+
 // The terrain model of a point file, written as its triangle file.
 int TriangulateVerb(const QStringList& args)
 {
@@ -1165,6 +1246,8 @@ int main(int argc, char** argv)
         } else if (verb == QLatin1String("export-geomap") || verb == QLatin1String("export-tango")) {
             InstallAttributeTexts();
             result = ExportExchangeVerb(args, verb == QLatin1String("export-geomap") ? &ExportGeoMap : &ExportTango);
+        } else if (verb == QLatin1String("export-points") || verb == QLatin1String("export-zentrix")) {
+            result = PointsVerb(verb, args);
         } else if (verb == QLatin1String("contours")) {
             result = ContoursVerb(args);
         } else if (verb == QLatin1String("sheet") && args.size() == 2) {

@@ -24,6 +24,7 @@
 #include "ui/Pointer.h"
 #include "ui/commands/CalcCommands.h"
 #include "ui/commands/MapCommands.h"
+#include "ui/commands/PointsCommands.h"
 #include "ui/SymbolTools.h"
 #include "ui/TextTools.h"
 #include "ui/QtUserPrompt.h"
@@ -169,6 +170,7 @@ TMainForm::~TMainForm()
     FreeSmallDialogs();
     FreeMapDialogs();
     FreeCalcDialogs();
+    FreePointsDialogs();
     FreeRecodeDlg();
     FreeRecodeParamsDlg();
     ResetTextTools();

@@ -24,6 +24,7 @@
 #include "ui/commands/TopologyCommands.h"
 #include "ui/commands/ImportExportCommands.h"
 #include "ui/commands/MapCommands.h"
+#include "ui/commands/PointsCommands.h"
 #include "ui/SymbolTools.h"
 #include "ui/TextTools.h"
 
@@ -479,6 +480,7 @@ void TMainForm::CreateCommandBars()
     InstallMapCommands(*this);
     InstallCalcCommands(*this);
     InstallTopologyCommands(*this);
+    InstallPointsCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.

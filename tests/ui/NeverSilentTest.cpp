@@ -189,9 +189,8 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Kolor1", "Kolortylkoteksty1", "Styllinii1", "Grubolinii1", "Warstw1", "Symbol1", "Punktyswobodne1",
         "Znajdtekst1", "FindPtMnItem", "Odwrlini1",
         // Points (hidden)
-        "TableItem", "Zentrix1", "TekstowyXYH2", "P891", "ImportToMapItem", "Wpisrcznie1", "Zanumerowanie1",
-        "Zmiananasymbole1", "Szukajpunktunr1", "Pozyskanienumerw1", "Kasowaniepunktw1", "Eksportpunktw1",
-        "EksportdoZentrix1",
+        "TekstowyXYH2", "P891", "ImportToMapItem", "Wpisrcznie1", "Zanumerowanie1",
+        "Zmiananasymbole1", "Szukajpunktunr1", "Pozyskanienumerw1",
         // Map (hidden)
         "Tabelka1", "Wstawwramkmapyzas1", "Granice1", "Wstawnamap1", "Edycjatabelsymboli1",
         "Edycjatabellinii1",

@@ -1,0 +1,68 @@
+#include "ui/commands/PointsCommands.h"
+
+#include "document/Globals.h"
+#include "geodesy/points/dialogs/DlgExport.h"
+#include "geodesy/points/dialogs/ObjectListDlg.h"
+#include "geodesy/points/dialogs/PntExportDlg.h"
+#include "geodesy/points/dialogs/PointsDlg.h"
+#include "platform/UserPrompt.h"
+#include "ui/Main.h"
+#include "ui/Menus.h"
+#include "ui/ModalDialog.h"
+#include "ui/PointTableDir.h"
+
+namespace {
+
+// "&Zentrix" under Import: the table of another folder, then its dialog.
+void ImportFromTableItemClick()
+{
+    QString dir;
+    SelectPointTableDir(dir);
+    if (dir.isEmpty())
+        return;
+    T_Point_Table& tb = MainForm->GetPointTb;
+    SetPointTableDir(dir);
+    if (!tb.Open()) {
+        ShowError(QStringLiteral("Błąd podczas otwarcia tabeli !"));
+        tb.DatabaseName.clear();
+        return;
+    }
+    ShowModal(PointsDlg());
+}
+
+// The chooser, then one of its commands on the chosen points after OK.
+void WithChosenPoints(void (TPntExportDlg::*Command)())
+{
+    TPntExportDlg& dlg = PntExportDlg();
+    if (ShowModal(dlg) == QDialog::Accepted)
+        (dlg.*Command)();
+}
+
+} // namespace
+
+void InstallPointsCommands(TMainForm& Form)
+{
+    TMainForm* form = &Form;
+    TMenuTree& menus = *Form.Menus;
+    menus.SetHandler(QStringLiteral("TableItemClick"), [] { ShowModal(PointsDlg()); });
+    menus.SetHandler(QStringLiteral("ImportFromTableItemClick"), [] { ImportFromTableItemClick(); });
+    menus.SetHandler(QStringLiteral("Kasowaniepunktw1Click"), [form] {
+        TPntExportDlg& dlg = PntExportDlg();
+        if (ShowModal(dlg) != QDialog::Accepted)
+            return;
+        dlg.DelPoints();
+        form->ValidateObjects();
+        MapModified = true;
+        form->UpdateModifiedPanel();
+    });
+    menus.SetHandler(QStringLiteral("Eksportpunktw1Click"), [] { WithChosenPoints(&TPntExportDlg::ExportPoints); });
+    menus.SetHandler(QStringLiteral("EksportdoZentrix1Click"), [] { WithChosenPoints(&TPntExportDlg::ExportZentrix); });
+}
+
+void FreePointsDialogs()
+{
+    FreePntExportDlg();
+    FreeDlgExport();
+    FreePointsDlg();
+    FreeObjectListDlg();
+}
