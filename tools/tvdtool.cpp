@@ -80,6 +80,7 @@
 #include "geodesy/tin/Contours.h"
 #include "geodesy/tin/TerrainModel.h"
 #include "geodesy/tin/Trian.h"
+#include "geodesy/tin/View3D.h"
 #include "document/Globals.h"
 #include "document/ParadoxTable.h"
 #include "document/Storage.h"
@@ -155,6 +156,7 @@ int Usage()
                  "       tvdtool triangulate POINTS.txt TRIANGLES.txt   (x y z a line; i j k a line)\n"
                  "       tvdtool contours IN.tvd OUT.tvd --interval M [--half] [--quarter] [--thick]\n"
                  "                        [--single H]   (model from the free points, H=0 skipped)\n"
+                 "       tvdtool view3d IN.tvd OUT.bmp [--turn N] [--h X]   (the model in 3-D, 1000x800)\n"
                  "       tvdtool dump IN [--objects]\n"
                  "       tvdtool render IN OUT.png [--size WxH] [--window minx,miny,maxx,maxy]\n"
                  "                      [--grid STEP,ARM] [--sheets] [--system N]\n"
@@ -1199,6 +1201,54 @@ int ContoursVerb(QStringList args)
     return rc;
 }
 
+// The three-dimensional picture of the model of the map's free points
+// (those of height 0 skipped), 1000 x 800, turned N steps to the right
+// (negative: to the left), heights exaggerated X times (10).
+int View3DVerb(QStringList args)
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    int turn = 0;
+    double h = 10;
+    while (args.size() >= 2) {
+        const QString a = args.takeFirst(), v = args.takeFirst();
+        bool ok = false;
+        if (a == QLatin1String("--turn"))
+            turn = v.toInt(&ok);
+        else if (a == QLatin1String("--h"))
+            h = v.toDouble(&ok);
+        if (!ok)
+            return Usage();
+    }
+    if (!args.isEmpty())
+        return Usage();
+    if (!LoadMapFile(in))
+        return 1;
+    AnswerPrompt prompt({});
+    ScopedPrompt scoped(prompt);
+    InitTriangulation();
+    std::vector<const T_Free_Point*> points;
+    for (int i = 0; i < MapObjects->Count(); ++i)
+        if (auto* p = dynamic_cast<const T_Free_Point*>(MapObjects->GetItems(i)))
+            points.push_back(p);
+    int rc = 1;
+    if (BuildTerrainModelFrom(points, true) == TBuildResult::Built) {
+        TView3DAngles angles;
+        for (int i = 0; i < std::abs(turn); ++i)
+            turn > 0 ? angles.Right() : angles.Left();
+        QImage picture(1000, 800, QImage::Format_RGB32);
+        Render3D(picture, *Triangulation, angles.alfa_horiz, angles.alfa_vert, h, MapViewport->Scale);
+        QString error;
+        if (SaveBmp3D(picture, out, error))
+            rc = 0;
+        else
+            std::fprintf(stderr, "tvdtool: %s\n", qPrintable(error));
+    }
+    FreeTriangulation();
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1248,6 +1298,8 @@ int main(int argc, char** argv)
             result = ExportExchangeVerb(args, verb == QLatin1String("export-geomap") ? &ExportGeoMap : &ExportTango);
         } else if (verb == QLatin1String("export-points") || verb == QLatin1String("export-zentrix")) {
             result = PointsVerb(verb, args);
+        } else if (verb == QLatin1String("view3d")) {
+            result = View3DVerb(args);
         } else if (verb == QLatin1String("contours")) {
             result = ContoursVerb(args);
         } else if (verb == QLatin1String("sheet") && args.size() == 2) {

@@ -1,3 +1,5 @@
+#include "geodesy/tin/TerrainMap.h"
+#include "geodesy/tin/Trian.h"
 #include "ui/Main.h"
 
 #include "document/DocumentHooks.h"
@@ -499,8 +501,8 @@ void TMainForm::ValidateObjects()
             MapViewport->DrawGrid(Cfg.GridStep, Cfg.GridDim);
         if (Grid65Btn->Down())
             MapViewport->DrawGrid65(0, 0, 0);
-        if (const auto& h = MainFormHooks().DrawTriangles)
-            h(*MapViewport);
+        if (ShowTriangles)
+            DrawTriangulation(false);
         if (const auto& h = MainFormHooks().DrawCalibrationMarks)
             h(*MapViewport);
         SetGroup2Down(FreeNumberBtn, Cfg.FreeNumber);

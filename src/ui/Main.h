@@ -68,12 +68,8 @@ struct TMainFormHooks {
     // The map-boundary dialog: false when it does not exist or its
     // ShowBorder box is not ticked; otherwise its four corner texts.
     std::function<bool(TMapBorderEdits& Edits)> MapBorder;
-    // The terrain model's triangles when they are shown, and the raster
-    // calibration marks.
-    std::function<void(T_Viewport& Viewport)> DrawTriangles;
+    // The raster calibration marks.
     std::function<void(T_Viewport& Viewport)> DrawCalibrationMarks;
-    // Empties the terrain model.
-    std::function<void()> ClearTriangulation;
     // Unloads the vectorisation library.
     std::function<void()> FreeRouterLibrary;
 };
@@ -181,7 +177,8 @@ public:
     void ValidateLines();
     static QString ExtractLayerText(const QString& w);
     QString ActiveLayerName() const;
-    void OpenMap(const QString& fname, bool NewMap);
+    // False when the user cancels or the file could not be read.
+    bool OpenMap(const QString& fname, bool NewMap);
     // "Zmodyfikowany" in ModifiedPanel while the map has unsaved changes,
     // empty otherwise.
     void UpdateModifiedPanel();

@@ -1,6 +1,7 @@
 // The file commands of the main window: a new map, opening, saving, the
 // old-format copy, inserting a map, the clipboard exchange of objects,
 // printing, the recent files and the choice of the catalogue tables.
+#include "geodesy/tin/Trian.h"
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/MapInsert.h"
@@ -111,8 +112,8 @@ void TMainForm::NewItemClick()
         MapObjects->RemoveList();
     if (UndoList)
         UndoList->Clear();
-    if (const auto& h = MainFormHooks().ClearTriangulation)
-        h();
+    if (Triangulation)
+        Triangulation->Clear();
     SthSelected(false);
     if (MapViewport) {
         MapViewport->Scale = scale;
@@ -131,27 +132,28 @@ void TMainForm::OpenItemClick()
     OpenMap(QString(), false);
 }
 
-void TMainForm::OpenMap(const QString& fname0, bool NewMap)
+bool TMainForm::OpenMap(const QString& fname0, bool NewMap)
 {
     QString fname = fname0;
     if (fname.isEmpty()) {
         fname = Prompt().OpenFileName(QStringLiteral("Otwórz"), kMapFilter, QString());
         if (fname.isEmpty())
-            return;
+            return false;
     }
     // Replacing a modified map asks first.
     if (!ConfirmDropMap())
-        return;
+        return false;
     SelectArrowTool();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     UndoList->UndoOff();
     // The file is read into lists of its own and replaces the open map only
     // when all of it was read: a failed open leaves the map, its name and
     // its modified flag as they were.
-    if (LoadMapFile(fname)) {
+    const bool loaded = LoadMapFile(fname);
+    if (loaded) {
         UndoList->Clear();
-        if (const auto& h = MainFormHooks().ClearTriangulation)
-            h();
+        if (Triangulation)
+            Triangulation->Clear();
         SthSelected(false);
         MapModified = false;
         MapFileName = NewMap ? kUnnamed : fname;
@@ -164,6 +166,7 @@ void TMainForm::OpenMap(const QString& fname0, bool NewMap)
     }
     QApplication::restoreOverrideCursor();
     UndoList->UndoOn();
+    return loaded;
 }
 
 bool TMainForm::SaveItemClick()

@@ -22,6 +22,7 @@
 #include "ui/ZoomPanel.h"
 #include "ui/commands/CalcCommands.h"
 #include "ui/commands/TopologyCommands.h"
+#include "ui/commands/ContourCommands.h"
 #include "ui/commands/ImportExportCommands.h"
 #include "ui/commands/MapCommands.h"
 #include "ui/commands/PointsCommands.h"
@@ -481,6 +482,7 @@ void TMainForm::CreateCommandBars()
     InstallCalcCommands(*this);
     InstallTopologyCommands(*this);
     InstallPointsCommands(*this);
+    InstallContourCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.
