@@ -134,6 +134,7 @@
 #include "platform/DecimalSeparator.h"
 #include "support/SyntheticMap.h"
 
+#include <cstring>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -1253,6 +1254,11 @@ int View3DVerb(QStringList args)
 
 int main(int argc, char** argv)
 {
+    // Timed beside qdelaunay as a whole process: no toolkit application and
+    // no map state are needed.
+    if (argc >= 2 && std::strcmp(argv[1], "triangulate") == 0)
+        return argc == 4 ? TriangulateVerb({QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])})
+                         : Usage();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -1261,9 +1267,6 @@ int main(int argc, char** argv)
     if (args.isEmpty())
         return Usage();
     const QString verb = args.takeFirst();
-    // Timed beside qdelaunay: no map state is needed.
-    if (verb == QLatin1String("triangulate"))
-        return args.size() == 2 ? TriangulateVerb(args) : Usage();
     InitGlobalState();
     RegisterRasterMaker();
     InstallPrinting();
