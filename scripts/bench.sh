@@ -49,3 +49,47 @@ if command -v ogrinfo >/dev/null; then
 fi
 python3 bench/report.py "$work" "$read_s" "$(stat -c %s "$work/map.tvd")" "$objects" \
   "$gdal_s" "$(stat -c %s "$work/map.dxf")"
+
+# The terrain triangulation as the user meets it: the whole `tvdtool
+# triangulate` process beside qhull's `qdelaunay Qt i` on the same random
+# points (each reads its own input format and writes its triangles).
+if ! command -v qdelaunay >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends qhull-bin >/dev/null \
+    || { apt-get update >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends qhull-bin >/dev/null; }
+fi
+tin_points() {  # N SEED SORTED -> $work/tin.txt (x y z) and $work/tin.q (qhull)
+  python3 - "$1" "$2" "$3" "$work" <<'PY'
+import random, sys
+n, seed, sort, work = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3] == "1", sys.argv[4]
+r = random.Random(seed)
+pts = [(round(r.uniform(0, 1000), 3), round(r.uniform(0, 1000), 3)) for _ in range(n)]
+if sort:
+    pts.sort()
+with open(work + "/tin.txt", "w") as f, open(work + "/tin.q", "w") as g:
+    g.write("2\n%d\n" % n)
+    for x, y in pts:
+        f.write("%.3f %.3f %.2f\n" % (x, y, 100 + (x + y) / 100))
+        g.write("%.3f %.3f\n" % (x, y))
+PY
+}
+echo
+echo "Triangulation, whole process on one core (best of two runs):"
+for spec in "100000 0 target" "1000000 0 target" "100000 1 info"; do
+  set -- $spec
+  tin_points "$1" 7 "$2"
+  ours=$(seconds taskset -c "$core" "$tool" triangulate "$work/tin.txt" "$work/tin.out")
+  label="$1 random points"
+  [ "$2" = 1 ] && label="$1 points sorted by X"
+  if command -v qdelaunay >/dev/null; then
+    qhull=$(seconds taskset -c "$core" sh -c 'qdelaunay Qt i <"$1" >"$2"' sh "$work/tin.q" "$work/tin.qout")
+    python3 - "$label" "$ours" "$qhull" "$3" <<'PY'
+import sys
+label, ours, qhull, kind = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
+ratio = ours / qhull
+verdict = ("met" if ratio <= 1 else "NOT MET") if kind == "target" else "for information"
+print("  %-26s tvdtool %7.3f s   qdelaunay %7.3f s   ratio %.2f (target <= 1: %s)" % (label, ours, qhull, ratio, verdict))
+PY
+  else
+    echo "  $label: tvdtool $ours s; qdelaunay is not installed (qhull-bin), no ratio"
+  fi
+done

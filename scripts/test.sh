@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES="cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n pxlib-dev libshp-dev \
 libfreeimage-dev libjpeg-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
 python3 proj-bin gdal-bin fonts-liberation2 hershey-fonts-data xvfb xauth xdotool imagemagick \
-unrtf poppler-utils python3-ezdxf python3-numpy python3-shapely"
+unrtf poppler-utils python3-ezdxf python3-numpy python3-shapely qhull-bin python3-matplotlib"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

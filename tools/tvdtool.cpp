@@ -83,6 +83,10 @@
 // Messages of the reader and writer go to standard error; a map whose
 // object records could not all be read says how many there, and the tool
 // goes on. Running out of memory ends the tool with a message and code 3.
+#include "geodesy/tin/Contours.h"
+#include "geodesy/tin/TerrainModel.h"
+#include "geodesy/tin/Trian.h"
+#include "geodesy/tin/View3D.h"
 #include "document/Globals.h"
 #include "document/ParadoxTable.h"
 #include "document/Storage.h"
@@ -142,6 +146,7 @@
 #include "platform/DecimalSeparator.h"
 #include "support/SyntheticMap.h"
 
+#include <cstring>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -161,6 +166,10 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: tvdtool roundtrip IN OUT\n"
+                 "       tvdtool triangulate POINTS.txt TRIANGLES.txt   (x y z a line; i j k a line)\n"
+                 "       tvdtool contours IN.tvd OUT.tvd --interval M [--half] [--quarter] [--thick]\n"
+                 "                        [--single H]   (model from the free points, H=0 skipped)\n"
+                 "       tvdtool view3d IN.tvd OUT.bmp [--turn N] [--h X]   (the model in 3-D, 1000x800)\n"
                  "       tvdtool dump IN [--objects]\n"
                  "       tvdtool render IN OUT.png [--size WxH] [--window minx,miny,maxx,maxy]\n"
                  "                      [--grid STEP,ARM] [--sheets] [--system N]\n"
@@ -1387,10 +1396,139 @@ int SheetFrameVerb(QStringList args)
     return WriteMap(args[2]) ? 0 : 1;
 }
 
+// The terrain model of a point file, written as its triangle file.
+int TriangulateVerb(const QStringList& args)
+{
+    try {
+        TTriangulation model = TTriangulation::CreateFromFile(args[0]);
+        if (model.Make() == TTriangulation::MakeResult::NoExtent)
+            std::fprintf(stderr, "tvdtool: the points span no area; no triangles\n");
+        model.MakeOutFile(args[1]);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "tvdtool: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+// Contour lines over the model of the map's free points (those of height 0
+// skipped), added to the map, which is written to OUT.
+int ContoursVerb(QStringList args)
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    double interval = 0, single = 0;
+    bool haveInterval = false, haveSingle = false, half = false, quarter = false, thick = false;
+    while (!args.isEmpty()) {
+        const QString a = args.takeFirst();
+        bool ok = true;
+        if (a == QLatin1String("--interval") && !args.isEmpty()) {
+            interval = args.takeFirst().toDouble(&ok);
+            haveInterval = true;
+        } else if (a == QLatin1String("--single") && !args.isEmpty()) {
+            single = args.takeFirst().toDouble(&ok);
+            haveSingle = true;
+        } else if (a == QLatin1String("--half")) {
+            half = true;
+        } else if (a == QLatin1String("--quarter")) {
+            quarter = true;
+        } else if (a == QLatin1String("--thick")) {
+            thick = true;
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            return Usage();
+    }
+    if (!haveInterval && !haveSingle)
+        return Usage();
+    if (!LoadMapFile(in))
+        return 1;
+    AnswerPrompt prompt({});
+    ScopedPrompt scoped(prompt);
+    InitTriangulation();
+    std::vector<const T_Free_Point*> points;
+    for (int i = 0; i < MapObjects->Count(); ++i)
+        if (auto* p = dynamic_cast<const T_Free_Point*>(MapObjects->GetItems(i)))
+            points.push_back(p);
+    int rc = 0;
+    if (BuildTerrainModelFrom(points, true) != TBuildResult::Built) {
+        rc = 1;
+    } else {
+        TContourResult r = TContourResult::Done;
+        if (haveInterval)
+            r = MakeContours(thick, half, quarter, interval);
+        if (r == TContourResult::Done && haveSingle)
+            r = MakeSingleContour(single);
+        if (r != TContourResult::Done) {
+            std::fprintf(stderr, "tvdtool: %s\n", qPrintable(ContourResultText(r)));
+            rc = 1;
+        }
+    }
+    if (rc == 0 && !WriteMap(out))
+        rc = 1;
+    FreeTriangulation();
+    return rc;
+}
+
+// The three-dimensional picture of the model of the map's free points
+// (those of height 0 skipped), 1000 x 800, turned N steps to the right
+// (negative: to the left), heights exaggerated X times (10).
+int View3DVerb(QStringList args)
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    int turn = 0;
+    double h = 10;
+    while (args.size() >= 2) {
+        const QString a = args.takeFirst(), v = args.takeFirst();
+        bool ok = false;
+        if (a == QLatin1String("--turn"))
+            turn = v.toInt(&ok);
+        else if (a == QLatin1String("--h"))
+            h = v.toDouble(&ok);
+        if (!ok)
+            return Usage();
+    }
+    if (!args.isEmpty())
+        return Usage();
+    if (!LoadMapFile(in))
+        return 1;
+    AnswerPrompt prompt({});
+    ScopedPrompt scoped(prompt);
+    InitTriangulation();
+    std::vector<const T_Free_Point*> points;
+    for (int i = 0; i < MapObjects->Count(); ++i)
+        if (auto* p = dynamic_cast<const T_Free_Point*>(MapObjects->GetItems(i)))
+            points.push_back(p);
+    int rc = 1;
+    if (BuildTerrainModelFrom(points, true) == TBuildResult::Built) {
+        TView3DAngles angles;
+        for (int i = 0; i < std::abs(turn); ++i)
+            turn > 0 ? angles.Right() : angles.Left();
+        QImage picture(1000, 800, QImage::Format_RGB32);
+        Render3D(picture, *Triangulation, angles.alfa_horiz, angles.alfa_vert, h, MapViewport->Scale);
+        QString error;
+        if (SaveBmp3D(picture, out, error))
+            rc = 0;
+        else
+            std::fprintf(stderr, "tvdtool: %s\n", qPrintable(error));
+    }
+    FreeTriangulation();
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Timed beside qdelaunay as a whole process: no toolkit application and
+    // no map state are needed.
+    if (argc >= 2 && std::strcmp(argv[1], "triangulate") == 0)
+        return argc == 4 ? TriangulateVerb({QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])})
+                         : Usage();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -1433,6 +1571,10 @@ int main(int argc, char** argv)
             result = ExportExchangeVerb(args, verb == QLatin1String("export-geomap") ? &ExportGeoMap : &ExportTango);
         } else if (verb == QLatin1String("fit")) {
             result = FitVerb(args);
+        } else if (verb == QLatin1String("view3d")) {
+            result = View3DVerb(args);
+        } else if (verb == QLatin1String("contours")) {
+            result = ContoursVerb(args);
         } else if (verb == QLatin1String("calibrate")) {
             result = CalibrateVerb(args);
         } else if (verb == QLatin1String("add-raster")) {

@@ -3,6 +3,7 @@
 // shown; the globals go only after the window is gone.
 #include "document/Globals.h"
 #include "formats/attributes/Attributes.h"
+#include "geodesy/tin/TerrainMap.h"
 #include "platform/DecimalSeparator.h"
 #include "print/Printer.h"
 #include "raster/TBmap.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     if (!point.isEmpty())
         SetDecimalSeparator(point.at(0));
     InitGlobalState();
+    InstallTerrainModel();
     RegisterRasterMaker();
     InstallPrinting();
     InstallAttributeTexts();
@@ -37,6 +39,7 @@ int main(int argc, char** argv)
         rc = app.exec();
     }
     FreePrinter();
+    UninstallTerrainModel();
     FreeGlobalObjects();
     return rc;
 }

@@ -5,6 +5,8 @@
 #include "document/Tline.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -366,28 +368,140 @@ int NextSelected(const std::vector<NodePtr>& List, int Index)
     return -1;
 }
 
+// The ends of the lines being joined, by cells of the join tolerance, so
+// that a line finds the lines whose ends can meet its own without a scan.
+class LineEndIndex {
+public:
+    static constexpr double Cell = 0.0001;
+
+    void Add(const T_Line* Line, int Rank)
+    {
+        if (Line->Count() == 0)
+            return;
+        const T_Real_Point a = Line->GetPoint(0), b = Line->GetPoint(Line->Count() - 1);
+        cells_[Key(a.X, a.Y)].push_back(Rank);
+        const std::uint64_t kb = Key(b.X, b.Y);
+        if (kb != Key(a.X, a.Y))
+            cells_[kb].push_back(Rank);
+    }
+    void Drop(const T_Line* Line, int Rank)
+    {
+        if (Line->Count() == 0)
+            return;
+        const T_Real_Point a = Line->GetPoint(0), b = Line->GetPoint(Line->Count() - 1);
+        Erase(Key(a.X, a.Y), Rank);
+        Erase(Key(b.X, b.Y), Rank);
+    }
+    // Every rank filed in the cells around (x, y) (a rank may come twice).
+    template <class F> void Near(double x, double y, F&& f) const
+    {
+        const std::int64_t cx = CellOf(x), cy = CellOf(y);
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const auto it = cells_.find(Combine(cx + dx, cy + dy));
+                if (it != cells_.end())
+                    for (int r : it->second)
+                        f(r);
+            }
+    }
+
+private:
+    static std::int64_t CellOf(double v)
+    {
+        // Far or undefined coordinates share the outermost cells; the exact
+        // test sorts them out.
+        const double c = std::floor(v / Cell);
+        if (!(c > -4e15))
+            return std::int64_t(-4e15);
+        if (!(c < 4e15))
+            return std::int64_t(4e15);
+        return std::int64_t(c);
+    }
+    static std::uint64_t Combine(std::int64_t cx, std::int64_t cy)
+    {
+        return std::uint64_t(cx) * 0x9e3779b97f4a7c15ull ^ (std::uint64_t(cy) + 0x632be59bd9b4e019ull);
+    }
+    static std::uint64_t Key(double x, double y) { return Combine(CellOf(x), CellOf(y)); }
+    void Erase(std::uint64_t key, int Rank)
+    {
+        const auto it = cells_.find(key);
+        if (it == cells_.end())
+            return;
+        auto& v = it->second;
+        const auto at = std::find(v.begin(), v.end(), Rank);
+        if (at != v.end()) {
+            *at = v.back();
+            v.pop_back();
+        }
+    }
+    std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+};
+
+// Joins as a scan of the list would: each selected line in list order takes,
+// one after another, the first later selected line whose end meets one of
+// its current ends, and passes repeat until nothing joins. The end index
+// finds that line directly; the lines a scan would try in between meet
+// neither end and would not join.
 template <class NodePtr>
 void JoinSelected(std::vector<NodePtr>& List)
 {
+    const int n = int(List.size());
+    std::vector<T_Line*> lines(std::size_t(n), nullptr);
+    LineEndIndex ends;
+    for (int i = NextSelected(List, 0); i >= 0; i = NextSelected(List, i + 1)) {
+        lines[std::size_t(i)] = static_cast<T_Line*>(List[std::size_t(i)]);
+        ends.Add(lines[std::size_t(i)], i);
+    }
+    const auto meet = [](const T_Real_Point& p, const T_Real_Point& q) {
+        return PointDistance(p.X, p.Y, q.X, q.Y) < 0.0001;
+    };
+    // The first line after Cursor that joins Line; -1 when none.
+    const auto nextJoin = [&](const T_Line* Line, int Self, int Cursor) {
+        const T_Real_Point a0 = Line->GetPoint(0), a1 = Line->GetPoint(Line->Count() - 1);
+        int best = -1;
+        const auto consider = [&](int r) {
+            if (r <= Cursor || r == Self || (best >= 0 && r >= best))
+                return;
+            const T_Line* other = lines[std::size_t(r)];
+            if (!other || other->Count() < 2)
+                return;
+            const T_Real_Point b0 = other->GetPoint(0), b1 = other->GetPoint(other->Count() - 1);
+            if (meet(b0, a1) || meet(b1, a1) || meet(b1, a0) || meet(b0, a0))
+                best = r;
+        };
+        ends.Near(a0.X, a0.Y, consider);
+        ends.Near(a1.X, a1.Y, consider);
+        return best;
+    };
+    std::vector<char> gone(std::size_t(n), 0);
     bool joined = true;
+    bool anyJoined = false;
     while (joined) {
         joined = false;
-        for (int i = NextSelected(List, 0); i >= 0; i = NextSelected(List, i + 1)) {
-            auto* line = static_cast<T_Line*>(List[std::size_t(i)]);
-            int j = NextSelected(List, i + 1);
-            while (j >= 0) {
-                auto* other = static_cast<T_Line*>(List[std::size_t(j)]);
-                if (JoinLines(line, other, 0.0001)) {
-                    List.erase(List.begin() + j);
-                    delete other;
-                    joined = true;
-                    j = NextSelected(List, j);
-                } else {
-                    j = NextSelected(List, j + 1);
-                }
+        for (int i = 0; i < n; ++i) {
+            T_Line* line = lines[std::size_t(i)];
+            if (!line || line->Count() == 0)
+                continue;
+            for (int j = nextJoin(line, i, i); j >= 0; j = nextJoin(line, i, j)) {
+                T_Line* other = lines[std::size_t(j)];
+                ends.Drop(line, i);
+                ends.Drop(other, j);
+                JoinLines(line, other, 0.0001);
+                ends.Add(line, i);
+                delete other;
+                lines[std::size_t(j)] = nullptr;
+                gone[std::size_t(j)] = 1;
+                joined = anyJoined = true;
             }
         }
     }
+    if (!anyJoined)
+        return;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < std::size_t(n); ++i)
+        if (!gone[i])
+            List[k++] = List[i];
+    List.resize(k);
 }
 
 } // namespace
@@ -418,7 +532,6 @@ bool JoinLines(T_Line* Line, T_Line* Line2, double Tolerance)
         const T_Real_Point p = Line2->GetPoint(k);
         return Relative(*Line, p.X, p.Y);
     };
-    std::vector<T_Line_Point> v = Line->Vertices();
     std::vector<T_Line_Point> part;
     part.reserve(std::size_t(m));
     bool atEnd = true;
@@ -439,13 +552,9 @@ bool JoinLines(T_Line* Line, T_Line* Line2, double Tolerance)
     } else {
         return false;
     }
-    if (atEnd)
-        v.insert(v.end(), part.begin(), part.end());
-    else
-        v.insert(v.begin(), part.begin(), part.end());
     if (Line->ContourHeight == T_Line::NoHeight)
         Line->ContourHeight = Line2->ContourHeight;
-    Line->SetVertices(std::move(v));
+    Line->JoinVertices(part, atEnd);
     Line->SetExtends();
     Line2->ClearVertices();
     return true;

@@ -225,6 +225,12 @@ void T_Line::SetVertices(std::vector<T_Line_Point> List)
     MarkChanged();
 }
 
+void T_Line::JoinVertices(const std::vector<T_Line_Point>& Part, bool AtEnd)
+{
+    VertexList.insert(AtEnd ? VertexList.end() : VertexList.begin(), Part.begin(), Part.end());
+    MarkChanged();
+}
+
 bool T_Line::Closed() const
 {
     if (Count() < 3)

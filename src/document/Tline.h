@@ -97,6 +97,8 @@ public:
     void ClearVertices();
     // Replaces the whole vertex list.
     void SetVertices(std::vector<T_Line_Point> List);
+    // Puts Part after the last vertex (AtEnd) or before the first, in place.
+    void JoinVertices(const std::vector<T_Line_Point>& Part, bool AtEnd);
 
     // Extents.
     void SetExtends() override;

@@ -13,6 +13,8 @@
 #include "document/render/View.h"
 #include "formats/recode/dialogs/RecodeDlg.h"
 #include "formats/recode/dialogs/RecodeParamsDlg.h"
+#include "geodesy/tin/TerrainMap.h"
+#include "geodesy/tin/Trian.h"
 #include "geodesy/sheets/dialogs/Dlgmapgr.h"
 #include "platform/UserPrompt.h"
 #include "ui/Cursors.h"
@@ -510,8 +512,8 @@ void TMainForm::ValidateObjects()
             MapViewport->DrawGrid(Cfg.GridStep, Cfg.GridDim);
         if (Grid65Btn->Down())
             MapViewport->DrawGrid65(0, 0, 0);
-        if (const auto& h = MainFormHooks().DrawTriangles)
-            h(*MapViewport);
+        if (ShowTriangles)
+            DrawTriangulation(false);
         DrawCalibrationMarks(*MapViewport);
         SetGroup2Down(FreeNumberBtn, Cfg.FreeNumber);
         ZoomPanel->setText(QStringLiteral(" Skala") + QStringLiteral(" 1:") + QString::number(MapViewport->Scale)

@@ -58,10 +58,6 @@ std::array<TToolRoutines, ToolModeCount>& ToolRoutines();
 // Services of later subsystems the window calls; an empty entry is a
 // program without that service.
 struct TMainFormHooks {
-    // The terrain model's triangles when they are shown.
-    std::function<void(T_Viewport& Viewport)> DrawTriangles;
-    // Empties the terrain model.
-    std::function<void()> ClearTriangulation;
     // Unloads the vectorisation library.
     std::function<void()> FreeRouterLibrary;
 };

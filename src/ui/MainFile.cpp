@@ -1,6 +1,7 @@
 // The file commands of the main window: a new map, opening, saving, the
 // old-format copy, inserting a map, the clipboard exchange of objects,
 // printing, the recent files and the choice of the catalogue tables.
+#include "geodesy/tin/Trian.h"
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/MapInsert.h"
@@ -113,8 +114,8 @@ void TMainForm::NewItemClick()
         MapObjects->RemoveList();
     if (UndoList)
         UndoList->Clear();
-    if (const auto& h = MainFormHooks().ClearTriangulation)
-        h();
+    if (Triangulation)
+        Triangulation->Clear();
     SthSelected(false);
     if (MapViewport) {
         MapViewport->Scale = scale;
@@ -153,8 +154,8 @@ bool TMainForm::OpenMap(const QString& fname0, bool NewMap)
     const bool opened = LoadMapFile(fname);
     if (opened) {
         UndoList->Clear();
-        if (const auto& h = MainFormHooks().ClearTriangulation)
-            h();
+        if (Triangulation)
+            Triangulation->Clear();
         SthSelected(false);
         MapModified = false;
         MapFileName = NewMap ? kUnnamed : fname;

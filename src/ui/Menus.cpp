@@ -25,6 +25,7 @@
 #include "ui/commands/CalcCommands.h"
 #include "ui/commands/RasterCommands.h"
 #include "ui/commands/TopologyCommands.h"
+#include "ui/commands/ContourCommands.h"
 #include "ui/commands/ImportExportCommands.h"
 #include "ui/commands/MapCommands.h"
 #include "ui/commands/PointsCommands.h"
@@ -475,6 +476,7 @@ void TMainForm::CreateCommandBars()
     InstallTopologyCommands(*this);
     InstallSectionCommands(*this);
     InstallPointsCommands(*this);
+    InstallContourCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.

@@ -205,7 +205,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Vertical1", "Negative1", "Sharpen1", "Smooth1", "Brightness1", "ZwiekszKontrast", "ZmniejszKontranst",
         "EdgeDetection1", "Emboss1", "Gamma1", "ConverttoGray1", "FormatConversion1", "Resize1", "MnPanelVect",
         // Contour lines and About (hidden)
-        "Kreatorwarstwic1", "Opiswarstwic1", "ImportDTMZentrix1", "AboutProgramItem", "Testsymboli1",
+        "AboutProgramItem", "Testsymboli1",
         // Popup menus
         "PrzeniesPopupMN", "OnlyActiveLayerMn",
         // Bar buttons

@@ -1,6 +1,9 @@
 #pragma once
-// The handlers of the contour-lines menu (Warstwice).
+// The handlers of the Contour-lines menu.
 class TMainForm;
+
+// Registers the contour-line handlers with the form's menu tree.
+void InstallContourCommands(TMainForm& Form);
 
 // Przekroje: the cross-section command.
 void InstallSectionCommands(TMainForm& Form);

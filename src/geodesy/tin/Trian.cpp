@@ -1,0 +1,566 @@
+#include "geodesy/tin/Trian.h"
+
+#include "platform/AtomicFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+#include <unordered_set>
+
+TTriangulation* Triangulation = nullptr;
+bool ShowTriangles = false;
+const bool LabelMainContoursOnly = true;
+
+void InitTriangulation()
+{
+    FreeTriangulation();
+    Triangulation = new TTriangulation;
+    ShowTriangles = false;
+}
+
+void FreeTriangulation()
+{
+    delete Triangulation;
+    Triangulation = nullptr;
+}
+
+void TTriangulation::Clear()
+{
+    Trojkaty = {};
+    Punkty = {};
+    dim = 2;
+    chl = false;
+}
+
+void TTriangulation::AddPoint(std::vector<TTrianPoint>& punkty, double xx, double yy, double hh)
+{
+    punkty.push_back({xx, yy, hh});
+}
+
+namespace {
+
+struct PointKey {
+    double x, y, z;
+    bool operator==(const PointKey&) const = default;
+};
+struct PointKeyHash {
+    size_t operator()(const PointKey& k) const
+    {
+        // +0.0 and -0.0 compare equal and must hash alike.
+        auto h = [](double d) { return std::hash<double>()(d == 0 ? 0.0 : d); };
+        return h(k.x) ^ (h(k.y) * 0x9e3779b97f4a7c15ull) ^ (h(k.z) * 0xc2b2ae3d27d4eb4full);
+    }
+};
+
+} // namespace
+
+void TTriangulation::RemoveDuplicates()
+{
+    std::unordered_set<PointKey, PointKeyHash> seen;
+    seen.reserve(Punkty.size());
+    std::vector<TTrianPoint> kept;
+    kept.reserve(Punkty.size());
+    for (const TTrianPoint& p : Punkty)
+        if (seen.insert({p.x, p.y, p.z}).second)
+            kept.push_back(p);
+    Punkty = std::move(kept);
+}
+
+int TTriangulation::MergeSameXY()
+{
+    std::unordered_set<PointKey, PointKeyHash> seen;
+    seen.reserve(Punkty.size());
+    std::vector<TTrianPoint> kept;
+    kept.reserve(Punkty.size());
+    for (const TTrianPoint& p : Punkty)
+        if (seen.insert({p.x, p.y, 0}).second)
+            kept.push_back(p);
+    const int merged = int(Punkty.size() - kept.size());
+    Punkty = std::move(kept);
+    return merged;
+}
+
+namespace {
+
+// The construction tests every live triangle's circumcircle for every new
+// point. Here a triangle is tested only when its circle's box, clipped to
+// the points' extent and widened by a margin, holds the point; the boxes
+// sit in a pyramid of grids, each box in the finest level whose cells are
+// at least as large as it (so in at most 2 x 2 cells). The triangles that
+// pass the exact test are then handled in slot order, so the deleted set,
+// the edge order, the slot reuse and the output are the full scan's.
+// A cell keeps its boxes side by side (in single precision, relative to the
+// extent's corner, rounded outwards), so a query reads memory in order.
+class CircleIndex {
+public:
+    CircleIndex(double minX, double minY, double maxX, double maxY, size_t points)
+        : minX_(minX), minY_(minY), maxX_(maxX), maxY_(maxY)
+    {
+        const double extX = maxX - minX, extY = maxY - minY;
+        const double t = std::max(extX, extY);
+        // About two points to a cell at the finest level.
+        double cell = std::sqrt(extX * extY / std::max<double>(1, points / 2.0));
+        cell = std::max(cell, t / 65536);
+        for (;;) {
+            Level l;
+            l.size = cell;
+            l.nx = int(std::min(extX / cell, 1e6)) + 1;
+            l.ny = int(std::min(extY / cell, 1e6)) + 1;
+            l.offset = cells_;
+            cells_ += size_t(l.nx) * size_t(l.ny);
+            levels_.push_back(l);
+            if (l.nx <= 1 && l.ny <= 1)
+                break;
+            cell *= 2;
+        }
+        // Coarsest first: the queries go from the coarse levels to the fine.
+        std::reverse(levels_.begin(), levels_.end());
+        cell_.resize(cells_);
+    }
+
+    void Reserve(size_t slotTotal) { member_.reserve(slotTotal); }
+
+    void Insert(int slot, double cx, double cy, double r2)
+    {
+        if (member_.size() <= size_t(slot))
+            member_.resize(size_t(slot) + 1);
+        Members& m = member_[size_t(slot)];
+        m.count = 0;
+        if (!(r2 >= 0))
+            return;
+        const double r = std::sqrt(r2);
+        const double margin = r * 1e-7 + (std::fabs(cx) + std::fabs(cy)) * 1e-13;
+        const double x0 = std::max(cx - r - margin, minX_), y0 = std::max(cy - r - margin, minY_);
+        const double x1 = std::min(cx + r + margin, maxX_), y1 = std::min(cy + r + margin, maxY_);
+        if (!(x0 <= x1 && y0 <= y1))
+            return; // never reaches a point
+        Entry e;
+        e.x0 = Down(x0 - minX_);
+        e.y0 = Down(y0 - minY_);
+        e.x1 = Up(x1 - minX_);
+        e.y1 = Up(y1 - minY_);
+        e.slot = slot;
+        const double side = std::max(x1 - x0, y1 - y0);
+        size_t li = 0;
+        for (size_t i = levels_.size(); i-- > 0;)
+            if (levels_[i].size >= side) {
+                li = i;
+                break;
+            }
+        const Level& l = levels_[li];
+        const int ix0 = CellX(l, x0), ix1 = CellX(l, x1);
+        const int iy0 = CellY(l, y0), iy1 = CellY(l, y1);
+        for (int ix = ix0; ix <= ix1 && m.count < 4; ++ix)
+            for (int iy = iy0; iy <= iy1 && m.count < 4; ++iy) {
+                const size_t c = l.offset + size_t(ix) * size_t(l.ny) + size_t(iy);
+                m.cell[m.count] = c;
+                m.index[m.count] = int(cell_[c].size());
+                ++m.count;
+                cell_[c].push_back(e);
+            }
+    }
+
+    void Remove(int slot)
+    {
+        Members& m = member_[size_t(slot)];
+        for (int k = 0; k < m.count; ++k) {
+            std::vector<Entry>& v = cell_[m.cell[k]];
+            const int at = m.index[k];
+            if (size_t(at) + 1 != v.size()) {
+                v[size_t(at)] = v.back();
+                // The entry moved in takes its new place.
+                Members& moved = member_[size_t(v[size_t(at)].slot)];
+                for (int j = 0; j < moved.count; ++j)
+                    if (moved.cell[j] == m.cell[k]) {
+                        moved.index[j] = at;
+                        break;
+                    }
+            }
+            v.pop_back();
+        }
+        m.count = 0;
+    }
+
+    // Calls f(slot) for every triangle whose box holds (x, y).
+    template<class F> void Query(double x, double y, F&& f) const
+    {
+        const double rx = x - minX_, ry = y - minY_;
+        for (const Level& l : levels_) {
+            const size_t c = l.offset + size_t(CellX(l, x)) * size_t(l.ny) + size_t(CellY(l, y));
+            for (const Entry& e : cell_[c])
+                if (rx >= e.x0 && rx <= e.x1 && ry >= e.y0 && ry <= e.y1)
+                    f(e.slot);
+        }
+    }
+
+private:
+    struct Level {
+        double size = 0;
+        int nx = 1, ny = 1;
+        size_t offset = 0;
+    };
+    struct Entry {
+        float x0, y0, x1, y1;
+        int slot;
+    };
+    struct Members {
+        size_t cell[4];
+        int index[4];
+        int count = 0;
+    };
+
+    // Single precision, rounded outwards (the margin covers the rest).
+    static float Down(double v)
+    {
+        float f = float(v);
+        return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+    }
+    static float Up(double v)
+    {
+        float f = float(v);
+        return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+    }
+    int CellX(const Level& l, double x) const
+    {
+        const double c = (x - minX_) / l.size;
+        return c <= 0 ? 0 : std::min(int(c), l.nx - 1);
+    }
+    int CellY(const Level& l, double y) const
+    {
+        const double c = (y - minY_) / l.size;
+        return c <= 0 ? 0 : std::min(int(c), l.ny - 1);
+    }
+
+    double minX_, minY_, maxX_, maxY_;
+    std::vector<Level> levels_;
+    size_t cells_ = 0;
+    std::vector<std::vector<Entry>> cell_;
+    std::vector<Members> member_;
+};
+
+struct Slot {
+    int v[3];
+    double cx, cy, r2;
+};
+
+} // namespace
+
+TTriangulation::MakeResult TTriangulation::Make2(const std::vector<TTrianPoint>& Punkty,
+                                                 std::vector<TTriangle>& Trojkaty)
+{
+    const int count = int(Punkty.size());
+    // 1. Working copies and extents.
+    std::vector<double> px(size_t(count) + 3), py(size_t(count) + 3);
+    double minX = 1e37, minY = 1e37, maxX = -1e37, maxY = -1e37;
+    for (int i = 0; i < count; ++i) {
+        px[size_t(i)] = Punkty[size_t(i)].x;
+        py[size_t(i)] = Punkty[size_t(i)].y;
+        minX = std::min(minX, px[size_t(i)]);
+        maxX = std::max(maxX, px[size_t(i)]);
+        minY = std::min(minY, py[size_t(i)]);
+        maxY = std::max(maxY, py[size_t(i)]);
+    }
+    const double extX = maxX - minX, extY = maxY - minY;
+    if (count == 0 || !(extX > 0) || !(extY > 0))
+        return MakeResult::NoExtent;
+    const double t = std::max(extX, extY);
+    // 2. Perturbation: the same for the same input.
+    trian_detail::TDelphiRandom random;
+    for (int i = 0; i < count; ++i) {
+        px[size_t(i)] += t * 1e-5 * (0.5 - random.Next(32767) / 2147483647.0);
+        py[size_t(i)] += t * 1e-5 * (0.5 - random.Next(32767) / 2147483647.0);
+    }
+    // 3. The enclosing triangle.
+    const double far = trian_detail::EncloseFar;
+    px[size_t(count)] = minX + 5 * far * t;
+    py[size_t(count)] = minY - far * t;
+    px[size_t(count) + 1] = minX - far * t;
+    py[size_t(count) + 1] = minY + 5 * far * t;
+    px[size_t(count) + 2] = minX - far * t;
+    py[size_t(count) + 2] = minY - far * t;
+
+    // 4. Slots and the free-slot stack.
+    const size_t slotCount = 2 * size_t(count) + 200;
+    std::vector<Slot> slotTab(slotCount);
+    std::vector<int> stack(slotCount);
+    for (size_t i = 0; i < slotCount; ++i)
+        stack[i] = int(i);
+    size_t sp = 1;
+    int highWater = 1; // slots below it have been used
+    slotTab[0] = {{count, count + 1, count + 2}, 0, 0, 1e37};
+
+    double pminX = 1e300, pminY = 1e300, pmaxX = -1e300, pmaxY = -1e300;
+    for (int i = 0; i < count; ++i) {
+        pminX = std::min(pminX, px[size_t(i)]);
+        pmaxX = std::max(pmaxX, px[size_t(i)]);
+        pminY = std::min(pminY, py[size_t(i)]);
+        pmaxY = std::max(pmaxY, py[size_t(i)]);
+    }
+    CircleIndex index(pminX, pminY, pmaxX, pmaxY, size_t(count));
+    index.Reserve(slotCount);
+    index.Insert(0, 0, 0, 1e37);
+
+    std::vector<int> deleted;
+    std::vector<std::array<int, 2>> edges;
+    for (int e = 0; e < count; ++e) {
+        const double ex = px[size_t(e)], ey = py[size_t(e)];
+        // 5. The cavity: the Part's exact test on the triangles whose box
+        // holds the point.
+        deleted.clear();
+        index.Query(ex, ey, [&](int s) {
+            const Slot& tr = slotTab[size_t(s)];
+            double h = tr.r2;
+            h -= (ex - tr.cx) * (ex - tr.cx);
+            if (h < 0)
+                return;
+            h -= (ey - tr.cy) * (ey - tr.cy);
+            if (h < 0)
+                return;
+            deleted.push_back(s);
+        });
+        std::sort(deleted.begin(), deleted.end());
+        // 6. Edge collection in slot order.
+        edges.clear();
+        for (int s : deleted) {
+            Slot& tr = slotTab[size_t(s)];
+            stack[--sp] = s;
+            index.Remove(s);
+            const std::array<int, 2> own[3] = {{tr.v[1], tr.v[2]}, {tr.v[0], tr.v[2]}, {tr.v[0], tr.v[1]}};
+            for (const auto& edge : own) {
+                bool shared = false;
+                if (edges.size() > 2) {
+                    for (size_t j = 0; j < edges.size(); ++j)
+                        if (edges[j] == edge) {
+                            edges[j] = edges.back();
+                            edges.pop_back();
+                            shared = true;
+                            break;
+                        }
+                }
+                if (!shared)
+                    edges.push_back(edge);
+            }
+            tr.v[0] = -1;
+        }
+        // 7. New triangles from the point.
+        for (const auto& edge : edges) {
+            if (sp >= stack.size()) {
+                stack.push_back(int(stack.size()));
+                slotTab.emplace_back();
+            }
+            const int s = stack[sp++];
+            highWater = std::max(highWater, s + 1);
+            Slot& tr = slotTab[size_t(s)];
+            tr.v[0] = edge[0];
+            tr.v[1] = edge[1];
+            tr.v[2] = e;
+            const double ax = px[size_t(edge[0])], ay = py[size_t(edge[0])];
+            const double bx = px[size_t(edge[1])], by = py[size_t(edge[1])];
+            // The centre's equations taken relative to the new point: at
+            // map coordinates (millions of metres) the absolute form loses
+            // the digits that decide which circle holds a point.
+            const double m00 = ax - ex, m01 = ay - ey;
+            const double m02 = (m00 * m00 + m01 * m01) / 2;
+            const double m10 = bx - ex, m11 = by - ey;
+            const double m12 = (m10 * m10 + m11 * m11) / 2;
+            const double det = m00 * m11 - m01 * m10;
+            const double cx = ex + (m02 * m11 - m01 * m12) / det;
+            const double cy = ey + (m00 * m12 - m02 * m10) / det;
+            const double r2 = (ex - cx) * (ex - cx) + (ey - cy) * (ey - cy);
+            if (det != 0 && std::isfinite(cx) && std::isfinite(cy) && std::isfinite(r2)) {
+                tr.cx = cx;
+                tr.cy = cy;
+                tr.r2 = r2;
+            } else {
+                // Flat through its point: a circle that holds nothing.
+                tr.cx = 0;
+                tr.cy = 0;
+                tr.r2 = -1;
+            }
+            index.Insert(s, tr.cx, tr.cy, tr.r2);
+        }
+    }
+
+    // 9. Output in slot order.
+    for (int s = 0; s < highWater; ++s) {
+        const Slot& tr = slotTab[size_t(s)];
+        if (tr.v[0] < 0 || tr.v[0] >= count)
+            continue;
+        const double x0 = px[size_t(tr.v[0])], y0 = py[size_t(tr.v[0])];
+        const double x1 = px[size_t(tr.v[1])], y1 = py[size_t(tr.v[1])];
+        const double x2 = px[size_t(tr.v[2])], y2 = py[size_t(tr.v[2])];
+        const double det = (x0 - x2) * (y1 - y2) - (y0 - y2) * (x1 - x2);
+        if (std::fabs(det) <= 1e-5)
+            continue;
+        if (det > 0)
+            Trojkaty.push_back({tr.v[0], tr.v[1], tr.v[2]});
+        else
+            Trojkaty.push_back({tr.v[0], tr.v[2], tr.v[1]});
+    }
+    return MakeResult::Done;
+}
+
+TTriangulation TTriangulation::CreateFromFile(const QString& Name)
+{
+    QFile f(Name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Nie można otworzyć pliku %1").arg(Name).toStdString());
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw std::runtime_error(QStringLiteral("Błąd odczytu pliku %1").arg(Name).toStdString());
+    TTriangulation t;
+    const char* p = data.constData();
+    const char* end = p + data.size();
+    int line = 0;
+    while (p < end) {
+        ++line;
+        const char* eol = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
+        if (!eol)
+            eol = end;
+        const char* q = p;
+        auto skipBlanks = [&] {
+            while (q < eol && (*q == ' ' || *q == '\t' || *q == '\r'))
+                ++q;
+        };
+        skipBlanks();
+        if (q < eol) {
+            double v[3];
+            for (double& d : v) {
+                skipBlanks();
+                if (q < eol && *q == '+')
+                    ++q;
+                const auto r = std::from_chars(q, eol, d);
+                if (r.ec != std::errc() || !std::isfinite(d))
+                    throw std::runtime_error(
+                        QStringLiteral("Błędna liczba w wierszu %1 pliku %2").arg(line).arg(Name).toStdString());
+                q = r.ptr;
+            }
+            t.Punkty.push_back({v[0], v[1], v[2]});
+        }
+        p = eol + 1;
+    }
+    return t;
+}
+
+void TTriangulation::MakeOutFile(const QString& Name) const
+{
+    QByteArray out;
+    out.reserve(qsizetype(Trojkaty.size()) * 24);
+    char buf[16];
+    for (const TTriangle& tr : Trojkaty) {
+        for (int k = 0; k < 3; ++k) {
+            if (k)
+                out.append(' ');
+            const auto r = std::to_chars(buf, buf + sizeof buf, tr[size_t(k)]);
+            out.append(buf, r.ptr - buf);
+        }
+        out.append("\r\n", 2);
+    }
+    AtomicFile file(Name);
+    if (!file.Open() || !file.Write(out) || !file.Commit())
+        throw std::runtime_error(
+            QStringLiteral("Błąd zapisu pliku %1: %2").arg(Name, file.ErrorString()).toStdString());
+}
+
+void TTriangulation::TestPunkty() const
+{
+    for (const TTrianPoint& p : Punkty)
+        std::printf("%10.2f %10.2f %10.2f\n", p.x, p.y, p.z);
+    std::fflush(stdout);
+}
+
+void TTriangulation::Enclose(const std::vector<T_Real_Point>& ogr)
+{
+    for (const T_Real_Point& q : ogr) {
+        if (q.Z != 0) {
+            AddPoint(Punkty, q.X, q.Y, q.Z);
+            continue;
+        }
+        // With no model point there is no height to take.
+        double best = 1e30;
+        const TTrianPoint* nearest = nullptr;
+        for (const TTrianPoint& p : Punkty) {
+            const double d = (p.x - q.X) * (p.x - q.X) + (p.y - q.Y) * (p.y - q.Y);
+            if (d < best) {
+                best = d;
+                nearest = &p;
+            }
+        }
+        if (nearest && best > 0) {
+            const double z = nearest->z;
+            AddPoint(Punkty, q.X, q.Y, z);
+        }
+    }
+}
+
+double TTriangulation::CountVolume(const std::vector<T_Real_Point>& ogr) const
+{
+    if (ogr.size() < 3)
+        return 0;
+    double sum = 0;
+    const T_Real_Point& p0 = ogr[0];
+    for (size_t i = 2; i < ogr.size(); ++i) {
+        const T_Real_Point& a = ogr[i - 1];
+        const T_Real_Point& b = ogr[i];
+        const double s = (a.Y - b.Y) * p0.X + (b.Y - p0.Y) * a.X + (p0.Y - a.Y) * b.X;
+        const double v = TrianVolume(p0.X, p0.Y, a.X, a.Y, b.X, b.Y);
+        sum += s > 0 ? v : -v;
+    }
+    return std::fabs(sum);
+}
+
+double TTriangulation::TrianVolume(double x1, double y1, double x2, double y2, double x3, double y3) const
+{
+    const double gx = (x1 + x2 + x3) / 3, gy = (y1 + y2 + y3) / 3;
+    const double ex[3][4] = {{x1, y1, x2, y2}, {x2, y2, x3, y3}, {x3, y3, x1, y1}};
+    double sum = 0;
+    std::vector<TTrianPoint> poly, next;
+    std::vector<bool> out;
+    for (const TTriangle& tr : Trojkaty) {
+        poly = {Punkty[size_t(tr[0])], Punkty[size_t(tr[1])], Punkty[size_t(tr[2])]};
+        for (const auto& e : ex) {
+            // Which side of the edge's line a point is on, sign of a cross
+            // product; the centroid gives the inside.
+            auto side = [&](double x, double y) { return (e[2] - e[0]) * (y - e[1]) - (e[3] - e[1]) * (x - e[0]); };
+            const double inside = side(gx, gy);
+            out.assign(poly.size(), false);
+            for (size_t k = 0; k < poly.size(); ++k) {
+                const double s = side(poly[k].x, poly[k].y);
+                out[k] = (s > 0 && inside < 0) || (s < 0 && inside > 0);
+            }
+            next.clear();
+            for (size_t k = 0; k < poly.size(); ++k) {
+                const size_t k1 = (k + 1) % poly.size();
+                bool o0 = out[k], o1 = out[k1];
+                if (!o0)
+                    next.push_back(poly[k]);
+                if (o0 != o1) {
+                    const double s0 = side(poly[k].x, poly[k].y), s1 = side(poly[k1].x, poly[k1].y);
+                    if (s0 != s1) {
+                        const double u = s0 / (s0 - s1);
+                        next.push_back({poly[k].x + (poly[k1].x - poly[k].x) * u,
+                                        poly[k].y + (poly[k1].y - poly[k].y) * u,
+                                        poly[k].z + (poly[k1].z - poly[k].z) * u});
+                    }
+                }
+            }
+            poly.swap(next);
+            if (poly.empty())
+                break;
+        }
+        if (poly.size() < 3)
+            continue;
+        const TTrianPoint& q0 = poly[0];
+        for (size_t k = 1; k + 1 < poly.size(); ++k) {
+            const TTrianPoint& a = poly[k];
+            const TTrianPoint& b = poly[k + 1];
+            sum += (q0.x * a.y + a.x * b.y + b.x * q0.y - q0.x * b.y - a.x * q0.y - b.x * a.y) * (q0.z + a.z + b.z) / 6;
+        }
+    }
+    return sum;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The terrain model: surveyed points with heights and the Delaunay
+// triangles over them in the plane of the map (X northing, Y easting).
+#include "document/RealPoint.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+struct TTrianPoint {
+    double x = 0;
+    double y = 0;
+    double z = 0;
+};
+
+using TTriangle = std::array<int, 3>;
+
+class TTriangulation {
+public:
+    // How a build ended.
+    enum class MakeResult {
+        Done,
+        // The points span no area in X or in Y: no triangle can be formed.
+        NoExtent,
+    };
+
+    int dim = 2;
+    bool chl = false;
+    std::vector<TTriangle> Trojkaty;
+    std::vector<TTrianPoint> Punkty;
+
+    TTriangulation() = default;
+    // Reads "x y z" per line (the rest of a line is skipped); throws
+    // std::runtime_error with a Polish message when the file cannot be read
+    // or a line does not start with three numbers.
+    static TTriangulation CreateFromFile(const QString& Name);
+
+    void Clear();
+    static void AddPoint(std::vector<TTrianPoint>& punkty, double xx, double yy, double hh);
+    // Drops every point whose x, y and z equal those of an earlier point.
+    void RemoveDuplicates();
+    // Drops every point whose x and y equal those of an earlier point (the
+    // earlier one keeps its height); returns how many went. Two points in
+    // one place would give overlapping triangles.
+    int MergeSameXY();
+
+    MakeResult Make() { return Make2(Punkty, Trojkaty); }
+    // Appends the Delaunay triangles of the points (it does not empty the
+    // list first).
+    static MakeResult Make2(const std::vector<TTrianPoint>& Punkty, std::vector<TTriangle>& Trojkaty);
+
+    // One line "i j k" per triangle, CR LF; throws std::runtime_error with a
+    // Polish message when the file cannot be written.
+    void MakeOutFile(const QString& Name) const;
+    // "%10.2f %10.2f %10.2f" per point on the standard output.
+    void TestPunkty() const;
+
+    void Enclose(const std::vector<T_Real_Point>& ogr);
+    double CountVolume(const std::vector<T_Real_Point>& ogr) const;
+    double TrianVolume(double x1, double y1, double x2, double y2, double x3, double y3) const;
+};
+
+// The program's terrain model; created at start-up by InitTriangulation,
+// freed by FreeTriangulation.
+extern TTriangulation* Triangulation;
+// Draw the mesh after the map.
+extern bool ShowTriangles;
+// Contour labels go only on lines of line code 0.
+extern const bool LabelMainContoursOnly;
+
+void InitTriangulation();
+void FreeTriangulation();
+
+namespace trian_detail {
+// The build's perturbation of the coordinates, exposed for the tests'
+// reference construction: the program's generator reseeded with 367.
+struct TDelphiRandom {
+    unsigned seed = 367;
+    unsigned Next(unsigned range)
+    {
+        seed = seed * 134775813u + 1u;
+        return unsigned((static_cast<unsigned long long>(seed) * range) >> 32);
+    }
+};
+// Far enough out that no circle of a triangle of the convex hull reaches a
+// vertex of the enclosing triangle (the construction's own 50 and 10 left
+// triangles along the hull unbuilt); in units of the larger extent.
+constexpr double EncloseFar = 1e5;
+} // namespace trian_detail

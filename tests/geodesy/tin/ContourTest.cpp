@@ -1,0 +1,351 @@
+#include "document/Globals.h"
+#include "document/LineGeometry.h"
+#include "document/Tline.h"
+#include "document/Tobjlist.h"
+#include "document/Tundo.h"
+#include "geodesy/tin/Contours.h"
+#include "geodesy/tin/Trian.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+
+namespace {
+
+class ContourTest : public GlobalStateTest {
+protected:
+    void SetUp() override
+    {
+        GlobalStateTest::SetUp();
+        InitTriangulation();
+    }
+    void TearDown() override
+    {
+        FreeTriangulation();
+        GlobalStateTest::TearDown();
+    }
+};
+
+TTriangulation Model(std::vector<TTrianPoint> pts)
+{
+    TTriangulation t;
+    t.Punkty = std::move(pts);
+    t.Make();
+    return t;
+}
+
+struct Lines {
+    std::vector<T_Line*> v;
+    ~Lines()
+    {
+        for (T_Line* l : v)
+            delete l;
+    }
+};
+
+QString Python()
+{
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                              : QStringLiteral("python3");
+}
+
+} // namespace
+
+TEST(ContourStyleTest, LevelCodeWidthTable)
+{
+    struct Case {
+        double m, interval;
+        bool thick;
+        int table;
+        int code;
+        double width;
+    };
+    const Case cases[] = {
+        {0, 1, true, 0, 0, 3.5},      {5, 1, true, 0, 0, 3.5},      {-5, 1, true, 0, 0, 3.5},
+        {-10, 1, true, 0, 0, 3.5},    {3, 1, true, 0, 0, 1.3},      {5, 1, false, 0, 0, 1.3},
+        {10, 2, true, 0, 0, 3.5},     {12, 2, true, 0, 0, 1.3},     {0.5, 1, true, 0, 14, 1.3},
+        {0.25, 1, false, 0, 4, 1.3},  {0.75, 1, false, 0, 4, 1.3},  {-0.25, 1, false, 0, 4, 1.3},
+        {0.5, 1, false, 1, 1097, 1.3}, {0.25, 1, false, 1, 1, 1.3}, {7.75, 1, false, 1, 1, 1.3},
+        {2.5, 5, false, 0, 14, 1.3},  {25, 5, true, 0, 0, 3.5},     {20, 5, true, 0, 0, 1.3},
+        // Levels reached by repeated addition carry rounding: 0.1 * 3.
+        {0.1 + 0.1 + 0.1 + 0.1 + 0.1, 1, false, 0, 14, 1.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "m=" << c.m << " interval=" << c.interval);
+        const TContourStyle s = ContourStyle(c.m, c.interval, c.thick, c.table);
+        EXPECT_EQ(s.Code, c.code);
+        EXPECT_EQ(s.Width, c.width);
+    }
+}
+
+TEST(ContourStyleTest, EdgeCrossing)
+{
+    double x = 0, y = 0;
+    EXPECT_TRUE(ContourCrossing({0, 0, 10}, {10, 0, 20}, x, y, 12.5));
+    EXPECT_DOUBLE_EQ(x, 2.5);
+    EXPECT_TRUE(ContourCrossing({10, 0, 20}, {0, 0, 10}, x, y, 12.5));
+    EXPECT_DOUBLE_EQ(x, 2.5); // the same point from the other end
+    EXPECT_TRUE(ContourCrossing({0, 0, 10}, {10, 4, 20}, x, y, 10)); // an end is included
+    EXPECT_EQ(x, 0);
+    EXPECT_TRUE(ContourCrossing({0, 0, 10}, {10, 4, 20}, x, y, 20));
+    EXPECT_EQ(y, 4);
+    EXPECT_FALSE(ContourCrossing({0, 0, 10}, {10, 0, 20}, x, y, 20.001));
+    EXPECT_FALSE(ContourCrossing({0, 0, 10}, {10, 0, 10}, x, y, 10)); // flat
+    EXPECT_FALSE(ContourCrossing({0, 0, 10}, {10, 0, 10 + 5e-8}, x, y, 10));
+}
+
+TEST_F(ContourTest, FirstLevelAndFlatTriangles)
+{
+    Lines out;
+    // Flat triangle: nothing at 10.
+    EXPECT_EQ(GenerateContours(Model({{0, 0, 10}, {0, 10, 10}, {10, 0, 10}}), false, false, false, 1, out.v),
+              TContourResult::Done);
+    EXPECT_TRUE(out.v.empty());
+    // zmin 2 (>= 0): the first level is 3, the vertex level 2 is not made.
+    GenerateContours(Model({{0, 0, 2}, {0, 10, 4.5}, {10, 0, 3.5}}), false, false, false, 1, out.v);
+    std::set<double> levels;
+    for (T_Line* l : out.v)
+        levels.insert(l->Height());
+    EXPECT_EQ(levels, (std::set<double>{3, 4}));
+    // zmin -2: the first level is -2 itself (a single vertex: no line).
+    GenerateContours(Model({{0, 0, -2}, {0, 10, 0.5}, {10, 0, -1.5}}), false, false, false, 1, out.v);
+    levels.clear();
+    for (T_Line* l : out.v)
+        levels.insert(l->Height());
+    EXPECT_EQ(levels, (std::set<double>{-1, 0}));
+    // 10, 10, 11: the single contour at 10 is the flat edge; the interval
+    // gives nothing at 10 there.
+    const TTriangulation m = Model({{0, 0, 10}, {0, 10, 10}, {10, 0, 11}});
+    GenerateSingleContour(m, 10, out.v);
+    ASSERT_EQ(out.v.size(), 1u);
+    EXPECT_EQ(out.v[0]->Count(), 2);
+    EXPECT_EQ(out.v[0]->GetPoint(0).X, 0);
+    EXPECT_EQ(out.v[0]->GetPoint(1).X, 0);
+    GenerateContours(m, false, false, false, 1, out.v);
+    for (T_Line* l : out.v)
+        EXPECT_NE(l->Height(), 10);
+}
+
+TEST_F(ContourTest, HalfAndQuarterLevels)
+{
+    const TTriangulation m = Model({{0, 0, 0.1}, {0, 10, 2.9}, {10, 0, 1.6}, {10, 10, 2.2}});
+    Lines out;
+    GenerateContours(m, false, true, false, 1, out.v);
+    std::map<double, int> codes;
+    for (T_Line* l : out.v)
+        codes[l->Height()] = l->LineCode;
+    EXPECT_EQ(codes, (std::map<double, int>{{0.5, 14}, {1, 0}, {1.5, 14}, {2, 0}, {2.5, 14}}));
+    GenerateContours(m, false, true, true, 1, out.v); // quarter wins over half
+    codes.clear();
+    for (T_Line* l : out.v)
+        codes[l->Height()] = l->LineCode;
+    EXPECT_EQ(codes[0.25], 4);
+    EXPECT_EQ(codes[0.5], 14);
+    EXPECT_EQ(codes[0.75], 4);
+    EXPECT_EQ(codes[1], 0);
+    EXPECT_EQ(codes.size(), 11u);
+}
+
+TEST_F(ContourTest, RefusedIntervalsAndMissingModel)
+{
+    Lines out;
+    const TTriangulation m = Model({{0, 0, 1}, {0, 10, 5}, {10, 0, 3}});
+    EXPECT_EQ(GenerateContours(m, false, false, false, 0, out.v), TContourResult::BadInterval);
+    EXPECT_EQ(GenerateContours(m, false, false, false, -1, out.v), TContourResult::BadInterval);
+    EXPECT_EQ(GenerateContours(m, false, false, false, std::nan(""), out.v), TContourResult::BadInterval);
+    EXPECT_EQ(GenerateContours(TTriangulation(), false, false, false, 1, out.v), TContourResult::NoModel);
+    EXPECT_EQ(MakeSingleContour(2), TContourResult::NoModel);
+    EXPECT_EQ(MapObjects->Count(), 0);
+}
+
+// Contours made into the map: active layer and colour, one undo step for
+// the interval, one step per line for the single contour.
+TEST_F(ContourTest, IntoTheMap)
+{
+    ActiveLayer = 0;
+    ActiveColor = RGBColor(255, 0, 0);
+    *Triangulation = Model({{0, 0, 0.5}, {0, 10, 3.5}, {10, 0, 1.5}, {10, 10, 2.5}, {5, 5, 2}});
+    ASSERT_EQ(MakeContours(false, false, false, 1), TContourResult::Done);
+    const int made = MapObjects->Count();
+    ASSERT_EQ(made, 3); // levels 1, 2, 3, each one joined line
+    for (int i = 0; i < made; ++i) {
+        auto* l = dynamic_cast<T_Line*>(MapObjects->GetItems(i));
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->PColor, ActiveColor);
+        EXPECT_FALSE(l->Selected);
+        EXPECT_NE(l->Height(), T_Line::NoHeight);
+    }
+    UndoList->Undo();
+    EXPECT_EQ(MapObjects->Count(), 0);
+    ASSERT_EQ(MakeSingleContour(2.25), TContourResult::Done);
+    EXPECT_EQ(MapObjects->Count(), 1);
+    EXPECT_EQ(MakeSingleContour(1.25), TContourResult::Done);
+    EXPECT_EQ(MapObjects->Count(), 2);
+    UndoList->Undo();
+    EXPECT_EQ(MapObjects->Count(), 1);
+}
+
+// The crossings and the joined lines against matplotlib's tricontour on
+// the same triangles.
+TEST_F(ContourTest, MatchesMatplotlibTricontour)
+{
+    const QString python = Python();
+    int rc = -1;
+    RunCommand(python, {QStringLiteral("-c"), QStringLiteral("import matplotlib.tri")}, {}, &rc);
+    if (rc != 0)
+        GTEST_SKIP() << "python3 with matplotlib (python3-matplotlib) is not installed";
+
+    std::mt19937 gen(77);
+    std::uniform_real_distribution<double> u(0, 200);
+    std::vector<TTrianPoint> pts;
+    for (int i = 0; i < 600; ++i) {
+        const double x = u(gen), y = u(gen);
+        // Hills and a valley; heights never exactly on a level.
+        const double z = 100 + 8 * std::sin(x / 31) * std::cos(y / 23) + 0.03 * x + 0.0137;
+        pts.push_back({x, y, z});
+    }
+    const TTriangulation m = Model(pts);
+    Lines out;
+    ASSERT_EQ(GenerateContours(m, false, false, false, 1, out.v), TContourResult::Done);
+
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("model.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::number(qsizetype(pts.size())) + '\n');
+    for (const auto& p : pts)
+        f.write(QByteArray::number(p.x, 'g', 17) + ' ' + QByteArray::number(p.y, 'g', 17) + ' '
+                + QByteArray::number(p.z, 'g', 17) + '\n');
+    for (const auto& t : m.Trojkaty)
+        f.write(QByteArray::number(t[0]) + ' ' + QByteArray::number(t[1]) + ' ' + QByteArray::number(t[2]) + '\n');
+    f.close();
+    const QString script = QStringLiteral(R"(
+import sys
+import matplotlib
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt
+import matplotlib.tri as mtri
+lines = open(sys.argv[1]).read().split("\n")
+n = int(lines[0])
+xs, ys, zs = [], [], []
+for l in lines[1:n + 1]:
+    a, b, c = map(float, l.split())
+    xs.append(a); ys.append(b); zs.append(c)
+tris = [list(map(int, l.split())) for l in lines[n + 1:] if l.strip()]
+t = mtri.Triangulation(xs, ys, tris)
+levels = list(range(int(min(zs)) + 1, int(max(zs)) + 1))
+cs = plt.tricontour(t, zs, levels=levels)
+for level, segs in zip(cs.levels, cs.allsegs):
+    for seg in segs:
+        print("L %g %d" % (level, len(seg)))
+        for x, y in seg:
+            print("%.9f %.9f" % (x, y))
+)");
+    const QByteArray py = RunCommand(python, {QStringLiteral("-c"), script, f.fileName()}, {}, &rc);
+    ASSERT_EQ(rc, 0) << py.constData();
+    // Per level: the paths' point sets and their number.
+    std::map<long, std::set<std::pair<long long, long long>>> expected, got;
+    std::map<long, int> expectedPaths, gotLines;
+    auto key = [](double v) { return (long long)std::llround(v * 1e6); };
+    long level = 0;
+    for (const QByteArray& line : py.split('\n')) {
+        const QList<QByteArray> f2 = line.split(' ');
+        if (f2.size() == 3 && f2[0] == "L") {
+            level = std::lround(f2[1].toDouble());
+            ++expectedPaths[level];
+        } else if (f2.size() == 2) {
+            expected[level].insert({key(f2[0].toDouble()), key(f2[1].toDouble())});
+        }
+    }
+    ASSERT_FALSE(expected.empty());
+    for (T_Line* l : out.v) {
+        const long lv = std::lround(l->Height());
+        ++gotLines[lv];
+        for (int k = 0; k < l->Count(); ++k) {
+            const T_Real_Point p = l->GetPoint(k);
+            got[lv].insert({key(p.X), key(p.Y)});
+        }
+    }
+    EXPECT_EQ(gotLines, expectedPaths);
+    ASSERT_EQ(got.size(), expected.size());
+    for (const auto& [lv, s] : expected) {
+        SCOPED_TRACE(lv);
+        // Rounding to the micrometre may split a point between two keys;
+        // allow a neighbour key.
+        int unmatched = 0;
+        for (const auto& p : s) {
+            bool found = false;
+            for (long long dx = -1; dx <= 1 && !found; ++dx)
+                for (long long dy = -1; dy <= 1 && !found; ++dy)
+                    found = got[lv].count({p.first + dx, p.second + dy}) > 0;
+            unmatched += !found;
+        }
+        EXPECT_EQ(unmatched, 0);
+        EXPECT_EQ(got[lv].size(), s.size());
+    }
+}
+
+namespace {
+
+// The plain scan the end-point index must reproduce.
+void ScanJoin(std::vector<T_Line*>& List)
+{
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        for (int i = NextSelectedLine(List, 0); i >= 0; i = NextSelectedLine(List, i + 1)) {
+            T_Line* line = List[size_t(i)];
+            int j = NextSelectedLine(List, i + 1);
+            while (j >= 0) {
+                T_Line* other = List[size_t(j)];
+                if (JoinLines(line, other, 0.0001)) {
+                    List.erase(List.begin() + j);
+                    delete other;
+                    joined = true;
+                    j = NextSelectedLine(List, j);
+                } else {
+                    j = NextSelectedLine(List, j + 1);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(ContourTest, JoinSelectedLinesMatchesScan)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 gen(seed);
+        std::uniform_int_distribution<int> cell(0, 6);
+        std::uniform_int_distribution<int> coin(0, 5);
+        Lines a, b;
+        for (int i = 0; i < 300; ++i) {
+            auto make = [&](std::vector<T_Line*>& into, int x0, int y0, int x1, int y1, int mid, bool sel) {
+                auto* l = new T_Line(0, 0, 0, 0, 0, 1.3);
+                l->AddPoint(x0, y0);
+                if (mid)
+                    l->AddPoint((x0 + x1) / 2.0 + 0.3, (y0 + y1) / 2.0);
+                if (mid != 2) // some lines of one vertex
+                    l->AddPoint(x1 + (mid == 1 ? 0.00003 : 0), y1);
+                l->Selected = sel;
+                into.push_back(l);
+            };
+            const int x0 = cell(gen), y0 = cell(gen), x1 = cell(gen), y1 = cell(gen);
+            const int mid = coin(gen) % 3;
+            const bool sel = coin(gen) != 0;
+            make(a.v, x0, y0, x1, y1, mid, sel);
+            make(b.v, x0, y0, x1, y1, mid, sel);
+        }
+        JoinSelectedLines(a.v);
+        ScanJoin(b.v);
+        ASSERT_EQ(a.v.size(), b.v.size()) << "seed " << seed;
+        for (size_t i = 0; i < a.v.size(); ++i)
+            ASSERT_EQ(a.v[i]->Vertices(), b.v[i]->Vertices()) << "seed " << seed << " line " << i;
+    }
+}

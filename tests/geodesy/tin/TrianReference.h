@@ -1,0 +1,138 @@
+#pragma once
+// The construction exactly as specified: every live triangle is tested
+// for every point, in slot order (quadratic). Kept as the reference the
+// indexed construction must equal. It takes the same mends: the enclosing
+// triangle far out, the circle's centre solved relative to the new point,
+// no limit on the cavity's edges, a flat new triangle's circle holds nothing.
+#include "geodesy/tin/Trian.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+inline std::vector<TTriangle> ReferenceTriangles(const std::vector<TTrianPoint>& pts)
+{
+    std::vector<TTriangle> out;
+    const int count = int(pts.size());
+    std::vector<double> c[2];
+    c[0].resize(size_t(count) + 3);
+    c[1].resize(size_t(count) + 3);
+    double mn[2] = {1e37, 1e37}, mx[2] = {-1e37, -1e37};
+    for (int i = 0; i < count; ++i) {
+        c[0][size_t(i)] = pts[size_t(i)].x;
+        c[1][size_t(i)] = pts[size_t(i)].y;
+        for (int d = 0; d < 2; ++d) {
+            mn[d] = std::min(mn[d], c[d][size_t(i)]);
+            mx[d] = std::max(mx[d], c[d][size_t(i)]);
+        }
+    }
+    const double ext[2] = {mx[0] - mn[0], mx[1] - mn[1]};
+    if (count == 0 || !(ext[0] > 0) || !(ext[1] > 0))
+        return out;
+    const double t = std::max(ext[0], ext[1]);
+    unsigned seed = 367;
+    for (int i = 0; i < count; ++i)
+        for (int d = 0; d < 2; ++d) {
+            seed = seed * 134775813u + 1u;
+            const unsigned r = unsigned((static_cast<unsigned long long>(seed) * 32767u) >> 32);
+            c[d][size_t(i)] = c[d][size_t(i)] + t * 1e-5 * (0.5 - r / 2147483647.0);
+        }
+    // The general template, -F everywhere and 5F on the diagonal.
+    const double far = trian_detail::EncloseFar;
+    for (int v = 0; v < 3; ++v)
+        for (int d = 0; d < 2; ++d)
+            c[d][size_t(count + v)] = mn[d] + (v == d ? 5 * far : -far) * t;
+
+    struct Tri {
+        int v[3];
+        double cen[2];
+        double r2;
+    };
+    const int slotCount = 2 * count + 200;
+    std::vector<Tri> tab(static_cast<size_t>(slotCount));
+    std::vector<int> stack(static_cast<size_t>(slotCount));
+    for (int i = 0; i < slotCount; ++i)
+        stack[size_t(i)] = i;
+    int sp = 1;
+    tab[0] = {{count, count + 1, count + 2}, {0, 0}, 1e37};
+    for (int i = 1; i < slotCount; ++i)
+        tab[size_t(i)].v[0] = -1;
+    std::vector<std::array<int, 2>> edges;
+    for (int e = 0; e < count; ++e) {
+        edges.clear();
+        for (int s = 0; s < slotCount; ++s) {
+            Tri& tr = tab[size_t(s)];
+            if (tr.v[0] == -1)
+                continue;
+            double h = tr.r2;
+            bool outside = false;
+            for (int d = 0; d < 2 && !outside; ++d) {
+                h = h - (c[d][size_t(e)] - tr.cen[d]) * (c[d][size_t(e)] - tr.cen[d]);
+                outside = h < 0;
+            }
+            if (outside)
+                continue;
+            stack[size_t(--sp)] = s;
+            for (int skip = 0; skip < 3; ++skip) {
+                std::array<int, 2> edge;
+                int k = 0;
+                for (int j = 0; j < 3; ++j)
+                    if (j != skip)
+                        edge[size_t(k++)] = tr.v[j];
+                bool found = false;
+                if (edges.size() > 2)
+                    for (size_t j = 0; j < edges.size() && !found; ++j)
+                        if (edges[j][0] == edge[0] && edges[j][1] == edge[1]) {
+                            edges[j] = edges.back();
+                            edges.pop_back();
+                            found = true;
+                        }
+                if (!found)
+                    edges.push_back(edge);
+            }
+            tr.v[0] = -1;
+        }
+        for (const auto& edge : edges) {
+            Tri& tr = tab[size_t(stack[size_t(sp++)])];
+            tr.v[0] = edge[0];
+            tr.v[1] = edge[1];
+            tr.v[2] = e;
+            double m[2][3];
+            for (int g = 0; g < 2; ++g) {
+                const int G = edge[size_t(g)];
+                m[g][0] = c[0][size_t(G)] - c[0][size_t(e)];
+                m[g][1] = c[1][size_t(G)] - c[1][size_t(e)];
+                // Relative to the new point (the absolute form loses the
+                // deciding digits at map coordinates).
+                m[g][2] = (m[g][0] * m[g][0] + m[g][1] * m[g][1]) / 2;
+            }
+            const double det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
+            const double cx = c[0][size_t(e)] + (m[0][2] * m[1][1] - m[0][1] * m[1][2]) / det;
+            const double cy = c[1][size_t(e)] + (m[0][0] * m[1][2] - m[0][2] * m[1][0]) / det;
+            const double r2 = (c[0][size_t(e)] - cx) * (c[0][size_t(e)] - cx)
+                              + (c[1][size_t(e)] - cy) * (c[1][size_t(e)] - cy);
+            if (det != 0 && std::isfinite(cx) && std::isfinite(cy) && std::isfinite(r2)) {
+                tr.cen[0] = cx;
+                tr.cen[1] = cy;
+                tr.r2 = r2;
+            } else {
+                tr.cen[0] = tr.cen[1] = 0;
+                tr.r2 = -1;
+            }
+        }
+    }
+    for (int s = 0; s < slotCount; ++s) {
+        const Tri& tr = tab[size_t(s)];
+        if (tr.v[0] == -1 || tr.v[0] >= count)
+            continue;
+        const size_t a = size_t(tr.v[0]), b = size_t(tr.v[1]), d = size_t(tr.v[2]);
+        const double det = (c[0][a] - c[0][d]) * (c[1][b] - c[1][d]) - (c[1][a] - c[1][d]) * (c[0][b] - c[0][d]);
+        if (std::fabs(det) <= 1e-5)
+            continue;
+        if (det > 0)
+            out.push_back({tr.v[0], tr.v[1], tr.v[2]});
+        else
+            out.push_back({tr.v[0], tr.v[2], tr.v[1]});
+    }
+    return out;
+}
