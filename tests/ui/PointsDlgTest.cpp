@@ -244,9 +244,11 @@ TEST_F(PointsDlgTest, SinglePointsByNumberAndZentrixStartAndDisconnect)
         EXPECT_TRUE(exe.open(QIODevice::WriteOnly));
         exe.close();
         d.ZentrixBtn->click();
-        ASSERT_EQ(launcher.Requests.size(), 1);
-        EXPECT_EQ(launcher.Requests.back().Program, zdir + "/zentrix");
-        EXPECT_EQ(launcher.Requests.back().Arguments, QStringList{object + "/"});
+        EXPECT_EQ(launcher.Requests.size(), 1);
+        if (!launcher.Requests.isEmpty()) {
+            EXPECT_EQ(launcher.Requests.back().Program, zdir + "/zentrix");
+            EXPECT_EQ(launcher.Requests.back().Arguments, QStringList{object + "/"});
+        }
         d.NewTableSB->click();
         EXPECT_TRUE(form->GetPointTb.DatabaseName.isEmpty());
         return Press(d.OKBtn, d);
