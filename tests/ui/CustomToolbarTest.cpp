@@ -159,6 +159,8 @@ TEST_F(CustomToolbarTest, CustomToolbarMenuCaptions)
     EXPECT_TRUE(Shown(2));
     int runs = 0;
     QObject::connect(item, &QAction::triggered, [&runs] { ++runs; });
+    // The closure check runs over the empty map and says it is done.
+    prompt.ExpectMessage("Koniec kontroli");
     b->click();
     EXPECT_EQ(runs, 1);
 

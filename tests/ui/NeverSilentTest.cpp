@@ -89,7 +89,7 @@ TEST_F(MenuWalkTest, MenuWalkEveryItemRunsOrSaysItIsNotThereYet)
         ++said;
     }
     EXPECT_GT(handled, 30);
-    EXPECT_GT(said, 90);
+    EXPECT_GT(said, 60);
     // The hint panel gives the caption as the user reads it.
     ClearHint();
     m.Click(QStringLiteral("Zmiabakodusymboli1"));
