@@ -1411,6 +1411,18 @@ int TriangulateVerb(const QStringList& args)
     return 0;
 }
 
+// The terrain model of the open map's free points (those of height 0
+// skipped); the caller frees it with FreeTriangulation.
+bool BuildModelOfFreePoints()
+{
+    InitTriangulation();
+    std::vector<const T_Free_Point*> points;
+    for (int i = 0; i < MapObjects->Count(); ++i)
+        if (auto* p = dynamic_cast<const T_Free_Point*>(MapObjects->GetItems(i)))
+            points.push_back(p);
+    return BuildTerrainModelFrom(points, true) == TBuildResult::Built;
+}
+
 // Contour lines over the model of the map's free points (those of height 0
 // skipped), added to the map, which is written to OUT.
 int ContoursVerb(QStringList args)
@@ -1447,13 +1459,8 @@ int ContoursVerb(QStringList args)
         return 1;
     AnswerPrompt prompt({});
     ScopedPrompt scoped(prompt);
-    InitTriangulation();
-    std::vector<const T_Free_Point*> points;
-    for (int i = 0; i < MapObjects->Count(); ++i)
-        if (auto* p = dynamic_cast<const T_Free_Point*>(MapObjects->GetItems(i)))
-            points.push_back(p);
     int rc = 0;
-    if (BuildTerrainModelFrom(points, true) != TBuildResult::Built) {
+    if (!BuildModelOfFreePoints()) {
         rc = 1;
     } else {
         TContourResult r = TContourResult::Done;
@@ -1498,13 +1505,8 @@ int View3DVerb(QStringList args)
         return 1;
     AnswerPrompt prompt({});
     ScopedPrompt scoped(prompt);
-    InitTriangulation();
-    std::vector<const T_Free_Point*> points;
-    for (int i = 0; i < MapObjects->Count(); ++i)
-        if (auto* p = dynamic_cast<const T_Free_Point*>(MapObjects->GetItems(i)))
-            points.push_back(p);
     int rc = 1;
-    if (BuildTerrainModelFrom(points, true) == TBuildResult::Built) {
+    if (BuildModelOfFreePoints()) {
         TView3DAngles angles;
         for (int i = 0; i < std::abs(turn); ++i)
             turn > 0 ? angles.Right() : angles.Left();

@@ -65,23 +65,6 @@ void StoreNewPoint(const QString& Number, const QString& Code, double X, double 
         table->Close();
 }
 
-// Opens an undo step and closes it on every way out.
-class TUndoStep {
-public:
-    TUndoStep()
-    {
-        if (UndoList)
-            UndoList->BeginUndo();
-    }
-    ~TUndoStep()
-    {
-        if (UndoList)
-            UndoList->EndUndo();
-    }
-    TUndoStep(const TUndoStep&) = delete;
-    TUndoStep& operator=(const TUndoStep&) = delete;
-};
-
 } // namespace
 
 bool T_Object_List::FindPoint(const QString& Number, int& Point_Index) const

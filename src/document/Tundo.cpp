@@ -283,3 +283,15 @@ void T_Undo_List::ClearNoUndo()
 {
     Clear();
 }
+
+TUndoStep::TUndoStep()
+{
+    if (UndoList)
+        UndoList->BeginUndo();
+}
+
+TUndoStep::~TUndoStep()
+{
+    if (UndoList)
+        UndoList->EndUndo();
+}

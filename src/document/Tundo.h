@@ -56,3 +56,13 @@ private:
     // earlier level never match.
     std::uint64_t generation_ = 1;
 };
+
+// One undo step of the program's undo list around a command, closed on
+// every way out; nothing when the program has no undo list.
+class TUndoStep {
+public:
+    TUndoStep();
+    ~TUndoStep();
+    TUndoStep(const TUndoStep&) = delete;
+    TUndoStep& operator=(const TUndoStep&) = delete;
+};

@@ -2,8 +2,10 @@
 
 #include "ui/Main.h"
 #include "ui/RecentFiles.h"
+#include "ui/SpeedButton.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSettings>
@@ -95,4 +97,20 @@ void TToolWindow::wheelEvent(QWheelEvent* event)
         return QWidget::wheelEvent(event);
     bool handled = false;
     MainForm->FormMouseWheel(event->modifiers(), event->angleDelta().y(), event->position().toPoint(), handled);
+}
+
+TSpeedButton* TToolWindow::AddRowButton(const char* Name, const QString& Hint, const QString& Text)
+{
+    if (!row_) {
+        row_ = new QHBoxLayout(this);
+        row_->setContentsMargins(2, 2, 2, 2);
+        row_->setSpacing(1);
+    }
+    auto* b = new TSpeedButton(this);
+    b->setObjectName(QLatin1String(Name));
+    b->setText(Text);
+    SetProgramIcon(b);
+    SetHint(b, Hint);
+    row_->addWidget(b);
+    return b;
 }

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QWidget>
 
+class QHBoxLayout;
+class TSpeedButton;
+
 class TToolWindow : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +22,10 @@ public:
     void StorePlace() const;
 
 protected:
+    // A button at the end of the window's one row of buttons (made at the
+    // first call), with its name, hint and text.
+    TSpeedButton* AddRowButton(const char* Name, const QString& Hint, const QString& Text);
+
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -27,4 +34,5 @@ protected:
 private:
     QString placeSection_;
     bool placed_ = false;
+    QHBoxLayout* row_ = nullptr;
 };

@@ -65,22 +65,6 @@ TColor ColorOf(DGNHandle h, int Index)
     return c == clWhite ? clBlack : c;
 }
 
-class UndoStep {
-public:
-    UndoStep()
-    {
-        if (UndoList)
-            UndoList->BeginUndo();
-    }
-    ~UndoStep()
-    {
-        if (UndoList)
-            UndoList->EndUndo();
-    }
-    UndoStep(const UndoStep&) = delete;
-    UndoStep& operator=(const UndoStep&) = delete;
-};
-
 void ConvertCell(DGNHandle h, const TDgnElement& e, TDgnTarget& List, unsigned Layer, TColor Color, int Group,
                  ElementPtr& Next)
 {
@@ -286,7 +270,7 @@ bool ImportDgn(const QString& FileName)
     struct StateReset {
         ~StateReset() { state = nullptr; }
     } reset;
-    UndoStep undo;
+    TUndoStep undo;
     TDgnTarget map;
     map.Map = MapObjects;
     try {

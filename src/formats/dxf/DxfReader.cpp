@@ -899,30 +899,10 @@ bool DXF_Reader::read_hatch(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity
 
 // ------------------------------------------------------------ the import
 
-namespace {
-
-class UndoStep {
-public:
-    UndoStep()
-    {
-        if (UndoList)
-            UndoList->BeginUndo();
-    }
-    ~UndoStep()
-    {
-        if (UndoList)
-            UndoList->EndUndo();
-    }
-    UndoStep(const UndoStep&) = delete;
-    UndoStep& operator=(const UndoStep&) = delete;
-};
-
-} // namespace
-
 bool ImportDxf(const QString& FileName, const std::function<void(const QStringList& Names)>& ShowLineTable)
 {
     DotSeparatorScope separator;
-    UndoStep undo;
+    TUndoStep undo;
     {
         std::unique_ptr<DXF_Reader> reader;
         try {

@@ -26,22 +26,6 @@ struct ObjectDestroyer {
     void operator()(SHPObject* o) const { SHPDestroyObject(o); }
 };
 
-class UndoStep {
-public:
-    UndoStep()
-    {
-        if (UndoList)
-            UndoList->BeginUndo();
-    }
-    ~UndoStep()
-    {
-        if (UndoList)
-            UndoList->EndUndo();
-    }
-    UndoStep(const UndoStep&) = delete;
-    UndoStep& operator=(const UndoStep&) = delete;
-};
-
 quint32 BigEndian32(const uchar* p)
 {
     return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
@@ -119,7 +103,7 @@ bool ImportShp(const QString& FileName)
     double lower[4], upper[4];
     SHPGetInfo(shp.get(), &count, &type, lower, upper);
 
-    UndoStep undo;
+    TUndoStep undo;
     const QString layerName = QFileInfo(FileName).fileName().section(QLatin1Char('.'), 0, 0);
     const int found = FindOrAddLayer(layerName, true, 0);
     const unsigned layer = found < 0 ? 0u : unsigned(found);

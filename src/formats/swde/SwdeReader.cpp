@@ -23,22 +23,6 @@ namespace {
 
 constexpr int IdLength = 50;
 
-class UndoStep {
-public:
-    UndoStep()
-    {
-        if (UndoList)
-            UndoList->BeginUndo();
-    }
-    ~UndoStep()
-    {
-        if (UndoList)
-            UndoList->EndUndo();
-    }
-    UndoStep(const UndoStep&) = delete;
-    UndoStep& operator=(const UndoStep&) = delete;
-};
-
 bool Contains(std::string_view Line, std::string_view What)
 {
     return Line.find(What) != std::string_view::npos;
@@ -399,7 +383,7 @@ bool ImportSwde(const QString& FileName)
         return false;
     }
     DotSeparatorScope dot;
-    UndoStep undo;
+    TUndoStep undo;
     ClassCache classes;
     ReadPointObjects(reader, classes);
     bool tooLong = reader.LineTooLong();

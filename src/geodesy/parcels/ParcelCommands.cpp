@@ -46,19 +46,6 @@ bool LineInfo(T_Line& Line, bool Modal, bool Warstwica)
     return h && h(Line, Modal, Warstwica);
 }
 
-struct UndoStep {
-    UndoStep()
-    {
-        if (UndoList)
-            UndoList->BeginUndo();
-    }
-    ~UndoStep()
-    {
-        if (UndoList)
-            UndoList->EndUndo();
-    }
-};
-
 void AddDrawn(T_Node* Node)
 {
     MapObjects->Add(Node);
@@ -139,7 +126,7 @@ void WriteParcelNumbers()
     const UserPrompt::Answer a = Prompt().AskYesNoCancel(QStringLiteral("Czy wpisać też powierzchnie działek?"));
     if (a == UserPrompt::Answer::Cancel || !MapObjects)
         return;
-    UndoStep step;
+    TUndoStep step;
     std::vector<T_Line*> lines;
     for (bool selectedOnly : {true, false}) {
         for (T_Line* l : ShownLinesFromLast(true))
@@ -221,7 +208,7 @@ void NumberLineVertices()
         || !MapObjects)
         return;
     const auto numberLines = [&](bool SelectedOnly) {
-        UndoStep step;
+        TUndoStep step;
         bool any = false;
         for (T_Line* l : ShownLinesFromLast(false)) {
             if (SelectedOnly && !l->Selected)
@@ -282,7 +269,7 @@ void ParcelClickPicked(int X, int Y, Qt::MouseButton Button)
         line->Selected = true;
         DrawOnScreen(*line, false);
         if (LineInfo(*line, true, false)) {
-            UndoStep step;
+            TUndoStep step;
             MapObjects->Add(line);
         } else {
             DrawOnScreen(*line, true);

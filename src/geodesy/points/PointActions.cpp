@@ -8,27 +8,6 @@
 
 #include <unordered_set>
 
-namespace {
-
-// Opens an undo step and closes it however the command ends.
-class TUndoStep {
-public:
-    TUndoStep()
-    {
-        if (UndoList)
-            UndoList->BeginUndo();
-    }
-    ~TUndoStep()
-    {
-        if (UndoList)
-            UndoList->EndUndo();
-    }
-    TUndoStep(const TUndoStep&) = delete;
-    TUndoStep& operator=(const TUndoStep&) = delete;
-};
-
-} // namespace
-
 int DelPoints(const std::vector<T_Free_Point*>& Points)
 {
     if (!MapObjects || Points.empty())

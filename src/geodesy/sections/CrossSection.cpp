@@ -21,23 +21,6 @@
 
 namespace {
 
-// Every path out of a drawing closes its undo step.
-class TUndoBracket {
-public:
-    TUndoBracket()
-    {
-        if (UndoList)
-            UndoList->BeginUndo();
-    }
-    ~TUndoBracket()
-    {
-        if (UndoList)
-            UndoList->EndUndo();
-    }
-    TUndoBracket(const TUndoBracket&) = delete;
-    TUndoBracket& operator=(const TUndoBracket&) = delete;
-};
-
 void AddToMap(T_Node* Node)
 {
     Node->SetExtends();
@@ -253,7 +236,7 @@ void TCrossSection::DrawSection(double TopX, double LeftY, double BottomX, doubl
     LeftY_ = LeftY;
     const double s = Scale();
     {
-        TUndoBracket step;
+        TUndoStep step;
         // Profile and the verticals from its vertices down to the datum.
         auto* profile = new T_Line(BottomX, LeftY, ActiveLayer, ActiveColor, ActiveLineCode, ActiveWidth);
         std::unique_ptr<T_Line> profileOwner(profile);

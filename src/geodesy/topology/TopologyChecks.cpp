@@ -56,20 +56,6 @@ std::vector<T_Line*> ShownLinesFromLast()
     return lines;
 }
 
-// One undo step for a whole check, closed however it ends.
-struct UndoStep {
-    UndoStep()
-    {
-        if (UndoList)
-            UndoList->BeginUndo();
-    }
-    ~UndoStep()
-    {
-        if (UndoList)
-            UndoList->EndUndo();
-    }
-};
-
 } // namespace
 
 TTopologyView& TopologyView()
@@ -200,7 +186,7 @@ void CheckLineClosure()
     Unselect();
     TLineHighlight highlight;
     {
-        UndoStep step;
+        TUndoStep step;
         bool askedSegments = false, segments = true;
         for (T_Line* line : ShownLinesFromLast()) {
             highlight.Release();

@@ -27,23 +27,11 @@ TCalcPanel::TCalcPanel(QWidget* parent) : TToolWindow(QStringLiteral("CalcPanel"
     setObjectName(QStringLiteral("CalcPanel"));
     setWindowTitle(QStringLiteral("Pomiary z terenu"));
     SetHint(this, QStringLiteral("Panel pomiarów terenowych"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(1);
-    const auto button = [this, row](const char* name, const QString& hint, const QString& text) {
-        auto* b = new TSpeedButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        SetProgramIcon(b);
-        SetHint(b, hint);
-        row->addWidget(b);
-        return b;
-    };
-    WckBtn = button("WckBtn", QStringLiteral("Wcięcie katowe"), QStringLiteral("WK"));
-    BiegunowaBtn = button("BiegunowaBtn", QStringLiteral("Biegunowa"), QStringLiteral("B"));
-    WclBtn = button("WclBtn", QStringLiteral("Wcięcie liniowe"), QStringLiteral("WL"));
-    PoligonBtn = button("PoligonBtn", QStringLiteral("Poligon"), QStringLiteral("P"));
-    DomiaryBnt = button("DomiaryBnt", QStringLiteral("Domiary"), QStringLiteral("D"));
+    WckBtn = AddRowButton("WckBtn", QStringLiteral("Wcięcie katowe"), QStringLiteral("WK"));
+    BiegunowaBtn = AddRowButton("BiegunowaBtn", QStringLiteral("Biegunowa"), QStringLiteral("B"));
+    WclBtn = AddRowButton("WclBtn", QStringLiteral("Wcięcie liniowe"), QStringLiteral("WL"));
+    PoligonBtn = AddRowButton("PoligonBtn", QStringLiteral("Poligon"), QStringLiteral("P"));
+    DomiaryBnt = AddRowButton("DomiaryBnt", QStringLiteral("Domiary"), QStringLiteral("D"));
     connect(WckBtn, &QToolButton::clicked, this, [this] { WckBtnClick(); });
     connect(BiegunowaBtn, &QToolButton::clicked, this, [this] { BiegunowaBtnClick(); });
     connect(WclBtn, &QToolButton::clicked, this, [this] { WclBtnClick(); });

@@ -35,23 +35,6 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 constexpr TColor kBlue = 0xFF0000;
 
-// One undo step around a command's additions, closed on every path.
-class UndoStep {
-public:
-    UndoStep()
-    {
-        if (UndoList)
-            UndoList->BeginUndo();
-    }
-    ~UndoStep()
-    {
-        if (UndoList)
-            UndoList->EndUndo();
-    }
-    UndoStep(const UndoStep&) = delete;
-    UndoStep& operator=(const UndoStep&) = delete;
-};
-
 struct TProjectionState {
     double XA = 0, YA = 0, XB = 0, YB = 0;
     bool Measures = false, Points = false;
@@ -132,9 +115,9 @@ bool ProposeFreePoint(double X, double Y, const QString& XText, const QString& Y
     if (!dlg.Execute())
         return false;
     if (MapObjects) {
-        std::unique_ptr<UndoStep> step;
+        std::unique_ptr<TUndoStep> step;
         if (OwnStep)
-            step = std::make_unique<UndoStep>();
+            step = std::make_unique<TUndoStep>();
         MapObjects->AddFreePoint(dlg.Fields());
     }
     return true;
@@ -173,7 +156,7 @@ void DistanceLabelPick(double X1, double Y1, double X2, double Y2)
     const double e = TerrainDistance(Cfg.Strefa65, X1, Y1, X2, Y2);
     if (e < 0.001 || !MapObjects)
         return;
-    UndoStep step;
+    TUndoStep step;
     AddDistanceText(e, X1, Y1, X2, Y2);
 }
 
@@ -209,7 +192,7 @@ void ProjectionLinePick(double XA, double YA, double XB, double YB)
     const double length = TerrainDistance(Cfg.Strefa65, XA, YA, XB, YB);
     if (projection.Measures && MapObjects) {
         // The line and its two chainages are one step of the sketch.
-        UndoStep step;
+        TUndoStep step;
         const double az = AzimuthOfSegment(XA, YA, XB, YB);
         AddChainageText(length, XB, YB, az, true, true);
         AddChainageText(0, XA, YA, az, true, false);
@@ -231,7 +214,7 @@ void ProjectionPointPick(double X, double Y)
     if (!MapObjects)
         return;
     // The measures and the projected point of one pick are one step.
-    UndoStep step;
+    TUndoStep step;
     if (projection.Measures) {
         const double az = AzimuthOfSegment(projection.XA, projection.YA, projection.XB, projection.YB);
         AddChainageText(bt, p.FX, p.FY, az, p.Offset < 0, false);
@@ -311,7 +294,7 @@ void StartArea()
                     sx += p.X;
                     sy += p.Y;
                 }
-                UndoStep step;
+                TUndoStep step;
                 auto* t = new T_Text(sx / line->Count(), sy / line->Count(), 0, HideBackgroundOff,
                                      Cfg.SymbolNumberFont, FormatArea(area), ActiveLayer, ActiveColor);
                 t->Selected = true;
@@ -389,7 +372,7 @@ void AngleRightPick(double X, double Y)
     SetHintPanelText(QString());
     if (AskYesNo(QStringLiteral("Kąt = %1. Wstawić opis kąta na rysunek?").arg(FormatDecimals(4, a)))) {
         if (MapObjects) {
-            UndoStep step;
+            TUndoStep step;
             AddAngleAnnotation(angle.V.X, angle.V.Y, angle.L.X, angle.L.Y, P.X, P.Y, alpha, angle.R,
                                AngleLabel(Cfg.jk, a));
         }

@@ -31,29 +31,17 @@ TMeasPanel::TMeasPanel(QWidget* parent) : TToolWindow(QStringLiteral("MeasPanel"
     setObjectName(QStringLiteral("MeasPanel"));
     setWindowTitle(QStringLiteral("Pomiary na mapie"));
     SetHint(this, QStringLiteral("Panel pomiarów na mapie"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(1);
-    const auto button = [this, row](const char* name, const QString& hint, const QString& text) {
-        auto* b = new TSpeedButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        SetProgramIcon(b);
-        SetHint(b, hint);
-        row->addWidget(b);
-        return b;
-    };
-    XYBtn = button("XYBtn", QStringLiteral("Współrzędne"), QStringLiteral("XY"));
-    OdlBtn = button("OdlBtn", QStringLiteral("Odległość"), QStringLiteral("D"));
-    RzutBtn = button("RzutBtn", QStringLiteral("Rzut na linię"), QStringLiteral("R"));
-    RzutMiarBtn = button("RzutMiarBtn", QStringLiteral("Rzut na linię z wstawianiem miar"), QStringLiteral("RM"));
-    PoleBtn = button("PoleBtn", QStringLiteral("Pole powierzchni"), QStringLiteral("P"));
-    PrzecPrBtn = button("PrzecPrBtn", QStringLiteral("Przecięcie prostych"), QStringLiteral("X"));
-    Rzut1Btn = button("Rzut1Btn", QStringLiteral("Odległość od linii"), QStringLiteral("L"));
-    KatBtn = button("KatBtn", QStringLiteral("Kąt"), QStringLiteral("K"));
-    SBPodzialPkt = button("SBPodzialPkt", QStringLiteral("Podział działki prostą wychodzącą ze wskazanego punktu"),
+    XYBtn = AddRowButton("XYBtn", QStringLiteral("Współrzędne"), QStringLiteral("XY"));
+    OdlBtn = AddRowButton("OdlBtn", QStringLiteral("Odległość"), QStringLiteral("D"));
+    RzutBtn = AddRowButton("RzutBtn", QStringLiteral("Rzut na linię"), QStringLiteral("R"));
+    RzutMiarBtn = AddRowButton("RzutMiarBtn", QStringLiteral("Rzut na linię z wstawianiem miar"), QStringLiteral("RM"));
+    PoleBtn = AddRowButton("PoleBtn", QStringLiteral("Pole powierzchni"), QStringLiteral("P"));
+    PrzecPrBtn = AddRowButton("PrzecPrBtn", QStringLiteral("Przecięcie prostych"), QStringLiteral("X"));
+    Rzut1Btn = AddRowButton("Rzut1Btn", QStringLiteral("Odległość od linii"), QStringLiteral("L"));
+    KatBtn = AddRowButton("KatBtn", QStringLiteral("Kąt"), QStringLiteral("K"));
+    SBPodzialPkt = AddRowButton("SBPodzialPkt", QStringLiteral("Podział działki prostą wychodzącą ze wskazanego punktu"),
                           QStringLiteral("DP"));
-    SBPodzial = button("SBPodzial", QStringLiteral("Podział działki równolegle do zadanej prostej"),
+    SBPodzial = AddRowButton("SBPodzial", QStringLiteral("Podział działki równolegle do zadanej prostej"),
                        QStringLiteral("DR"));
     DistPopupMenu = new QMenu(this);
     DistPopupMenu->setObjectName(QStringLiteral("DistPopupMenu"));

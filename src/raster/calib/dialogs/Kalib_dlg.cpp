@@ -18,20 +18,8 @@ TKalibPanelDlg::TKalibPanelDlg(QWidget* parent) : TToolWindow(QStringLiteral("Ka
     setObjectName(QStringLiteral("KalibPanelDlg"));
     setWindowTitle(QStringLiteral("Kalibracja"));
     SetHint(this, QStringLiteral("Panel kalibracji rastrów"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(1);
-    const auto button = [this, row](const char* name, const QString& hint, const QString& text) {
-        auto* b = new TSpeedButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        SetProgramIcon(b);
-        SetHint(b, hint);
-        row->addWidget(b);
-        return b;
-    };
-    CuntinueBtn = button("CuntinueBtn", QStringLiteral("Kontynuuj kalibrację"), QStringLiteral("K"));
-    EndBtn = button("EndBtn", QStringLiteral("Zakończ kalibrację - Transformacja"), QStringLiteral("T"));
+    CuntinueBtn = AddRowButton("CuntinueBtn", QStringLiteral("Kontynuuj kalibrację"), QStringLiteral("K"));
+    EndBtn = AddRowButton("EndBtn", QStringLiteral("Zakończ kalibrację - Transformacja"), QStringLiteral("T"));
     connect(CuntinueBtn, &QToolButton::clicked, this, [this] { CuntinueBtnClick(); });
     connect(EndBtn, &QToolButton::clicked, this, [this] { EndBtnClick(); });
     resize(70, height());
