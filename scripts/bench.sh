@@ -74,8 +74,8 @@ PY
 }
 echo
 echo "Triangulation, whole process on one core (best of two runs):"
-for spec in "100000 0 target" "1000000 0 target" "100000 1 info"; do
-  set -- $spec
+for run in "100000 0 target" "1000000 0 target" "100000 1 info"; do
+  set -- $run
   tin_points "$1" 7 "$2"
   ours=$(seconds taskset -c "$core" "$tool" triangulate "$work/tin.txt" "$work/tin.out")
   label="$1 random points"

@@ -47,9 +47,9 @@ TDlgExport::TDlgExport(QWidget* parent)
                          QStringLiteral("%12s %12s %12s %12s %12s 80 T")});
     Ctrl = EditableCombo(Specyfikacja, {QStringLiteral("nxyh"), QStringLiteral("nxy"), QStringLiteral("nyxh"),
                                         QStringLiteral("nyx"), QStringLiteral("nxyhk"), QStringLiteral("nxyxy")});
-    auto* spec = new QFormLayout(Specyfikacja);
-    spec->addRow(QStringLiteral("Format"), Fmt);
-    spec->addRow(QStringLiteral("Kolejność"), Ctrl);
+    auto* formatRows = new QFormLayout(Specyfikacja);
+    formatRows->addRow(QStringLiteral("Format"), Fmt);
+    formatRows->addRow(QStringLiteral("Kolejność"), Ctrl);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setDefault(true);
