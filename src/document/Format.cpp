@@ -45,10 +45,13 @@ QString FormatDecimals(int Digits, double Value)
     // so print it as it is.
     if (!std::isfinite(g) || !(t < 0.5L))
         return WithSeparator(QString::number(Value, 'f', Digits));
-    // nearbyint rounds halves to even in the default rounding mode.
-    long double a = std::nearbyint(g - t);
-    if (std::fmod(a, 2.0L) != 0)
-        a = std::nearbyint(g + t);
+    // rint rounds halves to even in the default rounding mode (nearbyint
+    // would too, at the price of saving the floating-point state on every
+    // call). Below half a unit of tolerance the value is under 10^15, so
+    // its parity fits a long long.
+    long double a = std::rint(g - t);
+    if ((static_cast<long long>(a) & 1) != 0)
+        a = std::rint(g + t);
     if (a == 0)
         a = 0; // no "-0.00"
     const double rounded = static_cast<double>(a / p);

@@ -66,6 +66,13 @@ QString decode(const QByteArray& bytes)
 
 QByteArray encode(const QString& text)
 {
+    QByteArray out;
+    encodeAppend(text, out);
+    return out;
+}
+
+void encodeAppend(const QString& text, QByteArray& Out)
+{
     // Reverse table built once; lookups in the upper half are the hot path of
     // every writer.
     static const auto reverse = [] {
@@ -74,9 +81,9 @@ QByteArray encode(const QString& text)
             r[kHigh[i]] = static_cast<unsigned char>(0x80 + i);
         return r;
     }();
-    QByteArray out;
-    out.resize(text.size());
-    char* dst = out.data();
+    const qsizetype start = Out.size();
+    Out.resize(start + text.size());
+    char* dst = Out.data() + start;
     qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text.at(i).unicode();
@@ -92,8 +99,7 @@ QByteArray encode(const QString& text)
             dst[n++] = '?';
         }
     }
-    out.truncate(n);
-    return out;
+    Out.truncate(start + n);
 }
 
 } // namespace cp1250

@@ -14,6 +14,9 @@ QString decode(const char* data, qsizetype size);
 
 // Characters with no Windows-1250 byte become '?'.
 QByteArray encode(const QString& text);
+// The same bytes appended to Out, for writers that build a file line by
+// line without a buffer per line.
+void encodeAppend(const QString& text, QByteArray& Out);
 
 // Single-character forms used by byte-oriented parsers (fonts, tables).
 QChar toUnicode(unsigned char byte);

@@ -1,5 +1,7 @@
 #include "geodesy/points/PointExport.h"
 
+#include <algorithm>
+
 #include "document/Format.h"
 #include "document/Globals.h"
 #include "document/PointTable.h"
@@ -74,22 +76,27 @@ bool TSlotFormat::Parse(const QString& Format)
 QString TSlotFormat::Apply(const QStringList& Slots) const
 {
     QString line;
+    AppendTo(Slots, line);
+    return line;
+}
+
+void TSlotFormat::AppendTo(const QStringList& Slots, QString& Line) const
+{
     int slot = 0;
     for (const Piece& p : pieces_) {
-        line += p.Literal;
+        Line += p.Literal;
         if (!p.Conversion)
             continue;
-        QString value = slot < Slots.size() ? Slots[slot] : QString();
+        const QString value = slot < Slots.size() ? Slots[slot] : QString();
         ++slot;
-        if (p.Precision >= 0 && value.size() > p.Precision)
-            value.truncate(p.Precision);
-        if (value.size() < p.Width) {
-            const QString pad(p.Width - value.size(), QLatin1Char(' '));
-            value = p.Left ? value + pad : pad + value;
-        }
-        line += value;
+        const qsizetype used = p.Precision >= 0 ? std::min<qsizetype>(value.size(), p.Precision) : value.size();
+        const qsizetype pad = std::max<qsizetype>(0, p.Width - used);
+        if (!p.Left)
+            Line.resize(Line.size() + pad, QLatin1Char(' '));
+        Line.append(QStringView(value).left(used));
+        if (p.Left)
+            Line.resize(Line.size() + pad, QLatin1Char(' '));
     }
-    return line;
 }
 
 TExportOutcome ExpGenericFile(const std::vector<T_Free_Point*>& Points, const QString& FileName, QString Fmt,
@@ -111,12 +118,20 @@ TExportOutcome ExpGenericFile(const std::vector<T_Free_Point*>& Points, const QS
         out.Error = file.ErrorString();
         return out;
     }
+    // The file goes out in pieces through one buffer that stays in the
+    // cache; a failed piece fails the commit below.
+    constexpr qsizetype PieceBytes = qsizetype(1) << 18;
     QByteArray bytes;
-    bytes.reserve(qsizetype(Points.size()) * 64 + Before.size() + After.size() + 4);
-    const auto addLine = [&bytes](const QString& line) {
-        bytes += cp1250::encode(line);
+    bytes.reserve(PieceBytes + 4096);
+    const auto addLine = [&bytes, &file](const QString& line) {
+        cp1250::encodeAppend(line, bytes);
         bytes += "\r\n";
+        if (bytes.size() >= PieceBytes) {
+            file.Write(bytes);
+            bytes.truncate(0);
+        }
     };
+    QString line; // one buffer for every point line
     if (!Before.isEmpty())
         addLine(Before);
 
@@ -157,7 +172,9 @@ TExportOutcome ExpGenericFile(const std::vector<T_Free_Point*>& Points, const QS
                 break;
             }
         }
-        addLine(format.Apply(values));
+        line.truncate(0);
+        format.AppendTo(values, line);
+        addLine(line);
         ++out.PointLines;
     }
     if (out.Result == TExportResult::Written && !After.isEmpty())

@@ -23,6 +23,8 @@ public:
     // The line with the slots as arguments in order (slots past the last
     // conversion are not used).
     QString Apply(const QStringList& Slots) const;
+    // The same line appended to Line.
+    void AppendTo(const QStringList& Slots, QString& Line) const;
     const QString& Error() const { return error_; }
 
 private:

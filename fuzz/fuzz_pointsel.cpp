@@ -1,0 +1,102 @@
+// The point chooser's selection file and its range and pattern boxes on
+// arbitrary text, over a small map of numbered points (repeated numbers,
+// letters, an unnumbered point). The input's first line is the box's text,
+// the rest the selection file. Besides the sanitizers' findings it checks
+// that every numbered point stays in exactly one of the two lists and that
+// the chosen points are points of the map carrying their entry's number.
+#include "FuzzSupport.h"
+#include "document/Globals.h"
+#include "document/Tfreept.h"
+#include "document/Tobjlist.h"
+#include "geodesy/points/PointChooser.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+void Fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+void MakeMap()
+{
+    MapObjects->RemoveList();
+    const char* numbers[] = {"1", "2", "2", "10", "11", "100", "7a", "a7", "", "5.1", "-3", "99999999999999999999"};
+    int i = 0;
+    for (const char* n : numbers) {
+        MapObjects->Add(new T_Free_Point(QString::fromLatin1(n), 100 + i, 200 - i, 0,
+                                         QStringLiteral("K%1").arg(i % 3), 0, clBlack));
+        ++i;
+    }
+}
+
+void CheckLists(const TPointChooser& c, int numbered)
+{
+    std::set<const T_Free_Point*> seen;
+    for (const TPointEntries* list : {&c.SrcList, &c.DstList})
+        for (const TPointEntry& e : *list)
+            if (!seen.insert(e.Point).second)
+                Fail("a point stands twice in the chooser's lists");
+    if (int(seen.size()) != numbered)
+        Fail("a numbered point left both lists, or a stranger joined them");
+    std::set<const T_Free_Point*> onMap;
+    for (int i = 0; i < MapObjects->Count(); ++i)
+        onMap.insert(static_cast<const T_Free_Point*>(MapObjects->GetItems(i)));
+    for (const T_Free_Point* p : c.Chosen())
+        if (!onMap.count(p) || p->Number.isEmpty())
+            Fail("a chosen point is not a numbered point of the map");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    StartOffscreenGui(argc, argv);
+    InstallSilentPrompt();
+    InitGlobalState();
+    MakeMap();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const qsizetype eol = bytes.indexOf('\n');
+    const QString box = QString::fromUtf8(eol < 0 ? bytes : bytes.left(eol));
+    static QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("wybor.txt"));
+    {
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            Fail("the temporary file cannot be written");
+        if (eol >= 0)
+            f.write(bytes.mid(eol + 1));
+    }
+    int numbered = 0;
+    for (int i = 0; i < MapObjects->Count(); ++i)
+        if (!static_cast<T_Free_Point*>(MapObjects->GetItems(i))->Number.isEmpty())
+            ++numbered;
+
+    TPointChooser c;
+    c.Fill();
+    CheckLists(c, numbered);
+    c.SelectRange(box);
+    CheckLists(c, numbered);
+    c.SelectPattern(box);
+    CheckLists(c, numbered);
+    c.SelectCode(box);
+    CheckLists(c, numbered);
+    QString error;
+    if (!c.LoadSelection(name, error) && error.isEmpty())
+        Fail("a selection file refused without a reason");
+    CheckLists(c, numbered);
+    return 0;
+}
