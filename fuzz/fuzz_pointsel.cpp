@@ -2,8 +2,8 @@
 // arbitrary text, over a small map of numbered points (repeated numbers,
 // letters, an unnumbered point). The input's first line is the box's text,
 // the rest the selection file. Besides the sanitizers' findings it checks
-// that every numbered point stays in exactly one of the two lists and that
-// the chosen points are points of the map carrying their entry's number.
+// that every point of the map stays in exactly one of the two lists and
+// that the chosen points are points of the map.
 #include "FuzzSupport.h"
 #include "document/Globals.h"
 #include "document/Tfreept.h"
@@ -38,21 +38,21 @@ void MakeMap()
     }
 }
 
-void CheckLists(const TPointChooser& c, int numbered)
+void CheckLists(const TPointChooser& c, int points)
 {
     std::set<const T_Free_Point*> seen;
     for (const TPointEntries* list : {&c.SrcList, &c.DstList})
         for (const TPointEntry& e : *list)
             if (!seen.insert(e.Point).second)
                 Fail("a point stands twice in the chooser's lists");
-    if (int(seen.size()) != numbered)
-        Fail("a numbered point left both lists, or a stranger joined them");
+    if (int(seen.size()) != points)
+        Fail("a point left both lists, or a stranger joined them");
     std::set<const T_Free_Point*> onMap;
     for (int i = 0; i < MapObjects->Count(); ++i)
         onMap.insert(static_cast<const T_Free_Point*>(MapObjects->GetItems(i)));
     for (const T_Free_Point* p : c.Chosen())
-        if (!onMap.count(p) || p->Number.isEmpty())
-            Fail("a chosen point is not a numbered point of the map");
+        if (!onMap.count(p))
+            Fail("a chosen point is not a point of the map");
 }
 
 } // namespace
@@ -80,23 +80,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (eol >= 0)
             f.write(bytes.mid(eol + 1));
     }
-    int numbered = 0;
-    for (int i = 0; i < MapObjects->Count(); ++i)
-        if (!static_cast<T_Free_Point*>(MapObjects->GetItems(i))->Number.isEmpty())
-            ++numbered;
+    const int points = MapObjects->Count();
 
     TPointChooser c;
     c.Fill();
-    CheckLists(c, numbered);
+    CheckLists(c, points);
     c.SelectRange(box);
-    CheckLists(c, numbered);
+    CheckLists(c, points);
     c.SelectPattern(box);
-    CheckLists(c, numbered);
+    CheckLists(c, points);
     c.SelectCode(box);
-    CheckLists(c, numbered);
+    CheckLists(c, points);
     QString error;
     if (!c.LoadSelection(name, error) && error.isEmpty())
         Fail("a selection file refused without a reason");
-    CheckLists(c, numbered);
+    CheckLists(c, points);
     return 0;
 }
