@@ -13,7 +13,10 @@ constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
 // The heap's growth step within a scope: large enough that most of each
 // step is still untouched when it is offered.
 constexpr int GrowthStep = 32 << 20;
-// glibc's own step, restored when the last scope ends.
+// glibc's own step, restored when the last scope ends. Setting the step
+// also stops glibc from raising its mmap threshold by itself from then on:
+// the threshold stays where it had come to, which costs nothing measurable
+// here (large blocks are few and long-lived).
 constexpr int DefaultGrowthStep = 128 << 10;
 int depth = 0;
 
