@@ -15,8 +15,8 @@ constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
 constexpr int GrowthStep = 32 << 20;
 // glibc's own step, restored when the last scope ends. Setting the step
 // also stops glibc from raising its mmap threshold by itself from then on:
-// the threshold stays where it had come to, which costs nothing measurable
-// here (large blocks are few and long-lived).
+// the threshold stays where it had come to (large blocks then keep coming
+// from their own mappings, as they do in a fresh process).
 constexpr int DefaultGrowthStep = 128 << 10;
 int depth = 0;
 
