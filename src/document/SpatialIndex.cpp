@@ -312,9 +312,26 @@ void TSpatialIndex::Build(const std::vector<T_Node*>& Nodes, const std::vector<s
     const double w = std::max(x1 - x0, 1e-3), h = std::max(y1 - y0, 1e-3);
     originX_ = x0;
     originY_ = y0;
-    // About two objects a cell, in cells about as tall as wide.
+    // About two objects a cell, in cells about as tall as wide, but no
+    // smaller than the objects usually are: an object that spans many
+    // cells is listed, and met by a query, in every one of them.
     const double cells = std::clamp(double(m) / 2, 1.0, double(1 << 22));
-    const double side = std::sqrt(w * h / cells);
+    double side = std::sqrt(w * h / cells);
+    if (m > 0) {
+        double sum = 0;
+        std::size_t counted = 0;
+        for (std::size_t i = 0; i < m; i += step) {
+            const TIndexBox& b = boxes[i];
+            const double reach = 2 * double(b.Font) * fontRef_;
+            const double extent = std::max(b.MaxX - b.MinX, b.MaxY - b.MinY) + reach;
+            if (std::isfinite(extent)) {
+                sum += std::min(extent, std::max(w, h));
+                ++counted;
+            }
+        }
+        if (counted > 0)
+            side = std::max(side, sum / double(counted));
+    }
     nx_ = int(std::clamp(std::ceil(w / side), 1.0, 4096.0));
     ny_ = int(std::clamp(std::ceil(h / side), 1.0, 4096.0));
     cellX_ = w / nx_;
@@ -453,6 +470,9 @@ void TSpatialIndex::Collect(const TIndexQuery& Q, std::vector<std::uint64_t>& Ma
         for (std::size_t c = row + std::size_t(j0); c <= row + std::size_t(j1); ++c) {
             for (std::uint32_t k = offsets_[c]; k < offsets_[c + 1]; ++k) {
                 const Entry& e = entries_[items_[k]];
+                // An entry in several cells is judged once.
+                if (e.Key < limit && (Marks[e.Key >> 6] >> (e.Key & 63) & 1))
+                    continue;
                 if (Meets(e, minx, miny, maxx, maxy, Q))
                     mark(e.Key);
             }

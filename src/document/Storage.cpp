@@ -19,6 +19,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/HeapPages.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
 
@@ -677,7 +678,10 @@ bool ReadObjectsSection(TTextFile& F, T_Object_List& List, long long& Unread)
     progress.Set(10);
     long long n = 0;
     Unread = 0;
+    THugeHeapScope heap;
     while (!F.AtEnd()) {
+        if (n % 1024 == 0)
+            heap.Grew();
         bool unread = false;
         T_Node* node = ReadMapObject(F, unread);
         if (node)
