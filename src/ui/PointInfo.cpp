@@ -10,10 +10,16 @@
 #include "document/render/View.h"
 #include "geodesy/core/ConvertCoordinates.h"
 #include "geodesy/core/Reductions.h"
+#include "geodesy/points/dialogs/PktDlg.h"
 #include "ui/Main.h"
+#include "ui/ModalDialog.h"
 #include "ui/ObjectIndex.h"
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <vector>
 
@@ -137,5 +143,13 @@ void PointInfoClick(int X, int Y, Qt::MouseButton Button)
         return;
     const TPointInfoReport report = PointInfoReportFor(pick);
     SetHintPanelText(report.Hint);
+    TPktDlg& dlg = PktDlg();
+    dlg.NumberEd->setText(pick.Number);
+    dlg.XEd->setText(FormatCoord(pick.X));
+    dlg.YEd->setText(FormatCoord(pick.Y));
+    dlg.HeightEd->setText(FormatHeight(pick.H));
+    dlg.CodeEd->setEditText(pick.Code);
+    dlg.BLLabel->setText(report.BLLabel);
+    ShowModal(dlg);
     SetHintPanelText(ClickHint);
 }

@@ -4,10 +4,18 @@
 
 #include "document/Tfreept.h"
 #include "document/Tsymbol.h"
+#include "geodesy/points/dialogs/PktDlg.h"
+#include "ui/ModalDialog.h"
 #include "ui/PointInfo.h"
 #include "ui/Tools.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+
 #include <cmath>
+#include <vector>
 
 using namespace paper;
 
@@ -28,6 +36,7 @@ protected:
     }
     void TearDown() override
     {
+        ModalDialogRunner() = nullptr;
         ResetPickServices();
         ResetPointInfo();
         MainFormTest::TearDown();
@@ -184,4 +193,53 @@ TEST_F(PointInfoTest, StartingPressesTheSnapAndArmsTheClick)
     StartPointInfo();
     EXPECT_TRUE(form->SnapBtn->Down());
     EXPECT_EQ(ToolMode, tmClick);
+}
+
+TEST_F(PointInfoTest, AClickFillsThePointDialogAndTheToolStaysArmed)
+{
+    Cfg.Strefa65 = 7;
+    Cfg.ndigH = 2;
+    auto* point = new T_Free_Point(QStringLiteral("12"), 5801234.5, 6512345.67, 101.25, QStringLiteral("K1"), 0, clBlack);
+    AddQuietly(point);
+    ASSERT_TRUE(MapViewport->SetNewWindow(5801200, 6512300, 5801300, 6512400));
+    form->ValidateObjects();
+    const QPoint at(MapViewport->t2vy(point->Y), MapViewport->t2vx(point->X));
+
+    struct Shown {
+        QString number, x, y, h, code, bl, hint;
+    };
+    std::vector<Shown> shown;
+    ModalDialogRunner() = [&](QDialog& d) {
+        auto& p = dynamic_cast<TPktDlg&>(d);
+        shown.push_back({p.NumberEd->text(), p.XEd->text(), p.YEd->text(), p.HeightEd->text(),
+                         p.CodeEd->currentText(), p.BLLabel->text(), form->HintPanel->text()});
+        return int(QDialog::Rejected);
+    };
+    StartPointInfo();
+    TPaper* paperWidget = form->Paper;
+    Press(paperWidget, at);
+    Release(paperWidget, at);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].number, "12");
+    EXPECT_EQ(shown[0].x, "5801234.50");
+    EXPECT_EQ(shown[0].y, "6512345.67");
+    EXPECT_EQ(shown[0].h, "101.25");
+    EXPECT_EQ(shown[0].code, "K1");
+    EXPECT_TRUE(shown[0].bl.startsWith(QStringLiteral("B = 52."))) << shown[0].bl.toStdString();
+    EXPECT_TRUE(shown[0].hint.startsWith(QStringLiteral("Odległość = "))) << shown[0].hint.toStdString();
+    EXPECT_EQ(form->HintPanel->text(), QStringLiteral("Kliknij w punkt, symbol lub wierzchołek linii"));
+    EXPECT_EQ(ToolMode, tmClick);
+
+    // The right button does nothing; empty paper with the snap on neither.
+    Press(paperWidget, at, Qt::RightButton);
+    Release(paperWidget, at, Qt::RightButton);
+    Press(paperWidget, at + QPoint(150, 150));
+    Release(paperWidget, at + QPoint(150, 150));
+    EXPECT_EQ(shown.size(), 1u);
+    // The same point again: distance 0, the tool still armed.
+    Press(paperWidget, at);
+    Release(paperWidget, at);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[1].hint.startsWith(QStringLiteral("Odległość = 0.00  Az = "))) << shown[1].hint.toStdString();
+    ModalDialogRunner() = nullptr;
 }
