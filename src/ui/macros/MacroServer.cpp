@@ -17,8 +17,6 @@ namespace {
 // How often a waiting macro looks whether the modal dialog is gone.
 constexpr int RetryMs = 50;
 
-QPointer<TMacroServer> mainServer;
-
 bool IsSocketFile(const QString& Path)
 {
     struct stat st {};
@@ -198,15 +196,8 @@ void StartMacroServer()
     auto* server = new TMacroServer([form](const QStringList& Lines) { return DdeServerExecuteMacro(*form, Lines); },
                                     form);
     QString message;
-    if (server->Listen(MacroServiceName(), message) == TMacroServer::TListen::Listening) {
-        mainServer = server;
+    if (server->Listen(MacroServiceName(), message) == TMacroServer::TListen::Listening)
         return;
-    }
     std::fprintf(stderr, "%s: %s\n", qPrintable(MacroServiceName()), message.toLocal8Bit().constData());
     delete server;
-}
-
-TMacroServer* DdeServer()
-{
-    return mainServer.data();
 }

@@ -83,5 +83,3 @@ QString DdeServerExecuteMacro(TMainForm& Form, const QStringList& Msg);
 // by the window; a second instance of the program runs without it and
 // says so on standard error.
 void StartMacroServer();
-// The main window's service; nullptr when it has none.
-TMacroServer* DdeServer();
