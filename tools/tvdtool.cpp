@@ -79,6 +79,10 @@
 //                              ten to a row in cells of 96 pixels, at four
 //                              times the size of the map at 96 pixels per
 //                              inch, each in black over its code in grey
+//   tvdtool send-macro [--server NAME] LINE...
+//                              sends the lines as one macro to the running
+//                              tvdview (or the service NAME), prints its
+//                              answer and ends with 0 for "OK", else 1
 //
 // Messages of the reader and writer go to standard error; a map whose
 // object records could not all be read says how many there, and the tool
@@ -144,6 +148,7 @@
 #include "geodesy/points/PointExport.h"
 #include "geodesy/points/ZentrixTable.h"
 #include "platform/DecimalSeparator.h"
+#include "support/MacroClient.h"
 #include "support/SyntheticMap.h"
 
 #include <cstring>
@@ -190,6 +195,7 @@ int Usage()
                  "                          [--sym|--lin|--layer T.tkd] [--answers LIST]\n"
                  "       tvdtool export-geomap|export-tango IN.tvd OUT [--sym|--lin|--layer T.tkd]\n"
                  "       tvdtool sheet TABLE.DB OUT.png\n"
+                 "       tvdtool send-macro [--server NAME] LINE...\n"
                  "       tvdtool export-dxf IN.tvd OUT.dxf [--mode N] [--sym|--lin|--layer T.tkd]\n"
                  "                          [--normal-line] [--true-color] [--no-3d]\n"
                  "       tvdtool export-points IN.tvd OUT.txt [--range R] [--pattern P] [--code K]\n"
@@ -1524,6 +1530,28 @@ int View3DVerb(QStringList args)
 
 } // namespace
 
+// A macro for the running program; no map state is needed.
+static int SendMacroVerb(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(2);
+    QString server = QStringLiteral("tvdview");
+    if (args.size() >= 2 && args[0] == QLatin1String("--server")) {
+        server = args[1];
+        args = args.mid(2);
+    }
+    if (args.isEmpty())
+        return Usage();
+    QString reply, error;
+    const bool ok = SendMacro(server, args, reply, error);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "tvdtool: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("%s\n", reply.toLocal8Bit().constData());
+    return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     // Timed beside qdelaunay as a whole process: no toolkit application and
@@ -1531,6 +1559,8 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "triangulate") == 0)
         return argc == 4 ? TriangulateVerb({QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])})
                          : Usage();
+    if (argc >= 2 && std::strcmp(argv[1], "send-macro") == 0)
+        return SendMacroVerb(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -7,6 +7,7 @@
 #include "platform/DecimalSeparator.h"
 #include "print/Printer.h"
 #include "raster/TBmap.h"
+#include "ui/macros/MacroServer.h"
 #include "ui/Main.h"
 #include "ui/QtUserPrompt.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             form.setGeometry(screen->availableGeometry());
         form.showMaximized();
+        StartMacroServer();
         rc = app.exec();
     }
     FreePrinter();

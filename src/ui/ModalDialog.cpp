@@ -1,5 +1,7 @@
 #include "ui/ModalDialog.h"
 
+#include "ui/ModalDepth.h"
+
 #include <QDialog>
 
 std::function<int(QDialog&)>& ModalDialogRunner()
@@ -8,8 +10,25 @@ std::function<int(QDialog&)>& ModalDialogRunner()
     return runner;
 }
 
+namespace {
+
+int depth = 0;
+
+struct TDepth {
+    TDepth() { ++depth; }
+    ~TDepth() { --depth; }
+};
+
+} // namespace
+
+int ModalDialogDepth()
+{
+    return depth;
+}
+
 int ShowModal(QDialog& Dialog)
 {
+    TDepth open;
     if (const auto& runner = ModalDialogRunner()) {
         // Shown as exec would show it, so that it prepares itself.
         Dialog.setResult(0);

@@ -159,10 +159,14 @@ TEST_F(MeasPanelTest, MeasBtnShowsThePanelAndItsButtonsStartTheTools)
         EXPECT_EQ(Hint(), QString::fromUtf8(c.hint));
         EXPECT_EQ(ToolMode, c.mode) << c.hint;
     }
-    // The coordinates wait for the point-information tool and say so.
+    // The coordinates start the point information with the point snap.
+    form->SnapBtn->SetDown(false);
     panel.XYBtn->click();
-    EXPECT_EQ(Hint(), NotAvailableText(QStringLiteral("Współrzędne")));
-    EXPECT_EQ(ToolMode, tmArrow);
+    EXPECT_EQ(ToolMode, tmClick);
+    EXPECT_TRUE(form->SnapBtn->Down());
+    form->ArrowBtn->click();
+    form->Menus->Click(QStringLiteral("Punkty1"));
+    EXPECT_EQ(ToolMode, tmClick);
     // The menu items reach the same tools.
     form->ArrowBtn->click();
     form->Menus->Click(QStringLiteral("Odlegocodlinii1"));

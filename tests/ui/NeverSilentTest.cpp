@@ -192,7 +192,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         // Map (hidden)
         "Tabelka1", "Wstawnamap1",
         // Obliczenia
-        "Punkty1", "Kt1", "RotationPm",
+        "Kt1", "RotationPm",
         "TranslationMm", "RescalingMm", "Transformacja1",
         "Zmiabakodusymboli1", "Zmianawarstwy1", "RotateSelectedMn", "TranslateSelectedMn",
         // Topologia

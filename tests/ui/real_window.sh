@@ -211,7 +211,10 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 # A private program folder: the shipped data, no settings of the developer.
 cp -r "$data/LINIE" "$data/Polish.ini" "$home/"
-export TERVANDA_HOME=$home QT_QPA_PLATFORM=xcb exe map shot home
+# A runtime folder of its own: the macro service of another test's program
+# is not this one's.
+mkdir -m 700 "$home/run"
+export TERVANDA_HOME=$home XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb exe map shot home
 [ -n "${QT_SCALE_FACTOR:-}" ] && export QT_SCALE_FACTOR
 rm -f "$shot"
 xvfb-run -a -s "-screen 0 ${REAL_WINDOW_SCREEN:-1280x1024x24}" bash "$0" --session

@@ -9,6 +9,7 @@
 #include "ui/Main.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
+#include "ui/PointInfo.h"
 #include "ui/SmallDialogs.h"
 #include "ui/Vart_dlg.h"
 
@@ -28,9 +29,8 @@ void TMainForm::MeasBtnClick()
 
 namespace {
 
-// Measuring on the map (Obliczenia > Pomiary na mapie), its panel and the
-// distance-from-a-line tool. The coordinates item waits for the
-// point-information tool and keeps saying so.
+// Measuring on the map (Obliczenia > Pomiary na mapie), its panel, the
+// distance-from-a-line tool and the point information.
 void InstallMeasHandlers(TMainForm* form, TMenuTree& menus)
 {
     menus.SetHandler(QStringLiteral("MeasBtnClick"), [form] { form->MeasBtnClick(); });
@@ -48,6 +48,7 @@ void InstallMeasHandlers(TMainForm* form, TMenuTree& menus)
     menus.SetHandler(QStringLiteral("Przecicieprostych1Click"), [] { MeasPanel().PrzecPrBtnClick(); });
     menus.SetHandler(QStringLiteral("Polewewlinii1Click"), [] { MeasPanel().PoleBtnClick(); });
     menus.SetHandler(QStringLiteral("Odlegocodlinii1Click"), [] { StartPerpOffset(); });
+    menus.SetHandler(QStringLiteral("CoordinateMmClick"), [] { StartPointInfo(); });
     InstallMeasTools();
 }
 

@@ -3,6 +3,7 @@
 #include "document/Globals.h"
 #include "geodesy/points/dialogs/DlgExport.h"
 #include "geodesy/points/dialogs/ObjectListDlg.h"
+#include "geodesy/points/dialogs/PktDlg.h"
 #include "geodesy/points/dialogs/PntExportDlg.h"
 #include "geodesy/points/dialogs/PointsDlg.h"
 #include "platform/UserPrompt.h"
@@ -65,4 +66,5 @@ void FreePointsDialogs()
     FreeDlgExport();
     FreePointsDlg();
     FreeObjectListDlg();
+    FreePktDlg();
 }

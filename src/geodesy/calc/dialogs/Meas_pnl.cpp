@@ -4,6 +4,7 @@
 #include "geodesy/calc/dialogs/MeasTools.h"
 #include "ui/FormTranslate.h"
 #include "ui/Main.h"
+#include "ui/PointInfo.h"
 #include "ui/Menus.h"
 #include "ui/RecentFiles.h"
 #include "ui/SpeedButton.h"
@@ -68,9 +69,7 @@ TMeasPanel::TMeasPanel(QWidget* parent) : TToolWindow(QStringLiteral("MeasPanel"
 
 void TMeasPanel::XYBtnClick()
 {
-    // The point-information tool is not part of this program yet.
-    SelectArrowTool();
-    SetHintPanelText(NotAvailableText(QStringLiteral("Współrzędne")));
+    StartPointInfo();
 }
 
 void TMeasPanel::OdlBtnClick()

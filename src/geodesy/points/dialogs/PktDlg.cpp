@@ -1,0 +1,258 @@
+#include "geodesy/points/dialogs/PktDlg.h"
+
+#include "document/Format.h"
+#include "document/Globals.h"
+#include "document/PointTable.h"
+#include "document/Tstlist.h"
+#include "geodesy/points/TablePoints.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/UserPrompt.h"
+#include "ui/Main.h"
+#include "ui/PrepareDialog.h"
+#include "ui/SmallDialogs.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TPktDlg> g_pktDlg;
+
+const QString BadNumber = QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
+
+QChar OtherSeparator(QChar Sep)
+{
+    return Sep == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+}
+
+T_Point_Table* PointTable()
+{
+    return MainForm ? &MainForm->GetPointTb : nullptr;
+}
+
+bool TableConnected()
+{
+    const T_Point_Table* tb = PointTable();
+    return tb && !tb->DatabaseName.isEmpty();
+}
+
+} // namespace
+
+TPktDlg::TPktDlg(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PktDlg"));
+    setWindowTitle(QStringLiteral("Punkt"));
+
+    auto* grid = new QGridLayout;
+    const auto edit = [&](int row, const char* name, const QString& label) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        auto* l = new QLabel(label, this);
+        l->setBuddy(e);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(e, row, 1);
+        return e;
+    };
+    NumberEd = edit(0, "NumberEd", QStringLiteral("Numer :"));
+    XEd = edit(1, "XEd", QStringLiteral("X :"));
+    YEd = edit(2, "YEd", QStringLiteral("Y :"));
+    HeightEd = edit(3, "HeightEd", QStringLiteral("Wysokość :"));
+    HeightEd->setText(QStringLiteral("0"));
+    CodeEd = new QComboBox(this);
+    CodeEd->setObjectName(QStringLiteral("CodeEd"));
+    CodeEd->setEditable(true);
+    CodeEd->setInsertPolicy(QComboBox::NoInsert);
+    auto* codeLabel = new QLabel(QStringLiteral("Kod :"), this);
+    codeLabel->setBuddy(CodeEd);
+    grid->addWidget(codeLabel, 4, 0);
+    grid->addWidget(CodeEd, 4, 1);
+    BLLabel = new QLabel(this);
+    BLLabel->setObjectName(QStringLiteral("BLLabel"));
+
+    OKBtn = new QPushButton(QStringLiteral("Na mapę"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    ZentrixBtn = new QPushButton(QStringLiteral("Do Zentrix"), this);
+    ZentrixBtn->setObjectName(QStringLiteral("ZentrixBtn"));
+    ZentrixBtn->setAutoDefault(false);
+    CloseBtn = new QPushButton(QStringLiteral("Zamknij"), this);
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    CloseBtn->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(ZentrixBtn);
+    buttons->addStretch();
+    buttons->addWidget(CloseBtn);
+
+    auto* root = new QVBoxLayout(this);
+    root->addLayout(grid);
+    root->addWidget(BLLabel);
+    root->addLayout(buttons);
+
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(ZentrixBtn, &QPushButton::clicked, this, [this] { ZentrixBtnClick(); });
+    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
+    for (QLineEdit* e : {XEd, YEd})
+        connect(e, &QLineEdit::textChanged, this, [this, e] { XEdChange(e); });
+    // The other separator is turned into the user's in every field, not
+    // only in X and Y (the dialog's key preview).
+    for (QWidget* w : {static_cast<QWidget*>(NumberEd), static_cast<QWidget*>(XEd), static_cast<QWidget*>(YEd),
+                       static_cast<QWidget*>(HeightEd), static_cast<QWidget*>(CodeEd)})
+        w->installEventFilter(this);
+    if (CodeEd->lineEdit())
+        CodeEd->lineEdit()->installEventFilter(this);
+    ZentrixBtn->setEnabled(TableConnected());
+    PrepareDialog(this);
+}
+
+void TPktDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+bool TPktDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QChar sep = GetDecimalSeparator();
+        if (key->text() == QString(OtherSeparator(sep))) {
+            const int code = sep == QLatin1Char('.') ? Qt::Key_Period : Qt::Key_Comma;
+            QKeyEvent mine(QEvent::KeyPress, code, key->modifiers(), QString(sep), key->isAutoRepeat());
+            QCoreApplication::sendEvent(watched, &mine);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TPktDlg::FormActivate()
+{
+    NumberEd->setFocus();
+    // Refilling the list keeps the code shown.
+    const QString code = CodeEd->currentText();
+    CodeEd->clear();
+    if (SymbolTypes) {
+        for (const T_Symbol_Type* t : *SymbolTypes)
+            CodeEd->addItem(t->Code);
+    }
+    CodeEd->setCurrentIndex(-1);
+    CodeEd->setEditText(code);
+    ZentrixBtn->setEnabled(TableConnected());
+}
+
+void TPktDlg::XEdChange(QLineEdit* Edit)
+{
+    const QChar sep = GetDecimalSeparator();
+    const QString old = Edit->text();
+    QString t = old;
+    t.replace(OtherSeparator(sep), sep);
+    QString kept;
+    kept.reserve(t.size());
+    for (QChar c : t) {
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == sep)
+            kept += c;
+    }
+    if (kept != old)
+        Edit->setText(kept);
+}
+
+bool TPktDlg::ReadFields(double& X, double& Y, double& H)
+{
+    const std::pair<QLineEdit*, double*> fields[] = {{XEd, &X}, {YEd, &Y}, {HeightEd, &H}};
+    for (const auto& [edit, value] : fields) {
+        if (!ReadTypedReal(edit->text(), *value)) {
+            ShowError(BadNumber);
+            edit->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TPktDlg::OKBtnClick()
+{
+    double x = 0, y = 0, h = 0;
+    if (!ReadFields(x, y, h))
+        return;
+    QString there;
+    FreePointNumberAt(there, x, y);
+    if (!there.isEmpty()
+        && !Prompt().AskYesNo(QStringLiteral("W tym miejscu już istnieje punkt ") + there
+                              + QStringLiteral(", wstawić nowy?"))) {
+        done(mrOk);
+        return;
+    }
+    AddTypedPoint(NumberEd->text(), x, y, h, CodeEd->currentText());
+    if (MainForm)
+        MainForm->UpdateModifiedPanel();
+    done(mrOk);
+}
+
+void TPktDlg::ZentrixBtnClick()
+{
+    double x = 0, y = 0, h = 0;
+    if (!ReadFields(x, y, h))
+        return;
+    T_Point_Table* tb = PointTable();
+    if (tb && !tb->DatabaseName.isEmpty()) {
+        // A table the point dialog of the table holds open stays open.
+        const bool wasOpen = tb->Active();
+        if (!wasOpen && !tb->Open()) {
+            ShowError(QStringLiteral("Błąd podczas otwarcia tabeli !"));
+            done(mrOk);
+            return;
+        }
+        if (!StorePointInTable(*tb, NumberEd->text(), CodeEd->currentText(), x, y, h))
+            ShowError(tb->ErrorText());
+        if (!wasOpen)
+            tb->Close();
+    }
+    done(mrOk);
+}
+
+void TPktDlg::SetPoint(const QString& Number, double X, double Y, double Height, const QString& Code)
+{
+    NumberEd->setText(Number);
+    XEd->setText(FormatDecimals(3, X));
+    YEd->setText(FormatDecimals(3, Y));
+    HeightEd->setText(FormatDecimals(3, Height));
+    CodeEd->setEditText(Code);
+}
+
+void TPktDlg::SetBLText(const QString& Text)
+{
+    BLLabel->setText(Text);
+}
+
+void TPktDlg::ShowNonModal()
+{
+    setModal(false);
+    if (isVisible())
+        FormActivate();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+TPktDlg& PktDlg()
+{
+    if (!g_pktDlg)
+        g_pktDlg = std::make_unique<TPktDlg>(MainForm);
+    return *g_pktDlg;
+}
+
+void FreePktDlg()
+{
+    g_pktDlg.reset();
+}
