@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -148,9 +149,40 @@ bool ReadEwmapaPoints(TTextFile& F)
     return TellTooLong(F);
 }
 
+namespace {
+
+// The first free point of each number, as FindPoint finds it, built once
+// for the import and kept up with the points it adds (they come last).
+class TPointsByNumber {
+public:
+    TPointsByNumber()
+    {
+        for (T_Node* n : *MapObjects)
+            Add(n);
+    }
+    void Add(const T_Node* Node)
+    {
+        if (Node && Node->TypeTag() == otFreePoint) {
+            const auto* p = static_cast<const T_Free_Point*>(Node);
+            first_.emplace(p->Number, p);
+        }
+    }
+    const T_Free_Point* Find(const QString& Number) const
+    {
+        auto it = first_.find(Number);
+        return it == first_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<QString, const T_Free_Point*> first_;
+};
+
+} // namespace
+
 bool ReadEwmapaParcels(TTextFile& F)
 {
     TUndoStep undo;
+    TPointsByNumber byNumber;
     TLineReader r(F);
     std::string line;
     std::unique_ptr<T_Free_Point> p;
@@ -194,8 +226,8 @@ bool ReadEwmapaParcels(TTextFile& F)
                     y = p->Y;
                 } else {
                     const QString number = StripSpacesAndTabs(Decode(line));
-                    int index = 0;
-                    if (!MapObjects->FindPoint(number, index)) {
+                    const T_Free_Point* found = byNumber.Find(number);
+                    if (!found) {
                         if (!Prompt().AskOkAbort(QStringLiteral("Brak punktu ") + number)) {
                             abort = true;
                             break;
@@ -206,7 +238,6 @@ bool ReadEwmapaParcels(TTextFile& F)
                                 break;
                         break;
                     }
-                    const T_Node* found = MapObjects->GetItems(index);
                     x = found->X;
                     y = found->Y;
                 }
@@ -214,8 +245,10 @@ bool ReadEwmapaParcels(TTextFile& F)
                 sx += x;
                 sy += y;
                 ++read;
-                if (p)
+                if (p) {
+                    byNumber.Add(p.get());
                     MapObjects->Add(p.release());
+                }
                 if (!there)
                     break;
             }

@@ -24,6 +24,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -47,6 +48,51 @@ int NearestInt(double V)
     return int(r);
 }
 
+// The import's layer look-up: EwmapaLayerNumber's rule, answered from a
+// table of the names and sub-layers (built once, grown with every layer the
+// import adds) instead of a pass over the layers per question.
+class TEwmapaLayers {
+public:
+    TEwmapaLayers()
+    {
+        if (!MapLayers)
+            return;
+        for (const T_Layer* layer : *MapLayers) {
+            known_.emplace(Key{layer->Name.toUpper(), layer->SubLayer}, layer->Number);
+            highest_ = std::max(highest_, layer->Number);
+        }
+    }
+    unsigned Number(const QString& Name, int SubLayer)
+    {
+        if (Name == QLatin1String("0") || !MapLayers)
+            return 0;
+        const Key key{Name.toUpper(), unsigned(SubLayer)};
+        auto it = known_.find(key);
+        if (it != known_.end())
+            return it->second;
+        if (highest_ >= unsigned(INT_MAX))
+            return 0;
+        const unsigned n = EwmapaLayerNumber(Name, SubLayer);
+        known_.emplace(key, n);
+        highest_ = std::max(highest_, n);
+        return n;
+    }
+
+private:
+    struct Key {
+        QString name;
+        unsigned sub;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const { return qHash(k.name) ^ (std::size_t(k.sub) * 0x9E3779B9u); }
+    };
+    std::unordered_map<Key, unsigned, KeyHash> known_;
+    unsigned highest_ = 0;
+};
+
+bool ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers);
+
 class TEwmapaImport {
 public:
     explicit TEwmapaImport(TTextFile& F)
@@ -66,7 +112,7 @@ public:
                 type2_ = true;
             if (line_ == EwmapaLayerStart) {
                 if (Prompt().AskYesNo(QStringLiteral("Czy odczytywać także definicje warstw?"))) {
-                    if (ReadEwmapaLayerDefinitions(F_))
+                    if (ReadLayerDefinitions(F_, layerTable_))
                         line_.assign(EwmapaDrawingStart);
                     ++lineNo_;
                 } else {
@@ -167,7 +213,7 @@ private:
         auto it = layers_.find(Sub);
         if (it != layers_.end())
             return it->second;
-        const unsigned n = EwmapaLayerNumber(layerName_, Sub);
+        const unsigned n = layerTable_.Number(layerName_, Sub);
         layers_.emplace(Sub, n);
         return n;
     }
@@ -357,6 +403,7 @@ private:
     bool shifted_ = false;
     bool type2_ = false;
     std::map<int, unsigned> layers_; // sub-layer to layer under the current header
+    TEwmapaLayers layerTable_;
 
 public:
     long LineNumber() const { return lineNo_; }
@@ -385,6 +432,14 @@ unsigned EwmapaLayerNumber(const QString& Name, int SubLayer)
 
 bool ReadEwmapaLayerDefinitions(TTextFile& F)
 {
+    TEwmapaLayers layers;
+    return ReadLayerDefinitions(F, layers);
+}
+
+namespace {
+
+bool ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers)
+{
     unsigned current = 0;
     QString name;
     std::string_view raw;
@@ -400,7 +455,7 @@ bool ReadEwmapaLayerDefinitions(TTextFile& F)
             const int n = ValueAfterEquals(l).trimmed().toInt(&ok);
             if (ok) {
                 name = RecodeLayerName(name);
-                current = EwmapaLayerNumber(name, n);
+                current = Layers.Number(name, n);
             }
         } else if (l.contains(QLatin1String("Kolor="))) {
             bool ok = false;
@@ -423,6 +478,8 @@ bool ReadEwmapaLayerDefinitions(TTextFile& F)
     }
     return false;
 }
+
+} // namespace
 
 bool ReadEwmapa(TTextFile& F)
 {
