@@ -208,19 +208,17 @@ private:
         return v;
     }
 
-    unsigned Layer(int Sub)
+    // The layer of the current header for a sub-layer, and its colour.
+    std::pair<unsigned, TColor> Layer(int Sub)
     {
         auto it = layers_.find(Sub);
         if (it != layers_.end())
             return it->second;
         const unsigned n = layerTable_.Number(layerName_, Sub);
-        layers_.emplace(Sub, n);
-        return n;
-    }
-    static TColor LayerColor(unsigned Number)
-    {
-        const T_Layer* l = LayerByNumber(Number);
-        return l ? l->Color : clBlack;
+        const T_Layer* l = LayerByNumber(n);
+        const std::pair<unsigned, TColor> found{n, l ? l->Color : clBlack};
+        layers_.emplace(Sub, found);
+        return found;
     }
 
     void Record()
@@ -264,8 +262,7 @@ private:
     void LineRecord(TEwmapaFields& f, int Sub, bool Red)
     {
         const int t = Int(f.Next());
-        const unsigned layer = Layer(Sub);
-        TColor color = LayerColor(layer);
+        auto [layer, color] = Layer(Sub);
         if (Red)
             color = EwmapaChangedColor;
         const double x1 = Real(f.Next());
@@ -314,8 +311,7 @@ private:
     void TextRecord(TEwmapaFields& f, int Sub, bool Red)
     {
         const double x = Real(f.Next());
-        const unsigned layer = Layer(Sub);
-        TColor color = LayerColor(layer);
+        auto [layer, color] = Layer(Sub);
         if (Red)
             color = EwmapaChangedColor;
         const double y = Real(f.Next());
@@ -402,7 +398,7 @@ private:
     TEwmapaGroup group_;
     bool shifted_ = false;
     bool type2_ = false;
-    std::map<int, unsigned> layers_; // sub-layer to layer under the current header
+    std::map<int, std::pair<unsigned, TColor>> layers_; // sub-layer to layer under the current header
     TEwmapaLayers layerTable_;
 
 public:
