@@ -301,8 +301,8 @@ private:
             if (!ok)
                 lineCode = EwmapaLineCode(code);
             auto* line = new T_Line(0, 0, layer, color, lineCode, width);
-            line->AddPoint(x1, y1);
-            line->AddPoint(x2, y2);
+            // The origin is (0, 0): the vertices are the record's points.
+            line->SetVertices({T_Line_Point(x1, y1), T_Line_Point(x2, y2)});
             line->SetExtends();
             MapObjects->Add(line);
         }
