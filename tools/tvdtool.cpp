@@ -74,6 +74,24 @@
 //   tvdtool export-geomap|export-tango IN.tvd OUT [--sym|--lin|--layer T.tkd]
 //                              the GEO-MAP and TANGO exchange, as import-dxf
 //                              and export-dxf (the export writes everything)
+//   tvdtool export-ewmapa IN.tvd OUT [--layers | --line-layer L --text-layer T]
+//                     [--sym|--lin|--layer T.tkd]
+//                              the map as an EWMAPA drawing (export type 2)
+//                              with layer definitions (and OUT's ".wrs"
+//                              layer list) or under the two layers given
+//                              (LINIE and TEKSTY unless given)
+//   tvdtool export-ewmapa-parcels IN.tvd OUT [--parcel-prefix P]
+//                     [--point-prefix Q] [--parcels N1,N2|all]
+//                              the numbered lines (all of them in list
+//                              order, or those named, in that order) as an
+//                              EWMAPA parcel file
+//   tvdtool import-ewmapa|import-ewmapa-points|import-ewmapa-parcels|
+//           import-p89|import-text-points [--template nxyhk]|
+//           import-ewa --points DIR  IN OUT.tvd [--into MAP.tvd]
+//                     [--sym|--lin|--layer T.tkd] [--answers LIST]
+//                              the EWMAPA drawing, point and parcel files
+//                              and the point files, as import-dxf (EWA
+//                              numbers through DIR's POINTS.DB)
 //   tvdtool sheet TABLE.DB OUT.png
 //                              every symbol of a symbol table on one sheet,
 //                              ten to a row in cells of 96 pixels, at four
@@ -137,6 +155,14 @@
 #include "formats/swde/SwdeReader.h"
 #include "formats/swde/SwdeWriter.h"
 #include "formats/swing/SwingWriter.h"
+// The EWMAPA and point-file verbs.
+#include "formats/ewmapa/EwmapaParcelWriter.h"
+#include "formats/ewmapa/EwmapaPointReader.h"
+#include "formats/ewmapa/EwmapaReader.h"
+#include "formats/ewmapa/EwmapaWriter.h"
+#include "formats/pointfiles/EwaReader.h"
+#include "formats/pointfiles/P89Reader.h"
+#include "formats/pointfiles/TextPointReader.h"
 #include "geodesy/sections/CrossSection.h"
 #include "geodesy/sections/SectionRows.h"
 #include "geodesy/sheets/SheetFrame.h"
@@ -152,6 +178,7 @@
 #include "support/SyntheticMap.h"
 
 #include <cstring>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -194,6 +221,14 @@ int Usage()
                  "       tvdtool import-geomap|import-tango IN OUT.tvd [--into MAP.tvd]\n"
                  "                          [--sym|--lin|--layer T.tkd] [--answers LIST]\n"
                  "       tvdtool export-geomap|export-tango IN.tvd OUT [--sym|--lin|--layer T.tkd]\n"
+                 "       tvdtool export-ewmapa IN.tvd OUT [--layers | --line-layer L --text-layer T]\n"
+                 "                          [--sym|--lin|--layer T.tkd]\n"
+                 "       tvdtool export-ewmapa-parcels IN.tvd OUT [--parcel-prefix P] [--point-prefix Q]\n"
+                 "                          [--parcels N1,N2|all]\n"
+                 "       tvdtool import-ewmapa|import-ewmapa-points|import-ewmapa-parcels|import-p89 IN OUT.tvd\n"
+                 "                          [--into MAP.tvd] [--sym|--lin|--layer T.tkd] [--answers LIST]\n"
+                 "       tvdtool import-text-points IN OUT.tvd [--template nxyhk] [options of import-p89]\n"
+                 "       tvdtool import-ewa IN OUT.tvd --points DIR [options of import-p89]\n"
                  "       tvdtool sheet TABLE.DB OUT.png\n"
                  "       tvdtool send-macro [--server NAME] LINE...\n"
                  "       tvdtool export-dxf IN.tvd OUT.dxf [--mode N] [--sym|--lin|--layer T.tkd]\n"
@@ -1150,6 +1185,104 @@ int ExportExchangeVerb(QStringList args, bool (*Export)(const QString&, QString*
     return 0;
 }
 
+// EWMAPA and the point files: the options of their own taken out, the rest
+// as for the other exchange verbs.
+struct EwmapaOptions {
+    bool layers = false;
+    QString lineLayer = QStringLiteral("LINIE"), textLayer = QStringLiteral("TEKSTY");
+    QString parcelPrefix, pointPrefix, parcels = QStringLiteral("all"), templ = QStringLiteral("nxyhk"), points;
+};
+EwmapaOptions& Ewmapa()
+{
+    static EwmapaOptions o;
+    return o;
+}
+
+// Takes "--name VALUE" out of args; false when the value is missing.
+bool TakeOption(QStringList& args, const char* name, QString& value)
+{
+    const qsizetype at = args.indexOf(QLatin1String(name));
+    if (at < 2)
+        return true;
+    if (at + 1 >= args.size())
+        return false;
+    value = args.at(at + 1);
+    args.remove(at, 2);
+    return true;
+}
+
+int EwmapaVerb(const QString& verb, QStringList args)
+{
+    EwmapaOptions& o = Ewmapa();
+    if (!TakeOption(args, "--line-layer", o.lineLayer) || !TakeOption(args, "--text-layer", o.textLayer)
+        || !TakeOption(args, "--parcel-prefix", o.parcelPrefix) || !TakeOption(args, "--point-prefix", o.pointPrefix)
+        || !TakeOption(args, "--parcels", o.parcels) || !TakeOption(args, "--template", o.templ)
+        || !TakeOption(args, "--points", o.points))
+        return Usage();
+    const qsizetype layers = args.indexOf(QLatin1String("--layers"));
+    if (layers >= 2) {
+        o.layers = true;
+        args.remove(layers);
+    }
+    if (verb == QLatin1String("export-ewmapa")) {
+        return ExportExchangeVerb(args, [](const QString& Out, QString* Error) {
+            const EwmapaOptions& e = Ewmapa();
+            if (!ExportEwmapa(Out, e.lineLayer, e.textLayer, e.layers, 0, Error))
+                return false;
+            if (!e.layers)
+                return true;
+            const QFileInfo info(Out);
+            WriteEwmapaLayerList(info.dir().filePath(info.completeBaseName() + QStringLiteral(".wrs")));
+            return true;
+        });
+    }
+    if (verb == QLatin1String("export-ewmapa-parcels")) {
+        return ExportExchangeVerb(args, [](const QString& Out, QString* Error) {
+            const EwmapaOptions& e = Ewmapa();
+            std::vector<const T_Line*> chosen;
+            std::map<QString, const T_Line*> byName;
+            for (T_Node* n : *MapObjects) {
+                const auto* line = dynamic_cast<const T_Line*>(n);
+                if (!line || line->Name.isEmpty())
+                    continue;
+                if (e.parcels == QLatin1String("all"))
+                    chosen.push_back(line);
+                byName.emplace(line->Name, line);
+            }
+            if (e.parcels != QLatin1String("all"))
+                for (const QString& name : e.parcels.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                    auto it = byName.find(name.trimmed());
+                    if (it == byName.end()) {
+                        std::fprintf(stderr, "tvdtool: no parcel %s\n", qPrintable(name));
+                        return false;
+                    }
+                    chosen.push_back(it->second);
+                }
+            return ExportEwmapaParcels(Out, e.parcelPrefix, e.pointPrefix, chosen, Error);
+        });
+    }
+    bool (*import)(const QString&) = nullptr;
+    if (verb == QLatin1String("import-ewmapa"))
+        import = &ImportEwmapa;
+    else if (verb == QLatin1String("import-ewmapa-points"))
+        import = &ImportEwmapaPoints;
+    else if (verb == QLatin1String("import-ewmapa-parcels"))
+        import = &ImportEwmapaParcels;
+    else if (verb == QLatin1String("import-p89"))
+        import = [](const QString& In) { return ImportP89Points(In) >= 0; };
+    else if (verb == QLatin1String("import-text-points"))
+        import = [](const QString& In) { return ImportTextPoints(In, Ewmapa().templ); };
+    else if (verb == QLatin1String("import-ewa") && !o.points.isEmpty())
+        import = [](const QString& In) {
+            T_Point_Table table;
+            table.DatabaseName = Ewmapa().points;
+            return ImportEwaBoundaries(In, table);
+        };
+    else
+        return Usage();
+    return ImportExchangeVerb(args, import);
+}
+
 // SHP, SWING and SWDE: the exports of a map file, and the imports into an
 // empty map written out.
 int ExchangeVerb(const QString& verb, QStringList args)
@@ -1601,6 +1734,10 @@ int main(int argc, char** argv)
         } else if (verb == QLatin1String("export-geomap") || verb == QLatin1String("export-tango")) {
             InstallAttributeTexts();
             result = ExportExchangeVerb(args, verb == QLatin1String("export-geomap") ? &ExportGeoMap : &ExportTango);
+        } else if (verb.startsWith(QLatin1String("export-ewmapa")) || verb.startsWith(QLatin1String("import-ewmapa"))
+                   || verb == QLatin1String("import-p89") || verb == QLatin1String("import-text-points")
+                   || verb == QLatin1String("import-ewa")) {
+            result = EwmapaVerb(verb, args);
         } else if (verb == QLatin1String("fit")) {
             result = FitVerb(args);
         } else if (verb == QLatin1String("view3d")) {

@@ -108,19 +108,6 @@ void FillWidthCombo(QComboBox* Box)
     Box->setCurrentIndex(0);
 }
 
-int LineWidthIndex(double Width)
-{
-    for (int i = 0; i < LineWidthCount; ++i) {
-        if (std::fabs(LineWidths[std::size_t(i)] - Width) < 0.01)
-            return i;
-    }
-    for (int i = 1; i < LineWidthCount; ++i) {
-        if (LineWidths[std::size_t(i - 1)] < Width && Width <= LineWidths[std::size_t(i)])
-            return i;
-    }
-    return 0;
-}
-
 bool StorePointInTable(const QString& Number, const QString& Code, double X, double Y, double H)
 {
     return MainForm && StorePointInTable(MainForm->GetPointTb, Number, Code, X, Y, H);

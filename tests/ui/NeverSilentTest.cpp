@@ -180,14 +180,12 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
     TMenuTree& m = *form->Menus;
     const QStringList pinned = {
         // File > Import and the hidden Export
-        "EWMAPA1", "EMAPApunkty1", "EWMAPAdziaki1",
-        "TekstowyXYH1", "P89punkty1", "EWA1", "EwmapaMn", "EWMAPAMn1",
         "BMP1", "Doschowka1",
         // Edit (hidden)
         "Kolor1", "Kolortylkoteksty1", "Styllinii1", "Grubolinii1", "Warstw1", "Symbol1", "Punktyswobodne1",
         "Znajdtekst1", "FindPtMnItem", "Odwrlini1",
         // Points (hidden)
-        "TekstowyXYH2", "P891", "ImportToMapItem", "Wpisrcznie1", "Zanumerowanie1",
+        "ImportToMapItem", "Wpisrcznie1", "Zanumerowanie1",
         "Zmiananasymbole1", "Szukajpunktunr1", "Pozyskanienumerw1",
         // Map (hidden)
         "Tabelka1", "Wstawnamap1",
@@ -195,8 +193,6 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Kt1", "RotationPm",
         "TranslationMm", "RescalingMm", "Transformacja1",
         "Zmiabakodusymboli1", "Zmianawarstwy1", "RotateSelectedMn", "TranslateSelectedMn",
-        // Topologia
-        "EWMAPA2",
         // Raster (hidden)
         "Dodaj1", "Scan1", "Myszk1", "WedugXY1", "Kkiem1", "Dowolnliniaman1", "Sklejrastry1", "Afiniczna1",
         "Helmerta2", "Afiniczna2",

@@ -22,11 +22,21 @@
 #include "formats/swde/SwdeReader.h"
 #include "formats/swde/SwdeWriter.h"
 #include "formats/swing/SwingWriter.h"
+// EWMAPA and the point files.
+#include "formats/ewmapa/EwmapaPointReader.h"
+#include "formats/ewmapa/EwmapaReader.h"
+#include "formats/ewmapa/EwmapaWriter.h"
+#include "formats/pointfiles/EwaReader.h"
+#include "formats/pointfiles/P89Reader.h"
+#include "formats/pointfiles/TextPointReader.h"
 
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
 #include <QCoreApplication>
 
 namespace {
@@ -298,6 +308,94 @@ void DGNMnClick(TMainForm& Form)
     ExportDgn(dialog.FileName, ox, oy);
 }
 
+// EWMAPA and the point files -------------------------------------------------
+
+void EwmapaMnClick(TMainForm& Form)
+{
+    TFileDialog& dialog = ExportDlg();
+    if (!dialog.Execute())
+        return;
+    QString lines = QStringLiteral("LINIE"), texts = QStringLiteral("TEKSTY");
+    TGetTwoStringsDlg& names = GetTwoStringsDlg();
+    names.Prepare(QStringLiteral("Eksport EWMAPA"), QStringLiteral("Podaj nazwy warstw"), QStringLiteral("Dla linii"),
+                  QStringLiteral("Dla tekstów"), lines, texts);
+    if (!names.Finish(ShowModal(names), lines, texts))
+        return;
+    if (!RecodeParamsDlg().Execute(QStringLiteral("Num2Lit.tkd"), QStringLiteral("Lin2Num.tkd")))
+        return;
+    PaperHourglass hourglass(Form);
+    // A failed write keeps the earlier file and says so itself.
+    ExportEwmapa(dialog.FileName, lines, texts, false, 0);
+}
+
+void EWMAPAMn1Click(TMainForm& Form)
+{
+    TFileDialog& dialog = ExportDlg();
+    if (!dialog.Execute())
+        return;
+    if (!RecodeParamsDlg().Execute(QStringLiteral("Num2Lit.tkd"), QStringLiteral("Lin2Num.tkd")))
+        return;
+    {
+        PaperHourglass hourglass(Form);
+        if (!ExportEwmapa(dialog.FileName, QString(), QString(), true, 0))
+            return;
+    }
+    const QFileInfo info(dialog.FileName);
+    const QString list = info.dir().filePath(info.completeBaseName() + QStringLiteral(".wrs"));
+    if (WriteEwmapaLayerList(list))
+        ShowMessage(QStringLiteral("Listę warstw zapisałem w pliku ") + list);
+}
+
+void EWMAPA1Click(TMainForm& Form)
+{
+    TFileDialog& dialog = ImportDialog();
+    if (!dialog.Execute())
+        return;
+    if (!RecodeParamsDlg().Execute(QStringLiteral("Lit2Num.tkd"), QString()))
+        return;
+    {
+        PaperHourglass hourglass(Form);
+        ImportEwmapa(dialog.FileName);
+    }
+    Form.ValidateLayers(false);
+    Form.ValidateObjects();
+}
+
+// The point and boundary imports: a file, then the import; each ends with
+// the map and the layer list shown afresh.
+void PointFileImport(TMainForm& Form, const std::function<void(const QString&)>& Import)
+{
+    TFileDialog& dialog = ImportDialog();
+    if (!dialog.Execute())
+        return;
+    Import(dialog.FileName);
+    Form.ValidateLayers(false);
+    Form.ValidateObjects();
+}
+
+void InstallEwmapaCommands(TMainForm& Form, TMenuTree& Menus)
+{
+    TMainForm* form = &Form;
+    Menus.SetHandler(QStringLiteral("EwmapaMnClick"), [form] { EwmapaMnClick(*form); });
+    Menus.SetHandler(QStringLiteral("EWMAPAMn1Click"), [form] { EWMAPAMn1Click(*form); });
+    Menus.SetHandler(QStringLiteral("EWMAPA1Click"), [form] { EWMAPA1Click(*form); });
+    Menus.SetHandler(QStringLiteral("EMAPApunkty1Click"),
+                     [form] { PointFileImport(*form, [](const QString& F) { ImportEwmapaPoints(F); }); });
+    Menus.SetHandler(QStringLiteral("EWMAPAdziaki1Click"),
+                     [form] { PointFileImport(*form, [](const QString& F) { ImportEwmapaParcels(F); }); });
+    Menus.SetHandler(QStringLiteral("TekstowyXYH1Click"), [form] {
+        PointFileImport(*form, [](const QString& F) {
+            ScreenWaitCursor hourglass;
+            ImportTextPoints(F, QStringLiteral("nxyhk"));
+        });
+    });
+    Menus.SetHandler(QStringLiteral("P89punkty1Click"),
+                     [form] { PointFileImport(*form, [](const QString& F) { ImportP89Points(F); }); });
+    Menus.SetHandler(QStringLiteral("EWA1Click"), [form] {
+        PointFileImport(*form, [form](const QString& F) { ImportEwaBoundaries(F, form->GetPointTb); });
+    });
+}
+
 void InstallImportExportCommands(TMainForm& Form, TMenuTree& Menus)
 {
     Menus.SetHandler(QStringLiteral("DGNMicrostattion1Click"), [&Form] { DGNMicrostattion1Click(Form); });
@@ -314,4 +412,6 @@ void InstallImportExportCommands(TMainForm& Form, TMenuTree& Menus)
     Menus.SetHandler(QStringLiteral("SwingMnClick"), [&Form] { SwingMnClick(Form); });
     Menus.SetHandler(QStringLiteral("ExportSWDEMnClick"), [&Form] { ExportSWDEMnClick(Form); });
     Menus.SetHandler(QStringLiteral("SHPMnClick"), [&Form] { SHPMnClick(Form); });
+    // EWMAPA and the point files.
+    InstallEwmapaCommands(Form, Menus);
 }

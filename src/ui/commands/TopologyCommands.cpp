@@ -19,6 +19,9 @@
 #include "ui/SmallDialogs.h"
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
+// The EWMAPA parcel export.
+#include "formats/ewmapa/EwmapaParcelWriter.h"
+#include "ui/FileDialog.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -73,6 +76,28 @@ bool AskVertexPoint(double X, double Y, const QString& Height)
     return true;
 }
 
+// "Eksport działek" > "&EWMAPA": the prefixes, the parcels, the file.
+void EWMAPA2Click()
+{
+    QString parcelPrefix, pointPrefix;
+    TGetTwoStringsDlg& dlg = GetTwoStringsDlg();
+    dlg.Prepare(QStringLiteral("Eksport EWMapa"), QStringLiteral("Podaj ew. przedrostki do numerów"),
+                QStringLiteral("Do numerów działek"), QStringLiteral("Do numerów punktów"), parcelPrefix, pointPrefix);
+    if (!dlg.Finish(ShowModal(dlg), parcelPrefix, pointPrefix))
+        return;
+    TDzExportDlg& picker = DzExportDlg();
+    if (!picker.Execute())
+        return;
+    std::vector<const T_Line*> parcels;
+    for (const TParcelItem& item : picker.Chosen())
+        parcels.push_back(item.Line);
+    TFileDialog& file = ExportDlg();
+    if (!file.Execute())
+        return;
+    // A failed write keeps the earlier file and says so itself.
+    ExportEwmapaParcels(file.FileName, parcelPrefix, pointPrefix, parcels);
+}
+
 void InstallTopologyView(TMainForm* form)
 {
     TTopologyView& v = TopologyView();
@@ -121,6 +146,7 @@ void InstallTopologyCommands(TMainForm& Form)
     command("Zanumerowaniedziaek1Click", WriteParcelNumbers);
     command("Infoodziace1Click", ShowParcelInfo);
     command("Raportzzaznaczonychdziaek1Click", WriteParcelReport);
+    menus.SetHandler(QStringLiteral("EWMAPA2Click"), [] { EWMAPA2Click(); });
 }
 
 void FreeTopologyDialogs()

@@ -1,0 +1,285 @@
+#include "formats/ewmapa/EwmapaPointReader.h"
+
+#include "document/ExchangeFile.h"
+#include "document/Globals.h"
+#include "document/TextFile.h"
+#include "document/Tfreept.h"
+#include "document/Tline.h"
+#include "document/Tobjlist.h"
+#include "document/Ttext.h"
+#include "document/Tundo.h"
+#include "document/Utils.h"
+#include "formats/ewmapa/EwmapaFields.h"
+#include "platform/Cp1250.h"
+#include "platform/UserPrompt.h"
+
+#include <climits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+QString Decode(std::string_view S)
+{
+    return cp1250::decode(S.data(), qsizetype(S.size()));
+}
+
+std::string_view Cut30(std::string_view S)
+{
+    return S.substr(0, 30);
+}
+
+// A field that must be a number and is not: the import ends there.
+struct TBadField {
+    std::string field;
+};
+
+void TellBadField(const TBadField& Bad, long Line)
+{
+    ShowError(QStringLiteral("Błędna liczba [%1] w linii %2: dalsza część pliku nie została wczytana")
+                  .arg(Decode(Bad.field))
+                  .arg(Line));
+}
+
+bool TellTooLong(const TTextFile& F)
+{
+    if (!F.LineTooLong())
+        return true;
+    ShowError(QStringLiteral("Zbyt długa linia w pliku: dalsza część pliku nie została wczytana"));
+    return false;
+}
+
+// Lines with a count, read as the text-file routines read them: past the
+// end a line is empty.
+class TLineReader {
+public:
+    explicit TLineReader(TTextFile& F) : F_(F) {}
+    bool Next(std::string& Line)
+    {
+        std::string_view raw;
+        if (!F_.ReadRawLine(raw)) {
+            Line.clear();
+            return false;
+        }
+        ++number_;
+        Line.assign(raw);
+        return true;
+    }
+    // Numbers read as "Read" reads them: blanks and line ends before each
+    // are passed over; the rest of the last number's line is skipped.
+    void Numbers(double* Values, int Count)
+    {
+        std::string line;
+        int got = 0;
+        while (got < Count) {
+            if (!Next(line))
+                throw TBadField{};
+            TEwmapaFields f(line);
+            for (std::string_view s = f.Next(); !s.empty() && got < Count; s = f.Next()) {
+                double v = 0;
+                if (!EwmapaToReal(s, v))
+                    throw TBadField{std::string(s)};
+                Values[got++] = v;
+            }
+        }
+    }
+    long Number() const { return number_; }
+    bool AtEnd() const { return F_.AtEnd(); }
+
+private:
+    TTextFile& F_;
+    long number_ = 0;
+};
+
+} // namespace
+
+bool ParseEwmapaPoint(std::string_view Line, std::unique_ptr<T_Free_Point>& Point)
+{
+    Point.reset();
+    if (Line.empty())
+        return true;
+    TEwmapaFields f(Line);
+    const std::string_view number = Cut30(f.Next());
+    const std::string_view xs = Cut30(f.Next());
+    if (xs.empty())
+        return true;
+    double x = 0, y = 0;
+    if (!EwmapaToReal(xs, x))
+        return false;
+    const std::string_view ys = Cut30(f.Next());
+    if (ys.empty())
+        return true;
+    if (!EwmapaToReal(ys, y))
+        return false;
+    if (Cut30(f.Next()).find('.') != std::string_view::npos) {
+        f.Next();
+        f.Next();
+    }
+    const std::string_view flag = Cut30(f.Next());
+    const bool t = flag == "T" || flag == "t";
+    Point = std::make_unique<T_Free_Point>(Decode(number), x, y, 0,
+                                           t ? QStringLiteral("202") : QStringLiteral("203"), ActiveLayer,
+                                           ActiveColor);
+    return true;
+}
+
+bool ReadEwmapaPoints(TTextFile& F)
+{
+    TUndoStep undo;
+    TLineReader r(F);
+    std::string line;
+    std::unique_ptr<T_Free_Point> p;
+    while (r.Next(line)) {
+        if (line.empty())
+            continue;
+        if (!ParseEwmapaPoint(line, p)) {
+            TEwmapaFields f(line);
+            f.Next();
+            std::string_view bad = f.Next();
+            double v = 0;
+            if (EwmapaToReal(bad, v))
+                bad = f.Next();
+            TellBadField(TBadField{std::string(bad)}, r.Number());
+            return false;
+        }
+        if (p)
+            MapObjects->Add(p.release());
+    }
+    return TellTooLong(F);
+}
+
+namespace {
+
+// The first free point of each number, as FindPoint finds it, built once
+// for the import and kept up with the points it adds (they come last).
+class TPointsByNumber {
+public:
+    TPointsByNumber()
+    {
+        for (T_Node* n : *MapObjects)
+            Add(n);
+    }
+    void Add(const T_Node* Node)
+    {
+        if (Node && Node->TypeTag() == otFreePoint) {
+            const auto* p = static_cast<const T_Free_Point*>(Node);
+            first_.emplace(p->Number, p);
+        }
+    }
+    const T_Free_Point* Find(const QString& Number) const
+    {
+        auto it = first_.find(Number);
+        return it == first_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<QString, const T_Free_Point*> first_;
+};
+
+} // namespace
+
+bool ReadEwmapaParcels(TTextFile& F)
+{
+    TUndoStep undo;
+    TPointsByNumber byNumber;
+    TLineReader r(F);
+    std::string line;
+    std::unique_ptr<T_Free_Point> p;
+    try {
+        while (r.Next(line)) {
+            if (line.empty())
+                break;
+            const QString name = StripSpacesAndTabs(Decode(line));
+            double label[2] = {0, 0};
+            r.Numbers(label, 2);
+            double count = 0;
+            {
+                // The count is an integer.
+                std::string l;
+                for (;;) {
+                    if (!r.Next(l))
+                        throw TBadField{};
+                    TEwmapaFields f(l);
+                    const std::string_view s = f.Next();
+                    if (s.empty())
+                        continue;
+                    long long n = 0;
+                    if (!EwmapaToInt(s, n) || n < INT_MIN || n > INT_MAX)
+                        throw TBadField{std::string(s)};
+                    count = double(n);
+                    break;
+                }
+            }
+            auto line0 = std::make_unique<T_Line>(0, 0, ActiveLayer, ActiveColor, 0, 1.3);
+            line0->Name = name.left(T_Line::NameLength);
+            double sx = 0, sy = 0;
+            int read = 0;
+            bool abort = false;
+            for (long long i = 1; i <= (long long)count; ++i) {
+                const bool there = r.Next(line);
+                if (!ParseEwmapaPoint(line, p))
+                    throw TBadField{line};
+                double x = 0, y = 0;
+                if (p) {
+                    x = p->X;
+                    y = p->Y;
+                } else {
+                    const QString number = StripSpacesAndTabs(Decode(line));
+                    const T_Free_Point* found = byNumber.Find(number);
+                    if (!found) {
+                        if (!Prompt().AskOkAbort(QStringLiteral("Brak punktu ") + number)) {
+                            abort = true;
+                            break;
+                        }
+                        // The rest of this parcel's vertex lines.
+                        for (long long k = i + 1; there && k <= (long long)count; ++k)
+                            if (!r.Next(line))
+                                break;
+                        break;
+                    }
+                    x = found->X;
+                    y = found->Y;
+                }
+                line0->AddPoint(x, y);
+                sx += x;
+                sy += y;
+                ++read;
+                if (p) {
+                    byNumber.Add(p.get());
+                    MapObjects->Add(p.release());
+                }
+                if (!there)
+                    break;
+            }
+            if (abort)
+                return false;
+            line0->SetExtends();
+            MapObjects->Add(line0.release());
+            if (label[0] == 0 && label[1] == 0 && read > 0) {
+                label[0] = sx / read;
+                label[1] = sy / read;
+            }
+            auto* text = new T_Text(label[0], label[1], 0, HideBackgroundOff, Cfg.SymbolNumberFont, name,
+                                    ActiveLayer, ActiveColor);
+            text->HorizJust = 1;
+            text->VertJust = 1;
+            MapObjects->Add(text);
+            r.Next(line);
+        }
+    } catch (const TBadField& bad) {
+        TellBadField(bad, r.Number());
+        return false;
+    }
+    return TellTooLong(F);
+}
+
+bool ImportEwmapaPoints(const QString& FileName)
+{
+    return ReadExchangeFile(FileName, ReadEwmapaPoints);
+}
+
+bool ImportEwmapaParcels(const QString& FileName)
+{
+    return ReadExchangeFile(FileName, ReadEwmapaParcels);
+}

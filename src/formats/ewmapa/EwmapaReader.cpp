@@ -1,0 +1,502 @@
+#include "formats/ewmapa/EwmapaReader.h"
+
+#include "document/ExchangeFile.h"
+#include "document/Geometry.h"
+#include "document/Globals.h"
+#include "document/LineWidths.h"
+#include "document/TextFile.h"
+#include "document/Tarc.h"
+#include "document/Tlayer.h"
+#include "document/Tline.h"
+#include "document/Tmemo.h"
+#include "document/Tobjlist.h"
+#include "document/Tsymbol.h"
+#include "document/Ttext.h"
+#include "document/Tundo.h"
+#include "document/Utils.h"
+#include "document/render/View.h"
+#include "formats/ewmapa/EwmapaFields.h"
+#include "formats/ewmapa/EwmapaModel.h"
+#include "formats/recode/RecodeTable.h"
+#include "platform/Cp1250.h"
+#include "platform/UserPrompt.h"
+
+#include <climits>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+namespace {
+
+constexpr TColor EwmapaChangedColor = 255; // red
+
+QString Decode(std::string_view S)
+{
+    return cp1250::decode(S.data(), qsizetype(S.size()));
+}
+
+// A number that did not convert: the import ends at its record.
+struct TBadNumber {
+    std::string field;
+};
+
+int NearestInt(double V)
+{
+    const double r = std::nearbyint(V);
+    if (!(r > INT_MIN && r < INT_MAX))
+        return 0;
+    return int(r);
+}
+
+// The import's layer look-up: EwmapaLayerNumber's rule, answered from a
+// table of the names and sub-layers (built once, grown with every layer the
+// import adds) instead of a pass over the layers per question.
+class TEwmapaLayers {
+public:
+    TEwmapaLayers()
+    {
+        if (!MapLayers)
+            return;
+        for (const T_Layer* layer : *MapLayers) {
+            known_.emplace(Key{layer->Name.toUpper(), layer->SubLayer}, layer->Number);
+            highest_ = std::max(highest_, layer->Number);
+        }
+    }
+    unsigned Number(const QString& Name, int SubLayer)
+    {
+        if (Name == QLatin1String("0") || !MapLayers)
+            return 0;
+        const Key key{Name.toUpper(), unsigned(SubLayer)};
+        auto it = known_.find(key);
+        if (it != known_.end())
+            return it->second;
+        if (highest_ >= unsigned(INT_MAX))
+            return 0;
+        const unsigned n = EwmapaLayerNumber(Name, SubLayer);
+        known_.emplace(key, n);
+        highest_ = std::max(highest_, n);
+        return n;
+    }
+
+private:
+    struct Key {
+        QString name;
+        unsigned sub;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const { return qHash(k.name) ^ (std::size_t(k.sub) * 0x9E3779B9u); }
+    };
+    std::unordered_map<Key, unsigned, KeyHash> known_;
+    unsigned highest_ = 0;
+};
+
+bool ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers);
+
+class TEwmapaImport {
+public:
+    explicit TEwmapaImport(TTextFile& F)
+        : F_(F)
+        , font_(Cfg.SymbolNumberFont)
+    {
+    }
+
+    void Run()
+    {
+        bool pending = false;
+        while (pending || NextLine()) {
+            pending = false;
+            if (line_.empty())
+                continue;
+            if (ContainsType2(line_))
+                type2_ = true;
+            if (line_ == EwmapaLayerStart) {
+                if (Prompt().AskYesNo(QStringLiteral("Czy odczytywać także definicje warstw?"))) {
+                    if (ReadLayerDefinitions(F_, layerTable_))
+                        line_.assign(EwmapaDrawingStart);
+                    ++lineNo_;
+                } else {
+                    while (NextLine())
+                        if (line_ == EwmapaDrawingStart)
+                            break;
+                }
+                if (line_ != EwmapaDrawingStart)
+                    return;
+            }
+            if (line_ == EwmapaGroupStart || line_ == EwmapaDrawingStart) {
+                if (!Headers())
+                    return;
+            }
+            Record();
+        }
+    }
+
+private:
+    bool NextLine()
+    {
+        std::string_view raw;
+        if (!F_.ReadRawLine(raw))
+            return false;
+        ++lineNo_;
+        line_.assign(raw);
+        return true;
+    }
+
+    static bool ContainsType2(const std::string& L)
+    {
+        static constexpr std::string_view key = "MTTYPEXPORTU=2";
+        if (L.size() < key.size())
+            return false;
+        for (std::size_t i = 0; i + key.size() <= L.size(); ++i) {
+            std::size_t k = 0;
+            while (k < key.size()) {
+                char c = L[i + k];
+                if (c >= 'a' && c <= 'z')
+                    c = char(c - 'a' + 'A');
+                if (c != key[k])
+                    break;
+                ++k;
+            }
+            if (k == key.size())
+                return true;
+        }
+        return false;
+    }
+
+    // Header lines after "**" or "****"; false at the end of the file.
+    bool Headers()
+    {
+        while (line_ == EwmapaGroupStart || line_ == EwmapaDrawingStart) {
+            if (!NextLine())
+                return false;
+            if (line_ == EwmapaGroupStart && !NextLine())
+                return false;
+            TEwmapaFields h(line_);
+            const std::string_view first = h.Next();
+            const std::string_view second = h.Next();
+            long long code = 0;
+            if (EwmapaToInt(second, code)) {
+                layerName_ = RecodeLayerName(Decode(first));
+                shifted_ = false;
+            } else {
+                layerName_ = RecodeLayerName(Decode(second));
+                code = Int(h.Next());
+                shifted_ = true;
+            }
+            groupCode_ = code >= INT_MIN && code <= INT_MAX ? int(code) : 0;
+            known_ = EwmapaGroupOf(groupCode_, group_);
+            layers_.clear();
+            if (!NextLine())
+                return false;
+        }
+        return true;
+    }
+
+    // An integer of the runtime's size.
+    int Int(std::string_view S) const
+    {
+        long long v = 0;
+        if (!EwmapaToInt(S, v) || v < INT_MIN || v > INT_MAX)
+            throw TBadNumber{std::string(S)};
+        return int(v);
+    }
+    double Real(std::string_view S) const
+    {
+        double v = 0;
+        if (!EwmapaToReal(S, v))
+            throw TBadNumber{std::string(S)};
+        return v;
+    }
+
+    // The layer of the current header for a sub-layer, and its colour.
+    std::pair<unsigned, TColor> Layer(int Sub)
+    {
+        auto it = layers_.find(Sub);
+        if (it != layers_.end())
+            return it->second;
+        const unsigned n = layerTable_.Number(layerName_, Sub);
+        const T_Layer* l = LayerByNumber(n);
+        const std::pair<unsigned, TColor> found{n, l ? l->Color : clBlack};
+        layers_.emplace(Sub, found);
+        return found;
+    }
+
+    void Record()
+    {
+        if (line_.empty() || !known_)
+            return;
+        std::string_view l(line_);
+        if (shifted_) {
+            const std::size_t blank = l.find(' ');
+            l = blank == std::string_view::npos ? std::string_view() : l.substr(blank + 1);
+            if (l.size() > 256)
+                l = l.substr(0, 256);
+            if (l.empty())
+                return;
+        }
+        TEwmapaFields f(l);
+        bool changed = false;
+        if (group_.Flag)
+            changed = f.Next() == "0";
+        const int sub = group_.SubLayer ? Int(f.Next()) : 0;
+        const bool red = changed && type2_;
+        if (group_.Lines)
+            LineRecord(f, sub, red);
+        else
+            TextRecord(f, sub, red);
+    }
+
+    int LineCodeOf(std::string_view Field, bool& Ok) const
+    {
+        long long v = 0;
+        if (LineList().Entries().isEmpty()) {
+            Ok = EwmapaToInt(Field, v) && v >= INT_MIN && v <= INT_MAX;
+        } else {
+            bool ok = false;
+            v = RecodeLineCode(Decode(Field)).trimmed().toInt(&ok);
+            Ok = ok;
+        }
+        return Ok ? int(v) : 0;
+    }
+
+    void LineRecord(TEwmapaFields& f, int Sub, bool Red)
+    {
+        const int t = Int(f.Next());
+        auto [layer, color] = Layer(Sub);
+        if (Red)
+            color = EwmapaChangedColor;
+        const double x1 = Real(f.Next());
+        const double y1 = Real(f.Next());
+        if (group_.Z)
+            Real(f.Next());
+        const double x2 = Real(f.Next());
+        double y2 = 0;
+        if ((t & 3) != 2)
+            y2 = Real(f.Next());
+        if (group_.Z)
+            f.Next(); // its conversion does not matter
+        const std::string_view a = f.Next();
+        const std::string_view b = f.Next();
+        const double width = (t & 8) ? 5.0 : 1.3;
+        bool ok = false;
+        int code = LineCodeOf((t & 3) == 1 ? b : a, ok);
+        if (!ok)
+            code = (t & 0xF0) / 16;
+        if ((t & 3) == 1) {
+            const double r = Real(a);
+            double xc = 0, yc = 0;
+            if (!LinearIntersection(xc, yc, x1, y1, r, x2, y2, r)) {
+                xc = (x1 + x2) / 2;
+                yc = (y1 + y2) / 2;
+            }
+            T_Arc arc(xc - r, yc - r, xc + r, yc + r, x1, y1, x2, y2, width, EwmapaLineCode(code), layer, color);
+            MapObjects->Add(arc.ToLine());
+        } else if ((t & 3) == 2) {
+            const double r = x2;
+            T_Arc arc(x1 - r, y1 - r, x1 + r, y1 + r, 0, 0, 0, 0, width, EwmapaLineCode(code), layer, color);
+            MapObjects->Add(arc.ToLine());
+        } else {
+            const std::string_view c = f.Next();
+            int lineCode = LineCodeOf(c, ok);
+            if (!ok)
+                lineCode = EwmapaLineCode(code);
+            auto* line = new T_Line(0, 0, layer, color, lineCode, width);
+            // The origin is (0, 0): the vertices are the record's points.
+            line->SetVertices({T_Line_Point(x1, y1), T_Line_Point(x2, y2)});
+            line->SetExtends();
+            MapObjects->Add(line);
+        }
+    }
+
+    void TextRecord(TEwmapaFields& f, int Sub, bool Red)
+    {
+        const double x = Real(f.Next());
+        auto [layer, color] = Layer(Sub);
+        if (Red)
+            color = EwmapaChangedColor;
+        const double y = Real(f.Next());
+        const double h = Real(f.Next());
+        double a = Real(f.Next());
+        if (a > 180)
+            a -= 360;
+        const int flags = Int(f.Next());
+        double xo = NoLeader, yo = NoLeader;
+        if (flags & 32) {
+            xo = Real(f.Next());
+            yo = Real(f.Next());
+        }
+        std::string_view rest = f.Rest();
+        const std::size_t q1 = rest.find('"');
+        std::string_view raw;
+        if (q1 != std::string_view::npos) {
+            rest.remove_prefix(q1 + 1);
+            raw = rest.substr(0, rest.find('"'));
+        }
+        if (raw.empty())
+            return;
+        const QString value = Decode(raw);
+        if (value.front() == EwmapaSymbolMark) {
+            auto* symbol = new T_Symbol(QString(), x, y, -a / 57.29577951308, 0, RecodeSymbolCode(value.mid(1)),
+                                        layer, color);
+            MapObjects->Add(symbol);
+            return;
+        }
+        const int j = flags % 16;
+        const int vert = (j >= 1 && j <= 3) ? 2 : (j >= 4 && j <= 6) ? 1 : 0;
+        const int horiz = (j == 2 || j == 5 || j == 8) ? 1 : (j == 3 || j == 6 || j == 9) ? 2 : 0;
+        font_.Size = NearestInt(4 * h);
+        font_.Underline = (flags & 16) != 0;
+        const bool hidden = value.front() == EwmapaHiddenMark;
+        T_Node* made = nullptr;
+        if (!value.contains(QLatin1Char('|')) && xo == NoLeader) {
+            auto* text = new T_Text(x, y, -a, HideBackgroundOff, font_, value, layer, color);
+            text->HorizJust = std::int8_t(horiz);
+            text->VertJust = std::int8_t(vert);
+            text->xo = xo;
+            text->yo = yo;
+            made = text;
+        } else {
+            QStringList lines;
+            if (flags & 64)
+                lines << QString();
+            const QStringList parts = value.split(QLatin1Char('|'));
+            for (const QString& p : parts) {
+                if (p.isEmpty())
+                    break;
+                lines << p;
+            }
+            const double hm = h / 1000 * MapViewport->Scale;
+            const double firstLength = parts.isEmpty() ? 0 : double(parts.front().size());
+            double mx = x, my = y;
+            if (vert == 1)
+                mx += hm;
+            else if (vert == 2)
+                mx += 2 * hm;
+            if (horiz == 1)
+                my -= firstLength * hm / 4;
+            else if (horiz == 2)
+                my -= firstLength * hm / 2;
+            auto* memo = new T_Memo(lines, mx, my, -a, HideBackgroundOff, font_, layer, color);
+            memo->HorizJust = horiz;
+            memo->xo = xo;
+            memo->yo = yo;
+            made = memo;
+        }
+        if (hidden)
+            delete made;
+        else
+            MapObjects->Add(made);
+    }
+
+    TTextFile& F_;
+    std::string line_;
+    long lineNo_ = 0;
+    TFont font_;
+    QString layerName_;
+    int groupCode_ = 0;
+    bool known_ = false;
+    TEwmapaGroup group_;
+    bool shifted_ = false;
+    bool type2_ = false;
+    std::map<int, std::pair<unsigned, TColor>> layers_; // sub-layer to layer under the current header
+    TEwmapaLayers layerTable_;
+
+public:
+    long LineNumber() const { return lineNo_; }
+};
+
+} // namespace
+
+unsigned EwmapaLayerNumber(const QString& Name, int SubLayer)
+{
+    if (Name == QLatin1String("0") || !MapLayers)
+        return 0;
+    const QString upper = Name.toUpper();
+    const unsigned sub = unsigned(SubLayer);
+    unsigned highest = 0;
+    for (const T_Layer* layer : *MapLayers) {
+        if (layer->SubLayer == sub && layer->Name.toUpper() == upper)
+            return layer->Number;
+        highest = std::max(highest, layer->Number);
+    }
+    // No number is left past the highest that fits: layer 0 takes the rest.
+    if (highest >= unsigned(INT_MAX))
+        return 0;
+    MapLayers->Add(new T_Layer(highest + 1, upper, clBlack, 0, 1.3, sub, false));
+    return highest + 1;
+}
+
+bool ReadEwmapaLayerDefinitions(TTextFile& F)
+{
+    TEwmapaLayers layers;
+    return ReadLayerDefinitions(F, layers);
+}
+
+namespace {
+
+bool ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers)
+{
+    unsigned current = 0;
+    QString name;
+    std::string_view raw;
+    while (F.ReadRawLine(raw)) {
+        if (raw == EwmapaDrawingStart)
+            return true;
+        const QString l = Decode(raw);
+        T_Layer* layer = LayerByNumber(current);
+        if (l.contains(QLatin1String("Nazwa warstwy="))) {
+            name = ValueAfterEquals(l);
+        } else if (l.contains(QLatin1String("Numer podwarstwy="))) {
+            bool ok = false;
+            const int n = ValueAfterEquals(l).trimmed().toInt(&ok);
+            if (ok) {
+                name = RecodeLayerName(name);
+                current = Layers.Number(name, n);
+            }
+        } else if (l.contains(QLatin1String("Kolor="))) {
+            bool ok = false;
+            const uint c = ValueAfterEquals(l).trimmed().toUInt(&ok, 16);
+            if (ok && layer)
+                layer->Color = c;
+        } else if (l.contains(QStringLiteral("Grubość="))) {
+            double w = 0;
+            if (EwmapaToReal(cp1250::encode(ValueAfterEquals(StripSpacesAndTabs(l))).toStdString(), w) && layer)
+                layer->Width = LineWidths[std::size_t(LineWidthIndex(w * 10))];
+        } else if (l.contains(QLatin1String("Typ linii="))) {
+            bool ok = false;
+            const int n = ValueAfterEquals(l).trimmed().toInt(&ok);
+            int code = 0;
+            if (ok)
+                code = RecodeLineCode(QString::number(n)).trimmed().toInt(&ok);
+            if (layer)
+                layer->LineCode = ok ? EwmapaLineCode(code) : 0;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ReadEwmapa(TTextFile& F)
+{
+    TUndoStep undo;
+    TEwmapaImport import(F);
+    try {
+        import.Run();
+    } catch (const TBadNumber& bad) {
+        ShowError(QStringLiteral("Błędna liczba [%1] w linii %2 pliku EWMAPA: dalsza część pliku nie została wczytana")
+                      .arg(Decode(bad.field))
+                      .arg(import.LineNumber()));
+        return false;
+    }
+    if (F.LineTooLong()) {
+        ShowError(QStringLiteral("Zbyt długa linia w pliku EWMAPA: dalsza część pliku nie została wczytana"));
+        return false;
+    }
+    return true;
+}
+
+bool ImportEwmapa(const QString& FileName)
+{
+    return ReadExchangeFile(FileName, ReadEwmapa);
+}

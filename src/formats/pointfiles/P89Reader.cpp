@@ -1,0 +1,61 @@
+#include "formats/pointfiles/P89Reader.h"
+
+#include "document/Globals.h"
+#include "document/Tfreept.h"
+#include "document/Tobjlist.h"
+#include "document/Tundo.h"
+#include "platform/Cp1250.h"
+#include "platform/UserPrompt.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+double DoubleAt(const char* P)
+{
+    const quint64 bits = qFromLittleEndian<quint64>(P);
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+} // namespace
+
+int ReadP89Points(QIODevice& Device)
+{
+    TUndoStep undo;
+    int count = 0;
+    long skipped = 0;
+    char r[P89RecordSize];
+    while (Device.read(r, P89RecordSize) == P89RecordSize) {
+        const int length = std::min<int>(static_cast<unsigned char>(r[0]), 10);
+        const double x = DoubleAt(r + 11), y = DoubleAt(r + 19);
+        double h = DoubleAt(r + 27);
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            ++skipped;
+            continue;
+        }
+        if (!(h <= 100000) || !std::isfinite(h))
+            h = 0;
+        MapObjects->Add(new T_Free_Point(cp1250::decode(r + 1, length), x, y, h, QString(), ActiveLayer,
+                                         ActiveColor));
+        ++count;
+    }
+    if (skipped > 0)
+        ShowError(QStringLiteral("Pominięto rekordy z błędnymi współrzędnymi: %1").arg(skipped));
+    return count;
+}
+
+int ImportP89Points(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(FileName, file.errorString()));
+        return -1;
+    }
+    return ReadP89Points(file);
+}

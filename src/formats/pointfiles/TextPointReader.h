@@ -1,0 +1,16 @@
+#pragma once
+// Text point lists: a point per line, fields separated by tabs, blanks,
+// ",", ";" or "|", their meaning given by a template of one letter per
+// field: n number, x X, y Y, h height, k code, any other letter a field
+// passed over. The menu commands use "nxyhk".
+#include <QString>
+
+class TTextFile;
+
+// Reads the file into the open map as one undo step. A number field that
+// does not convert asks "Linia %d Błędny format liczby [%s]" with OK (the
+// line makes no point) and Abort (the import ends; the points before it
+// stay). False when the file cannot be opened, a line is too long or the
+// user aborts.
+bool ImportTextPoints(const QString& FileName, const QString& Template);
+bool ReadTextPoints(TTextFile& F, const QString& Template);
