@@ -136,6 +136,7 @@
 #include "print/MapBitmap.h"
 #include "print/RasterPrint.h"
 #include "raster/Bitmap.h"
+#include "raster/RasterOps.h"
 #include "raster/TBmap.h"
 #include "raster/calib/Calibrate.h"
 #include "document/render/Canvas.h"
@@ -189,7 +190,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <cmath>
+#include <functional>
 #include <new>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -242,6 +246,9 @@ int Usage()
                  "       tvdtool fit PAIRS.txt [--ref X,Y]\n"
                  "       tvdtool calibrate IN.tvd OUT.tvd --pairs PAIRS.txt --type helmert|affine|piecewise [--safe]\n"
                  "       tvdtool add-raster IN.tvd IMAGE X Y WYS SZER OUT.tvd\n"
+                 "       tvdtool raster-op IN.tvd OUT.tvd OP   (on the raster an image operation takes)\n"
+                 "               OP: rotate90 rotate180 rotate270 rotate=A flip-h flip-v negative sharpen\n"
+                 "                   smooth brightness=P contrast+ contrast- edges emboss gamma=G gray\n"
                  "\n"
                  "fit prints 'helmert' and 'affine' records (reals %%.17g) and then the\n"
                  "residual lines of each fit; PAIRS.txt holds 'xp yp xw yw [x]' a line.\n"
@@ -631,6 +638,75 @@ int AddRasterVerb(const QStringList& args)
     }
     MapObjects->Add(new T_BitMap(v[0], v[1], v[2], v[3], picture, ActiveLayer, 0xffffff));
     return WriteMap(args[6]) ? 0 : 1;
+}
+
+// The operations of raster-op: one row each; a name ending in '=' takes
+// the value written after it.
+struct TRasterOpVerb {
+    const char* Name;
+    std::function<bool(double Value)> Run;
+};
+
+const std::vector<TRasterOpVerb>& RasterOpVerbs()
+{
+    static const std::vector<TRasterOpVerb> verbs = [] {
+        const auto op = [](TImageOp Op, double Fixed = 0) {
+            return [Op, Fixed](double) { return ApplyImageOp(Op, Fixed) != nullptr; };
+        };
+        const auto typed = [](TImageOp Op) { return [Op](double Value) { return ApplyImageOp(Op, Value) != nullptr; }; };
+        return std::vector<TRasterOpVerb>{
+            {"rotate90", op(TImageOp::Rotate, 90)},
+            {"rotate180", op(TImageOp::Rotate, 180)},
+            {"rotate270", op(TImageOp::Rotate, 270)},
+            {"rotate=", typed(TImageOp::Rotate)},
+            {"flip-h", op(TImageOp::FlipHorizontal)},
+            {"flip-v", op(TImageOp::FlipVertical)},
+            {"negative", op(TImageOp::Negative)},
+            {"sharpen", op(TImageOp::Sharpen)},
+            {"smooth", op(TImageOp::Smooth)},
+            {"brightness=", typed(TImageOp::Brightness)},
+            {"contrast+", op(TImageOp::Contrast, 1)},
+            {"contrast-", op(TImageOp::Contrast, -1)},
+            {"edges", op(TImageOp::EdgeDetection)},
+            {"emboss", op(TImageOp::Emboss)},
+            {"gamma=", typed(TImageOp::Gamma)},
+            {"gray", op(TImageOp::Grey)},
+        };
+    }();
+    return verbs;
+}
+
+int RasterOpVerb(const QStringList& args)
+{
+    if (args.size() != 3)
+        return Usage();
+    const QString& opText = args[2];
+    const TRasterOpVerb* verb = nullptr;
+    double value = 0;
+    for (const TRasterOpVerb& v : RasterOpVerbs()) {
+        const QString name = QString::fromLatin1(v.Name);
+        if (name.endsWith(QLatin1Char('=')) ? opText.startsWith(name) : opText == name) {
+            verb = &v;
+            if (name.endsWith(QLatin1Char('='))) {
+                bool ok = false;
+                value = opText.mid(name.size()).toDouble(&ok);
+                if (!ok || !std::isfinite(value))
+                    return Usage();
+            }
+            break;
+        }
+    }
+    if (!verb)
+        return Usage();
+    if (!LoadMapFile(args[0]))
+        return 1;
+    if (!RasterToProcess()) {
+        std::fprintf(stderr, "tvdtool: the map shows no raster\n");
+        return 1;
+    }
+    if (!verb->Run(value))
+        return 1;
+    return WriteMap(args[1]) ? 0 : 1;
 }
 
 int Dump(const QString& in, bool objects)
@@ -1748,6 +1824,8 @@ int main(int argc, char** argv)
             result = CalibrateVerb(args);
         } else if (verb == QLatin1String("add-raster")) {
             result = AddRasterVerb(args);
+        } else if (verb == QLatin1String("raster-op")) {
+            result = RasterOpVerb(args);
         } else if (verb == QLatin1String("export-points") || verb == QLatin1String("export-zentrix")) {
             result = PointsVerb(verb, args);
         } else if (verb == QLatin1String("section")) {

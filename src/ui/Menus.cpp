@@ -22,6 +22,7 @@
 #include "ui/WindowHelpers.h"
 #include "ui/ZoomPanel.h"
 #include "ui/commands/ContourCommands.h"
+#include "ui/commands/AboutCommands.h"
 #include "ui/commands/CalcCommands.h"
 #include "ui/commands/RasterCommands.h"
 #include "ui/commands/TopologyCommands.h"
@@ -477,6 +478,7 @@ void TMainForm::CreateCommandBars()
     InstallSectionCommands(*this);
     InstallPointsCommands(*this);
     InstallContourCommands(*this);
+    InstallAboutCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.

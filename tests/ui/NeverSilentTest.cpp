@@ -89,9 +89,11 @@ TEST_F(MenuWalkTest, MenuWalkEveryItemRunsOrSaysItIsNotThereYet)
         ++said;
     }
     EXPECT_GT(handled, 30);
-    EXPECT_GT(said, 60);
+    EXPECT_GT(said, 1);
     // The hint panel gives the caption as the user reads it.
     ClearHint();
+    // (a command made unavailable for the check).
+    m.SetHandler(QStringLiteral("Zmiabakodusymboli1Click"), [] {}, [] { return false; });
     m.Click(QStringLiteral("Zmiabakodusymboli1"));
     EXPECT_EQ(Hint(), QStringLiteral("Polecenie „Zmiana kodu symboli” nie jest jeszcze dostępne."));
     ClearHint();
@@ -130,6 +132,8 @@ TEST_F(MenuWalkTest, MenuWalkBarButtonsRunOrSaySoAndMissingToolsPopBackUp)
 {
     Start();
     TMenuTree& m = *form->Menus;
+    // A button whose command is made unavailable for the check.
+    m.SetHandler(QStringLiteral("Zmianawarstwy1Click"), [] {}, [] { return false; });
     QList<TSpeedButton*> buttons;
     for (QToolBar* bar : {form->SpeedPanel, form->ToolBar})
         buttons += bar->findChildren<TSpeedButton*>();
@@ -155,7 +159,7 @@ TEST_F(MenuWalkTest, MenuWalkBarButtonsRunOrSaySoAndMissingToolsPopBackUp)
         EXPECT_EQ(ToolMode, mode) << name.toStdString();
         ++said;
     }
-    EXPECT_GE(said, 1); // ChangeLayerBtn, while its command is to come
+    EXPECT_GE(said, 1); // ChangeLayerBtn
     // The buttons the user met silent, by their tooltips (a tool button
     // whose command says it is not available, as MeasBtn did before its
     // panel was built).
@@ -189,28 +193,19 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Zmiananasymbole1", "Szukajpunktunr1", "Pozyskanienumerw1",
         // Map (hidden)
         "Tabelka1", "Wstawnamap1",
-        // Obliczenia
-        "Kt1", "RotationPm",
-        "TranslationMm", "RescalingMm", "Transformacja1",
-        "Zmiabakodusymboli1", "Zmianawarstwy1", "RotateSelectedMn", "TranslateSelectedMn",
         // Raster (hidden)
-        "Dodaj1", "Scan1", "Myszk1", "WedugXY1", "Kkiem1", "Dowolnliniaman1", "Sklejrastry1", "Afiniczna1",
-        "Helmerta2", "Afiniczna2",
+        "Myszk1", "WedugXY1", "Kkiem1", "Dowolnliniaman1", "Sklejrastry1", "Afiniczna1", "Helmerta2",
         "Wektoryzacjaaut1", "Wektoryzujwycinek1", "Wymazywaniezrastra1", "Rysowanieporastrze1",
-        "Wymazywanieprostoktem1", "N90Degrees1", "N180Degrees1", "N270Degrees1", "Arbitrary1", "Horizontal1",
-        "Vertical1", "Negative1", "Sharpen1", "Smooth1", "Brightness1", "ZwiekszKontrast", "ZmniejszKontranst",
-        "EdgeDetection1", "Emboss1", "Gamma1", "ConverttoGray1", "FormatConversion1", "Resize1", "MnPanelVect",
-        // Contour lines and About (hidden)
-        "AboutProgramItem", "Testsymboli1",
+        "Wymazywanieprostoktem1", "FormatConversion1", "Resize1", "MnPanelVect",
         // Popup menus
-        "PrzeniesPopupMN", "OnlyActiveLayerMn",
-        // Bar buttons
-        "ChangeLayerBtn",
+        "OnlyActiveLayerMn",
     };
     EXPECT_EQ(m.MissingHandlers(), pinned);
     EXPECT_EQ(m.UnknownHandlers(), QStringList());
 
-    // A handler registered under a misspelt name wires nothing.
+    // A handler registered under a misspelt name wires nothing (the right
+    // one made unavailable first).
+    m.SetHandler(QStringLiteral("Zmiabakodusymboli1Click"), [] {}, [] { return false; });
     m.SetHandler(QStringLiteral("Zmiabakodusymboli1Clik"), [] {});
     EXPECT_TRUE(m.MissingHandlers().contains(QStringLiteral("Zmiabakodusymboli1")));
     EXPECT_EQ(m.UnknownHandlers(), QStringList{QStringLiteral("Zmiabakodusymboli1Clik")});

@@ -1,5 +1,13 @@
 #include "ui/commands/CalcCommands.h"
 
+#include "document/Globals.h"
+#include "document/Tlayer.h"
+#include "document/Tline.h"
+#include "document/Tobjlist.h"
+#include "document/Transform.h"
+#include "document/Tsymbol.h"
+#include "document/Tundo.h"
+#include "document/Utils.h"
 #include "geodesy/calc/dialogs/Calc_pnl.h"
 #include "geodesy/calc/dialogs/FieldCalcTools.h"
 #include "geodesy/calc/dialogs/Free_dlg.h"
@@ -8,10 +16,16 @@
 #include "raster/calib/dialogs/MCalib.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
+#include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"
 #include "ui/PointInfo.h"
+#include "ui/Picklay.h"
 #include "ui/SmallDialogs.h"
 #include "ui/Vart_dlg.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <vector>
 
 void TMainForm::CalcBtnClick()
 {
@@ -63,6 +77,111 @@ void InstallFieldCalcHandlers(TMainForm* form, TMenuTree& menus)
     menus.SetHandler(QStringLiteral("Poligon1Click"), [] { StartTraverseCalc(); });
 }
 
+// "&Przesunięcie" of the whole map, or of the selection from the menu of
+// transforms of the selected objects. As the map's own command did, an
+// empty selection is told and still leaves the map marked modified.
+void TranslationMmClick(TMainForm* form, bool Selection)
+{
+    QString dx = QStringLiteral("0"), dy = QStringLiteral("0");
+    TGetTwoStringsDlg& dlg = GetTwoStringsDlg();
+    dlg.Prepare(QStringLiteral("Przesunięcie mapy"), QStringLiteral("Podaj wartości przesunięcia (m)"),
+                QStringLiteral("dX"), QStringLiteral("dY"), dx, dy);
+    if (!dlg.Finish(ShowModal(dlg), dx, dy) || !MapObjects)
+        return;
+    const double x = ParseReal(dx), y = ParseReal(dy);
+    {
+        TUndoStep step;
+        std::vector<T_Node*> list;
+        for (T_Node* node : *MapObjects)
+            if (!Selection || node->Selected)
+                list.push_back(node);
+        if (Selection && list.empty())
+            ShowError(QStringLiteral("Nie zaznaczono żadnych obiektów na rysunku"));
+        else
+            TranslateObjects(list, true, x, y);
+        MapModified = true;
+        form->ValidateObjects();
+    }
+    form->UpdateModifiedPanel();
+}
+
+// "Zmiana &kodu symboli": every symbol of one code, shown or not, gets
+// another, in one undo step.
+void Zmiabakodusymboli1Click(TMainForm* form)
+{
+    QString oldCode, newCode;
+    TGetTwoStringsDlg& dlg = GetTwoStringsDlg();
+    dlg.Prepare(QStringLiteral("Grupowa zamiana symboli"), QStringLiteral("Podaj kody"), QStringLiteral("Stary kod"),
+                QStringLiteral("Nowy kod"), oldCode, newCode);
+    if (!dlg.Finish(ShowModal(dlg), oldCode, newCode) || !MapObjects)
+        return;
+    newCode.truncate(T_Symbol::CodeLength);
+    TUndoStep step;
+    for (T_Node* node : *MapObjects) {
+        auto* symbol = dynamic_cast<T_Symbol*>(node);
+        if (!symbol || symbol->Code != oldCode)
+            continue;
+        DrawOnScreen(*symbol, true);
+        if (UndoList)
+            UndoList->Add(symbol, udModify);
+        symbol->Code = newCode;
+        symbol->Invalidate();
+        T_Object_List::Reshaped(*symbol);
+        DrawOnScreen(*symbol, false);
+        // A change the user could lose on closing unasked otherwise.
+        MapModified = true;
+    }
+    form->Paper->update();
+    form->UpdateModifiedPanel();
+}
+
+// "&Zmiana warstwy" (also the bar's button and the popup's "Przenieś na
+// warstwę"): the selected objects to a layer picked in the dialog, with the
+// layer's colour and line attributes when its box is ticked. One undo step,
+// and the map redrawn: a hidden layer hides the objects moved to it.
+void Zmianawarstwy1Click(TMainForm* form)
+{
+    bool any = false;
+    if (MapObjects)
+        for (T_Node* node : *MapObjects)
+            any = any || node->Selected;
+    if (!any) {
+        ShowMessage(QStringLiteral("Najpierw zaznacz obiekty którym chcesz zmienić warstwę "));
+        return;
+    }
+    TPickLayerDlg& dlg = PickLayerDlg();
+    dlg.AttrBox->show();
+    unsigned number = ActiveLayer;
+    const bool ok = dlg.Execute(form->ActiveLayerName(), ActiveLayer, number);
+    const bool attributes = dlg.Attrib->isChecked();
+    dlg.AttrBox->hide();
+    if (!ok)
+        return;
+    const T_Layer* layer = LayerByNumber(number);
+    {
+        TUndoStep step;
+        for (T_Node* node : *MapObjects) {
+            if (!node->Selected)
+                continue;
+            if (UndoList)
+                UndoList->Add(node, udModify);
+            node->LayerNumber = number;
+            if (attributes && layer) {
+                node->SetColor(layer->Color);
+                if (auto* line = dynamic_cast<T_Line*>(node)) {
+                    line->LineCode = layer->LineCode;
+                    line->Width = layer->Width;
+                    line->BrushColor = layer->Color;
+                }
+                T_Object_List::Reshaped(*node);
+            }
+        }
+        MapModified = true;
+    }
+    form->ValidateObjects();
+    form->UpdateModifiedPanel();
+}
+
 } // namespace
 
 void InstallCalcCommands(TMainForm& Form)
@@ -75,6 +194,18 @@ void InstallCalcCommands(TMainForm& Form)
     // coordinates, collected by the calibration tool.
     menus.SetHandler(QStringLiteral("Pobraniepunktw1Click"), [] { StartCollectCalibPoints(); });
     menus.SetHandler(QStringLiteral("Kontynuujkalibracj1Click"), [] { ContinueCalibration(); });
+    // Transforms of the map and of the selection. Turning, the angle and the
+    // Helmert transformation itself do nothing, as in the program this one
+    // follows; rescaling only opens and closes an undo step.
+    menus.SetHandler(QStringLiteral("TranslationMmClick"), [form, &menus] {
+        TranslationMmClick(form, menus.Sender() == QLatin1String("TranslateSelectedMn"));
+    });
+    menus.SetHandler(QStringLiteral("RotationPmClick"), [] {});
+    menus.SetHandler(QStringLiteral("Kt1Click"), [] {});
+    menus.SetHandler(QStringLiteral("Transformacja1Click"), [] {});
+    menus.SetHandler(QStringLiteral("RescalingMmClick"), [] { TUndoStep step; });
+    menus.SetHandler(QStringLiteral("Zmiabakodusymboli1Click"), [form] { Zmiabakodusymboli1Click(form); });
+    menus.SetHandler(QStringLiteral("Zmianawarstwy1Click"), [form] { Zmianawarstwy1Click(form); });
     // Zmiana wysokości tekstu: every shown text of one height to another.
     menus.SetHandler(QStringLiteral("HeightextClick"), [form] {
         if (ShowModal(VarTextDlg()) == mrOk)

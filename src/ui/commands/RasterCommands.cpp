@@ -1,14 +1,112 @@
 #include "ui/commands/RasterCommands.h"
 
+#include "platform/UserPrompt.h"
+#include "raster/RasterOps.h"
+#include "raster/Scanner.h"
 #include "raster/calib/dialogs/Calibdlg.h"
 #include "raster/calib/dialogs/Kalib_dlg.h"
 #include "raster/calib/dialogs/MCalib.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
 
+#include <cmath>
+
+namespace {
+
+// Image operations: their values, the scanner check.
+// A scanner found stays known until the window closes.
+bool ScannerFound = false;
+
+// A typed real with either decimal sign; a text that is none is told and
+// gives false.
+bool TypedReal(const QString& Text, double& Value)
+{
+    QString t = Text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    Value = t.toDouble(&ok);
+    if (!ok || !std::isfinite(Value)) {
+        ShowError(QStringLiteral("„%1” nie jest liczbą").arg(Text));
+        return false;
+    }
+    return true;
+}
+
+// The value asked in an input box; false on cancel or an unreadable text.
+bool AskReal(const QString& Caption, const QString& Prompt0, const QString& Start, double& Value)
+{
+    QString text = Start;
+    return Prompt().InputQuery(Caption, Prompt0, text) && TypedReal(text, Value);
+}
+
+void RunImageOp(TMainForm* form, TImageOp Op, double Value = 0)
+{
+    if (ApplyImageOp(Op, Value)) {
+        form->Paper->update();
+        form->UpdateModifiedPanel();
+    }
+}
+
+void InstallImageOps(TMainForm* form, TMenuTree& menus)
+{
+    menus.SetHandler(QStringLiteral("N90Degrees1Click"), [form, &menus] {
+        const QString item = menus.Sender();
+        double angle = item == QLatin1String("N180Degrees1") ? 180 : item == QLatin1String("N270Degrees1") ? 270 : 90;
+        if (item == QLatin1String("Arbitrary1")
+            && !AskReal(QStringLiteral("Obrót"), QStringLiteral("Kąt obrotu (stopnie)"), QStringLiteral("45"), angle))
+            return;
+        RunImageOp(form, TImageOp::Rotate, angle);
+    });
+    const auto plain = [form, &menus](const char* Handler, TImageOp Op) {
+        menus.SetHandler(QLatin1String(Handler), [form, Op] { RunImageOp(form, Op); });
+    };
+    plain("Horizontal1Click", TImageOp::FlipHorizontal);
+    plain("Vertical1Click", TImageOp::FlipVertical);
+    plain("Negative1Click", TImageOp::Negative);
+    plain("Sharpen1Click", TImageOp::Sharpen);
+    plain("Smooth1Click", TImageOp::Smooth);
+    plain("EdgeDetection1Click", TImageOp::EdgeDetection);
+    plain("Emboss1Click", TImageOp::Emboss);
+    plain("ConverttoGray1Click", TImageOp::Grey);
+    menus.SetHandler(QStringLiteral("Brightness1Click"), [form] {
+        double percent = 0;
+        if (AskReal(QStringLiteral("Zwiększenie/Zmniejszenie jasności"), QStringLiteral("Zmiania jasności o: (+/- %)"),
+                    QStringLiteral("10"), percent))
+            RunImageOp(form, TImageOp::Brightness, percent);
+    });
+    menus.SetHandler(QStringLiteral("ZwiekszKontrastClick"), [form, &menus] {
+        RunImageOp(form, TImageOp::Contrast, menus.Sender() == QLatin1String("ZmniejszKontranst") ? -1 : 1);
+    });
+    menus.SetHandler(QStringLiteral("Gamma1Click"), [form] {
+        double gamma = 1;
+        if (!AskReal(QStringLiteral("Gamma"), QStringLiteral("Podaj Gamma (0.1 - 7.0)"), QStringLiteral("1.0"), gamma))
+            return;
+        // The range the prompt names, before the raster is touched.
+        if (gamma < 0.1 || gamma > 7.0) {
+            ShowError(QStringLiteral("Gamma musi leżeć w przedziale 0.1 - 7.0"));
+            return;
+        }
+        RunImageOp(form, TImageOp::Gamma, gamma);
+    });
+    // Adding a raster from a file and the affine transformation of a raster
+    // do nothing, as in the program this one follows.
+    menus.SetHandler(QStringLiteral("Dodaj1Click"), [] {});
+    menus.SetHandler(QStringLiteral("Afiniczna2Click"), [] {});
+    menus.SetHandler(QStringLiteral("Scan1Click"), [] {
+        if (ScannerFound)
+            return;
+        ScannerFound = ScannerProbe() && ScannerProbe()() > 0;
+        if (!ScannerFound)
+            ShowMessage(QStringLiteral("Brak skanera zainstalowanego na tym komputerze"));
+    });
+}
+
+} // namespace
+
 void InstallRasterCommands(TMainForm& Form)
 {
     TMenuTree& menus = *Form.Menus;
+    InstallImageOps(&Form, menus);
     InstallCalibrationTool();
     // Kalibracja: the pairs' true points clicked on the map or typed.
     menus.SetHandler(QStringLiteral("Helmerta1Click"), [] {
@@ -25,6 +123,7 @@ void InstallRasterCommands(TMainForm& Form)
 
 void FreeRasterDialogs()
 {
+    ScannerFound = false;
     ResetCalibration();
     FreeCalibListDlg();
     FreeKalibPanel();
