@@ -144,6 +144,7 @@
 #include "geodesy/points/PointExport.h"
 #include "geodesy/points/ZentrixTable.h"
 #include "platform/DecimalSeparator.h"
+#include "raster/edit/WorldFile.h"
 #include "support/SyntheticMap.h"
 
 #include <cstring>
@@ -201,6 +202,7 @@ int Usage()
                  "       tvdtool fit PAIRS.txt [--ref X,Y]\n"
                  "       tvdtool calibrate IN.tvd OUT.tvd --pairs PAIRS.txt --type helmert|affine|piecewise [--safe]\n"
                  "       tvdtool add-raster IN.tvd IMAGE X Y WYS SZER OUT.tvd\n"
+                 "       tvdtool export-bmp IN.tvd OUT.bmp [--raster N]\n"
                  "\n"
                  "fit prints 'helmert' and 'affine' records (reals %%.17g) and then the\n"
                  "residual lines of each fit; PAIRS.txt holds 'xp yp xw yw [x]' a line.\n"
@@ -590,6 +592,39 @@ int AddRasterVerb(const QStringList& args)
     }
     MapObjects->Add(new T_BitMap(v[0], v[1], v[2], v[3], picture, ActiveLayer, 0xffffff));
     return WriteMap(args[6]) ? 0 : 1;
+}
+
+// The picture of the map's N-th raster (1 = the first in list order) as a
+// BMP with its world files, as the bitmap dialog's save button writes them.
+int ExportBmpVerb(const QStringList& args)
+{
+    int number = 1;
+    if (args.size() == 4 && args[2] == QLatin1String("--raster")) {
+        bool ok = false;
+        number = args[3].toInt(&ok);
+        if (!ok || number < 1)
+            return Usage();
+    } else if (args.size() != 2) {
+        return Usage();
+    }
+    if (!LoadMapFile(args[0]))
+        return 1;
+    T_BitMap* raster = nullptr;
+    for (T_Node* node : *MapObjects)
+        if (node->TypeTag() == otBitMap && --number == 0) {
+            raster = static_cast<T_BitMap*>(node);
+            break;
+        }
+    if (!raster) {
+        std::fprintf(stderr, "tvdtool: no such raster in %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    QString failed;
+    if (!SaveRasterBmp(*raster, BmpFileName(args[1]), &failed)) {
+        std::fprintf(stderr, "tvdtool: cannot write %s\n", qPrintable(failed));
+        return 1;
+    }
+    return 0;
 }
 
 int Dump(const QString& in, bool objects)
@@ -1581,6 +1616,8 @@ int main(int argc, char** argv)
             result = CalibrateVerb(args);
         } else if (verb == QLatin1String("add-raster")) {
             result = AddRasterVerb(args);
+        } else if (verb == QLatin1String("export-bmp")) {
+            result = ExportBmpVerb(args);
         } else if (verb == QLatin1String("export-points") || verb == QLatin1String("export-zentrix")) {
             result = PointsVerb(verb, args);
         } else if (verb == QLatin1String("section")) {
