@@ -175,7 +175,7 @@ struct Contribution {
 
 // Weights of the source samples for every destination sample of one axis;
 // the kernel widens when the picture shrinks, and the weights of each
-// sample add up to one (edges repeat the border sample).
+// sample add up to one (at the edges over the samples inside).
 std::vector<Contribution> Contributions(int SrcLen, int DstLen, double (*Kernel)(double), double Support)
 {
     std::vector<Contribution> out(static_cast<std::size_t>(DstLen));
@@ -184,8 +184,9 @@ std::vector<Contribution> Contributions(int SrcLen, int DstLen, double (*Kernel)
     const double width = Support / f;
     for (int i = 0; i < DstLen; ++i) {
         const double centre = (i + 0.5) / scale;
-        const int left = int(std::floor(centre - width));
-        const int right = int(std::ceil(centre + width));
+        // Only samples inside the picture take part.
+        const int left = std::max(0, int(std::floor(centre - width)));
+        const int right = std::min(SrcLen - 1, int(std::ceil(centre + width)));
         Contribution& c = out[std::size_t(i)];
         c.first = left;
         double sum = 0;
