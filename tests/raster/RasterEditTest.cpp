@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QMap>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -400,4 +403,91 @@ TEST_F(RasterEdit, FreehandStrokeIsOneMetreWide)
     for (int k = -20; k <= 20; ++k)
         across += d.RawPixel(50 + k, 50 - k) == 200;
     EXPECT_NEAR(across * std::sqrt(2.0), 10, 1.5);
+}
+
+namespace {
+
+// The T_BitMap fields of tvdtool's object dump, one map per raster.
+QList<QMap<QString, QString>> DumpedRasters(const QString& tool, const QString& map)
+{
+    int rc = -1;
+    const QByteArray out = RunCommand(tool, {QStringLiteral("dump"), map, QStringLiteral("--objects")}, QByteArray(), &rc);
+    EXPECT_EQ(rc, 0);
+    QList<QMap<QString, QString>> rasters;
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.contains("class=T_BitMap"))
+            continue;
+        QMap<QString, QString> fields;
+        for (const QByteArray& f : line.split(' ')) {
+            const qsizetype eq = f.indexOf('=');
+            if (eq > 0)
+                fields.insert(QString::fromUtf8(f.left(eq)), QString::fromUtf8(f.mid(eq + 1)));
+        }
+        rasters.append(fields);
+    }
+    return rasters;
+}
+
+} // namespace
+
+TEST_F(RasterEdit, ToolRunsTheEditingOperationsOnTheMapsRasters)
+{
+    const QString tool = BinaryPath(QStringLiteral("bin/tvdtool"));
+    if (!QFileInfo::exists(tool))
+        GTEST_SKIP() << "tvdtool not built";
+    // 200 x 100 pixels of 24 bits over X 90..100, Y 0..20 (0.1 m a pixel).
+    const QString image = MakeBmp(24, 200, 100, 7);
+    const QString empty = dir.filePath(QStringLiteral("empty.tvd")), one = dir.filePath(QStringLiteral("one.tvd")),
+                  two = dir.filePath(QStringLiteral("two.tvd")), out = dir.filePath(QStringLiteral("out.tvd"));
+    int rc = -1;
+    RunCommand(tool, {QStringLiteral("gen"), QStringLiteral("0"), empty}, QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    RunCommand(tool, {QStringLiteral("add-raster"), empty, image, QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("10"),
+                      QStringLiteral("20"), one},
+               QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    // A second raster of 0.05 m a pixel over X 95..105, Y 5..15.
+    RunCommand(tool, {QStringLiteral("add-raster"), one, image, QStringLiteral("105"), QStringLiteral("5"), QStringLiteral("10"),
+                      QStringLiteral("10"), two},
+               QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    const QString original = DumpedRasters(tool, one).value(0).value(QStringLiteral("pixels"));
+
+    struct Case {
+        const char* map;
+        const char* op;
+        const char* expected; // "x y wys szer width height bits"
+    };
+    const Case cases[] = {
+        {"one", "crop=95,15,120,40", "100 15 5 5 50 50 24"},
+        {"one", "circle=92,2,98,8", "98 2 6 6 60 60 24"},
+        {"one", "erase=92,2,98,8", "100 0 10 20 200 100 24"},
+        {"one", "resize=50,25,1", "100 0 10 20 50 25 24"},
+        {"one", "resize=400,200", "100 0 10 20 400 200 24"},
+        {"one", "format=0", "100 0 10 20 200 100 1"},
+        {"one", "format=2", "100 0 10 20 200 100 8"},
+        {"two", "merge", "105 0 15 20 400 150 24"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        RunCommand(tool, {QStringLiteral("raster-op"), c.map == std::string("one") ? one : two, out, QLatin1String(c.op)},
+                   QByteArray(), &rc);
+        ASSERT_EQ(rc, 0);
+        const auto rasters = DumpedRasters(tool, out);
+        ASSERT_EQ(rasters.size(), 1);
+        const auto& r = rasters[0];
+        QStringList got;
+        for (const char* key : {"x", "y", "wys", "szer", "width", "height", "bits"})
+            got << r.value(QLatin1String(key));
+        EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), c.expected);
+        if (std::string(c.op).starts_with("erase"))
+            EXPECT_NE(r.value(QStringLiteral("pixels")), original);
+    }
+    // Nothing under the rectangle: the map is not written.
+    RunCommand(tool, {QStringLiteral("raster-op"), one, dir.filePath(QStringLiteral("none.tvd")), QStringLiteral("crop=0,0,1,1")},
+               QByteArray(), &rc);
+    EXPECT_EQ(rc, 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none.tvd"))));
+    RunCommand(tool, {QStringLiteral("raster-op"), one, out, QStringLiteral("crop=1,2,3")}, QByteArray(), &rc);
+    EXPECT_EQ(rc, 2);
 }

@@ -5,7 +5,7 @@
 #include "platform/UserPrompt.h"
 #include "raster/Bitmap.h"
 #include "raster/TBmap.h"
-#include "raster/edit/ImageOps.h"
+#include "raster/edit/ImageConvert.h"
 #include "raster/edit/dialogs/Bmp_dlg.h"
 #include "raster/edit/dialogs/FrmtForm.h"
 #include "raster/edit/dialogs/ReszForm.h"

@@ -202,7 +202,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Helmerta2", "Afiniczna2",
         "Wektoryzacjaaut1", "Wektoryzujwycinek1", "N90Degrees1", "N180Degrees1", "N270Degrees1", "Arbitrary1", "Horizontal1",
         "Vertical1", "Negative1", "Sharpen1", "Smooth1", "Brightness1", "ZwiekszKontrast", "ZmniejszKontranst",
-        "EdgeDetection1", "Emboss1", "Gamma1", "ConverttoGray1", "FormatConversion1", "Resize1", "MnPanelVect",
+        "EdgeDetection1", "Emboss1", "Gamma1", "ConverttoGray1", "MnPanelVect",
         // Contour lines and About (hidden)
         "AboutProgramItem", "Testsymboli1",
         // Popup menus

@@ -37,6 +37,8 @@ void InstallRasterCommands(TMainForm& Form)
     menus.SetHandler(QStringLiteral("Wymazywaniezrastra1Click"), [&menus] {
         StartRasterPaint(menus.Sender() != QLatin1String("Rysowanieporastrze1"));
     });
+    menus.SetHandler(QStringLiteral("FormatConversion1Click"), [] { FormatConversionCommand(); });
+    menus.SetHandler(QStringLiteral("Resize1Click"), [] { ResizeCommand(); });
 }
 
 void FreeRasterDialogs()

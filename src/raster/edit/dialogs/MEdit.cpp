@@ -1,12 +1,22 @@
 #include "raster/edit/dialogs/MEdit.h"
 
 #include "platform/UserPrompt.h"
+#include "raster/RasterOps.h"
+#include "raster/TBmap.h"
+#include "raster/edit/ImageConvert.h"
 #include "raster/edit/RasterEdit.h"
+#include "raster/edit/dialogs/FrmtForm.h"
+#include "raster/edit/dialogs/ReszForm.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
 #include "ui/SmallDialogs.h"
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 
 namespace {
 
@@ -95,6 +105,51 @@ void MergeRastersCommand()
     Redraw(r);
     if (r == TRasterEditResult::Changed)
         SelectArrowTool();
+}
+
+void FormatConversionCommand()
+{
+    T_BitMap* raster = RasterToProcess();
+    if (!raster || !raster->Bitmap())
+        return;
+    TFormatConversionForm form(MainForm);
+    form.SetSourceFormat(ImageFormatOf(*raster->Bitmap()));
+    if (ShowModal(form) != QDialog::Accepted)
+        return;
+    ApplyRasterTransform(
+        std::make_unique<TFormatTransform>(form.DestFormat(), form.QuantizeCB->isChecked(), form.DitherCB->isChecked()));
+}
+
+void ResizeCommand()
+{
+    T_BitMap* raster = RasterToProcess();
+    if (!raster || !raster->Bitmap())
+        return;
+    const int present = ImageFormatOf(*raster->Bitmap());
+    TResizeForm form(MainForm);
+    form.WidthFld->setText(QString::number(raster->Bitmap()->Width()));
+    form.HeightFld->setText(QString::number(raster->Bitmap()->Height()));
+    form.DestFormatCB->setCurrentIndex(present);
+    if (ShowModal(form) != QDialog::Accepted)
+        return;
+    const bool interpolated = form.InterpolatedCB->isChecked();
+    const int filter = interpolated ? form.FilterCB->currentIndex() : 0;
+    int target = -1;
+    if (interpolated && form.DestFormatCB->currentIndex() >= 0 && form.DestFormatCB->currentIndex() != present) {
+        target = form.DestFormatCB->currentIndex();
+        if (target == ifColor16 || target == ifColor256)
+            Prompt().Message(
+                QStringLiteral("Aby zrobic konwersję do 16 lub 256 kolorów\nlepiej jest użyć funkcji Konwersja Kolorów"),
+                UserPrompt::Kind::Warning);
+    }
+    bool okW = false, okH = false;
+    const int w = form.WidthFld->text().trimmed().toInt(&okW);
+    const int h = form.HeightFld->text().trimmed().toInt(&okH);
+    if (!okW || !okH || w < 1 || h < 1) {
+        ShowError(QStringLiteral("Nieprawidłowa liczba naturalna"));
+        return;
+    }
+    ApplyRasterTransform(std::make_unique<TResizeTransform>(w, h, interpolated, filter, target));
 }
 
 void ResetRasterEditCommands()

@@ -5,6 +5,7 @@
 // has; the Hermite and Bell filters and the mapping onto fixed palettes
 // are our own.
 #include "raster/Bitmap.h"
+#include "raster/ImageOps.h"
 
 // Image format codes as the dialogs number them.
 enum TImageFormat : int {
@@ -40,3 +41,38 @@ TBitmap ConvertImageFormat(const TBitmap& Bitmap, int DestFormat, bool Quantize,
 // negative one keeps the source's format). Empty for a size below 1 or
 // when memory runs out.
 TBitmap ResizeImage(const TBitmap& Bitmap, int Width, int Height, bool Interpolated, int Filter, int DestFormat);
+
+// The two as transforms of the image operations' pipeline.
+class TFormatTransform : public TRasterTransform {
+public:
+    TFormatTransform(int DestFormat, bool Quantize, bool Dither)
+        : DestFormat(DestFormat)
+        , Quantize(Quantize)
+        , Dither(Dither)
+    {
+    }
+    std::unique_ptr<TBitmap> Apply(const TBitmap& Source) override;
+
+    int DestFormat;
+    bool Quantize;
+    bool Dither;
+};
+
+class TResizeTransform : public TRasterTransform {
+public:
+    TResizeTransform(int Width, int Height, bool Interpolated, int Filter, int DestFormat)
+        : Width(Width)
+        , Height(Height)
+        , Interpolated(Interpolated)
+        , Filter(Filter)
+        , DestFormat(DestFormat)
+    {
+    }
+    std::unique_ptr<TBitmap> Apply(const TBitmap& Source) override;
+
+    int Width, Height;
+    bool Interpolated;
+    int Filter;
+    // -1: the source's format.
+    int DestFormat;
+};

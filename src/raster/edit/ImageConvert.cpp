@@ -1,4 +1,4 @@
-#include "raster/edit/ImageOps.h"
+#include "raster/edit/ImageConvert.h"
 
 #include <FreeImage.h>
 
@@ -345,4 +345,35 @@ TBitmap ResizeImage(const TBitmap& Bitmap, int Width, int Height, bool Interpola
         return resized;
     // Colours of a palette are best computed for the resized picture.
     return ConvertImageFormat(resized, target, true, false);
+}
+
+namespace {
+
+std::unique_ptr<TBitmap> Finished(TRasterTransform& Transform, TBitmap Result)
+{
+    Transform.Progress(100);
+    if (Result.Empty()) {
+        Transform.Error = Result.RefusedForMemory() ? QStringLiteral("Brak pamięci dla tej operacji")
+                                                    : QStringLiteral("Nie udało się przetworzyć rastra");
+        return nullptr;
+    }
+    return std::make_unique<TBitmap>(std::move(Result));
+}
+
+} // namespace
+
+std::unique_ptr<TBitmap> TFormatTransform::Apply(const TBitmap& Source)
+{
+    Progress(0);
+    return Finished(*this, ConvertImageFormat(Source, DestFormat, Quantize, Dither));
+}
+
+std::unique_ptr<TBitmap> TResizeTransform::Apply(const TBitmap& Source)
+{
+    Progress(0);
+    if (Width < 1 || Height < 1) {
+        Error = QStringLiteral("Niewłaściwy rozmiar rastra");
+        return nullptr;
+    }
+    return Finished(*this, ResizeImage(Source, Width, Height, Interpolated, Filter, DestFormat));
 }
