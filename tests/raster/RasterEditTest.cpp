@@ -379,6 +379,28 @@ TEST_F(RasterEdit, SaveRasterForUndoGivesAnOwnPictureOnlyWithUndoCopies)
     }
 }
 
+TEST_F(RasterEdit, NoMemoryForTheUndoCopyAsksAndYesClearsTheUndoSteps)
+{
+    Cfg.UndoBitmaps = true;
+    AddPlain(100, 0, 10, 10, 400, 400, 24, qRgb(0, 0, 0));
+    UndoList->Clear();
+    // Room for nothing more: the copy is refused.
+    SetRasterMemoryBudget(RasterMemoryInUse() + 1000);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        ScriptedPrompt prompt;
+        prompt.ExpectYesNo(QStringLiteral("Brak pamięci dla tej operacji, usunąć stare kroki operacji Cofnij?"), yes);
+        {
+            ScopedPrompt scoped(prompt);
+            EXPECT_EQ(EraseRasterRect(92, 2, 98, 8), yes ? TRasterEditResult::Changed : TRasterEditResult::Unchanged);
+        }
+        EXPECT_TRUE(prompt.Done());
+        EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char(';')).toStdString();
+        EXPECT_EQ(RasterAt(0)->IBitmap->Pixel(200, 200) & 0xffffffu, yes ? 0xffffffu : 0u);
+    }
+    SetRasterMemoryBudget(-1);
+}
+
 TEST_F(RasterEdit, FreehandStrokeIsOneMetreWide)
 {
     // 0.1 m a pixel: the one-metre pen is 10 pixels.

@@ -306,34 +306,40 @@ T_BitMap* SaveRasterForUndo(T_BitMap*& Raster, bool InBatch)
             UndoList->Add(Raster, udModify);
         return Raster;
     }
-    auto* picture = new TBitmap(Raster->IBitmap ? *Raster->IBitmap : TBitmap());
+    // The copy is made whole now, in memory of its own, while the
+    // question can still be put.
+    auto* picture = new TBitmap;
+    const TBitmap* old = Raster->IBitmap;
+    bool copied = true;
+    if (old && !old->Empty()) {
+        copied = picture->Create(old->Width(), old->Height(), old->Depth(), old->Palette());
+        for (int row = 0; copied && row < old->Height(); ++row)
+            std::memcpy(picture->ScanLineForWrite(row), old->ScanLine(row), std::size_t(old->RowBytes()));
+        if (!copied)
+            *picture = *old; // shared until it is written
+    }
     auto* copy = new T_BitMap(Raster->X, Raster->Y, Raster->Wys, Raster->Szer, picture, Raster->LayerNumber,
                               Raster->Color());
-    {
-        if (!InBatch && UndoList)
-            UndoList->BeginUndo();
-        Replace(Raster, copy);
-        if (!InBatch && UndoList)
-            UndoList->EndUndo();
-    }
+    if (!InBatch && UndoList)
+        UndoList->BeginUndo();
+    Replace(Raster, copy);
+    if (!InBatch && UndoList)
+        UndoList->EndUndo();
     Raster = copy;
-    if (picture->Width() <= 0)
+    if (copied)
         return Raster;
-    // The copy's own pixels made now, while the question can still be put.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            picture->ScanLineForWrite(0);
-            return Raster;
-        } catch (const std::bad_alloc&) {
-            if (attempt > 0
-                || !Prompt().AskYesNo(QStringLiteral("Brak pamięci dla tej operacji, usunąć stare kroki operacji Cofnij?")))
-                return nullptr;
-            // The undo copies held the bytes the copy shares.
-            if (UndoList)
-                UndoList->ClearNoUndo();
-        }
+    if (!Prompt().AskYesNo(QStringLiteral("Brak pamięci dla tej operacji, usunąć stare kroki operacji Cofnij?")))
+        return nullptr;
+    // The undo copies held the bytes the picture shares: once they are
+    // gone the picture owns them and writing needs no more memory.
+    if (UndoList)
+        UndoList->ClearNoUndo();
+    try {
+        picture->ScanLineForWrite(0);
+        return Raster;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
-    return nullptr;
 }
 
 TRasterEditResult CropRaster(double minx, double miny, double maxx, double maxy)
@@ -398,7 +404,7 @@ TRasterEditResult CropRasterCircle(double minx, double miny, double maxx, double
 TRasterEditResult EraseRasterRect(double minx, double miny, double maxx, double maxy)
 {
     Normalise(minx, miny, maxx, maxy);
-    bool erased = false;
+    bool erased = false, refused = false;
     {
         TUndoStep step;
         for (int i = MapObjects->Count() - 1; i >= 0; --i) {
@@ -406,8 +412,10 @@ TRasterEditResult EraseRasterRect(double minx, double miny, double maxx, double 
             if (!IsEditableRaster(node) || !OverlapsRect(static_cast<T_BitMap&>(*node), minx, miny, maxx, maxy))
                 continue;
             auto* raster = static_cast<T_BitMap*>(node);
-            if (!SaveRasterForUndo(raster, true))
+            if (!SaveRasterForUndo(raster, true)) {
+                refused = true;
                 break;
+            }
             TBitmap* picture = raster->IBitmap;
             if (!picture || picture->Empty() || !(raster->Wys > 0) || !(raster->Szer > 0))
                 continue;
@@ -424,7 +432,8 @@ TRasterEditResult EraseRasterRect(double minx, double miny, double maxx, double 
         }
     }
     if (!erased) {
-        SayNoRaster();
+        if (!refused)
+            SayNoRaster();
         return TRasterEditResult::Unchanged;
     }
     return TRasterEditResult::Changed;
