@@ -175,6 +175,9 @@
 #include "geodesy/points/PointExport.h"
 #include "geodesy/points/ZentrixTable.h"
 #include "platform/DecimalSeparator.h"
+#include "raster/edit/ImageConvert.h"
+#include "raster/edit/RasterEdit.h"
+#include "raster/edit/WorldFile.h"
 #include "support/MacroClient.h"
 #include "support/SyntheticMap.h"
 
@@ -191,6 +194,7 @@
 #include <cstdlib>
 #include <map>
 #include <cmath>
+#include <climits>
 #include <functional>
 #include <new>
 #include <vector>
@@ -246,9 +250,13 @@ int Usage()
                  "       tvdtool fit PAIRS.txt [--ref X,Y]\n"
                  "       tvdtool calibrate IN.tvd OUT.tvd --pairs PAIRS.txt --type helmert|affine|piecewise [--safe]\n"
                  "       tvdtool add-raster IN.tvd IMAGE X Y WYS SZER OUT.tvd\n"
+                 "       tvdtool export-bmp IN.tvd OUT.bmp [--raster N]\n"
                  "       tvdtool raster-op IN.tvd OUT.tvd OP   (on the raster an image operation takes)\n"
                  "               OP: rotate90 rotate180 rotate270 rotate=A flip-h flip-v negative sharpen\n"
                  "                   smooth brightness=P contrast+ contrast- edges emboss gamma=G gray\n"
+                 "                   crop=MINX,MINY,MAXX,MAXY circle=MINX,MINY,MAXX,MAXY\n"
+                 "                   erase=MINX,MINY,MAXX,MAXY crop-line (to the first closed line)\n"
+                 "                   merge format=N (0 mono .. 5 true colour) resize=W,H[,FILTER]\n"
                  "\n"
                  "fit prints 'helmert' and 'affine' records (reals %%.17g) and then the\n"
                  "residual lines of each fit; PAIRS.txt holds 'xp yp xw yw [x]' a line.\n"
@@ -640,6 +648,39 @@ int AddRasterVerb(const QStringList& args)
     return WriteMap(args[6]) ? 0 : 1;
 }
 
+// The picture of the map's N-th raster (1 = the first in list order) as a
+// BMP with its world files, as the bitmap dialog's save button writes them.
+int ExportBmpVerb(const QStringList& args)
+{
+    int number = 1;
+    if (args.size() == 4 && args[2] == QLatin1String("--raster")) {
+        bool ok = false;
+        number = args[3].toInt(&ok);
+        if (!ok || number < 1)
+            return Usage();
+    } else if (args.size() != 2) {
+        return Usage();
+    }
+    if (!LoadMapFile(args[0]))
+        return 1;
+    T_BitMap* raster = nullptr;
+    for (T_Node* node : *MapObjects)
+        if (node->TypeTag() == otBitMap && --number == 0) {
+            raster = static_cast<T_BitMap*>(node);
+            break;
+        }
+    if (!raster) {
+        std::fprintf(stderr, "tvdtool: no such raster in %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    QString failed;
+    if (!SaveRasterBmp(*raster, BmpFileName(args[1]), &failed)) {
+        std::fprintf(stderr, "tvdtool: cannot write %s\n", qPrintable(failed));
+        return 1;
+    }
+    return 0;
+}
+
 // The operations of raster-op: one row each; a name ending in '=' takes
 // the value written after it.
 struct TRasterOpVerb {
@@ -676,6 +717,64 @@ const std::vector<TRasterOpVerb>& RasterOpVerbs()
     return verbs;
 }
 
+// The raster editing operations of raster-op: crops, erasing, merging,
+// format and resolution. Rectangles are MINX,MINY,MAXX,MAXY in metres.
+int RasterEditOpVerb(const QStringList& args)
+{
+    const QString& op = args[2];
+    const qsizetype eq = op.indexOf(QLatin1Char('='));
+    const QString name = eq < 0 ? op : op.left(eq + 1);
+    std::vector<double> v;
+    if (eq >= 0) {
+        for (const QString& part : op.mid(eq + 1).split(QLatin1Char(','))) {
+            bool ok = false;
+            v.push_back(part.toDouble(&ok));
+            if (!ok || !std::isfinite(v.back()))
+                return Usage();
+        }
+    }
+    const bool rect = name == QLatin1String("crop=") || name == QLatin1String("circle=") || name == QLatin1String("erase=");
+    if ((rect && v.size() != 4) || (name == QLatin1String("format=") && (v.size() != 1 || v[0] < 0 || v[0] > 5))
+        || (name == QLatin1String("resize=") && (v.size() < 2 || v.size() > 3 || v[0] < 1 || v[1] < 1 || v[0] > INT_MAX
+                                                || v[1] > INT_MAX || (v.size() == 3 && (v[2] < 0 || v[2] > 5)))))
+        return Usage();
+    std::function<bool()> run;
+    if (name == QLatin1String("crop="))
+        run = [&] { return CropRaster(v[0], v[1], v[2], v[3]) == TRasterEditResult::Changed; };
+    else if (name == QLatin1String("circle="))
+        run = [&] { return CropRasterCircle(v[0], v[1], v[2], v[3]) == TRasterEditResult::Changed; };
+    else if (name == QLatin1String("erase="))
+        run = [&] { return EraseRasterRect(v[0], v[1], v[2], v[3]) == TRasterEditResult::Changed; };
+    else if (name == QLatin1String("merge"))
+        run = [] { return MergeRasters() == TRasterEditResult::Changed; };
+    else if (name == QLatin1String("crop-line"))
+        run = [] {
+            // A map file keeps no selection: the first shown closed line.
+            for (T_Node* node : *MapObjects)
+                if (node->Showed() && node->TypeTag() == otLine && static_cast<T_Line*>(node)->Closed()) {
+                    node->Selected = true;
+                    break;
+                }
+            return CropRasterToLine() == TRasterEditResult::Changed;
+        };
+    else if (name == QLatin1String("format="))
+        run = [&] { return ApplyRasterTransform(std::make_unique<TFormatTransform>(int(v[0]), false, false)) != nullptr; };
+    else if (name == QLatin1String("resize="))
+        run = [&] {
+            const bool interpolated = v.size() == 3;
+            return ApplyRasterTransform(std::make_unique<TResizeTransform>(int(v[0]), int(v[1]), interpolated,
+                                                                           interpolated ? int(v[2]) : 0, -1))
+                   != nullptr;
+        };
+    else
+        return Usage();
+    if (!LoadMapFile(args[0]))
+        return 1;
+    if (!run())
+        return 1;
+    return WriteMap(args[1]) ? 0 : 1;
+}
+
 int RasterOpVerb(const QStringList& args)
 {
     if (args.size() != 3)
@@ -697,7 +796,7 @@ int RasterOpVerb(const QStringList& args)
         }
     }
     if (!verb)
-        return Usage();
+        return RasterEditOpVerb(args);
     if (!LoadMapFile(args[0]))
         return 1;
     if (!RasterToProcess()) {
@@ -1824,6 +1923,8 @@ int main(int argc, char** argv)
             result = CalibrateVerb(args);
         } else if (verb == QLatin1String("add-raster")) {
             result = AddRasterVerb(args);
+        } else if (verb == QLatin1String("export-bmp")) {
+            result = ExportBmpVerb(args);
         } else if (verb == QLatin1String("raster-op")) {
             result = RasterOpVerb(args);
         } else if (verb == QLatin1String("export-points") || verb == QLatin1String("export-zentrix")) {

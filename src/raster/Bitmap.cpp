@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -453,6 +454,24 @@ bool TBitmap::Attach()
     return true;
 }
 
+namespace {
+
+// A picture of many megabytes is asked to lie in large pages: taking its
+// memory page by page costs more than writing it where page faults are
+// dear (virtual machines), and the editing commands make such pictures.
+void AdviseLargePages(char* Data, qint64 Size)
+{
+    constexpr std::uintptr_t Large = std::uintptr_t(2) << 20;
+    if (Size < qint64(4 * Large))
+        return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(Data) + Large - 1) & ~(Large - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(Data) + std::uintptr_t(Size)) & ~(Large - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+} // namespace
+
 bool TBitmap::BuildPlain(int Width, int Height, int BitsPerPixel, const std::vector<QRgb>& Palette)
 {
     Clear();
@@ -476,7 +495,9 @@ bool TBitmap::BuildPlain(int Width, int Height, int BitsPerPixel, const std::vec
         return false;
     }
     try {
-        data_ = QByteArray(qsizetype(size), '\0');
+        data_ = QByteArray(qsizetype(size), Qt::Uninitialized);
+        AdviseLargePages(data_.data(), size);
+        std::memset(data_.data(), 0, std::size_t(size));
     } catch (const std::bad_alloc&) {
         data_.clear();
         return false;

@@ -194,9 +194,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         // Map (hidden)
         "Tabelka1", "Wstawnamap1",
         // Raster (hidden)
-        "Myszk1", "WedugXY1", "Kkiem1", "Dowolnliniaman1", "Sklejrastry1", "Afiniczna1", "Helmerta2",
-        "Wektoryzacjaaut1", "Wektoryzujwycinek1", "Wymazywaniezrastra1", "Rysowanieporastrze1",
-        "Wymazywanieprostoktem1", "FormatConversion1", "Resize1", "MnPanelVect",
+        "Afiniczna1", "Helmerta2", "Wektoryzacjaaut1", "Wektoryzujwycinek1", "MnPanelVect",
         // Popup menus
         "OnlyActiveLayerMn",
     };
