@@ -30,6 +30,7 @@
 #include "ui/Pointer.h"
 #include "ui/commands/CalcCommands.h"
 #include "raster/calib/dialogs/MCalib.h"
+#include "raster/vectorize/RouterLibrary.h"
 #include "ui/commands/RasterCommands.h"
 #include "ui/commands/ContourCommands.h"
 #include "ui/commands/MapCommands.h"
@@ -688,8 +689,7 @@ bool TMainForm::FormCloseQuery()
     if (!ConfirmDropMap())
         return false;
     SaveSettings();
-    if (const auto& h = MainFormHooks().FreeRouterLibrary)
-        h();
+    FreeRouterLibrary();
     closed_ = true;
     return true;
 }

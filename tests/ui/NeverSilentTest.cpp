@@ -200,10 +200,10 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         // Raster (hidden)
         "Dodaj1", "Scan1", "Myszk1", "WedugXY1", "Kkiem1", "Dowolnliniaman1", "Sklejrastry1", "Afiniczna1",
         "Helmerta2", "Afiniczna2",
-        "Wektoryzacjaaut1", "Wektoryzujwycinek1", "Wymazywaniezrastra1", "Rysowanieporastrze1",
+        "Wymazywaniezrastra1", "Rysowanieporastrze1",
         "Wymazywanieprostoktem1", "N90Degrees1", "N180Degrees1", "N270Degrees1", "Arbitrary1", "Horizontal1",
         "Vertical1", "Negative1", "Sharpen1", "Smooth1", "Brightness1", "ZwiekszKontrast", "ZmniejszKontranst",
-        "EdgeDetection1", "Emboss1", "Gamma1", "ConverttoGray1", "FormatConversion1", "Resize1", "MnPanelVect",
+        "EdgeDetection1", "Emboss1", "Gamma1", "ConverttoGray1", "FormatConversion1", "Resize1",
         // Contour lines and About (hidden)
         "AboutProgramItem", "Testsymboli1",
         // Popup menus

@@ -3,6 +3,9 @@
 #include "raster/calib/dialogs/Calibdlg.h"
 #include "raster/calib/dialogs/Kalib_dlg.h"
 #include "raster/calib/dialogs/MCalib.h"
+#include "raster/vectorize/dialogs/MVect.h"
+#include "raster/vectorize/dialogs/dlgvect.h"
+#include "raster/vectorize/dialogs/vect_dlg.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
 
@@ -21,6 +24,15 @@ void InstallRasterCommands(TMainForm& Form)
     });
     menus.SetHandler(QStringLiteral("Przybliona1Click"), [] { ApproximateCalibration(); });
     menus.SetHandler(QStringLiteral("ContinueCalibMNClick"), [] { ContinueCalibration(); });
+    // Wektoryzacja: the whole raster, a fragment, the correction panel.
+    InstallVectorizeTool();
+    menus.SetHandler(QStringLiteral("Wektoryzacjaaut1Click"), [] { VectorizeWholeRaster(); });
+    menus.SetHandler(QStringLiteral("Wektoryzujwycinek1Click"), [] { StartVectorizeFragment(); });
+    menus.SetHandler(QStringLiteral("MnPanelVectClick"), [] {
+        TVectPanel& panel = VectPanel();
+        panel.show();
+        panel.raise();
+    });
 }
 
 void FreeRasterDialogs()
@@ -28,4 +40,6 @@ void FreeRasterDialogs()
     ResetCalibration();
     FreeCalibListDlg();
     FreeKalibPanel();
+    FreeVectPanel();
+    FreeDlgOpcjeVect();
 }
