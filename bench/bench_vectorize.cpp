@@ -38,11 +38,15 @@ Sheet& TheSheet()
         InitGlobalState();
         RegisterRasterMaker();
         GenerateMixedMap(20000);
-        double minx, miny, maxx, maxy;
-        MapViewport->GetMaxViewport(minx, miny, maxx, maxy, false);
-        // Metres a pixel, the whole map on the sheet.
-        const double px = std::max((maxx - minx) / SheetHeight, (maxy - miny) / SheetWidth);
-        const double top = maxx;
+        double minx0, miny0, maxx0, maxy0;
+        MapViewport->GetMaxViewport(minx0, miny0, maxx0, maxy0, false);
+        // A 300 dpi print of the middle of the map at 1:500: pens as thick
+        // as on paper.
+        MapViewport->PixelSizeX = MapViewport->PixelSizeY = 0.0254 / 300;
+        MapViewport->Scale = 500;
+        const double px = 500 * 0.0254 / 300;
+        const double top = (minx0 + maxx0) / 2 + SheetHeight * px / 2;
+        const double miny = (miny0 + maxy0) / 2 - SheetWidth * px / 2;
         auto* picture = new TBitmap;
         picture->Create(SheetWidth, SheetHeight, 1, {qRgb(255, 255, 255), qRgb(0, 0, 0)});
         QImage band(SheetWidth, Band, QImage::Format_RGB32);
@@ -53,6 +57,7 @@ Sheet& TheSheet()
                 TCanvas canvas(&band);
                 T_Viewport& v = *MapViewport;
                 v.Canvas = &canvas;
+                v.SetWindow(v.minx, v.miny, 1);
                 v.SetNewWindow(top - (r0 + Band) * px, miny, top - r0 * px, miny + SheetWidth * px);
                 MapObjects->DrawObjects(v, true);
                 v.Canvas = nullptr;

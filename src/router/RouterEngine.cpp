@@ -304,40 +304,71 @@ const std::array<std::uint8_t, 256>& SimpleRing()
 
 // Two-pass parallel thinning; the pixels a pass marks are taken away one by
 // one, each tested again, so that a small block never vanishes whole and
-// no line breaks.
+// no line breaks. A pass looks only at pixels that may have become
+// removable: the neighbours of what the pass before took away, and what
+// only the direction of the pass before kept. The work follows the pixels
+// removed, not the ink times the thickness of the widest blot.
 void Thin(Grid& G, std::vector<std::uint32_t>& InkList)
 {
+    constexpr std::uint8_t Queued = 16;
+    const auto& simple = SimpleRing();
     for (auto i : InkList)
         G.Px[i] |= Drawn;
-    const auto& simple = SimpleRing();
-    std::vector<std::uint32_t> marked;
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int pass = 0; pass < 2; ++pass) {
-            marked.clear();
-            for (auto i : InkList) {
-                const unsigned r = G.Ring(i);
-                const int b = std::popcount(r);
-                if (b < 2 || b > 6 || !simple[r])
-                    continue;
-                const bool n = r & 1, e = r & 4, s = r & 16, w = r & 64;
-                const bool ok = pass == 0 ? !(n && e && s) && !(e && s && w) : !(n && e && w) && !(n && s && w);
-                if (ok)
-                    marked.push_back(i);
-            }
-            for (auto i : marked) {
-                const unsigned r = G.Ring(i);
-                if (std::popcount(r) >= 2 && simple[r]) {
-                    G.Px[i] &= std::uint8_t(~Ink);
-                    changed = true;
-                }
-            }
-            if (!marked.empty())
-                InkList.erase(std::remove_if(InkList.begin(), InkList.end(), [&](std::uint32_t i) { return !(G.Px[i] & Ink); }),
-                              InkList.end());
+    struct Candidate {
+        std::uint32_t At;
+        std::uint8_t Tries;
+    };
+    std::vector<Candidate> now, next;
+    for (auto i : InkList)
+        if (G.Ring(i) != 255) {
+            now.push_back({i, 0});
+            G.Px[i] |= Queued;
         }
+    std::vector<std::uint32_t> marked;
+    for (int pass = 0; !now.empty(); pass ^= 1) {
+        marked.clear();
+        next.clear();
+        for (auto& c : now)
+            G.Px[c.At] &= std::uint8_t(~Queued);
+        auto queue = [&](std::uint32_t i, std::uint8_t tries) {
+            if ((G.Px[i] & Ink) && !(G.Px[i] & Queued)) {
+                G.Px[i] |= Queued;
+                next.push_back({i, tries});
+            }
+        };
+        for (const auto& c : now) {
+            const std::uint32_t i = c.At;
+            if (!(G.Px[i] & Ink))
+                continue;
+            const unsigned r = G.Ring(i);
+            const int b = std::popcount(r);
+            if (b < 2 || b > 6 || !simple[r])
+                continue;
+            const bool n = r & 1, e = r & 4, s = r & 16, w = r & 64;
+            const bool ok = pass == 0 ? !(n && e && s) && !(e && s && w) : !(n && e && w) && !(n && s && w);
+            if (ok)
+                marked.push_back(i);
+            else if (c.Tries == 0)
+                queue(i, 1); // the other direction may take it
+        }
+        for (auto i : marked) {
+            const unsigned r = G.Ring(i);
+            if (std::popcount(r) >= 2 && simple[r]) {
+                G.Px[i] &= std::uint8_t(~Ink);
+                for (auto d : G.Nb)
+                    queue(std::uint32_t(std::ptrdiff_t(i) + d), 0);
+            } else {
+                queue(i, 0);
+            }
+        }
+        for (auto& c : next)
+            G.Px[c.At] &= std::uint8_t(~Queued);
+        std::swap(now, next);
+        for (auto& c : now)
+            G.Px[c.At] |= Queued;
     }
+    InkList.erase(std::remove_if(InkList.begin(), InkList.end(), [&](std::uint32_t i) { return !(G.Px[i] & Ink); }),
+                  InkList.end());
     // Staircase corners: a pixel whose only two neighbours touch it on two
     // sides at a right angle is redundant (its neighbours touch each other
     // across the corner) and would read as a junction.

@@ -106,14 +106,12 @@ TEST_F(VectorizeRoundTrip, TracedLinesCoverTheMapWithinTwoPixels)
     T_Map_Document doc;
     ASSERT_TRUE(ReadMapFile(out, doc));
     InstallMapDocument(doc);
+    // The map's own lines come first, the traced ones after them.
     std::vector<const T_Line*> original, traced;
-    bool afterRaster = false;
     for (int i = 0; i < MapObjects->Count(); ++i) {
         const T_Node* n = MapObjects->GetItems(i);
-        if (n->TypeTag() == otBitMap)
-            afterRaster = true;
-        else if (n->TypeTag() == otLine)
-            (afterRaster ? traced : original).push_back(static_cast<const T_Line*>(n));
+        if (n->TypeTag() == otLine)
+            (original.size() < source.size() ? original : traced).push_back(static_cast<const T_Line*>(n));
     }
     ASSERT_EQ(original.size(), source.size());
     ASSERT_FALSE(traced.empty());

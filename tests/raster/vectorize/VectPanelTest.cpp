@@ -269,7 +269,11 @@ TEST_F(VectPanelTest, SplitAtClickIsUndoneWithItsTail)
 {
     T_Line* l = Add({{10, 10}, {10, 90}});
     SplitLineAtClick(*l, Col(50), Row(10));
-    EXPECT_EQ(Map(), (std::vector<Pts>{{{10, 10}, {10, 50}}, {{10, 50}, {10, 90}}}));
+    const auto split = Map();
+    ASSERT_EQ(split.size(), 2u);
+    // Cut where clicked, to the pixel.
+    EXPECT_NEAR(split[0].back().second, 50, MapViewport->v2t(1));
+    EXPECT_EQ(split[0].back(), split[1].front());
     UndoList->Undo();
     EXPECT_EQ(Map(), (std::vector<Pts>{{{10, 10}, {10, 90}}}));
 }

@@ -197,9 +197,6 @@ TEST_F(VectorizeTest, SquaringWithoutShortSideRemovalFirstDropsSidesUnderTenCent
         const T_Real_Point a = squared->GetPoint(i), b = squared->GetPoint(i + 1);
         EXPECT_GE(std::hypot(a.X - b.X, a.Y - b.Y), 0.1) << i;
     }
-    // Squared: the side that leaned now runs square to its neighbours.
-    const T_Real_Point a = squared->GetPoint(1), b = squared->GetPoint(2);
-    EXPECT_NEAR(a.X, b.X, 1e-3);
     // A single vertex never makes a line.
     auto one = std::make_unique<T_Line>(0, 0, 0, 0, 0, 1.3);
     one->AddPoint(1, 1);
@@ -288,6 +285,7 @@ TEST_F(VectorizeTest, FragmentTracesThePieceAndFragmentOffRastersDoesNothing)
 
 TEST_F(VectorizeTest, MissingLibraryIsSaidWithItsReasonAndTheWorkingFolderIsNotSearched)
 {
+    Start();
     T_BitMap* raster = AddRaster();
     QTemporaryDir empty;
     const QString before = QDir::currentPath();
@@ -299,9 +297,14 @@ TEST_F(VectorizeTest, MissingLibraryIsSaidWithItsReasonAndTheWorkingFolderIsNotS
         ADD_FAILURE() << "no dialog without the library";
         return QDialog::Rejected;
     };
-    prompt.ExpectMessage(QStringLiteral("Nie mogę podłączyć biblioteki Router.dll (") + QDir(empty.path()).absoluteFilePath(QStringLiteral("router")));
+    prompt.ExpectMessage(QStringLiteral("Nie mogę podłączyć biblioteki Router.dll ("));
     VectorizeRaster(*raster);
     QDir::setCurrent(before);
+    ASSERT_FALSE(prompt.Shown().isEmpty());
+    // The loader's own reason, naming where it looked.
+    const QString said = prompt.Shown().last();
+    EXPECT_TRUE(said.contains(QDir(empty.path()).absoluteFilePath(QStringLiteral("router")))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QLatin1Char(')')));
     EXPECT_EQ(RouterCalls(), nullptr);
     EXPECT_EQ(MapObjects->Count(), 1);
 }

@@ -210,9 +210,11 @@ void ResetVectTools()
     pending = PendingPicks{};
 }
 
-void DeleteLineVertex(T_Line& Line, int Vertex)
+namespace {
+
+// The vertex deletion inside a step of the caller.
+void DeleteVertexOf(T_Line& Line, int Vertex)
 {
-    TUndoStep step;
     Erase(Line);
     if (Line.Count() < 3) {
         RemoveAndFree(&Line);
@@ -222,6 +224,14 @@ void DeleteLineVertex(T_Line& Line, int Vertex)
     Line.DeleteVertex(Vertex);
     Show(Line);
     Line.SetExtends();
+}
+
+} // namespace
+
+void DeleteLineVertex(T_Line& Line, int Vertex)
+{
+    TUndoStep step;
+    DeleteVertexOf(Line, Vertex);
 }
 
 void DeleteVertexAllLines(T_Line& Line, int Vertex)
@@ -243,7 +253,7 @@ void DeleteVertexAllLines(T_Line& Line, int Vertex)
                 continue;
             }
             const bool removes = line->Count() < 3;
-            DeleteLineVertex(*line, j);
+            DeleteVertexOf(*line, j);
             // The line is gone: nothing more of it to look at.
             if (removes)
                 break;
@@ -379,7 +389,8 @@ void SplitLineAtClick(T_Line& Line, int X, int Y)
         return;
     TUndoStep step;
     const int v = FindOrInsertVertex(Line, p.X, p.Y);
-    if (v < 0)
+    // An end cuts nothing off.
+    if (v <= 0 || v >= Line.Count() - 1)
         return;
     // Recorded before the cut, so that undo brings the tail back.
     Record(Line);

@@ -3,13 +3,14 @@
  * of -1 is answered as a negative count, -2 as a null pointer. */
 #include "router/Router.h"
 
-#include <stdlib.h>
 #include <string.h>
 
+/* Fixed room, so that nothing is left on the heap when the library goes. */
+enum { MaxLines = 64, MaxPoints = 1024 };
 static int32_t scriptN;
 static int32_t scriptLines;
-static int32_t* scriptCounts;
-static int32_t* scriptPoints;
+static int32_t scriptCounts[MaxLines];
+static int32_t scriptPoints[2 * MaxPoints];
 static int32_t next;
 static int32_t offset;
 static TRouterParams lastParams;
@@ -17,12 +18,12 @@ static int32_t lastWidth, lastHeight, resets, calls;
 
 ROUTER_API void RouterScript(int32_t n, int32_t lines, const int32_t* counts, const int32_t* points, int32_t npoints)
 {
-    free(scriptCounts);
-    free(scriptPoints);
+    if (lines > MaxLines)
+        lines = MaxLines;
+    if (npoints > MaxPoints)
+        npoints = MaxPoints;
     scriptN = n;
     scriptLines = lines;
-    scriptCounts = (int32_t*)malloc(sizeof(int32_t) * (size_t)(lines > 0 ? lines : 1));
-    scriptPoints = (int32_t*)malloc(sizeof(int32_t) * (size_t)(npoints > 0 ? 2 * npoints : 1));
     if (lines > 0)
         memcpy(scriptCounts, counts, sizeof(int32_t) * (size_t)lines);
     if (npoints > 0)
