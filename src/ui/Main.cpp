@@ -73,12 +73,6 @@ std::array<TToolRoutines, ToolModeCount>& ToolRoutines()
     return routines;
 }
 
-TMainFormHooks& MainFormHooks()
-{
-    static TMainFormHooks hooks;
-    return hooks;
-}
-
 namespace {
 
 // The client area below the bars: Paper follows its size unless a drag has
