@@ -180,6 +180,8 @@
 #include "raster/edit/WorldFile.h"
 #include "support/MacroClient.h"
 #include "support/SyntheticMap.h"
+#include "raster/vectorize/RouterLibrary.h"
+#include "raster/vectorize/Vectorize.h"
 
 #include <cstring>
 #include <QDir>
@@ -196,6 +198,7 @@
 #include <cmath>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <new>
 #include <vector>
 #include <utility>
@@ -257,10 +260,16 @@ int Usage()
                  "                   crop=MINX,MINY,MAXX,MAXY circle=MINX,MINY,MAXX,MAXY\n"
                  "                   erase=MINX,MINY,MAXX,MAXY crop-line (to the first closed line)\n"
                  "                   merge format=N (0 mono .. 5 true colour) resize=W,H[,FILTER]\n"
+                 "       tvdtool vectorize IN.tvd OUT.tvd [--fragment MINX,MINY,MAXX,MAXY]\n"
+                 "                          [--set NAME=VALUE ...]\n"
                  "\n"
                  "fit prints 'helmert' and 'affine' records (reals %%.17g) and then the\n"
                  "residual lines of each fit; PAIRS.txt holds 'xp yp xw yw [x]' a line.\n"
                  "calibrate moves the map's first raster.\n"
+                 "vectorize traces the raster \"Wektoryzuj całość\" takes (or a fragment) with\n"
+                 "the Router library beside the tool and prints 'lines N'; NAME is a control\n"
+                 "of the options dialog (DevFactor, MaxGapSize, ShortLinesCB, PerpVal, ...).\n"
+                 "render --mono writes a two-colour picture.\n"
                  "\n"
                  "dump --objects adds, one record a line (UTF-8; reals with 17 significant\n"
                  "digits, %%.17g; texts in double quotes with \\\\, \\\" and \\xHH escaped;\n"
@@ -889,9 +898,14 @@ int Render(const QStringList& args)
     bool haveWindow = false, sheets = false;
     std::vector<double> window, grid;
     int system = -1;
+    bool mono = false;
     for (int i = 2; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--sheets")) {
             sheets = true;
+            continue;
+        }
+        if (args[i] == QLatin1String("--mono")) {
+            mono = true;
             continue;
         }
         if (i + 1 >= args.size())
@@ -947,11 +961,56 @@ int Render(const QStringList& args)
             v.DrawGrid65(0, 0, 0);
         v.Canvas = nullptr;
     }
+    if (mono)
+        image = image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly);
     if (!image.save(args[1], "PNG")) {
         std::fprintf(stderr, "tvdtool: cannot write %s\n", qPrintable(args[1]));
         return 1;
     }
     return 0;
+}
+
+int VectorizeVerb(const QStringList& args)
+{
+    if (args.size() < 2)
+        return Usage();
+    TVectOptions options;
+    bool fragment = false;
+    std::vector<double> rect;
+    for (int i = 2; i < args.size(); ++i) {
+        if (i + 1 >= args.size())
+            return Usage();
+        const QString& value = args[++i];
+        if (args[i - 1] == QLatin1String("--fragment") && ParseNumbers(value, QLatin1Char(','), rect, 4)) {
+            fragment = true;
+        } else if (args[i - 1] == QLatin1String("--set") && value.contains(QLatin1Char('='))) {
+            if (!options.Set(value.section(QLatin1Char('='), 0, 0), value.section(QLatin1Char('='), 1))) {
+                std::fprintf(stderr, "tvdtool: no option %s\n", qPrintable(value.section(QLatin1Char('='), 0, 0)));
+                return 2;
+            }
+        } else {
+            return Usage();
+        }
+    }
+    if (!LoadMapFile(args[0]))
+        return 1;
+    QString reason;
+    if (!LoadRouterLibrary(&reason)) {
+        Prompt().Message(QStringLiteral("Nie mogę podłączyć biblioteki Router.dll (") + reason + QStringLiteral(")"));
+        return 1;
+    }
+    int added = 0;
+    if (fragment) {
+        std::unique_ptr<T_BitMap> piece(CopyShownRasterPiece(rect[0], rect[1], rect[2], rect[3]));
+        if (piece)
+            added = TraceRaster(*piece, options);
+    } else if (T_BitMap* raster = RasterToVectorize()) {
+        added = TraceRaster(*raster, options);
+    }
+    std::printf("lines %d\n", added);
+    const bool ok = WriteMap(args[1]);
+    FreeRouterLibrary();
+    return ok ? 0 : 1;
 }
 
 // The print dialog of the tool: OK with the range the command line chose;
@@ -1927,6 +1986,8 @@ int main(int argc, char** argv)
             result = ExportBmpVerb(args);
         } else if (verb == QLatin1String("raster-op")) {
             result = RasterOpVerb(args);
+        } else if (verb == QLatin1String("vectorize")) {
+            result = VectorizeVerb(args);
         } else if (verb == QLatin1String("export-points") || verb == QLatin1String("export-zentrix")) {
             result = PointsVerb(verb, args);
         } else if (verb == QLatin1String("section")) {

@@ -30,6 +30,7 @@
 #include "ui/Pointer.h"
 #include "ui/commands/CalcCommands.h"
 #include "raster/calib/dialogs/MCalib.h"
+#include "raster/vectorize/RouterLibrary.h"
 #include "ui/commands/RasterCommands.h"
 #include "ui/commands/ContourCommands.h"
 #include "ui/commands/MapCommands.h"
@@ -70,12 +71,6 @@ std::array<TToolRoutines, ToolModeCount>& ToolRoutines()
 {
     static std::array<TToolRoutines, ToolModeCount> routines;
     return routines;
-}
-
-TMainFormHooks& MainFormHooks()
-{
-    static TMainFormHooks hooks;
-    return hooks;
 }
 
 namespace {
@@ -688,8 +683,7 @@ bool TMainForm::FormCloseQuery()
     if (!ConfirmDropMap())
         return false;
     SaveSettings();
-    if (const auto& h = MainFormHooks().FreeRouterLibrary)
-        h();
+    FreeRouterLibrary();
     closed_ = true;
     return true;
 }

@@ -55,14 +55,6 @@ constexpr int ToolModeCount = 27;
 // The routines per mode; each tool fills its own entry when it is built.
 std::array<TToolRoutines, ToolModeCount>& ToolRoutines();
 
-// Services of later subsystems the window calls; an empty entry is a
-// program without that service.
-struct TMainFormHooks {
-    // Unloads the vectorisation library.
-    std::function<void()> FreeRouterLibrary;
-};
-TMainFormHooks& MainFormHooks();
-
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:

@@ -194,7 +194,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         // Map (hidden)
         "Tabelka1", "Wstawnamap1",
         // Raster (hidden)
-        "Afiniczna1", "Helmerta2", "Wektoryzacjaaut1", "Wektoryzujwycinek1", "MnPanelVect",
+        "Afiniczna1", "Helmerta2",
         // Popup menus
         "OnlyActiveLayerMn",
     };

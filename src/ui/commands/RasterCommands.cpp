@@ -9,6 +9,9 @@
 #include "raster/edit/dialogs/Bmp_dlg.h"
 #include "raster/edit/dialogs/MEdit.h"
 #include "raster/edit/dialogs/MMazanie.h"
+#include "raster/vectorize/dialogs/MVect.h"
+#include "raster/vectorize/dialogs/dlgvect.h"
+#include "raster/vectorize/dialogs/vect_dlg.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
 
@@ -137,6 +140,15 @@ void InstallRasterCommands(TMainForm& Form)
     });
     menus.SetHandler(QStringLiteral("FormatConversion1Click"), [] { FormatConversionCommand(); });
     menus.SetHandler(QStringLiteral("Resize1Click"), [] { ResizeCommand(); });
+    // Wektoryzacja: the whole raster, a fragment, the correction panel.
+    InstallVectorizeTool();
+    menus.SetHandler(QStringLiteral("Wektoryzacjaaut1Click"), [] { VectorizeWholeRaster(); });
+    menus.SetHandler(QStringLiteral("Wektoryzujwycinek1Click"), [] { StartVectorizeFragment(); });
+    menus.SetHandler(QStringLiteral("MnPanelVectClick"), [] {
+        TVectPanel& panel = VectPanel();
+        panel.show();
+        panel.raise();
+    });
 }
 
 void FreeRasterDialogs()
@@ -148,4 +160,6 @@ void FreeRasterDialogs()
     ResetRasterPaint();
     ResetRasterEditCommands();
     FreeBmpDlg();
+    FreeVectPanel();
+    FreeDlgOpcjeVect();
 }

@@ -1,0 +1,1056 @@
+#include "router/RouterEngine.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+namespace router {
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// Pixel flags of the working grid.
+constexpr std::uint8_t Ink = 1;
+constexpr std::uint8_t Seen = 2;
+constexpr std::uint8_t Big = 4;
+// Ink of the cleaned picture, kept through the thinning.
+constexpr std::uint8_t Drawn = 8;
+
+double Finite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+// The picture with a one-pixel frame of background, one byte a pixel, so
+// that no neighbour look-up needs a bounds test.
+struct Grid {
+    int W = 0;
+    int H = 0;
+    std::size_t PW = 0;
+    std::vector<std::uint8_t> Px;
+    // Offsets of the eight neighbours, clockwise from north: N, NE, E, SE,
+    // S, SW, W, NW.
+    std::array<std::ptrdiff_t, 8> Nb{};
+
+    void Init(int Width, int Height)
+    {
+        W = Width;
+        H = Height;
+        PW = std::size_t(W) + 2;
+        Px.assign(PW * (std::size_t(H) + 2), 0);
+        const auto pw = std::ptrdiff_t(PW);
+        Nb = {-pw, -pw + 1, 1, pw + 1, pw, pw - 1, -1, -pw - 1};
+    }
+    std::size_t Index(int x, int y) const { return (std::size_t(y) + 1) * PW + std::size_t(x) + 1; }
+    int X(std::size_t i) const { return int(i % PW) - 1; }
+    int Y(std::size_t i) const { return int(i / PW) - 1; }
+    // The eight neighbours' ink as bits, bit k for Nb[k].
+    unsigned Ring(std::size_t i) const
+    {
+        unsigned m = 0;
+        for (int k = 0; k < 8; ++k)
+            if (Px[std::size_t(std::ptrdiff_t(i) + Nb[std::size_t(k)])] & Ink)
+                m |= 1u << k;
+        return m;
+    }
+};
+
+int Luminance(std::uint32_t argb)
+{
+    const int r = int((argb >> 16) & 0xFF), g = int((argb >> 8) & 0xFF), b = int(argb & 0xFF);
+    return (299 * r + 587 * g + 114 * b) / 1000;
+}
+
+// Ink per palette index. Without a palette the indices are grey levels from
+// black; past the palette an index is black.
+std::vector<std::uint8_t> InkTable(const RouterBitmap& B, int bits)
+{
+    const int n = 1 << bits;
+    std::vector<int> lum(std::size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        if (B.Palette && B.PaletteCount > 0)
+            lum[std::size_t(i)] = i < B.PaletteCount ? Luminance(B.Palette[i]) : 0;
+        else
+            lum[std::size_t(i)] = i * 255 / (n - 1);
+    }
+    std::vector<std::uint8_t> ink(std::size_t(n), 0);
+    if (bits == 1) {
+        // Two colours: the darker one is the drawing, whatever its shade.
+        ink[0] = lum[0] < lum[1];
+        ink[1] = lum[1] < lum[0];
+    } else {
+        for (int i = 0; i < n; ++i)
+            ink[std::size_t(i)] = lum[std::size_t(i)] < 128;
+    }
+    return ink;
+}
+
+bool Binarise(const RouterBitmap& B, Grid& G)
+{
+    const int bits = B.BitsPerPixel;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32)
+        return false;
+    G.Init(B.Width, B.Height);
+    std::vector<std::uint8_t> table;
+    if (bits <= 8)
+        table = InkTable(B, bits);
+    for (int y = 0; y < B.Height; ++y) {
+        const std::uint8_t* row = B.Rows + std::ptrdiff_t(y) * B.Stride;
+        std::uint8_t* out = &G.Px[G.Index(0, y)];
+        const int w = B.Width;
+        switch (bits) {
+        case 1:
+            for (int x = 0; x < w; ++x)
+                out[x] = table[(row[x >> 3] >> (7 - (x & 7))) & 1];
+            break;
+        case 4:
+            for (int x = 0; x < w; ++x)
+                out[x] = table[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+            break;
+        case 8:
+            for (int x = 0; x < w; ++x)
+                out[x] = table[row[x]];
+            break;
+        case 15:
+        case 16:
+            for (int x = 0; x < w; ++x) {
+                const unsigned v = unsigned(row[2 * x]) | unsigned(row[2 * x + 1]) << 8;
+                unsigned r, g, b;
+                if (bits == 16) {
+                    r = (v >> 11) & 31;
+                    g = (v >> 5) & 63;
+                    b = v & 31;
+                    g = g * 255 / 63;
+                } else {
+                    r = (v >> 10) & 31;
+                    g = (v >> 5) & 31;
+                    b = v & 31;
+                    g = g * 255 / 31;
+                }
+                out[x] = Luminance((r * 255 / 31) << 16 | g << 8 | (b * 255 / 31)) < 128;
+            }
+            break;
+        default: {
+            const int step = bits / 8;
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* p = row + std::ptrdiff_t(x) * step;
+                out[x] = Luminance(std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0]) < 128;
+            }
+        }
+        }
+    }
+    return true;
+}
+
+// Ink components (8-connected) of fewer than Limit pixels are erased;
+// the positions of the remaining ink are returned.
+std::vector<std::uint32_t> DropSpecks(Grid& G, std::int64_t Limit)
+{
+    std::vector<std::uint32_t> ink;
+    std::vector<std::uint32_t> comp;
+    for (int y = 0; y < G.H; ++y) {
+        std::size_t i = G.Index(0, y);
+        for (int x = 0; x < G.W; ++x, ++i) {
+            if (G.Px[i] != Ink)
+                continue;
+            comp.clear();
+            comp.push_back(std::uint32_t(i));
+            G.Px[i] |= Seen;
+            for (std::size_t k = 0; k < comp.size(); ++k) {
+                const std::size_t c = comp[k];
+                for (auto d : G.Nb) {
+                    const std::size_t n = std::size_t(std::ptrdiff_t(c) + d);
+                    if (G.Px[n] == Ink) {
+                        G.Px[n] |= Seen;
+                        comp.push_back(std::uint32_t(n));
+                    }
+                }
+            }
+            if (std::int64_t(comp.size()) < Limit) {
+                for (auto c : comp)
+                    G.Px[c] = 0;
+            } else {
+                ink.insert(ink.end(), comp.begin(), comp.end());
+            }
+        }
+    }
+    for (auto c : ink)
+        G.Px[c] = Ink;
+    return ink;
+}
+
+// Background components (4-connected) of fewer than Limit pixels that do not
+// reach the picture's edge become ink. A search starts only beside ink, and
+// gives up as soon as its region proves large, marking what it saw, so the
+// work follows the ink rather than the picture.
+void FillHoles(Grid& G, std::vector<std::uint32_t>& InkList, std::int64_t Limit)
+{
+    const std::size_t total = G.Px.size();
+    // The frame is the outside.
+    for (std::size_t i = 0; i < G.PW; ++i) {
+        G.Px[i] = Big;
+        G.Px[total - 1 - i] = Big;
+    }
+    for (int y = 0; y < G.H + 2; ++y) {
+        G.Px[std::size_t(y) * G.PW] = Big;
+        G.Px[std::size_t(y) * G.PW + G.PW - 1] = Big;
+    }
+    const std::array<std::ptrdiff_t, 4> four{G.Nb[0], G.Nb[2], G.Nb[4], G.Nb[6]};
+    std::vector<std::uint32_t> region;
+    std::vector<std::uint32_t> filled;
+    const std::size_t inkCount = InkList.size();
+    for (std::size_t k = 0; k < inkCount; ++k) {
+        for (auto d0 : four) {
+            const std::size_t s = std::size_t(std::ptrdiff_t(InkList[k]) + d0);
+            if (G.Px[s] != 0)
+                continue;
+            region.clear();
+            region.push_back(std::uint32_t(s));
+            G.Px[s] = Seen;
+            bool big = false;
+            for (std::size_t r = 0; r < region.size() && !big; ++r) {
+                const std::size_t c = region[r];
+                for (auto d : four) {
+                    const std::size_t n = std::size_t(std::ptrdiff_t(c) + d);
+                    const std::uint8_t v = G.Px[n];
+                    if (v & Big) {
+                        big = true;
+                        break;
+                    }
+                    if (v == 0) {
+                        G.Px[n] = Seen;
+                        region.push_back(std::uint32_t(n));
+                        if (std::int64_t(region.size()) >= Limit) {
+                            big = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (big) {
+                for (auto c : region)
+                    G.Px[c] = Big;
+            } else {
+                for (auto c : region)
+                    G.Px[c] = Ink;
+                filled.insert(filled.end(), region.begin(), region.end());
+            }
+        }
+    }
+    // Back to plain ink and background.
+    for (auto& v : G.Px)
+        v &= Ink;
+    InkList.insert(InkList.end(), filled.begin(), filled.end());
+}
+
+// Whether a skeleton pixel can go without changing the picture's topology,
+// per ring of neighbours (bit k for neighbour k, clockwise from north): its
+// ink neighbours form one 8-connected group and the background beside its
+// four sides one 4-connected group.
+const std::array<std::uint8_t, 256>& SimpleRing()
+{
+    static const std::array<std::uint8_t, 256> table = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (unsigned m = 0; m < 256; ++m) {
+            auto groups = [&](bool ink, bool sidesTouch) {
+                int parent[8];
+                for (int k = 0; k < 8; ++k)
+                    parent[k] = k;
+                auto has = [&](int k) { return bool(m >> k & 1) == ink; };
+                auto find = [&](int a) {
+                    while (parent[a] != a)
+                        a = parent[a] = parent[parent[a]];
+                    return a;
+                };
+                auto join = [&](int a, int b) {
+                    if (has(a) && has(b))
+                        parent[find(a)] = find(b);
+                };
+                for (int k = 0; k < 8; ++k)
+                    join(k, (k + 1) % 8);
+                if (sidesTouch) {
+                    // Ink sides touch across the corner between them.
+                    join(0, 2);
+                    join(2, 4);
+                    join(4, 6);
+                    join(6, 0);
+                }
+                int n = 0;
+                for (int k = 0; k < 8; ++k) {
+                    if (!has(k) || find(k) != k)
+                        continue;
+                    if (ink) {
+                        ++n;
+                        continue;
+                    }
+                    // Background counts where it meets a side of the pixel.
+                    bool side = false;
+                    for (int j = 0; j < 8; j += 2)
+                        side = side || (has(j) && find(j) == k);
+                    n += side;
+                }
+                return n;
+            };
+            t[m] = groups(true, true) == 1 && groups(false, false) == 1;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Two-pass parallel thinning; the pixels a pass marks are taken away one by
+// one, each tested again, so that a small block never vanishes whole and
+// no line breaks. A pass looks only at pixels that may have become
+// removable: the neighbours of what the pass before took away, and what
+// only the direction of the pass before kept. The work follows the pixels
+// removed, not the ink times the thickness of the widest blot.
+void Thin(Grid& G, std::vector<std::uint32_t>& InkList)
+{
+    constexpr std::uint8_t Queued = 16;
+    const auto& simple = SimpleRing();
+    for (auto i : InkList)
+        G.Px[i] |= Drawn;
+    struct Candidate {
+        std::uint32_t At;
+        std::uint8_t Tries;
+    };
+    std::vector<Candidate> now, next;
+    for (auto i : InkList)
+        if (G.Ring(i) != 255) {
+            now.push_back({i, 0});
+            G.Px[i] |= Queued;
+        }
+    std::vector<std::uint32_t> marked;
+    for (int pass = 0; !now.empty(); pass ^= 1) {
+        marked.clear();
+        next.clear();
+        for (auto& c : now)
+            G.Px[c.At] &= std::uint8_t(~Queued);
+        auto queue = [&](std::uint32_t i, std::uint8_t tries) {
+            if ((G.Px[i] & Ink) && !(G.Px[i] & Queued)) {
+                G.Px[i] |= Queued;
+                next.push_back({i, tries});
+            }
+        };
+        for (const auto& c : now) {
+            const std::uint32_t i = c.At;
+            if (!(G.Px[i] & Ink))
+                continue;
+            const unsigned r = G.Ring(i);
+            const int b = std::popcount(r);
+            if (b < 2 || b > 6 || !simple[r])
+                continue;
+            const bool n = r & 1, e = r & 4, s = r & 16, w = r & 64;
+            const bool ok = pass == 0 ? !(n && e && s) && !(e && s && w) : !(n && e && w) && !(n && s && w);
+            if (ok)
+                marked.push_back(i);
+            else if (c.Tries == 0)
+                queue(i, 1); // the other direction may take it
+        }
+        for (auto i : marked) {
+            const unsigned r = G.Ring(i);
+            if (std::popcount(r) >= 2 && simple[r]) {
+                G.Px[i] &= std::uint8_t(~Ink);
+                for (auto d : G.Nb)
+                    queue(std::uint32_t(std::ptrdiff_t(i) + d), 0);
+            } else {
+                queue(i, 0);
+            }
+        }
+        for (auto& c : next)
+            G.Px[c.At] &= std::uint8_t(~Queued);
+        std::swap(now, next);
+        for (auto& c : now)
+            G.Px[c.At] |= Queued;
+    }
+    InkList.erase(std::remove_if(InkList.begin(), InkList.end(), [&](std::uint32_t i) { return !(G.Px[i] & Ink); }),
+                  InkList.end());
+    // Staircase corners: a pixel whose only two neighbours touch it on two
+    // sides at a right angle is redundant (its neighbours touch each other
+    // across the corner) and would read as a junction.
+    for (auto i : InkList) {
+        const unsigned r = G.Ring(i);
+        if (r == (1u | 4u) || r == (4u | 16u) || r == (16u | 64u) || r == (64u | 1u))
+            G.Px[i] &= std::uint8_t(~Ink);
+    }
+    InkList.erase(std::remove_if(InkList.begin(), InkList.end(), [&](std::uint32_t i) { return !(G.Px[i] & Ink); }),
+                  InkList.end());
+}
+
+struct Pt {
+    double x = 0;
+    double y = 0;
+};
+
+double Dist(const Pt& a, const Pt& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+struct Path {
+    std::vector<Pt> P;
+    // Node clusters at the first and the last point (-1: none).
+    int From = -1;
+    int To = -1;
+    bool Closed = false;
+    bool Alive = true;
+};
+
+double PathLength(const std::vector<Pt>& P)
+{
+    double s = 0;
+    for (std::size_t k = 1; k < P.size(); ++k)
+        s += Dist(P[k - 1], P[k]);
+    return s;
+}
+
+// Douglas-Peucker on a sequence (closed paths repeat their first point at
+// the end; the chord of a whole loop is then a point and distances are
+// taken to it).
+std::vector<Pt> Simplify(const std::vector<Pt>& P, double Tol)
+{
+    if (P.size() < 3)
+        return P;
+    std::vector<char> keep(P.size(), 0);
+    keep.front() = keep.back() = 1;
+    std::vector<std::pair<std::size_t, std::size_t>> stack{{0, P.size() - 1}};
+    while (!stack.empty()) {
+        const auto [a, b] = stack.back();
+        stack.pop_back();
+        if (b <= a + 1)
+            continue;
+        const Pt& A = P[a];
+        const Pt& Bp = P[b];
+        const double dx = Bp.x - A.x, dy = Bp.y - A.y;
+        const double len = std::hypot(dx, dy);
+        double best = -1;
+        std::size_t at = a;
+        for (std::size_t k = a + 1; k < b; ++k) {
+            const double d = len > 0 ? std::fabs((P[k].x - A.x) * dy - (P[k].y - A.y) * dx) / len : Dist(P[k], A);
+            if (d > best) {
+                best = d;
+                at = k;
+            }
+        }
+        if (best > Tol) {
+            keep[at] = 1;
+            stack.push_back({a, at});
+            stack.push_back({at, b});
+        }
+    }
+    std::vector<Pt> out;
+    for (std::size_t k = 0; k < P.size(); ++k)
+        if (keep[k])
+            out.push_back(P[k]);
+    return out;
+}
+
+class Tracer {
+public:
+    Tracer(Grid& G, const std::vector<std::uint32_t>& Skeleton)
+        : G_(G)
+        , skel_(Skeleton)
+    {
+    }
+
+    std::vector<Path> Run()
+    {
+        FindNodes();
+        TraceFromNodes();
+        TraceLoops();
+        DropTinyLoops();
+        return std::move(paths_);
+    }
+
+    std::vector<Pt> Centres;
+
+private:
+    static constexpr std::uint8_t Visited = 2;
+
+    void FindNodes()
+    {
+        // A node is a skeleton pixel with other than two neighbours: an end
+        // or part of a junction. Touching node pixels form one cluster.
+        for (auto i : skel_) {
+            const int n = std::popcount(G_.Ring(i));
+            if (n == 0) {
+                G_.Px[i] &= std::uint8_t(~Ink);
+                continue;
+            }
+            if (n != 2)
+                cluster_.emplace(i, -1);
+        }
+        std::vector<std::uint32_t> stack;
+        for (auto& [pixel, id] : cluster_) {
+            if (id >= 0)
+                continue;
+            const int c = int(Centres.size());
+            double sx = 0, sy = 0;
+            int count = 0;
+            stack.assign(1, pixel);
+            id = c;
+            while (!stack.empty()) {
+                const std::uint32_t p = stack.back();
+                stack.pop_back();
+                sx += G_.X(p);
+                sy += G_.Y(p);
+                ++count;
+                for (auto d : G_.Nb) {
+                    const auto n = std::uint32_t(std::ptrdiff_t(p) + d);
+                    auto it = cluster_.find(n);
+                    if (it != cluster_.end() && it->second < 0) {
+                        it->second = c;
+                        stack.push_back(n);
+                    }
+                }
+            }
+            Centres.push_back({sx / count, sy / count});
+        }
+    }
+
+    int ClusterOf(std::size_t i) const
+    {
+        auto it = cluster_.find(std::uint32_t(i));
+        return it == cluster_.end() ? -1 : it->second;
+    }
+
+    Pt At(std::size_t i) const { return {double(G_.X(i)), double(G_.Y(i))}; }
+
+    void TraceFromNodes()
+    {
+        // In skeleton order, so that the result does not depend on the
+        // hash table's order.
+        for (auto n : skel_) {
+            const int from = ClusterOf(n);
+            if (from < 0)
+                continue;
+            for (auto d : G_.Nb) {
+                const std::size_t c = std::size_t(std::ptrdiff_t(n) + d);
+                if ((G_.Px[c] & (Ink | Visited)) != Ink || ClusterOf(c) >= 0)
+                    continue;
+                Path path;
+                path.From = from;
+                path.P.push_back(Centres[std::size_t(from)]);
+                std::size_t prev = n, cur = c;
+                for (;;) {
+                    G_.Px[cur] |= Visited;
+                    path.P.push_back(At(cur));
+                    std::size_t next = 0;
+                    bool found = false;
+                    for (auto e : G_.Nb) {
+                        const std::size_t m = std::size_t(std::ptrdiff_t(cur) + e);
+                        if (m != prev && (G_.Px[m] & Ink)) {
+                            next = m;
+                            found = true;
+                            break;
+                        }
+                    }
+                    if (!found)
+                        break;
+                    const int to = ClusterOf(next);
+                    if (to >= 0) {
+                        path.To = to;
+                        path.P.push_back(Centres[std::size_t(to)]);
+                        break;
+                    }
+                    if (G_.Px[next] & Visited)
+                        break;
+                    prev = cur;
+                    cur = next;
+                }
+                paths_.push_back(std::move(path));
+            }
+        }
+        // A node touching another node of another cluster directly (no
+        // pixel between) still links them.
+        for (auto n : skel_) {
+            const int a = ClusterOf(n);
+            if (a < 0)
+                continue;
+            for (auto d : G_.Nb) {
+                const int b = ClusterOf(std::size_t(std::ptrdiff_t(n) + d));
+                if (b > a) {
+                    Path path;
+                    path.From = a;
+                    path.To = b;
+                    path.P = {Centres[std::size_t(a)], Centres[std::size_t(b)]};
+                    paths_.push_back(std::move(path));
+                }
+            }
+        }
+    }
+
+    void TraceLoops()
+    {
+        // What is left are rings without ends or junctions.
+        for (auto s : skel_) {
+            if ((G_.Px[s] & (Ink | Visited)) != Ink)
+                continue;
+            Path path;
+            path.Closed = true;
+            std::size_t prev = s, cur = s;
+            for (;;) {
+                G_.Px[cur] |= Visited;
+                path.P.push_back(At(cur));
+                std::size_t next = 0;
+                bool found = false;
+                for (auto e : G_.Nb) {
+                    const std::size_t m = std::size_t(std::ptrdiff_t(cur) + e);
+                    if (m != prev && (G_.Px[m] & (Ink | Visited)) == Ink) {
+                        next = m;
+                        found = true;
+                        break;
+                    }
+                }
+                if (!found)
+                    break;
+                prev = cur;
+                cur = next;
+            }
+            path.P.push_back(path.P.front());
+            paths_.push_back(std::move(path));
+        }
+    }
+
+    void DropTinyLoops()
+    {
+        // A path that leaves a junction and comes straight back to it is
+        // the trace of a thick spot, not a line.
+        for (auto& p : paths_)
+            if (!p.Closed && p.From >= 0 && p.From == p.To && p.P.size() <= 5)
+                p.Alive = false;
+    }
+
+    Grid& G_;
+    const std::vector<std::uint32_t>& skel_;
+    std::unordered_map<std::uint32_t, int> cluster_;
+    std::vector<Path> paths_;
+};
+
+struct EndRef {
+    int Path = -1;
+    bool AtEnd = false; // the last point (else the first)
+};
+
+// Per cluster, the path ends that meet there.
+std::vector<std::vector<EndRef>> Incidence(const std::vector<Path>& Paths, std::size_t Clusters)
+{
+    std::vector<std::vector<EndRef>> inc(Clusters);
+    for (std::size_t k = 0; k < Paths.size(); ++k) {
+        const Path& p = Paths[k];
+        if (!p.Alive || p.Closed)
+            continue;
+        if (p.From >= 0)
+            inc[std::size_t(p.From)].push_back({int(k), false});
+        if (p.To >= 0)
+            inc[std::size_t(p.To)].push_back({int(k), true});
+    }
+    return inc;
+}
+
+void Reverse(Path& p)
+{
+    std::reverse(p.P.begin(), p.P.end());
+    std::swap(p.From, p.To);
+}
+
+// Where exactly two path ends meet the node is no junction (a kink of the
+// skeleton): the two paths become one.
+void JoinThroughPassNodes(std::vector<Path>& Paths, std::size_t Clusters)
+{
+    // Per cluster the paths ending there (a path twice when both ends do).
+    std::vector<std::vector<int>> inc(Clusters);
+    for (std::size_t k = 0; k < Paths.size(); ++k) {
+        const Path& p = Paths[k];
+        if (!p.Alive || p.Closed)
+            continue;
+        if (p.From >= 0)
+            inc[std::size_t(p.From)].push_back(int(k));
+        if (p.To >= 0)
+            inc[std::size_t(p.To)].push_back(int(k));
+    }
+    for (std::size_t c = 0; c < Clusters; ++c) {
+        if (inc[c].size() != 2)
+            continue;
+        const int a = inc[c][0], b = inc[c][1];
+        inc[c].clear();
+        Path& P = Paths[std::size_t(a)];
+        if (a == b) {
+            // Both ends of one path: a ring.
+            P.Closed = true;
+            P.From = P.To = -1;
+            continue;
+        }
+        Path& Q = Paths[std::size_t(b)];
+        if (P.To != int(c))
+            Reverse(P);
+        if (Q.From != int(c))
+            Reverse(Q);
+        P.P.insert(P.P.end(), Q.P.begin() + 1, Q.P.end());
+        P.To = Q.To;
+        Q.Alive = false;
+        Q.P.clear();
+        // Q's far end now belongs to P.
+        if (P.To >= 0)
+            for (auto& e : inc[std::size_t(P.To)])
+                if (e == b)
+                    e = a;
+    }
+}
+
+// Branch ends at a real junction run straight into its centre.
+void TrimAtJunctions(std::vector<Path>& Paths, std::size_t Clusters, double Radius)
+{
+    if (Radius <= 0)
+        return;
+    const auto inc = Incidence(Paths, Clusters);
+    auto trim = [&](Path& p, bool atEnd) {
+        if (!atEnd)
+            Reverse(p);
+        const Pt centre = p.P.back();
+        std::size_t keep = p.P.size() - 1;
+        // Keep at least the first point and never more than half the path.
+        const std::size_t floor = std::max<std::size_t>(1, p.P.size() / 2);
+        while (keep > floor && Dist(p.P[keep - 1], centre) < Radius)
+            --keep;
+        p.P.erase(p.P.begin() + std::ptrdiff_t(keep), p.P.end() - 1);
+        if (!atEnd)
+            Reverse(p);
+    };
+    for (std::size_t c = 0; c < Clusters; ++c) {
+        if (inc[c].size() < 3)
+            continue;
+        for (const auto& e : inc[c])
+            trim(Paths[std::size_t(e.Path)], e.AtEnd);
+    }
+}
+
+// Short branches from a junction to a free end are the marks a thick
+// line's corners and caps leave in the skeleton, not lines: at each
+// junction the shortest of them go while at least two branches stay.
+void PruneSpurs(std::vector<Path>& Paths, std::size_t Clusters, double Radius)
+{
+    if (Radius <= 0)
+        return;
+    const auto inc = Incidence(Paths, Clusters);
+    for (std::size_t c = 0; c < Clusters; ++c) {
+        if (inc[c].size() < 3)
+            continue;
+        std::vector<std::pair<double, int>> spurs;
+        for (const auto& e : inc[c]) {
+            const Path& p = Paths[std::size_t(e.Path)];
+            const int other = e.AtEnd ? p.From : p.To;
+            if (other == int(c) || (other >= 0 && inc[std::size_t(other)].size() != 1))
+                continue;
+            const double len = PathLength(p.P);
+            if (len < Radius)
+                spurs.push_back({len, e.Path});
+        }
+        std::sort(spurs.begin(), spurs.end());
+        const std::size_t removable = std::min(spurs.size(), inc[c].size() - 2);
+        for (std::size_t k = 0; k < removable; ++k)
+            Paths[std::size_t(spurs[k].second)].Alive = false;
+    }
+}
+
+// Distance from a pixel to the nearest pixel that was not ink before the
+// thinning (searched up to 32 pixels): about half the stroke's width there.
+double HalfWidth(const Grid& G, const Pt& At)
+{
+    const int x0 = int(std::lround(At.x)), y0 = int(std::lround(At.y));
+    for (int r = 1; r <= 32; ++r) {
+        double best = 1e9;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != r)
+                    continue;
+                const int x = x0 + dx, y = y0 + dy;
+                const bool drawn = x >= 0 && y >= 0 && x < G.W && y < G.H && (G.Px[G.Index(x, y)] & Drawn);
+                if (!drawn)
+                    best = std::min(best, std::hypot(double(dx), double(dy)));
+            }
+        if (best < 1e9)
+            return best;
+    }
+    return 32;
+}
+
+// The point Back pixels along the path from its end (AtEnd) or start.
+Pt PointBack(const std::vector<Pt>& P, bool AtEnd, double Back, std::size_t* Index = nullptr)
+{
+    const std::size_t n = P.size();
+    double s = 0;
+    std::size_t j = 0;
+    for (; j + 1 < n && s < Back; ++j)
+        s += Dist(AtEnd ? P[n - 1 - j] : P[j], AtEnd ? P[n - 2 - j] : P[j + 1]);
+    if (Index)
+        *Index = j;
+    return AtEnd ? P[n - 1 - j] : P[j];
+}
+
+// The last pixels at a free end bend towards a corner of the stroke's cap:
+// over about half the stroke's width the end runs on straight instead.
+void StraightenFreeEnds(std::vector<Path>& Paths, std::size_t Clusters, const Grid& G)
+{
+    const auto inc = Incidence(Paths, Clusters);
+    for (std::size_t c = 0; c < Clusters; ++c) {
+        if (inc[c].size() != 1)
+            continue;
+        Path& p = Paths[std::size_t(inc[c][0].Path)];
+        const bool atEnd = inc[c][0].AtEnd;
+        const double len = PathLength(p.P);
+        double hw = HalfWidth(G, PointBack(p.P, atEnd, 3));
+        hw = HalfWidth(G, PointBack(p.P, atEnd, 2 * hw + 2));
+        const double cut = std::max(1.5, hw);
+        if (len < 4 * cut + 4)
+            continue;
+        std::size_t keepFrom = 0;
+        const Pt base = PointBack(p.P, atEnd, cut, &keepFrom);
+        const Pt back = PointBack(p.P, atEnd, cut + 2 * hw + 3);
+        const Pt tip = atEnd ? p.P.back() : p.P.front();
+        const double d = Dist(base, back);
+        if (d <= 0)
+            continue;
+        const double reach = Dist(tip, base);
+        const Pt end{base.x + (base.x - back.x) / d * reach, base.y + (base.y - back.y) / d * reach};
+        if (!atEnd)
+            std::reverse(p.P.begin(), p.P.end());
+        p.P.resize(p.P.size() - keepFrom);
+        p.P.push_back(end);
+        if (!atEnd)
+            std::reverse(p.P.begin(), p.P.end());
+    }
+}
+
+// Bridges gaps between free ends whose directions agree with the gap.
+std::vector<std::vector<Pt>> BridgeGaps(std::vector<Path>& Paths, std::size_t Clusters, double MaxGap, double Merge)
+{
+    std::vector<std::vector<Pt>> out;
+    std::vector<int> alive;
+    for (std::size_t k = 0; k < Paths.size(); ++k)
+        if (Paths[k].Alive && Paths[k].P.size() >= 2)
+            alive.push_back(int(k));
+    const double tolDeg = std::clamp(Merge, 0.0, 5.0) * 8.0;
+    if (tolDeg <= 0 || MaxGap <= 0) {
+        for (int k : alive)
+            out.push_back(std::move(Paths[std::size_t(k)].P));
+        return out;
+    }
+    const auto inc = Incidence(Paths, Clusters);
+    auto freeEnd = [&](const Path& p, bool atEnd) {
+        if (p.Closed)
+            return false;
+        const int c = atEnd ? p.To : p.From;
+        return c < 0 || inc[std::size_t(c)].size() == 1;
+    };
+    struct End {
+        int Path;
+        bool AtEnd;
+        Pt At;
+        Pt Dir;
+    };
+    std::vector<End> ends;
+    for (int k : alive) {
+        const Path& p = Paths[std::size_t(k)];
+        const double len = PathLength(p.P);
+        const double back = std::min(10.0, len / 2);
+        for (bool atEnd : {false, true}) {
+            if (!freeEnd(p, atEnd))
+                continue;
+            // The direction out of the end, from a point some way back.
+            const std::size_t n = p.P.size();
+            const Pt tip = atEnd ? p.P[n - 1] : p.P[0];
+            Pt from = tip;
+            double s = 0;
+            for (std::size_t j = 1; j < n && s < back; ++j) {
+                const Pt& q = atEnd ? p.P[n - 1 - j] : p.P[j];
+                s += Dist(q, from);
+                from = q;
+            }
+            const double d = Dist(tip, from);
+            if (d <= 0)
+                continue;
+            ends.push_back({k, atEnd, tip, {(tip.x - from.x) / d, (tip.y - from.y) / d}});
+        }
+    }
+    // Ends in cells of the gap's size; a pair is looked for in the 3 x 3
+    // cells around.
+    const double cell = std::max(MaxGap, 1.0);
+    auto key = [&](const Pt& p) {
+        const auto cx = std::int64_t(std::floor(p.x / cell)), cy = std::int64_t(std::floor(p.y / cell));
+        return std::uint64_t(cx + (1 << 30)) << 32 | std::uint64_t(cy + (1 << 30));
+    };
+    std::unordered_map<std::uint64_t, std::vector<int>> cells;
+    for (std::size_t k = 0; k < ends.size(); ++k)
+        cells[key(ends[k].At)].push_back(int(k));
+    const double cosTol = std::cos(tolDeg * Pi / 180);
+    struct Link {
+        double Cost;
+        int A, B;
+    };
+    std::vector<Link> links;
+    for (std::size_t a = 0; a < ends.size(); ++a) {
+        const End& A = ends[a];
+        const auto cx = std::int64_t(std::floor(A.At.x / cell)), cy = std::int64_t(std::floor(A.At.y / cell));
+        for (std::int64_t ix = cx - 1; ix <= cx + 1; ++ix)
+            for (std::int64_t iy = cy - 1; iy <= cy + 1; ++iy) {
+                auto it = cells.find(std::uint64_t(ix + (1 << 30)) << 32 | std::uint64_t(iy + (1 << 30)));
+                if (it == cells.end())
+                    continue;
+                for (int b : it->second) {
+                    if (std::size_t(b) <= a)
+                        continue;
+                    const End& B = ends[std::size_t(b)];
+                    if (B.Path == A.Path)
+                        continue;
+                    const double d = Dist(A.At, B.At);
+                    if (d > MaxGap)
+                        continue;
+                    double cost = 0;
+                    if (d > 0) {
+                        const Pt g{(B.At.x - A.At.x) / d, (B.At.y - A.At.y) / d};
+                        const double ca = A.Dir.x * g.x + A.Dir.y * g.y;
+                        const double cb = -(B.Dir.x * g.x + B.Dir.y * g.y);
+                        if (ca < cosTol || cb < cosTol)
+                            continue;
+                        cost = d * (3 - ca - cb);
+                    }
+                    links.push_back({cost, int(a), b});
+                }
+            }
+    }
+    std::sort(links.begin(), links.end(), [](const Link& x, const Link& y) {
+        return x.Cost != y.Cost ? x.Cost < y.Cost : (x.A != y.A ? x.A < y.A : x.B < y.B);
+    });
+    // Greedy, cheapest first; each end once, never into a ring.
+    std::vector<int> parent(Paths.size());
+    for (std::size_t k = 0; k < parent.size(); ++k)
+        parent[k] = int(k);
+    auto find = [&](int x) {
+        while (parent[std::size_t(x)] != x)
+            x = parent[std::size_t(x)] = parent[std::size_t(parent[std::size_t(x)])];
+        return x;
+    };
+    // Per path, the path its first and its last end link to (-1 none) and
+    // which end of that path.
+    struct Partner {
+        int Path = -1;
+        bool AtEnd = false;
+    };
+    std::vector<std::array<Partner, 2>> partner(Paths.size());
+    std::vector<char> used(ends.size(), 0);
+    for (const auto& l : links) {
+        if (used[std::size_t(l.A)] || used[std::size_t(l.B)])
+            continue;
+        const End& A = ends[std::size_t(l.A)];
+        const End& B = ends[std::size_t(l.B)];
+        const int ra = find(A.Path), rb = find(B.Path);
+        if (ra == rb)
+            continue;
+        parent[std::size_t(ra)] = rb;
+        used[std::size_t(l.A)] = used[std::size_t(l.B)] = 1;
+        partner[std::size_t(A.Path)][A.AtEnd] = {B.Path, B.AtEnd};
+        partner[std::size_t(B.Path)][B.AtEnd] = {A.Path, A.AtEnd};
+    }
+    // Chains start at a path end that links nowhere.
+    std::vector<char> done(Paths.size(), 0);
+    for (int k : alive) {
+        if (done[std::size_t(k)])
+            continue;
+        const auto& pk = partner[std::size_t(k)];
+        bool startAtEnd;
+        if (pk[0].Path < 0)
+            startAtEnd = false;
+        else if (pk[1].Path < 0)
+            startAtEnd = true;
+        else
+            continue; // inside a chain; reached from its start
+        std::vector<Pt> chain;
+        int cur = k;
+        bool enterAtEnd = startAtEnd;
+        while (cur >= 0 && !done[std::size_t(cur)]) {
+            done[std::size_t(cur)] = 1;
+            Path& p = Paths[std::size_t(cur)];
+            if (enterAtEnd)
+                std::reverse(p.P.begin(), p.P.end());
+            chain.insert(chain.end(), p.P.begin(), p.P.end());
+            const Partner next = partner[std::size_t(cur)][!enterAtEnd];
+            cur = next.Path;
+            enterAtEnd = next.AtEnd;
+        }
+        out.push_back(std::move(chain));
+    }
+    return out;
+}
+
+} // namespace
+
+Params FromRecord(const TRouterParams& R)
+{
+    Params p;
+    p.Deviation = std::fabs(Finite(R.DevFactor));
+    p.JunctionRadius = std::fabs(Finite(R.DevFactor5));
+    p.MaxGap = Finite(R.MaxGapSize);
+    p.Merge = Finite(R.MergeFactor);
+    p.MinLength = Finite(R.MinPolylineLength);
+    p.MaxLength = Finite(R.MaxPolylineLength);
+    p.MaxSpot = R.MaxSpotArea;
+    return p;
+}
+
+std::vector<Polyline> Trace(const RouterBitmap& B, const Params& P)
+{
+    std::vector<Polyline> result;
+    if (B.Width <= 0 || B.Height <= 0 || !B.Rows)
+        return result;
+    // Positions are 32-bit.
+    if ((double(B.Width) + 2) * (double(B.Height) + 2) >= double(std::numeric_limits<std::uint32_t>::max()))
+        return result;
+    Grid G;
+    if (!Binarise(B, G))
+        return result;
+    std::vector<std::uint32_t> ink = DropSpecks(G, P.MaxSpot);
+    if (P.MaxSpot > 1)
+        FillHoles(G, ink, P.MaxSpot);
+    std::sort(ink.begin(), ink.end());
+    Thin(G, ink);
+
+    Tracer tracer(G, ink);
+    std::vector<Path> paths = tracer.Run();
+    const std::size_t clusters = tracer.Centres.size();
+    PruneSpurs(paths, clusters, P.JunctionRadius);
+    JoinThroughPassNodes(paths, clusters);
+    TrimAtJunctions(paths, clusters, P.JunctionRadius);
+    StraightenFreeEnds(paths, clusters, G);
+    G.Px.clear();
+    G.Px.shrink_to_fit();
+    std::vector<std::vector<Pt>> lines = BridgeGaps(paths, clusters, P.MaxGap, P.Merge);
+
+    for (auto& line : lines) {
+        std::vector<Pt> s = Simplify(line, P.Deviation);
+        Polyline out;
+        out.reserve(s.size() * 2);
+        for (const auto& q : s) {
+            const auto x = std::int32_t(std::lround(q.x)), y = std::int32_t(std::lround(q.y));
+            if (out.size() >= 2 && out[out.size() - 2] == x && out.back() == y)
+                continue;
+            out.push_back(x);
+            out.push_back(y);
+        }
+        if (out.size() < 4)
+            continue;
+        double len = 0;
+        for (std::size_t k = 2; k < out.size(); k += 2)
+            len += std::hypot(double(out[k] - out[k - 2]), double(out[k + 1] - out[k - 1]));
+        if (len < P.MinLength || (P.MaxLength > 0 && len > P.MaxLength))
+            continue;
+        result.push_back(std::move(out));
+    }
+    return result;
+}
+
+} // namespace router
