@@ -187,8 +187,8 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Kolor1", "Kolortylkoteksty1", "Styllinii1", "Grubolinii1", "Warstw1", "Symbol1", "Punktyswobodne1",
         "Znajdtekst1", "FindPtMnItem", "Odwrlini1",
         // Points (hidden)
-        "TekstowyXYH2", "P891", "ImportToMapItem", "Wpisrcznie1", "Zanumerowanie1",
-        "Zmiananasymbole1", "Szukajpunktunr1", "Pozyskanienumerw1",
+        "TekstowyXYH2", "P891", "Wpisrcznie1",
+        "Szukajpunktunr1", "Pozyskanienumerw1",
         // Map (hidden)
         "Tabelka1", "Wstawnamap1",
         // Obliczenia
