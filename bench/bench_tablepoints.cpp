@@ -15,10 +15,20 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 
 constexpr int TablePoints = 100000;
+
+// Milliseconds since Start, for the share of each step.
+double Since(std::chrono::steady_clock::time_point& Start)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - Start).count();
+    Start = now;
+    return ms;
+}
 
 double PointX(int i)
 {
@@ -70,19 +80,27 @@ void BM_GetPkt(benchmark::State& state)
     tb.DatabaseName = dir.path();
     tb.Open();
     int added = 0;
+    double read = 0, fill = 0, insert = 0;
     for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
         TTablePoints table;
         table.Read(tb);
+        read = Since(t);
         TPointEntries src, dst;
         FillTableLists(table, src, dst);
         dst = std::move(src); // ">>"
+        fill = Since(t);
         added = GetPkt(table, dst);
+        insert = Since(t);
         state.PauseTiming();
         UndoList->Undo();
         UndoList->Clear();
         state.ResumeTiming();
     }
     state.counters["added"] = added;
+    state.counters["read_ms"] = read;
+    state.counters["lists_ms"] = fill;
+    state.counters["ok_ms"] = insert;
     state.counters["target_ms"] = 1000;
     tb.Close();
     FreeGlobalObjects();
@@ -113,22 +131,30 @@ void BM_RefreshPkt(benchmark::State& state)
     tb.DatabaseName = dir.path();
     tb.Open();
     TRefreshCount count;
+    double read = 0, fill = 0, refresh = 0;
     for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
         TTablePoints table;
         table.Read(tb);
+        read = Since(t);
         TPointEntries src, dst;
         FillTableLists(table, src, dst);
         // Every fifth point chosen.
         TPointEntries chosen;
         for (std::size_t i = 0; i < dst.size(); i += 5)
             chosen.push_back(dst[i]);
+        fill = Since(t);
         count = RefreshPkt(table, chosen, TRefreshWhat());
+        refresh = Since(t);
         state.PauseTiming();
         UndoList->Undo();
         UndoList->Clear();
         state.ResumeTiming();
     }
     state.counters["points"] = count.Points;
+    state.counters["read_ms"] = read;
+    state.counters["lists_ms"] = fill;
+    state.counters["ok_ms"] = refresh;
     state.counters["lines"] = count.Lines;
     state.counters["target_ms"] = 1000;
     tb.Close();
