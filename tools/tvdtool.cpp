@@ -92,6 +92,13 @@
 //                              the EWMAPA drawing, point and parcel files
 //                              and the point files, as import-dxf (EWA
 //                              numbers through DIR's POINTS.DB)
+//   tvdtool points-to-symbols IN.tvd OUT.tvd [--code C | --by-code]
+//                     [--desc numer|wysokosc|xy|kod|opis=TEXT] [--leader] [--range R]
+//                              symbols (of code C, or of each point's own
+//                              code) and descriptions on the shown free
+//                              points (those of --range R in map order, else
+//                              all), as "Zmiana na symbole" makes them;
+//                              numbers written with '.'
 //   tvdtool sheet TABLE.DB OUT.png
 //                              every symbol of a symbol table on one sheet,
 //                              ten to a row in cells of 96 pixels, at four
@@ -164,6 +171,7 @@
 #include "formats/pointfiles/EwaReader.h"
 #include "formats/pointfiles/P89Reader.h"
 #include "formats/pointfiles/TextPointReader.h"
+#include "geodesy/points/PointsToSymbols.h"
 #include "geodesy/sections/CrossSection.h"
 #include "geodesy/sections/SectionRows.h"
 #include "geodesy/sheets/SheetFrame.h"
@@ -250,6 +258,8 @@ int Usage()
                  "       tvdtool section IN.tvd OUT.tvd --points 1,2,3 [--axis N] [--hscale 1000]\n"
                  "                          [--vscale 200] [--datum 0] [--project] [--at X,Y]\n"
                  "       tvdtool sheet-frame IN.tvd GODLO OUT.tvd [--system N]\n"
+                 "       tvdtool points-to-symbols IN.tvd OUT.tvd [--code C | --by-code]\n"
+                 "                          [--desc numer|wysokosc|xy|kod|opis=TEXT] [--leader] [--range R]\n"
                  "       tvdtool fit PAIRS.txt [--ref X,Y]\n"
                  "       tvdtool calibrate IN.tvd OUT.tvd --pairs PAIRS.txt --type helmert|affine|piecewise [--safe]\n"
                  "       tvdtool add-raster IN.tvd IMAGE X Y WYS SZER OUT.tvd\n"
@@ -1769,6 +1779,56 @@ int SheetFrameVerb(QStringList args)
     return WriteMap(args[2]) ? 0 : 1;
 }
 
+// Symbols and descriptions on the map's shown free points.
+int PointsToSymbolsVerb(QStringList args)
+{
+    if (args.size() < 2)
+        return Usage();
+    const QString in = args.takeFirst(), out = args.takeFirst();
+    TPointsToSymbols how;
+    QString range;
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--by-code")) {
+            how.Symbols = how.ByPointCode = true;
+        } else if (option == QLatin1String("--leader")) {
+            how.Leader = true;
+        } else if (args.isEmpty()) {
+            return Usage();
+        } else if (option == QLatin1String("--code")) {
+            how.Symbols = true;
+            how.SymbolCode = args.takeFirst();
+        } else if (option == QLatin1String("--range")) {
+            range = args.takeFirst();
+        } else if (option == QLatin1String("--desc")) {
+            QString name = args.takeFirst();
+            if (name.startsWith(QLatin1String("opis="))) {
+                how.Text = name.mid(5);
+                name = QStringLiteral("opis");
+            }
+            if (!PointDescriptionByName(name, how.Description))
+                return Usage();
+        } else {
+            return Usage();
+        }
+    }
+    if (how.ByPointCode && !how.SymbolCode.isEmpty())
+        return Usage();
+    if (!LoadMapFile(in))
+        return 1;
+    TPointChooser chooser;
+    chooser.ShownOnly = true;
+    chooser.Fill();
+    if (range.isEmpty())
+        chooser.IncludeAll();
+    else
+        chooser.SelectRange(range, true);
+    const DotSeparatorScope dot;
+    const TPointsToSymbolsResult made = PointsToSymbols(chooser.Chosen(), how);
+    std::printf("%d %d\n", made.Symbols, int(made.Descriptions.size()));
+    return WriteMap(out) ? 0 : 1;
+}
+
 // The terrain model of a point file, written as its triangle file.
 int TriangulateVerb(const QStringList& args)
 {
@@ -1992,6 +2052,8 @@ int main(int argc, char** argv)
             result = PointsVerb(verb, args);
         } else if (verb == QLatin1String("section")) {
             result = SectionVerb(args);
+        } else if (verb == QLatin1String("points-to-symbols")) {
+            result = PointsToSymbolsVerb(args);
         } else if (verb == QLatin1String("sheet-frame")) {
             result = SheetFrameVerb(args);
         } else if (verb == QLatin1String("sheet") && args.size() == 2) {

@@ -189,8 +189,7 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         "Kolor1", "Kolortylkoteksty1", "Styllinii1", "Grubolinii1", "Warstw1", "Symbol1", "Punktyswobodne1",
         "Znajdtekst1", "FindPtMnItem", "Odwrlini1",
         // Points (hidden)
-        "ImportToMapItem", "Wpisrcznie1", "Zanumerowanie1",
-        "Zmiananasymbole1", "Szukajpunktunr1", "Pozyskanienumerw1",
+        "Wpisrcznie1", "Szukajpunktunr1", "Pozyskanienumerw1",
         // Map (hidden)
         "Tabelka1", "Wstawnamap1",
         // Raster (hidden)

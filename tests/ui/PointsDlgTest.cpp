@@ -109,8 +109,6 @@ TEST_F(PointsDlgTest, CtrlEShowsTheConnectedTableAndAllPointsComeOnce)
         EXPECT_EQ(m->index(0, 4).data().toString(), "K1");
         d.WszystkieBtn->click(); // 7 is there already
         EXPECT_EQ(m->rowCount(), 2);
-        d.NaMapeBtn->click();
-        EXPECT_EQ(d.HintLabel->text(), NotAvailableText("Punkty na mapę..."));
         return Press(d.OKBtn, d);
     });
     form->activateWindow();

@@ -121,7 +121,8 @@ void TPointChooser::Fill()
     SrcList.clear();
     SrcList.reserve(points.size());
     for (T_Free_Point* p : points)
-        SrcList.push_back({p->Number, p});
+        if (!ShownOnly || p->Showed())
+            SrcList.push_back({p->Number, p});
     if (DstList.empty())
         return;
     std::unordered_map<const T_Free_Point*, std::size_t> at;
@@ -200,11 +201,19 @@ void TPointChooser::MoveChosen(int From, int To)
     DstList.insert(DstList.begin() + To, std::move(e));
 }
 
-int TPointChooser::SelectRange(const QString& Filter)
+int TPointChooser::SelectRange(const QString& Filter, bool SourceOrder)
 {
     const std::vector<TFilterItem> items = ParseFilter(Filter);
     if (items.empty())
         return 0;
+    if (SourceOrder) {
+        std::vector<char> take(SrcList.size(), 0);
+        for (std::size_t i = 0; i < SrcList.size(); ++i) {
+            const TNumberKey key = KeyOf(SrcList[i].Number);
+            take[i] = FirstFittingItem(items, SrcList[i].Number, key) >= 0;
+        }
+        return MoveFlagged(SrcList, DstList, take);
+    }
     struct Taken {
         int Item;
         TNumberKey Key;

@@ -35,6 +35,9 @@ public:
     QString LastRange;
     QString LastPattern;
     QString LastCode;
+    // Fill() lists only the points that are shown (the symbol and
+    // description chooser).
+    bool ShownOnly = false;
 
     // SrcList anew from every free point of MapObjects in map order; an
     // entry of DstList whose number and point are still on the map stays
@@ -59,8 +62,9 @@ public:
     // separated by ',', an item with a blank a range of point numbers, one
     // without a single number). The entries that fit go to the end of
     // DstList grouped by the first item they fit, in the filter's order;
-    // within a range by number. Returns how many moved.
-    int SelectRange(const QString& Filter);
+    // within a range by number. Returns how many moved. With SourceOrder
+    // the entries that fit keep SrcList's order (the table's lists).
+    int SelectRange(const QString& Filter, bool SourceOrder = false);
     // Every entry whose number (or whose point's code) matches the pattern
     // ('*' any run, '?' one character, letter case counts) to the end of
     // DstList in list order.

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_set>
 
 namespace {
 
@@ -44,76 +43,67 @@ int MoveWhere(TPointEntries& From, TPointEntries& To, Pred Take)
     return moved;
 }
 
-// The vertices of the map's lines by where they lie before the refresh:
-// cells of one metre, a vertex found from the cells its tolerance square
-// touches; each vertex remembers that it has been moved.
-class TVertexIndex {
+std::int64_t Cell(double V)
+{
+    return std::int64_t(std::floor(V));
+}
+
+std::uint64_t CellKey(std::int64_t X, std::int64_t Y)
+{
+    return (std::uint64_t(X) * 0x9E3779B97F4A7C15ull) ^ std::uint64_t(Y);
+}
+
+// The places of the refreshed free points before the refresh, by cells of
+// one metre: a vertex finds the first point (in the order of the refresh)
+// lying within the tolerance of it.
+class TPlaceIndex {
 public:
-    struct Vertex {
-        T_Line* Line;
-        int Index;
+    struct Place {
+        std::uint64_t Key;
+        int Order; // in the order of the refresh
         double X, Y;
-        bool Moved;
     };
 
-    void Build()
+    void Add(int Order, double X, double Y)
     {
-        for (T_Node* node : *MapObjects) {
-            auto* line = dynamic_cast<T_Line*>(node);
-            if (!line)
-                continue;
-            const std::vector<T_Line_Point>& v = line->Vertices();
-            for (int i = 0; i < int(v.size()); ++i) {
-                const double x = line->X + v[std::size_t(i)].x;
-                const double y = line->Y + v[std::size_t(i)].y;
-                if (!std::isfinite(x) || !std::isfinite(y))
-                    continue;
-                cells_[Key(Cell(x), Cell(y))].push_back(vertices_.size());
-                vertices_.push_back({line, i, x, y, false});
-            }
-        }
+        if (std::isfinite(X) && std::isfinite(Y))
+            places_.push_back({CellKey(Cell(X), Cell(Y)), Order, X, Y});
     }
-
-    // Calls Visit for every vertex not moved yet within the tolerance of
-    // (X, Y), in the order the lines and vertices were found.
-    template <class F>
-    void Near(double X, double Y, F Visit)
+    void Sort()
+    {
+        std::sort(places_.begin(), places_.end(), [](const Place& a, const Place& b) {
+            return a.Key != b.Key ? a.Key < b.Key : a.Order < b.Order;
+        });
+    }
+    bool Empty() const { return places_.empty(); }
+    // The first place in order near (X, Y); -1 for none.
+    int First(double X, double Y) const
     {
         if (!std::isfinite(X) || !std::isfinite(Y))
-            return;
-        found_.clear();
+            return -1;
+        int best = -1;
         const std::int64_t x0 = Cell(X - SamePlace), x1 = Cell(X + SamePlace);
         const std::int64_t y0 = Cell(Y - SamePlace), y1 = Cell(Y + SamePlace);
         for (std::int64_t cx = x0; cx <= x1; ++cx) {
             for (std::int64_t cy = y0; cy <= y1; ++cy) {
-                const auto it = cells_.find(Key(cx, cy));
-                if (it == cells_.end())
-                    continue;
-                for (std::size_t at : it->second) {
-                    const Vertex& v = vertices_[at];
-                    if (!v.Moved && ::Near(v.X, v.Y, X, Y))
-                        found_.push_back(at);
+                const std::uint64_t key = CellKey(cx, cy);
+                auto it = std::lower_bound(places_.begin(), places_.end(), key,
+                                           [](const Place& p, std::uint64_t k) { return p.Key < k; });
+                // A cell's places rise in order: the first near one is its
+                // earliest.
+                for (; it != places_.end() && it->Key == key && (best < 0 || it->Order < best); ++it) {
+                    if (Near(it->X, it->Y, X, Y)) {
+                        best = it->Order;
+                        break;
+                    }
                 }
             }
         }
-        // Cells are visited in no map order; the lines are recorded in it.
-        std::sort(found_.begin(), found_.end());
-        for (std::size_t at : found_) {
-            vertices_[at].Moved = true;
-            Visit(vertices_[at]);
-        }
+        return best;
     }
 
 private:
-    static std::int64_t Cell(double V) { return std::int64_t(std::floor(V)); }
-    static std::uint64_t Key(std::int64_t X, std::int64_t Y)
-    {
-        return (std::uint64_t(X) * 0x9E3779B97F4A7C15ull) ^ std::uint64_t(Y);
-    }
-
-    std::vector<Vertex> vertices_;
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells_;
-    std::vector<std::size_t> found_;
+    std::vector<Place> places_;
 };
 
 } // namespace
@@ -138,7 +128,8 @@ void TTablePoints::Read(const T_Point_Table& Tb)
     };
     const int n = t.RecordCount();
     Records.reserve(std::size_t(n));
-    first_.reserve(std::size_t(n));
+    ends_.reserve(std::size_t(n));
+    next_.assign(std::size_t(n), -1);
     for (int r = 0; r < n; ++r) {
         TTableRecord rec;
         rec.Number = nr < 0 ? QString() : t.Value(r, nr).toString();
@@ -147,7 +138,11 @@ void TTablePoints::Read(const T_Point_Table& Tb)
         rec.H = real(r, fh);
         rec.Code = fcode < 0 ? QString() : t.Value(r, fcode).toString();
         rec.Type = ftype < 0 ? 0 : t.Value(r, ftype).toInt();
-        first_.emplace(rec.Number, r);
+        const auto [at, added] = ends_.try_emplace(rec.Number, r, r);
+        if (!added) {
+            next_[std::size_t(at->second.second)] = r;
+            at->second.second = r;
+        }
         Records.push_back(std::move(rec));
     }
 }
@@ -155,27 +150,30 @@ void TTablePoints::Read(const T_Point_Table& Tb)
 void TTablePoints::Clear()
 {
     Records.clear();
-    first_.clear();
+    ends_.clear();
+    next_.clear();
+}
+
+int TTablePoints::FindIndex(const QString& Number) const
+{
+    const auto it = ends_.find(Number);
+    return it == ends_.end() ? -1 : it->second.first;
 }
 
 const TTableRecord* TTablePoints::Find(const QString& Number) const
 {
-    const auto it = first_.find(Number);
-    return it == first_.end() ? nullptr : &Records[std::size_t(it->second)];
+    const int at = FindIndex(Number);
+    return at < 0 ? nullptr : &Records[std::size_t(at)];
 }
 
 void FillTableLists(const TTablePoints& Table, TPointEntries& SrcList, TPointEntries& DstList)
 {
     SrcList.clear();
     DstList.clear();
+    // SrcList starts as the table, entry i being record i.
     SrcList.reserve(Table.Records.size());
-    // The entries of each number in SrcList, first to last, and how many
-    // of them the map's points have taken.
-    std::unordered_map<QString, std::pair<std::vector<std::size_t>, std::size_t>> of;
-    for (const TTableRecord& r : Table.Records) {
-        of[r.Number].first.push_back(SrcList.size());
+    for (const TTableRecord& r : Table.Records)
         SrcList.push_back({r.Number, nullptr});
-    }
     if (!MapObjects)
         return;
     std::vector<char> taken(SrcList.size(), 0);
@@ -183,10 +181,12 @@ void FillTableLists(const TTablePoints& Table, TPointEntries& SrcList, TPointEnt
         if (node->TypeTag() != otFreePoint)
             continue;
         const QString& number = static_cast<const T_Free_Point*>(node)->Number;
-        const auto it = of.find(number);
-        if (it == of.end() || it->second.second >= it->second.first.size())
+        int at = Table.FindIndex(number);
+        while (at >= 0 && taken[std::size_t(at)])
+            at = Table.NextSame(at);
+        if (at < 0)
             continue;
-        taken[it->second.first[it->second.second++]] = 1;
+        taken[std::size_t(at)] = 1;
         DstList.push_back({number, nullptr});
     }
     std::size_t kept = 0;
@@ -234,85 +234,107 @@ TRefreshCount RefreshPkt(const TTablePoints& Table, const TPointEntries& Chosen,
     TRefreshCount count;
     if (!MapObjects || Chosen.empty())
         return count;
-    // The editable free points and symbols of each number, in map order,
-    // with where each point lay before the refresh.
-    struct Place {
-        T_Free_Point* Point;
-        double X, Y;
-    };
-    std::unordered_map<QString, std::vector<Place>> points;
-    std::unordered_map<QString, std::vector<T_Symbol*>> symbols;
-    for (T_Node* node : *MapObjects) {
-        const int tag = node->TypeTag();
-        if ((tag != otFreePoint && tag != otSymbol) || !node->Editable())
-            continue;
-        if (tag == otFreePoint) {
-            auto* p = static_cast<T_Free_Point*>(node);
-            points[p->Number].push_back({p, p->X, p->Y});
-        } else if (auto* s = dynamic_cast<T_Symbol*>(node)) {
-            symbols[s->Number].push_back(s);
-        }
-    }
-    TVertexIndex vertices;
-    if (What.Line)
-        vertices.Build();
-    std::unordered_set<T_Line*> recorded;
-    std::vector<T_Line*> changed;
-
-    const TUndoStep step;
+    // The place of each chosen number the table knows in the order of the
+    // refresh (a number chosen twice refreshes from its first entry; the
+    // second would find everything in place already).
+    std::unordered_map<QString, int> order;
+    std::vector<const TTableRecord*> records;
+    order.reserve(Chosen.size());
     for (const TPointEntry& e : Chosen) {
         const TTableRecord* r = Table.Find(e.Number);
-        if (!r)
+        if (r && order.try_emplace(e.Number, int(records.size())).second)
+            records.push_back(r);
+    }
+    if (records.empty())
+        return count;
+    // The editable free points and symbols of those numbers, grouped by
+    // the order of the refresh and in map order within a number, each with
+    // where it lay before.
+    struct Item {
+        int Order;
+        T_Node* Node;
+        bool Point;
+        double X, Y;
+    };
+    std::vector<Item> items;
+    for (T_Node* node : *MapObjects) {
+        const int tag = node->TypeTag();
+        if (tag != otFreePoint && tag != otSymbol)
             continue;
-        if (const auto it = points.find(r->Number); it != points.end()) {
-            for (const Place& at : it->second) {
-                if (What.Line) {
-                    vertices.Near(at.X, at.Y, [&](const TVertexIndex::Vertex& v) {
-                        if (recorded.insert(v.Line).second) {
-                            DrawOnScreen(*v.Line, true);
-                            if (UndoList)
-                                UndoList->Add(v.Line, udModify);
-                            changed.push_back(v.Line);
-                        }
-                        v.Line->SetVertex(v.Index, T_Line_Point(r->X - v.Line->X, r->Y - v.Line->Y));
-                    });
+        const QString* number = nullptr;
+        if (tag == otFreePoint)
+            number = &static_cast<T_Free_Point*>(node)->Number;
+        else if (auto* s = dynamic_cast<T_Symbol*>(node))
+            number = &s->Number;
+        if (!number)
+            continue;
+        const auto it = order.find(*number);
+        if (it == order.end() || !node->Editable())
+            continue;
+        items.push_back({it->second, node, tag == otFreePoint, node->X, node->Y});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.Order < b.Order; });
+
+    const TUndoStep step;
+    // The lines first, through the points: every vertex lying on a
+    // refreshed point before the refresh goes to the first such point's
+    // record, once, whatever the points do afterwards.
+    if (What.Line) {
+        TPlaceIndex places;
+        for (const Item& i : items)
+            if (i.Point)
+                places.Add(i.Order, i.X, i.Y);
+        places.Sort();
+        if (!places.Empty()) {
+            for (T_Node* node : *MapObjects) {
+                auto* line = dynamic_cast<T_Line*>(node);
+                if (!line)
+                    continue;
+                bool changed = false;
+                for (int v = 0; v < line->Count(); ++v) {
+                    const T_Line_Point& p = line->Vertex(v);
+                    const int at = places.First(line->X + p.x, line->Y + p.y);
+                    if (at < 0)
+                        continue;
+                    if (!changed) {
+                        changed = true;
+                        DrawOnScreen(*line, true);
+                        if (UndoList)
+                            UndoList->Add(line, udModify);
+                    }
+                    const TTableRecord* r = records[std::size_t(at)];
+                    line->SetVertex(v, T_Line_Point(r->X - line->X, r->Y - line->Y));
                 }
-                if (What.Free) {
-                    T_Free_Point* p = at.Point;
-                    DrawOnScreen(*p, true);
-                    if (UndoList)
-                        UndoList->Add(p, udModify);
-                    p->X = r->X;
-                    p->Y = r->Y;
-                    p->Height = r->H;
-                    p->Code = r->Code.left(T_Free_Point::TextLength);
-                    T_Object_List::Reshaped(*p);
-                    DrawOnScreen(*p, false);
-                    ++count.Points;
+                if (changed) {
+                    T_Object_List::Reshaped(*line);
+                    DrawOnScreen(*line, false);
+                    ++count.Lines;
                 }
             }
         }
-        if (!What.Symbol)
+    }
+    for (const Item& i : items) {
+        const TTableRecord* r = records[std::size_t(i.Order)];
+        if (i.Point ? !What.Free : !What.Symbol)
             continue;
-        if (const auto it = symbols.find(r->Number); it != symbols.end()) {
-            for (T_Symbol* s : it->second) {
-                DrawOnScreen(*s, true);
-                if (UndoList)
-                    UndoList->Add(s, udModify);
-                s->X = r->X;
-                s->Y = r->Y;
-                s->Height = r->H;
-                T_Object_List::Reshaped(*s);
-                DrawOnScreen(*s, false);
-                ++count.Symbols;
-            }
+        T_Node* n = i.Node;
+        DrawOnScreen(*n, true);
+        if (UndoList)
+            UndoList->Add(n, udModify);
+        n->X = r->X;
+        n->Y = r->Y;
+        if (i.Point) {
+            auto* p = static_cast<T_Free_Point*>(n);
+            p->Height = r->H;
+            p->Code = r->Code.left(T_Free_Point::TextLength);
+            ++count.Points;
+        } else {
+            static_cast<T_Symbol*>(n)->Height = r->H;
+            ++count.Symbols;
         }
+        T_Object_List::Reshaped(*n);
+        DrawOnScreen(*n, false);
     }
-    for (T_Line* line : changed) {
-        T_Object_List::Reshaped(*line);
-        DrawOnScreen(*line, false);
-    }
-    count.Lines = int(changed.size());
     return count;
 }
 

@@ -30,9 +30,16 @@ public:
     void Clear();
     // The first record of that number; nullptr when the table has none.
     const TTableRecord* Find(const QString& Number) const;
+    // The same as an index, -1 for none; NextSame the next record of the
+    // same number after Record, -1 after the last.
+    int FindIndex(const QString& Number) const;
+    int NextSame(int Record) const { return next_[std::size_t(Record)]; }
 
 private:
-    std::unordered_map<QString, int> first_;
+    // Each number's first and last record; the records of one number
+    // chained through next_.
+    std::unordered_map<QString, std::pair<int, int>> ends_;
+    std::vector<int> next_;
 };
 
 // The lists as the dialog opens: SrcList every number of the table in

@@ -2,9 +2,12 @@
 
 #include "document/Globals.h"
 #include "geodesy/points/dialogs/DlgExport.h"
+#include "geodesy/points/dialogs/DlgPrzesiewanie.h"
+#include "geodesy/points/dialogs/GetPntDlg.h"
 #include "geodesy/points/dialogs/ObjectListDlg.h"
 #include "geodesy/points/dialogs/PktDlg.h"
 #include "geodesy/points/dialogs/PntExportDlg.h"
+#include "geodesy/points/dialogs/PntToPntDlg.h"
 #include "geodesy/points/dialogs/PointsDlg.h"
 #include "platform/UserPrompt.h"
 #include "ui/Main.h"
@@ -39,6 +42,38 @@ void WithChosenPoints(void (TPntExportDlg::*Command)())
         (dlg.*Command)();
 }
 
+// Table points onto the map, typed points, free points to symbols.
+void ImportToMapItemClick(TMainForm& Form)
+{
+    TGetPntDlg& dlg = GetPntDlg();
+    dlg.FormType = TGetPntFormType::GetPkt;
+    if (ShowModal(dlg) != QDialog::Accepted)
+        return;
+    Form.ValidateObjects();
+    Form.UpdateModifiedPanel();
+}
+
+// "Zmiana na symbole" (Symbols) and "Zanumerowanie".
+void PointsToSymbolsDialog(TMainForm& Form, bool Symbols)
+{
+    TPntToPntDlg& dlg = PntToPntDlg();
+    dlg.symbole = Symbols;
+    if (ShowModal(dlg) != QDialog::Accepted)
+        return;
+    Form.ValidateObjects();
+    Form.UpdateModifiedPanel();
+}
+
+void ChangePointsToSymbols(TMainForm& Form)
+{
+    PointsToSymbolsDialog(Form, true);
+}
+
+void AddNumbersToPoints(TMainForm& Form)
+{
+    PointsToSymbolsDialog(Form, false);
+}
+
 } // namespace
 
 void InstallPointsCommands(TMainForm& Form)
@@ -58,6 +93,10 @@ void InstallPointsCommands(TMainForm& Form)
     });
     menus.SetHandler(QStringLiteral("Eksportpunktw1Click"), [] { WithChosenPoints(&TPntExportDlg::ExportPoints); });
     menus.SetHandler(QStringLiteral("EksportdoZentrix1Click"), [] { WithChosenPoints(&TPntExportDlg::ExportZentrix); });
+    // Table points onto the map, typed points, free points to symbols.
+    menus.SetHandler(QStringLiteral("ImportToMapItemClick"), [form] { ImportToMapItemClick(*form); });
+    menus.SetHandler(QStringLiteral("Zanumerowanie1Click"), [form] { AddNumbersToPoints(*form); });
+    menus.SetHandler(QStringLiteral("Zmiananasymbole1Click"), [form] { ChangePointsToSymbols(*form); });
 }
 
 void FreePointsDialogs()
@@ -67,4 +106,7 @@ void FreePointsDialogs()
     FreePointsDlg();
     FreeObjectListDlg();
     FreePktDlg();
+    FreeGetPntDlg();
+    FreeDlgPrzesiewanie();
+    FreePntToPntDlg();
 }

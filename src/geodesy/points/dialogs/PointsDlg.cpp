@@ -6,10 +6,12 @@
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "geodesy/points/ZentrixTable.h"
+#include "geodesy/points/dialogs/GetPntDlg.h"
 #include "geodesy/points/dialogs/ObjectListDlg.h"
 #include "platform/UserPrompt.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
+#include "ui/ModalDialog.h"
 #include "ui/PointTableDir.h"
 #include "ui/PrepareDialog.h"
 
@@ -193,13 +195,8 @@ TPointsDlg::TPointsDlg(QWidget* parent)
     root->addWidget(HintLabel);
 
     connect(OpenBtn, &QPushButton::clicked, this, [this] { OpenBtnClick(); });
-    // Inserting and refreshing chosen table points come with the table
-    // point chooser.
-    for (QPushButton* b : {NaMapeBtn, UpdateBtn})
-        connect(b, &QPushButton::clicked, this, [this, b] {
-            HintLabel->setText(NotAvailableText(b->text().trimmed()));
-            HintLabel->show();
-        });
+    connect(NaMapeBtn, &QPushButton::clicked, this, [this] { NaMapeBtnClick(); });
+    connect(UpdateBtn, &QPushButton::clicked, this, [this] { UpdateBtnClick(); });
     connect(WszystkieBtn, &QPushButton::clicked, this, [this] { WszystkieBtnClick(); });
     connect(PojedynczeBtn, &QPushButton::clicked, this, [this] { PojedynczeBtnClick(); });
     connect(ZentrixBtn, &QToolButton::clicked, this, [this] { ZentrixBtnClick(); });
@@ -317,6 +314,32 @@ void TPointsDlg::PojedynczeBtnClick()
             delete p;
         if (UndoList)
             UndoList->EndUndo();
+        MainForm->UpdateModifiedPanel();
+    }
+}
+
+void TPointsDlg::NaMapeBtnClick()
+{
+    ChooseTablePoints(TGetPntFormType::GetPkt);
+}
+
+void TPointsDlg::UpdateBtnClick()
+{
+    ChooseTablePoints(TGetPntFormType::RefreshPkt);
+}
+
+void TPointsDlg::ChooseTablePoints(TGetPntFormType Type)
+{
+    TGetPntDlg& d = GetPntDlg();
+    d.FormType = Type;
+    // The chooser opens and closes the table itself; the grid shows it
+    // again afterwards.
+    DataSource->Detach();
+    const int r = ShowModal(d);
+    OpenTable();
+    DataSource->Attach();
+    if (r == QDialog::Accepted) {
+        MainForm->ValidateObjects();
         MainForm->UpdateModifiedPanel();
     }
 }

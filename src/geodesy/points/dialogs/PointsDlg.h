@@ -12,6 +12,7 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class T_Point_Table;
+enum class TGetPntFormType;
 
 // The grid's columns over the records of the table: NR, X, Y, H ("0.00")
 // and CODE ("Kod"); an edit is posted at once (NRNUM follows NR).
@@ -55,6 +56,10 @@ public:
     void FormActivate();
     void FormClose();
     void OpenBtnClick();
+    // "Punkty na mapę..." and "Odśwież XY...": the table-point chooser in
+    // its two modes.
+    void NaMapeBtnClick();
+    void UpdateBtnClick();
     void WszystkieBtnClick();
     void PojedynczeBtnClick();
     void ZentrixBtnClick();
@@ -67,6 +72,7 @@ protected:
 private:
     // Opens the table when it is not; false after the message.
     bool OpenTable();
+    void ChooseTablePoints(TGetPntFormType Type);
     void SetCaption(const QString& Dir);
     QString lastNumber_;
 };

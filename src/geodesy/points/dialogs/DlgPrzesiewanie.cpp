@@ -1,0 +1,64 @@
+#include "geodesy/points/dialogs/DlgPrzesiewanie.h"
+
+#include "ui/Main.h"
+#include "ui/PrepareDialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TDlgPrzesiewanie> g_dlgPrzesiewanie;
+
+} // namespace
+
+TDlgPrzesiewanie::TDlgPrzesiewanie(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DlgPrzesiewanie"));
+    setWindowTitle(QStringLiteral("Przesiewanie punktów prostokątem"));
+    auto* grid = new QGridLayout;
+    const auto edit = [&](int row, int column, const char* name, const QString& label) {
+        auto* e = new QLineEdit(QStringLiteral("0"), this);
+        e->setObjectName(QLatin1String(name));
+        auto* l = new QLabel(label, this);
+        l->setBuddy(e);
+        grid->addWidget(l, row, column * 2);
+        grid->addWidget(e, row, column * 2 + 1);
+        return e;
+    };
+    X1 = edit(0, 0, "X1", QStringLiteral("Xmin"));
+    Y1 = edit(0, 1, "Y1", QStringLiteral("Ymin"));
+    X2 = edit(1, 0, "X2", QStringLiteral("Xmax"));
+    Y2 = edit(1, 1, "Y2", QStringLiteral("Ymax"));
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto* root = new QVBoxLayout(this);
+    root->addLayout(grid);
+    root->addLayout(buttons);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    PrepareDialog(this);
+}
+
+TDlgPrzesiewanie& DlgPrzesiewanie()
+{
+    if (!g_dlgPrzesiewanie)
+        g_dlgPrzesiewanie = std::make_unique<TDlgPrzesiewanie>(MainForm);
+    return *g_dlgPrzesiewanie;
+}
+
+void FreeDlgPrzesiewanie()
+{
+    g_dlgPrzesiewanie.reset();
+}
