@@ -138,6 +138,8 @@
 #include "geodesy/sheets/SheetFrame.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserPrompt.h"
+#include "document/Tabelka.h"
+#include "platform/IniFile.h"
 // The point exports.
 #include "document/PointTable.h"
 #include "geodesy/points/PointChooser.h"
@@ -148,6 +150,7 @@
 
 #include <cstring>
 #include <QFileInfo>
+#include <cmath>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -201,6 +204,7 @@ int Usage()
                  "       tvdtool fit PAIRS.txt [--ref X,Y]\n"
                  "       tvdtool calibrate IN.tvd OUT.tvd --pairs PAIRS.txt --type helmert|affine|piecewise [--safe]\n"
                  "       tvdtool add-raster IN.tvd IMAGE X Y WYS SZER OUT.tvd\n"
+                 "       tvdtool draw-table TABLE.tvb IN.tvd X Y OUT.tvd\n"
                  "\n"
                  "fit prints 'helmert' and 'affine' records (reals %%.17g) and then the\n"
                  "residual lines of each fit; PAIRS.txt holds 'xp yp xw yw [x]' a line.\n"
@@ -590,6 +594,33 @@ int AddRasterVerb(const QStringList& args)
     }
     MapObjects->Add(new T_BitMap(v[0], v[1], v[2], v[3], picture, ActiveLayer, 0xffffff));
     return WriteMap(args[6]) ? 0 : 1;
+}
+
+// The table of a .tvb file drawn with its top left corner at X Y, as the
+// table wizard draws it (the active layer, colour, line code and width of
+// a fresh start; the settings' table font; rows 20 pixels high).
+int DrawTableVerb(const QStringList& args)
+{
+    if (args.size() != 5)
+        return Usage();
+    bool okX = false, okY = false;
+    const double x = args[2].toDouble(&okX), y = args[3].toDouble(&okY);
+    if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y))
+        return Usage();
+    if (!QFileInfo::exists(args[0])) {
+        std::fprintf(stderr, "tvdtool: cannot read %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    if (!LoadMapFile(args[1]))
+        return 1;
+    T_Tabel table;
+    table.Font = Cfg.TabelFont;
+    QString warning;
+    table.Read(IniFile(args[0]), MapViewport->PixelSizeY, warning);
+    if (!warning.isEmpty())
+        std::fprintf(stderr, "tvdtool: %s\n", qPrintable(warning));
+    table.Draw(x, y, *MapViewport, ScreenTextWidth(table.Font));
+    return WriteMap(args[4]) ? 0 : 1;
 }
 
 int Dump(const QString& in, bool objects)
@@ -1579,6 +1610,8 @@ int main(int argc, char** argv)
             result = ContoursVerb(args);
         } else if (verb == QLatin1String("calibrate")) {
             result = CalibrateVerb(args);
+        } else if (verb == QLatin1String("draw-table")) {
+            result = DrawTableVerb(args);
         } else if (verb == QLatin1String("add-raster")) {
             result = AddRasterVerb(args);
         } else if (verb == QLatin1String("export-points") || verb == QLatin1String("export-zentrix")) {

@@ -23,6 +23,7 @@
 #include "ui/ZoomPanel.h"
 #include "ui/commands/ContourCommands.h"
 #include "ui/commands/CalcCommands.h"
+#include "ui/commands/EditCommands.h"
 #include "ui/commands/RasterCommands.h"
 #include "ui/commands/TopologyCommands.h"
 #include "ui/commands/ContourCommands.h"
@@ -477,6 +478,7 @@ void TMainForm::CreateCommandBars()
     InstallSectionCommands(*this);
     InstallPointsCommands(*this);
     InstallContourCommands(*this);
+    InstallEditCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.
@@ -611,20 +613,7 @@ void TMainForm::PanBtnClick()
 
 void TMainForm::SelectAllMnItemClick()
 {
-    if (!MapObjects)
-        return;
-    bool line = false;
-    for (T_Node* node : *MapObjects) {
-        if (!node->Showed())
-            continue;
-        node->Selected = true;
-        line = line || node->TypeTag() == otLine;
-    }
-    if (line)
-        EnableLineToolsPanel(true);
-    SthSelected(true);
-    // Every object changes its look: one redraw, in the map's order.
-    RedrawFromMap();
+    SelectObjectsLike(*this, ActiveSelectRule(TSelectBy::Shown), false, true);
 }
 
 void TMainForm::SelectNextBtnClick()

@@ -103,6 +103,12 @@ TEST_F(MenuWalkTest, MenuWalkShortcutsOfMissingCommandsSaySo)
 {
     Start();
     TMenuTree& m = *form->Menus;
+    // The keys of hidden items run their commands: Ctrl+F asks for a point.
+    prompt.ExpectInput(QStringLiteral("Podaj nr punktu"), QString(), false);
+    m.Carrier(QStringLiteral("FindPtMnItem"))->trigger();
+    // A command whose service is missing says so through its key too.
+    for (const char* h : {"Szukajpunktunr1Click", "Odwrlini1Click"})
+        m.SetHandler(QLatin1String(h), [] {}, [] { return false; });
     const struct {
         const char* item;
         const char* caption;
@@ -182,15 +188,9 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
         // File > Import and the hidden Export
         "EWMAPA1", "EMAPApunkty1", "EWMAPAdziaki1",
         "TekstowyXYH1", "P89punkty1", "EWA1", "EwmapaMn", "EWMAPAMn1",
-        "BMP1", "Doschowka1",
-        // Edit (hidden)
-        "Kolor1", "Kolortylkoteksty1", "Styllinii1", "Grubolinii1", "Warstw1", "Symbol1", "Punktyswobodne1",
-        "Znajdtekst1", "FindPtMnItem", "Odwrlini1",
         // Points (hidden)
-        "TekstowyXYH2", "P891", "ImportToMapItem", "Wpisrcznie1", "Zanumerowanie1",
-        "Zmiananasymbole1", "Szukajpunktunr1", "Pozyskanienumerw1",
-        // Map (hidden)
-        "Tabelka1", "Wstawnamap1",
+        "TekstowyXYH2", "P891", "ImportToMapItem", "Zanumerowanie1",
+        "Zmiananasymbole1",
         // Obliczenia
         "Punkty1", "Kt1", "RotationPm",
         "TranslationMm", "RescalingMm", "Transformacja1",
