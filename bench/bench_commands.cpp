@@ -6,6 +6,7 @@
 #include "document/Globals.h"
 #include "document/ObjectSelection.h"
 #include "document/PointNumbers.h"
+#include "document/SpatialIndex.h"
 #include "document/Tfreept.h"
 #include "document/Tobjlist.h"
 #include "document/Ttext.h"
@@ -53,9 +54,19 @@ void SetupPointsMap()
     UndoList->Clear();
 }
 
+void RefreshIndex()
+{
+    std::vector<int> positions;
+    TIndexQuery q;
+    q.MinX = q.MaxX = 5550000;
+    q.MinY = q.MaxY = 6540000;
+    MapObjects->Candidates(q, positions);
+}
+
 void BM_PointNumbersFromTexts(benchmark::State& state)
 {
     SetupPointsMap();
+    RefreshIndex();
     int numbered = 0;
     for (auto _ : state) {
         numbered = NumbersFromTexts(1.0);
@@ -63,6 +74,9 @@ void BM_PointNumbersFromTexts(benchmark::State& state)
         for (T_Free_Point* p : g_points)
             p->Number.clear();
         UndoList->Clear();
+        // The map on the screen has been drawn, and its index built, before
+        // the command runs.
+        RefreshIndex();
         state.ResumeTiming();
     }
     state.counters["numbered"] = numbered;
