@@ -177,6 +177,8 @@
 #include "geodesy/sheets/SheetFrame.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserPrompt.h"
+#include "document/Tabelka.h"
+#include "platform/IniFile.h"
 // The point exports.
 #include "document/PointTable.h"
 #include "geodesy/points/PointChooser.h"
@@ -194,6 +196,7 @@
 #include <cstring>
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -272,6 +275,7 @@ int Usage()
                  "                   merge format=N (0 mono .. 5 true colour) resize=W,H[,FILTER]\n"
                  "       tvdtool vectorize IN.tvd OUT.tvd [--fragment MINX,MINY,MAXX,MAXY]\n"
                  "                          [--set NAME=VALUE ...]\n"
+                 "       tvdtool draw-table TABLE.tvb IN.tvd X Y OUT.tvd\n"
                  "\n"
                  "fit prints 'helmert' and 'affine' records (reals %%.17g) and then the\n"
                  "residual lines of each fit; PAIRS.txt holds 'xp yp xw yw [x]' a line.\n"
@@ -825,6 +829,33 @@ int RasterOpVerb(const QStringList& args)
     if (!verb->Run(value))
         return 1;
     return WriteMap(args[1]) ? 0 : 1;
+}
+
+// The table of a .tvb file drawn with its top left corner at X Y, as the
+// table wizard draws it (the active layer, colour, line code and width of
+// a fresh start; the settings' table font; rows 20 pixels high).
+int DrawTableVerb(const QStringList& args)
+{
+    if (args.size() != 5)
+        return Usage();
+    bool okX = false, okY = false;
+    const double x = args[2].toDouble(&okX), y = args[3].toDouble(&okY);
+    if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y))
+        return Usage();
+    if (!QFileInfo::exists(args[0])) {
+        std::fprintf(stderr, "tvdtool: cannot read %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    if (!LoadMapFile(args[1]))
+        return 1;
+    T_Tabel table;
+    table.Font = Cfg.TabelFont;
+    QString warning;
+    table.Read(IniFile(args[0]), MapViewport->PixelSizeY, warning);
+    if (!warning.isEmpty())
+        std::fprintf(stderr, "tvdtool: %s\n", qPrintable(warning));
+    table.Draw(x, y, *MapViewport, ScreenTextWidth(table.Font));
+    return WriteMap(args[4]) ? 0 : 1;
 }
 
 int Dump(const QString& in, bool objects)
@@ -2040,6 +2071,8 @@ int main(int argc, char** argv)
             result = ContoursVerb(args);
         } else if (verb == QLatin1String("calibrate")) {
             result = CalibrateVerb(args);
+        } else if (verb == QLatin1String("draw-table")) {
+            result = DrawTableVerb(args);
         } else if (verb == QLatin1String("add-raster")) {
             result = AddRasterVerb(args);
         } else if (verb == QLatin1String("export-bmp")) {

@@ -273,6 +273,15 @@ T_Node* T_Ole::Duplicate()
     return o;
 }
 
+const char* const OleEditNotAvailableText = "Edycja dokumentów OLE nie jest dostępna w tej wersji programu.";
+
+void T_Ole::Edit()
+{
+    ShowError(QString::fromUtf8(OleEditNotAvailableText));
+    if (MapViewport && MapViewport->Canvas)
+        Draw(*MapViewport, false);
+}
+
 void InsertOleFromFile()
 {
     ShowError(QString::fromUtf8(OleNotAvailableText));

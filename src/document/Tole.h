@@ -71,6 +71,9 @@ public:
     // Shares the document. A copy of a grouped object goes to the group
     // GroupIndex + GroupOffset; one in no group stays in none.
     T_Node* Duplicate() override;
+    // Opening the document in its own program: this platform has none, so
+    // it says so; the object is drawn again on the screen.
+    void Edit();
 
 private:
     TOleContainer* Iole;
@@ -82,6 +85,8 @@ void InsertOleFromFile();
 void PasteOleSpecial();
 // The text they show.
 extern const char* const OleNotAvailableText;
+// The text T_Ole::Edit shows.
+extern const char* const OleEditNotAvailableText;
 
 // Geometry shared by the document rectangles (OLE documents, rich-text
 // notes) anchored at X, Y with the height Wys along X and the width Szer

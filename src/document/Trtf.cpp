@@ -221,3 +221,9 @@ void RegisterRtfMaker()
     };
     RegisterTransformOps(otRtf, std::move(ops));
 }
+
+void T_Rtf::Edit()
+{
+    if (MapViewport && MapViewport->Canvas)
+        Draw(*MapViewport, false);
+}

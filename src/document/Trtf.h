@@ -78,6 +78,8 @@ public:
     void ExportDxf(TTextFile&) override {}
     // An independent copy of the note, in the same group.
     T_Node* Duplicate() override;
+    // The note is drawn again on the screen (no command edits notes).
+    void Edit();
 
 private:
     std::unique_ptr<TRichText> IRtf;

@@ -24,6 +24,7 @@
 #include "ui/commands/ContourCommands.h"
 #include "ui/commands/AboutCommands.h"
 #include "ui/commands/CalcCommands.h"
+#include "ui/commands/EditCommands.h"
 #include "ui/commands/RasterCommands.h"
 #include "ui/commands/TopologyCommands.h"
 #include "ui/commands/ContourCommands.h"
@@ -479,6 +480,7 @@ void TMainForm::CreateCommandBars()
     InstallPointsCommands(*this);
     InstallContourCommands(*this);
     InstallAboutCommands(*this);
+    InstallEditCommands(*this);
 
     // The line-drawing popup belongs to no control; its handlers are kept
     // with it.
@@ -613,20 +615,7 @@ void TMainForm::PanBtnClick()
 
 void TMainForm::SelectAllMnItemClick()
 {
-    if (!MapObjects)
-        return;
-    bool line = false;
-    for (T_Node* node : *MapObjects) {
-        if (!node->Showed())
-            continue;
-        node->Selected = true;
-        line = line || node->TypeTag() == otLine;
-    }
-    if (line)
-        EnableLineToolsPanel(true);
-    SthSelected(true);
-    // Every object changes its look: one redraw, in the map's order.
-    RedrawFromMap();
+    SelectObjectsLike(*this, ActiveSelectRule(TSelectBy::Shown), false, true);
 }
 
 void TMainForm::SelectNextBtnClick()

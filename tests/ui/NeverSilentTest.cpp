@@ -105,6 +105,12 @@ TEST_F(MenuWalkTest, MenuWalkShortcutsOfMissingCommandsSaySo)
 {
     Start();
     TMenuTree& m = *form->Menus;
+    // The keys of hidden items run their commands: Ctrl+F asks for a point.
+    prompt.ExpectInput(QStringLiteral("Podaj nr punktu"), QString(), false);
+    m.Carrier(QStringLiteral("FindPtMnItem"))->trigger();
+    // A command whose service is missing says so through its key too.
+    for (const char* h : {"Szukajpunktunr1Click", "Odwrlini1Click"})
+        m.SetHandler(QLatin1String(h), [] {}, [] { return false; });
     const struct {
         const char* item;
         const char* caption;
@@ -183,15 +189,6 @@ TEST_F(MenuWalkTest, MenuWalkPinsTheMissingHandlersAndCatchesMisspeltNames)
     Start();
     TMenuTree& m = *form->Menus;
     const QStringList pinned = {
-        // File > Import and the hidden Export
-        "BMP1", "Doschowka1",
-        // Edit (hidden)
-        "Kolor1", "Kolortylkoteksty1", "Styllinii1", "Grubolinii1", "Warstw1", "Symbol1", "Punktyswobodne1",
-        "Znajdtekst1", "FindPtMnItem", "Odwrlini1",
-        // Points (hidden)
-        "Wpisrcznie1", "Szukajpunktunr1", "Pozyskanienumerw1",
-        // Map (hidden)
-        "Tabelka1", "Wstawnamap1",
         // Raster (hidden)
         "Afiniczna1", "Helmerta2",
         // Popup menus

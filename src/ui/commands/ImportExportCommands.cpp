@@ -38,6 +38,13 @@
 #include <QFileInfo>
 #include <functional>
 #include <QCoreApplication>
+// The map window as a picture.
+#include "platform/AtomicFile.h"
+#include "ui/Paper.h"
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 
 namespace {
 
@@ -396,8 +403,42 @@ void InstallEwmapaCommands(TMainForm& Form, TMenuTree& Menus)
     });
 }
 
+// The map window as a picture: to a BMP file and to the clipboard ------------
+
+void BMP1Click(TMainForm& Form)
+{
+    TFileDialog& dialog = ExportDlg();
+    FilterFor bmp(dialog, 3);
+    struct DefaultExtFor {
+        TFileDialog& d;
+        ~DefaultExtFor() { d.DefaultExt.clear(); }
+    } ext{dialog};
+    dialog.DefaultExt = QStringLiteral("bmp");
+    if (!dialog.Execute())
+        return;
+    ScreenWaitCursor hourglass;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // The picture as drawn, one device pixel for one pixel of the file.
+    QImage picture = Form.Paper->Picture;
+    picture.setDevicePixelRatio(1);
+    if (!picture.save(&buffer, "BMP") || !WriteFileAtomically(dialog.FileName, bytes))
+        ShowError(QStringLiteral("Błąd podczas zapisu danych do pliku !"));
+}
+
+void Kopiujdoschowka1Click(TMainForm& Form)
+{
+    QImage picture = Form.Paper->Picture;
+    picture.setDevicePixelRatio(1);
+    QGuiApplication::clipboard()->setImage(picture);
+}
+
 void InstallImportExportCommands(TMainForm& Form, TMenuTree& Menus)
 {
+    // The map window as a picture.
+    Menus.SetHandler(QStringLiteral("BMP1Click"), [&Form] { BMP1Click(Form); });
+    Menus.SetHandler(QStringLiteral("Kopiujdoschowka1Click"), [&Form] { Kopiujdoschowka1Click(Form); });
     Menus.SetHandler(QStringLiteral("DGNMicrostattion1Click"), [&Form] { DGNMicrostattion1Click(Form); });
     Menus.SetHandler(QStringLiteral("DGNMnClick"), [&Form] { DGNMnClick(Form); });
     Menus.SetHandler(QStringLiteral("GEOMAP1Click"), [&Form] { GEOMAP1Click(Form); });

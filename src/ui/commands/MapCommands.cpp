@@ -18,6 +18,16 @@
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 #include "ui/Picklay.h"
+// Block insertion and the table wizard.
+#include "document/Geometry.h"
+#include "document/Tsymbol.h"
+#include "document/Tundo.h"
+#include "ui/Dlgtabel.h"
+#include "ui/SmallDialogs.h"
+#include "ui/Tools.h"
+#include "ui/WindowHelpers.h"
+
+#include <stdexcept>
 
 #include <QScreen>
 
@@ -76,6 +86,52 @@ void InstallSheetHandlers(TMainForm* form, TMenuTree& menus)
     });
 }
 
+// Block insertion: every click asks for a block, with the code and angle of
+// the previous insertion, until another tool is chosen. Both values live
+// for the whole run.
+QString& BlockCode()
+{
+    static QString code;
+    return code;
+}
+
+QString& BlockAngle()
+{
+    static QString angle;
+    return angle;
+}
+
+void InsertBlockAt(TMainForm& Form, double X, double Y)
+{
+    QString code = BlockCode(), angle = BlockAngle();
+    TGetTwoStringsDlg& dlg = GetTwoStringsDlg();
+    dlg.Prepare(QStringLiteral("Wstawianie bloku"), QStringLiteral("Podaj kod bloku"), QStringLiteral("Kod"),
+                QStringLiteral("Kąt obrotu (st)"), code, angle);
+    if (!dlg.Finish(ShowModal(dlg), code, angle))
+        return;
+    BlockCode() = code;
+    BlockAngle() = angle;
+    double degrees = 0;
+    if (!angle.trimmed().isEmpty() && !ReadTypedReal(angle, degrees))
+        // Reported by the pick service like every error of a pick; the
+        // pick stays armed.
+        throw std::runtime_error("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
+    if (!MapObjects)
+        return;
+    {
+        TUndoStep step;
+        MapObjects->Add(new T_Symbol(QString(), X, Y, AngleToRadians(0, degrees), 0, code, ActiveLayer, ActiveColor));
+    }
+    Form.ValidateObjects();
+}
+
+void Wstawnamap1Click(TMainForm& Form)
+{
+    SetHintPanelText(QStringLiteral("Kliknij w punkt wstawienia bloku"));
+    TMainForm* form = &Form;
+    StartPickPoint([form](double X, double Y) { InsertBlockAt(*form, X, Y); }, true);
+}
+
 } // namespace
 
 void InstallMapCommands(TMainForm& Form)
@@ -83,6 +139,8 @@ void InstallMapCommands(TMainForm& Form)
     TMainForm* form = &Form;
     TMenuTree& menus = *Form.Menus;
     InstallSheetHandlers(form, menus);
+    menus.SetHandler(QStringLiteral("Wstawnamap1Click"), [form] { Wstawnamap1Click(*form); });
+    menus.SetHandler(QStringLiteral("Tabelka1Click"), [] { ShowModal(TabelDlg()); });
     menus.SetHandler(QStringLiteral("EnvBtnClick"), [form] { form->EnvBtnClick(); });
     menus.SetHandler(QStringLiteral("LayerBtnClick"), [form] { form->LayerBtnClick(); });
     // The menu's layer item only refreshes what the dialog changed.
@@ -114,4 +172,5 @@ void FreeMapDialogs()
     FreePickLayerDlg();
     FreeFontDlg();
     FreeMapCoords();
+    FreeTabelDlg();
 }

@@ -14,6 +14,13 @@
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 #include "ui/PointTableDir.h"
+// Manual points and point numbers from texts.
+#include "document/PointNumbers.h"
+#include "document/Tundo.h"
+#include "document/Utils.h"
+#include "geodesy/calc/dialogs/Free_dlg.h"
+#include "ui/Pointer.h"
+#include "ui/SmallDialogs.h"
 
 namespace {
 
@@ -74,6 +81,41 @@ void AddNumbersToPoints(TMainForm& Form)
     PointsToSymbolsDialog(Form, false);
 }
 
+// Manual points and point numbers from texts ---------------------------------
+
+// The free-point dialog again and again, each time with the next number,
+// until anything but OK.
+void Wpisrcznie1Click(TMainForm& Form)
+{
+    TFreeDlg& dlg = FreeDlg();
+    for (;;) {
+        dlg.NumberEd->setText(NextPointNumber(dlg.NumberEd->text(), true));
+        if (!dlg.Execute() || !MapObjects)
+            return;
+        TUndoStep step;
+        MapObjects->AddFreePoint(dlg.Fields());
+        Form.UpdateModifiedPanel();
+    }
+}
+
+void Pozyskanienumerw1Click(TMainForm& Form)
+{
+    QString typed = QStringLiteral("1");
+    if (!Prompt().InputQuery(QStringLiteral("Pozyskanie numerów punktów z tekstów"),
+                             QStringLiteral("Podaj promień przeszukiwania (m)"), typed))
+        return;
+    double radius = 0;
+    if (!ReadTypedReal(typed, radius)) {
+        ShowError(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
+        return;
+    }
+    NumbersFromTexts(radius);
+    // Every selection went; the new numbers show.
+    EnableLineToolsPanel(false);
+    Form.SthSelected(false);
+    Form.ValidateObjects();
+}
+
 } // namespace
 
 void InstallPointsCommands(TMainForm& Form)
@@ -97,6 +139,9 @@ void InstallPointsCommands(TMainForm& Form)
     menus.SetHandler(QStringLiteral("ImportToMapItemClick"), [form] { ImportToMapItemClick(*form); });
     menus.SetHandler(QStringLiteral("Zanumerowanie1Click"), [form] { AddNumbersToPoints(*form); });
     menus.SetHandler(QStringLiteral("Zmiananasymbole1Click"), [form] { ChangePointsToSymbols(*form); });
+    // Manual points and point numbers from texts.
+    menus.SetHandler(QStringLiteral("Wpisrcznie1Click"), [form] { Wpisrcznie1Click(*form); });
+    menus.SetHandler(QStringLiteral("Pozyskanienumerw1Click"), [form] { Pozyskanienumerw1Click(*form); });
 }
 
 void FreePointsDialogs()
