@@ -502,8 +502,9 @@ TEST_F(RasterEdit, ToolRunsTheEditingOperationsOnTheMapsRasters)
         for (const char* key : {"x", "y", "wys", "szer", "width", "height", "bits"})
             got << r.value(QLatin1String(key));
         EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), c.expected);
-        if (std::string(c.op).starts_with("erase"))
+        if (std::string(c.op).starts_with("erase")) {
             EXPECT_NE(r.value(QStringLiteral("pixels")), original);
+        }
     }
     // Nothing under the rectangle: the map is not written.
     RunCommand(tool, {QStringLiteral("raster-op"), one, dir.filePath(QStringLiteral("none.tvd")), QStringLiteral("crop=0,0,1,1")},

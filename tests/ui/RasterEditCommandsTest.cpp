@@ -91,8 +91,9 @@ protected:
                 return 0;
             }
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Przycinanie rastra"));
-            if (!ExpectA.isNull())
+            if (!ExpectA.isNull()) {
                 EXPECT_EQ(dlg->Edit1->text(), ExpectA);
+            }
             dlg->Edit1->setText(A);
             dlg->Edit2->setText(B);
             dlg->OkBtn->click();
