@@ -17,6 +17,7 @@
 #include "formats/geomap/GeoMapModel.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/Cp1250.h"
+#include "platform/HeapPages.h"
 #include "platform/UserPrompt.h"
 
 #include <algorithm>
@@ -110,7 +111,11 @@ public:
 
     void Run()
     {
-        for (;;) {
+        // Hundreds of thousands of objects: the heap grows in large pages.
+        THugeHeapScope heap;
+        for (long long lines = 0;; ++lines) {
+            if (lines % 4096 == 0)
+                heap.Grew();
             if (current_ && !back_)
                 Flush(current_, x_, y_);
             const bool again = back_;
