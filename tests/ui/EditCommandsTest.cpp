@@ -386,6 +386,9 @@ TEST_F(MenuHandlers, BmpOffersItsExtensionEachTimeAndEqualsTheRenderedMap)
     ASSERT_TRUE(SaveMapFile(map, MapWriteVersion));
     // A window both the program and the tool are given in the same words.
     const double wx = std::floor(MapViewport->minx), wy = std::floor(MapViewport->miny);
+    // From the tool's starting state, so both reach the window by the same
+    // arithmetic.
+    ASSERT_TRUE(MapViewport->SetWindow(MapViewport->minx, MapViewport->miny, 1));
     ASSERT_TRUE(MapViewport->SetNewWindow(wx, wy, wx + 120, wy + 200));
     form->ValidateObjects();
     const QImage& shown = form->Paper->Picture;
@@ -427,13 +430,9 @@ TEST_F(MenuHandlers, BmpOffersItsExtensionEachTimeAndEqualsTheRenderedMap)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             differ += a.pixel(x, y) != b.pixel(x, y);
-    // The file holds the window's picture exactly; the tool's drawing of
-    // the same window differs from the window's canvas by stray pixels at
-    // the edges of a few outlines (a matter of the drawing, not of the
-    // export), so a handful of pixels may differ, never a shift or a
-    // different picture.
+    // The file holds the window's picture, and the tool draws the same.
     EXPECT_EQ(a, shown.convertToFormat(QImage::Format_RGB32));
-    EXPECT_LE(differ, a.width() * a.height() / 2000) << differ;
+    EXPECT_EQ(differ, 0);
 
     // The clipboard gets the same picture.
     form->Menus->Click(QStringLiteral("Doschowka1"));
