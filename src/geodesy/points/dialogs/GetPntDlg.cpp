@@ -2,9 +2,7 @@
 
 #include "document/PointTable.h"
 #include "geodesy/points/dialogs/DlgPrzesiewanie.h"
-#include "geodesy/points/dialogs/PntExportDlg.h"
 #include "platform/UserPrompt.h"
-#include "ui/FileDialog.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
@@ -12,20 +10,15 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -33,28 +26,6 @@ namespace {
 std::unique_ptr<TGetPntDlg> g_getPntDlg;
 
 const QString BadReal = QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
-
-QToolButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    b->setMinimumWidth(40);
-    return b;
-}
-
-QListView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model)
-{
-    auto* list = new QListView(parent);
-    list->setObjectName(QLatin1String(name));
-    list->setModel(model);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setUniformItemSizes(true);
-    list->setMinimumSize(140, 260);
-    return list;
-}
 
 class TBusyCursor {
 public:
@@ -67,17 +38,11 @@ public:
 } // namespace
 
 TGetPntDlg::TGetPntDlg(QWidget* parent)
-    : QDialog(parent)
+    : TPointChooserDlg(parent, true)
 {
     setObjectName(QStringLiteral("GetPntDlg"));
     setWindowTitle(QStringLiteral("Pobranie punktów z bazy"));
-    srcModel_ = new TPointListModel(Lists.SrcList, this);
-    dstModel_ = new TPointListModel(Lists.DstList, this);
-
-    SrcLabel = new QLabel(QStringLiteral("Punkty w tabeli:"), this);
-    DstLabel = new QLabel(QStringLiteral("Punkty na mapie:"), this);
-    SrcList = MakeList(this, "SrcList", srcModel_);
-    DstList = MakeList(this, "DstList", dstModel_);
+    MakeLists(QStringLiteral("Punkty w tabeli:"), QStringLiteral("Punkty na mapie:"));
     for (QListView* l : {SrcList, DstList})
         l->viewport()->installEventFilter(this);
 
@@ -92,15 +57,7 @@ TGetPntDlg::TGetPntDlg(QWidget* parent)
         refresh->addWidget(c);
     }
 
-    IncludeBtn = MakeButton(this, "IncludeBtn", QStringLiteral(">"), QString());
-    IncAllBtn = MakeButton(this, "IncAllBtn", QStringLiteral(">>"), QString());
-    ExcludeBtn = MakeButton(this, "ExcludeBtn", QStringLiteral("<"), QString());
-    ExAllBtn = MakeButton(this, "ExAllBtn", QStringLiteral("<<"), QString());
-    PrzedzialBtn = MakeButton(this, "PrzedzialBtn", QStringLiteral("1-7 "), QStringLiteral("Wybór przedziałem"));
-    WzorzecBtn = MakeButton(this, "WzorzecBtn", QStringLiteral("12*"), QStringLiteral("Wybór wg. wzorca"));
-    KodBtn = MakeButton(this, "KodBtn", QStringLiteral("kod"), QStringLiteral("Wybór wg. kodu punktu"));
-    SpeedButton1 = MakeButton(this, "SpeedButton1", QStringLiteral("Sortuj"), QStringLiteral("Sortuj"));
-    SpeedButton2 = MakeButton(this, "SpeedButton2", QStringLiteral("Sortuj"), QStringLiteral("Sortuj"));
+    MakeButtons(false);
     PrzesBtn = new QPushButton(QStringLiteral("&Przesiewanie"), this);
     PrzesBtn->setObjectName(QStringLiteral("PrzesBtn"));
     PrzesBtn->setAutoDefault(false);
@@ -111,29 +68,9 @@ TGetPntDlg::TGetPntDlg(QWidget* parent)
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setAutoDefault(false);
 
-    PopupMenu = new QMenu(this);
-    ZapisWyboru = PopupMenu->addAction(QStringLiteral("Zapis wyboru do pliku"));
-    OdczytWyboru = PopupMenu->addAction(QStringLiteral("Odczyt wyboru z pliku"));
+    MakePopupMenu();
     PopupMenu->addSeparator();
     WyborTypu = PopupMenu->addAction(QStringLiteral("Wybór punktów w.g. typu"));
-
-    auto* middle = new QVBoxLayout;
-    middle->addStretch();
-    for (QToolButton* b : {IncludeBtn, IncAllBtn, ExcludeBtn, ExAllBtn})
-        middle->addWidget(b);
-    middle->addSpacing(12);
-    for (QToolButton* b : {PrzedzialBtn, WzorzecBtn, KodBtn})
-        middle->addWidget(b);
-    middle->addStretch();
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(SrcLabel, 0, 0);
-    grid->addWidget(DstLabel, 0, 2);
-    grid->addWidget(SrcList, 1, 0);
-    grid->addLayout(middle, 1, 1);
-    grid->addWidget(DstList, 1, 2);
-    grid->addWidget(SpeedButton1, 2, 0);
-    grid->addWidget(SpeedButton2, 2, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(PrzesBtn);
@@ -142,49 +79,22 @@ TGetPntDlg::TGetPntDlg(QWidget* parent)
     buttons->addWidget(CancelBtn);
 
     auto* root = new QVBoxLayout(this);
-    root->addLayout(grid);
+    root->addLayout(MakeGrid());
     root->addWidget(RefreshBox);
     root->addLayout(buttons);
 
-    connect(IncludeBtn, &QToolButton::clicked, this, [this] { IncludeBtnClick(); });
-    connect(IncAllBtn, &QToolButton::clicked, this, [this] { IncAllBtnClick(); });
-    connect(ExcludeBtn, &QToolButton::clicked, this, [this] { ExcludeBtnClick(); });
-    connect(ExAllBtn, &QToolButton::clicked, this, [this] { ExAllBtnClick(); });
-    connect(PrzedzialBtn, &QToolButton::clicked, this, [this] { PrzedzialBtnClick(); });
-    connect(WzorzecBtn, &QToolButton::clicked, this, [this] { WzorzecBtnClick(); });
-    connect(KodBtn, &QToolButton::clicked, this, [this] { KodBtnClick(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(ZapisWyboru, &QAction::triggered, this, [this] { ZapisWyboruClick(); });
-    connect(OdczytWyboru, &QAction::triggered, this, [this] { OdczytWyboruClick(); });
+    ConnectChooser();
     connect(WyborTypu, &QAction::triggered, this, [this] { WyborTypuClick(); });
-    connect(SrcList, &QListView::doubleClicked, this, [this] { IncludeBtnClick(); });
-    connect(DstList, &QListView::doubleClicked, this, [this] { ExcludeBtnClick(); });
     connect(PrzesBtn, &QPushButton::clicked, this, [this] { PrzesBtnClick(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     PrepareDialog(this);
 }
 
-void TGetPntDlg::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
 void TGetPntDlg::done(int r)
 {
     FormClose();
     QDialog::done(r);
-}
-
-bool TGetPntDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == SrcList->viewport() || watched == DstList->viewport()) && event->type() == QEvent::ContextMenu) {
-        PopupMenu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TGetPntDlg::FormActivate()
@@ -255,88 +165,6 @@ void TGetPntDlg::PrzesBtnClick()
     ListsChanged(nullptr, -1);
 }
 
-std::vector<int> TGetPntDlg::SelectedRows(QListView* List) const
-{
-    std::vector<int> rows;
-    for (const QModelIndex& i : List->selectionModel()->selectedIndexes())
-        rows.push_back(i.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-void TGetPntDlg::ListsChanged(QListView* Left, int FirstRow)
-{
-    srcModel_->Reset();
-    dstModel_->Reset();
-    const bool src = !Lists.SrcList.empty(), dst = !Lists.DstList.empty();
-    IncludeBtn->setEnabled(src);
-    IncAllBtn->setEnabled(src);
-    ExcludeBtn->setEnabled(dst);
-    ExAllBtn->setEnabled(dst);
-    if (!Left)
-        return;
-    Left->setFocus();
-    const int n = Left->model()->rowCount();
-    if (n == 0)
-        return;
-    const int row = FirstRow >= 0 && FirstRow < n ? FirstRow : n - 1;
-    Left->selectionModel()->setCurrentIndex(Left->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
-}
-
-void TGetPntDlg::IncludeBtnClick()
-{
-    const std::vector<int> rows = SelectedRows(SrcList);
-    if (rows.empty())
-        return;
-    Lists.Include(rows);
-    ListsChanged(SrcList, rows.front());
-}
-
-void TGetPntDlg::IncAllBtnClick()
-{
-    Lists.IncludeAll();
-    ListsChanged(SrcList, 0);
-}
-
-void TGetPntDlg::ExcludeBtnClick()
-{
-    const std::vector<int> rows = SelectedRows(DstList);
-    if (rows.empty())
-        return;
-    Lists.Exclude(rows);
-    ListsChanged(DstList, rows.front());
-}
-
-void TGetPntDlg::ExAllBtnClick()
-{
-    Lists.ExcludeAll();
-    ListsChanged(DstList, 0);
-}
-
-void TGetPntDlg::PrzedzialBtnClick()
-{
-    QString answer = Lists.LastRange;
-    if (!Prompt().InputQuery(QStringLiteral("Wybór punktów od do"),
-                             QStringLiteral("Podaj przedział np: 1 10,30 60 lub 2,7,35"), answer)
-        || answer.isEmpty())
-        return;
-    Lists.LastRange = answer;
-    Lists.SelectRange(answer, true);
-    ListsChanged(SrcList, 0);
-}
-
-void TGetPntDlg::WzorzecBtnClick()
-{
-    QString answer = Lists.LastPattern;
-    if (!Prompt().InputQuery(QStringLiteral("Wybór punktów wg. wzorca"), QStringLiteral("Podaj wzorzec np: 12* lub *a"),
-                             answer)
-        || answer.isEmpty())
-        return;
-    Lists.LastPattern = answer;
-    Lists.SelectPattern(answer);
-    ListsChanged(SrcList, 0);
-}
-
 void TGetPntDlg::KodBtnClick()
 {
     QString answer = Lists.LastCode;
@@ -363,39 +191,6 @@ void TGetPntDlg::WyborTypuClick()
     }
     SelectByTableType(Table, Lists, type);
     ListsChanged(SrcList, 0);
-}
-
-void TGetPntDlg::SpeedButton1Click()
-{
-    TPointChooser::Sort(Lists.SrcList);
-    ListsChanged(nullptr, -1);
-}
-
-void TGetPntDlg::SpeedButton2Click()
-{
-    TPointChooser::Sort(Lists.DstList);
-    ListsChanged(nullptr, -1);
-}
-
-void TGetPntDlg::ZapisWyboruClick()
-{
-    TFileDialog& d = ExportDlg();
-    if (!d.Execute())
-        return;
-    QString error;
-    if (!Lists.SaveSelection(d.FileName, error))
-        ShowError(QStringLiteral("Błąd zapisu pliku ") + d.FileName + QStringLiteral(": ") + error);
-}
-
-void TGetPntDlg::OdczytWyboruClick()
-{
-    TFileDialog& d = ImportDialog();
-    if (!d.Execute())
-        return;
-    QString error;
-    if (!Lists.LoadSelection(d.FileName, error))
-        ShowError(QStringLiteral("Błąd odczytu pliku ") + d.FileName + QStringLiteral(": ") + error);
-    ListsChanged(nullptr, -1);
 }
 
 TGetPntDlg& GetPntDlg()

@@ -7,26 +7,19 @@
 //
 // Use: set symbole, ShowModal(PntToPntDlg()); OK has made the objects when
 // the result is Accepted (the opener redraws the map).
-#include "geodesy/points/PointChooser.h"
 #include "geodesy/points/PointsToSymbols.h"
+#include "geodesy/points/dialogs/PointChooserDlg.h"
 
-#include <QDialog>
-#include <vector>
-
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListView;
-class QMenu;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
-class TPointListModel;
 
-class TPntToPntDlg : public QDialog {
+class TPntToPntDlg : public TPointChooserDlg {
     Q_OBJECT
 public:
     explicit TPntToPntDlg(QWidget* parent = nullptr);
@@ -35,20 +28,6 @@ public:
     bool symbole = false;
     TPointChooser Lists;
 
-    QLabel* SrcLabel = nullptr;
-    QLabel* DstLabel = nullptr;
-    QListView* SrcList = nullptr;
-    QListView* DstList = nullptr;
-    QToolButton* IncludeBtn = nullptr;
-    QToolButton* IncAllBtn = nullptr;
-    QToolButton* ExcludeBtn = nullptr;
-    QToolButton* ExAllBtn = nullptr;
-    QToolButton* PrzedzialBtn = nullptr;
-    QToolButton* WzorzecBtn = nullptr;
-    QToolButton* KodBtn = nullptr;
-    QToolButton* ZaznBtn = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
     QGroupBox* SymboleGroup = nullptr;
     QRadioButton* CodeConvRB = nullptr;
     QComboBox* CodeEd = nullptr;
@@ -62,9 +41,6 @@ public:
     QPushButton* OpcjeBtn = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
-    QMenu* PopupMenu = nullptr;
-    QAction* ZapisWyboru = nullptr;
-    QAction* OdczytWyboru = nullptr;
 
     // What the last OK made.
     TPointsToSymbolsResult Made;
@@ -72,35 +48,17 @@ public:
     // The dialog's choices as the computation takes them.
     TPointsToSymbols Choices() const;
 
-    void FormActivate();
+    void FormActivate() override;
     void OKBtnClick();
     void CodeConvRBClick();
     void DodajOpisCBChange();
     void PickCodeBtnClick();
     void OpcjeBtnClick();
-    void IncludeBtnClick();
-    void IncAllBtnClick();
-    void ExcludeBtnClick();
-    void ExAllBtnClick();
-    void PrzedzialBtnClick();
-    void WzorzecBtnClick();
-    void KodBtnClick();
+    // The marked points in the map's order, after those already chosen.
     void ZaznBtnClick();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void ZapisWyboruClick();
-    void OdczytWyboruClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void ListsChanged(QListView* Left, int FirstRow);
-    std::vector<int> SelectedRows(QListView* List) const;
-
-    TPointListModel* srcModel_ = nullptr;
-    TPointListModel* dstModel_ = nullptr;
+    TPointChooser& ChooserLists() override { return Lists; }
 };
 
 TPntToPntDlg& PntToPntDlg();
