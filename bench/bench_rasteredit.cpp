@@ -6,6 +6,7 @@
 // whose rasters share the prepared pictures, as rasters read from a map
 // file hold theirs.
 #include "BenchMain.h"
+#include "RasterBench.h"
 #include "document/Globals.h"
 #include "document/Tline.h"
 #include "document/Tobjlist.h"
@@ -20,47 +21,17 @@
 
 namespace {
 
-std::uint64_t Next(std::uint64_t& s)
-{
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-}
-
 const TBitmap& Scan()
 {
-    static TBitmap* scan = [] {
-        auto* b = new TBitmap;
-        b->Create(20000, 28000, 1, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
-        for (int r = 0; r < b->Height(); ++r) {
-            std::uint8_t* row = b->ScanLineForWrite(r);
-            std::memset(row, 0xff, std::size_t(b->RowBytes()));
-            if (r % 97 == 0)
-                std::memset(row, 0, 2500);
-            row[(r * 7) % 2500] = 0;
-        }
-        return b;
-    }();
+    static TBitmap* scan = rasterbench::NewLinedScan();
     return *scan;
 }
 
 const TBitmap& Colour(int which)
 {
     static TBitmap* colour[2] = {};
-    if (!colour[which]) {
-        auto* b = new TBitmap;
-        b->Create(10000, 10000, 24);
-        std::uint64_t seed = 88172645463325252ull + std::uint64_t(which);
-        for (int r = 0; r < b->Height(); ++r) {
-            std::uint8_t* row = b->ScanLineForWrite(r);
-            for (int c = 0; c < 30000; c += 8) {
-                const std::uint64_t v = Next(seed);
-                std::memcpy(row + c, &v, std::size_t(std::min(8, 30000 - c)));
-            }
-        }
-        colour[which] = b;
-    }
+    if (!colour[which])
+        colour[which] = rasterbench::NewNoisyColour(88172645463325252ull + std::uint64_t(which));
     return *colour[which];
 }
 

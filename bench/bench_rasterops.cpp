@@ -5,6 +5,7 @@
 // what it held before apart from the source picture; it must stay under
 // target_peak_MB, three times the picture's bytes.
 #include "BenchMain.h"
+#include "RasterBench.h"
 #include "raster/Bitmap.h"
 #include "raster/ImageOps.h"
 
@@ -14,13 +15,7 @@
 
 namespace {
 
-std::uint64_t Next(std::uint64_t& s)
-{
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-}
+using rasterbench::Next;
 
 TBitmap& Scan()
 {
@@ -43,19 +38,7 @@ TBitmap& Scan()
 
 TBitmap& Colour()
 {
-    static TBitmap* colour = [] {
-        auto* b = new TBitmap;
-        b->Create(10000, 10000, 24);
-        std::uint64_t seed = 88172645463325252ull;
-        for (int r = 0; r < b->Height(); ++r) {
-            std::uint8_t* row = b->ScanLineForWrite(r);
-            for (int c = 0; c < 30000; c += 8) {
-                const std::uint64_t v = Next(seed);
-                std::memcpy(row + c, &v, std::size_t(std::min(8, 30000 - c)));
-            }
-        }
-        return b;
-    }();
+    static TBitmap* colour = rasterbench::NewNoisyColour(88172645463325252ull);
     return *colour;
 }
 

@@ -5,6 +5,7 @@
 // it writes, so at most the source and one copy are held; the counter
 // held_MB is the raster memory in use at the end beside the source's.
 #include "BenchMain.h"
+#include "RasterBench.h"
 #include "raster/Bitmap.h"
 #include "raster/calib/Resample.h"
 
@@ -14,46 +15,15 @@ namespace {
 
 constexpr double Angle = 1.3 * 3.14159265358979323846 / 180;
 
-std::uint64_t Next(std::uint64_t& s)
-{
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-}
-
 TBitmap& Scan()
 {
-    static TBitmap* scan = [] {
-        auto* b = new TBitmap;
-        b->Create(20000, 28000, 1, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
-        for (int r = 0; r < b->Height(); ++r) {
-            std::uint8_t* row = b->ScanLineForWrite(r);
-            std::memset(row, 0xff, std::size_t(b->RowBytes()));
-            if (r % 97 == 0)
-                std::memset(row, 0, 2500);
-            row[(r * 7) % 2500] = 0;
-        }
-        return b;
-    }();
+    static TBitmap* scan = rasterbench::NewLinedScan();
     return *scan;
 }
 
 TBitmap& Colour()
 {
-    static TBitmap* colour = [] {
-        auto* b = new TBitmap;
-        b->Create(10000, 10000, 24);
-        std::uint64_t seed = 88172645463325252ull;
-        for (int r = 0; r < b->Height(); ++r) {
-            std::uint8_t* row = b->ScanLineForWrite(r);
-            for (int c = 0; c < 30000; c += 8) {
-                const std::uint64_t v = Next(seed);
-                std::memcpy(row + c, &v, std::size_t(std::min(8, 30000 - c)));
-            }
-        }
-        return b;
-    }();
+    static TBitmap* colour = rasterbench::NewNoisyColour(88172645463325252ull);
     return *colour;
 }
 
