@@ -234,6 +234,10 @@ TEST_F(ConvertTest, RefusalsLeaveTheOutputsAndSayWhy)
         {0, 5, 0, 0, 52, 25.0000001, ConvertStatus::OutsideArea, "wspolrzedne z poza obszaru odwzorowania"},
         {1, 0, 0, 0, 0, 0, ConvertStatus::NoConvergence, "Przeliczenie niemożliwe (punkt spoza strefy?)"},
         {3, 2, 0, 0, NAN, 4.5e6, ConvertStatus::NoConvergence, "Przeliczenie niemożliwe"},
+        // Plane points no latitude and longitude lead back to.
+        {5, 0, 0, 0, 1e12, 1e12, ConvertStatus::NoConvergence, "Przeliczenie niemożliwe"},
+        {6, 2, 0, 0, -3e9, 6.5e6, ConvertStatus::NoConvergence, "Przeliczenie niemożliwe"},
+        {6, 6, 0, 0, 5.8e6, INFINITY, ConvertStatus::NoConvergence, "Przeliczenie niemożliwe"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.source << " -> " << c.target);

@@ -45,11 +45,13 @@ public:
         case 4:
             return From65(sz_, x1, x2);
         case 5:
-            System1992Inverse(x1, x2, b_, l_);
+            if (!System1992Inverse(x1, x2, b_, l_))
+                return Failed(Fail::NoConvergence);
             wgs_ = true;
             return true;
         case 6:
-            System2000Inverse(x1, x2, b_, l_);
+            if (!System2000Inverse(x1, x2, b_, l_))
+                return Failed(Fail::NoConvergence);
             wgs_ = true;
             return true;
         case 7:
@@ -190,7 +192,10 @@ bool ShortCut(int source, int target, int sourceZone, int targetZone, double m20
             fail = Fail::BadZoneForward;
         return true;
     case 66:
-        System2000Inverse(x1, x2, b, l);
+        if (!System2000Inverse(x1, x2, b, l)) {
+            fail = Fail::NoConvergence;
+            return true;
+        }
         System2000Forward(b, l, m2000, o1, o2);
         return true;
     case 47:

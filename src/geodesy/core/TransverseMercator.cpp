@@ -73,7 +73,7 @@ void Forward(const Plane& p, double B, double L, double& X, double& Y)
     Y = p.m0 * yg + p.fe;
 }
 
-void Inverse(const Plane& p, double X, double Y, double& B, double& L)
+void InverseSeries(const Plane& p, double X, double Y, double& B, double& L)
 {
     const Series& s = Krueger();
     const double xi = (X - p.fn) / p.m0;
@@ -94,6 +94,20 @@ void Inverse(const Plane& p, double X, double Y, double& B, double& L)
         b += s.delta[j - 1] * std::sin(2 * j * chi);
     B = b;
     L = p.l0 + GeoArcTan2(std::tan(g), std::cos(u));
+}
+
+// A plane point far out (say 1e12 m) saturates the hyperbolic terms and
+// lands on a pole: the way back tells such a point from a real one.
+bool Inverse(const Plane& p, double X, double Y, double& B, double& L)
+{
+    if (!std::isfinite(X) || !std::isfinite(Y))
+        return false;
+    InverseSeries(p, X, Y, B, L);
+    if (!std::isfinite(B) || !std::isfinite(L))
+        return false;
+    double x = 0, y = 0;
+    Forward(p, B, L, x, y);
+    return std::abs(x - X) <= 1 && std::abs(y - Y) <= 1;
 }
 
 Plane Plane1992()
@@ -126,9 +140,9 @@ bool System1992Forward(double B, double L, double& X, double& Y)
     return true;
 }
 
-void System1992Inverse(double X, double Y, double& B, double& L)
+bool System1992Inverse(double X, double Y, double& B, double& L)
 {
-    Inverse(Plane1992(), X, Y, B, L);
+    return Inverse(Plane1992(), X, Y, B, L);
 }
 
 void System2000Forward(double B, double L, double CentralMeridianDeg, double& X, double& Y)
@@ -144,7 +158,7 @@ void System2000Forward(double B, double L, double CentralMeridianDeg, double& X,
     Forward(p, B, L, X, Y);
 }
 
-void System2000Inverse(double X, double Y, double& B, double& L)
+bool System2000Inverse(double X, double Y, double& B, double& L)
 {
-    Inverse(Plane2000(std::trunc(Y / 1000000)), X, Y, B, L);
+    return Inverse(Plane2000(std::trunc(Y / 1000000)), X, Y, B, L);
 }

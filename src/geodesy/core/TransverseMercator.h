@@ -7,7 +7,11 @@
 // false easting 500000. False, with X and Y unchanged, for a longitude more
 // than 6 deg from the central meridian.
 bool System1992Forward(double B, double L, double& X, double& Y);
-void System1992Inverse(double X, double Y, double& B, double& L);
+// The inverses are false when (X, Y) is no point of the plane: not finite,
+// or so far out that the series no longer lead back to it (B and L are
+// then meaningless; the series hold to a millimetre over thousands of
+// kilometres, far beyond any use of these systems).
+bool System1992Inverse(double X, double Y, double& B, double& L);
 
 // 2000: scale 0.999923, zones 5 to 8 on the meridians 15, 18, 21 and 24 deg
 // with the false easting zone * 1000000 + 500000. CentralMeridianDeg 0
@@ -15,4 +19,4 @@ void System1992Inverse(double X, double Y, double& B, double& L);
 // meridians goes to the eastern zone).
 void System2000Forward(double B, double L, double CentralMeridianDeg, double& X, double& Y);
 // The zone is the millions digit of the easting.
-void System2000Inverse(double X, double Y, double& B, double& L);
+bool System2000Inverse(double X, double Y, double& B, double& L);
