@@ -55,6 +55,7 @@ void TempHome::CopyShippedData() const
 
 void GlobalStateTest::SetUp()
 {
+    startFolder_ = QDir::currentPath();
     home = std::make_unique<TempHome>();
     InitGlobalState();
 }
@@ -62,6 +63,7 @@ void GlobalStateTest::SetUp()
 void GlobalStateTest::TearDown()
 {
     FreeGlobalObjects();
+    QDir::setCurrent(startFolder_);
     home.reset();
 }
 

@@ -49,12 +49,18 @@ private:
     QChar old_;
 };
 
-// Fixture: private home and a fresh global state, freed afterwards.
+// Fixture: private home and a fresh global state, freed afterwards. The
+// current folder is put back too: the program moves it (to a map's or a
+// point table's folder), and a later test in the same process must not be
+// left in a removed home.
 class GlobalStateTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
     std::unique_ptr<TempHome> home;
+
+private:
+    QString startFolder_;
 };
 
 // Runs a command line and returns its standard output; the exit code goes
