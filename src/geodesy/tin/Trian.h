@@ -96,7 +96,7 @@ struct TDelphiRandom {
 constexpr double EncloseFar = 1e9;
 
 // The point sets a model is built on, in metres. Every plane system in use
-// here (the Polish ones reach 8.9e6 with their zone prefix) and every local
+// here (the Polish ones stay below 9e6 with their zone prefix) and every local
 // one fits well inside the coordinate limit, and a survey spans at most some
 // hundreds of kilometres. Within them the exact predicates neither overflow
 // nor underflow, and the perturbation's spread from point to point (1.5e-10
