@@ -1,7 +1,8 @@
 // The terrain model's point file on arbitrary bytes, and the triangulation
 // of what it yields. Besides the sanitizers' findings it checks that only
 // finite coordinates are read and that every triangle names three distinct
-// points of the model, no more of them than the plane allows.
+// points of the model, no more of them than the plane allows, none over
+// another.
 #include "geodesy/tin/Trian.h"
 
 #include <QFile>
@@ -11,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -53,12 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (t.Make() != TTriangulation::MakeResult::Done)
         return 0;
     const int n = int(t.Punkty.size());
+    // Triangles stored turning one way never share an edge in the same
+    // direction unless they overlap.
+    std::set<std::pair<int, int>> directed;
     for (const TTriangle& tr : t.Trojkaty) {
         for (int v : tr)
             if (v < 0 || v >= n)
                 Fail("a triangle names a point that is not in the model");
         if (tr[0] == tr[1] || tr[1] == tr[2] || tr[0] == tr[2])
             Fail("a triangle names one point twice");
+        for (int k = 0; k < 3; ++k)
+            if (!directed.insert({tr[size_t(k)], tr[size_t(k + 1) % 3]}).second)
+                Fail("two triangles on the same side of an edge");
     }
     if (n >= 3 && t.Trojkaty.size() > std::size_t(2 * n))
         Fail("more triangles than a plane triangulation of the points can have");

@@ -1865,7 +1865,10 @@ int TriangulateVerb(const QStringList& args)
 {
     try {
         TTriangulation model = TTriangulation::CreateFromFile(args[0]);
-        if (model.Make() == TTriangulation::MakeResult::NoExtent)
+        const auto made = model.Make();
+        if (made == TTriangulation::MakeResult::OutOfRange)
+            throw std::runtime_error(TTriangulation::OutOfRangeText().toStdString());
+        if (made == TTriangulation::MakeResult::NoExtent)
             std::fprintf(stderr, "tvdtool: the points span no area; no triangles\n");
         model.MakeOutFile(args[1]);
     } catch (const std::runtime_error& e) {

@@ -99,6 +99,10 @@ TBuildResult BuildTerrainModelFrom(const std::vector<const T_Free_Point*>& Point
                          UserPrompt::Kind::Error);
         return TBuildResult::NoExtent;
     }
+    if (r == TTriangulation::MakeResult::OutOfRange) {
+        Prompt().Message(TTriangulation::OutOfRangeText(), UserPrompt::Kind::Error);
+        return TBuildResult::OutOfRange;
+    }
     return TBuildResult::Built;
 }
 

@@ -12,6 +12,7 @@ enum class TBuildResult {
     Aborted,  // Abort at the zero-height question: the points so far, no triangles
     NoPoints, // "Musi być co najmniej jeden punkt"
     NoExtent, // the points span no area
+    OutOfRange, // coordinates or spread beyond a survey: no triangles
 };
 
 // Fills Triangulation from the points in order (Clear first). A point of

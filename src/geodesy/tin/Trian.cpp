@@ -87,13 +87,146 @@ int TTriangulation::MergeSameXY()
 
 namespace {
 
+// Exact arithmetic for the predicates: a value is an expansion, a sum of
+// doubles that do not overlap, in increasing magnitude, zeros left out, so
+// its sign is the sign of its last term. Only used when the rounded
+// determinant is too close to zero to trust. Within the coordinate limits
+// no product overflows and none underflows (the perturbed coordinates are
+// multiples of about 1e-24).
+using Expansion = std::vector<double>;
+
+void TwoSum(double a, double b, double& x, double& y)
+{
+    x = a + b;
+    const double bv = x - a, av = x - bv;
+    y = (a - av) + (b - bv);
+}
+
+// e + b.
+void Grow(Expansion& e, double b, Expansion& scratch)
+{
+    scratch.clear();
+    double q = b;
+    for (double c : e) {
+        double x, y;
+        TwoSum(q, c, x, y);
+        if (y != 0)
+            scratch.push_back(y);
+        q = x;
+    }
+    if (q != 0)
+        scratch.push_back(q);
+    e.swap(scratch);
+}
+
+Expansion Sum(Expansion e, const Expansion& f)
+{
+    Expansion scratch;
+    for (double b : f)
+        Grow(e, b, scratch);
+    return e;
+}
+
+Expansion Product(const Expansion& e, const Expansion& f)
+{
+    Expansion h, scratch;
+    for (double a : e)
+        for (double b : f) {
+            const double x = a * b, y = std::fma(a, b, -x);
+            if (y != 0)
+                Grow(h, y, scratch);
+            if (x != 0)
+                Grow(h, x, scratch);
+        }
+    return h;
+}
+
+Expansion Difference(double a, double b)
+{
+    double x, y;
+    TwoSum(a, -b, x, y);
+    Expansion e;
+    if (y != 0)
+        e.push_back(y);
+    if (x != 0)
+        e.push_back(x);
+    return e;
+}
+
+Expansion Negated(Expansion e)
+{
+    for (double& d : e)
+        d = -d;
+    return e;
+}
+
+int SignOf(const Expansion& e)
+{
+    return e.empty() ? 0 : e.back() > 0 ? 1 : -1;
+}
+
+int SignOf(double d)
+{
+    return d > 0 ? 1 : d < 0 ? -1 : 0;
+}
+
+// Bounds of the rounding of the plain determinants (relative to the sum of
+// the magnitudes of their terms), slightly above the textbook ones.
+constexpr double OrientationBound = 3.4e-16;
+constexpr double InCircleBound = 1.2e-15;
+
+} // namespace
+
+int trian_detail::Orientation(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    const double left = (ax - cx) * (by - cy), right = (ay - cy) * (bx - cx);
+    const double det = left - right;
+    if (std::fabs(det) > OrientationBound * (std::fabs(left) + std::fabs(right)))
+        return SignOf(det);
+    return SignOf(Sum(Product(Difference(ax, cx), Difference(by, cy)),
+                      Negated(Product(Difference(ay, cy), Difference(bx, cx)))));
+}
+
+int trian_detail::InCircle(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
+{
+    const double adx = ax - dx, ady = ay - dy, bdx = bx - dx, bdy = by - dy, cdx = cx - dx, cdy = cy - dy;
+    const double bc = bdx * cdy - bdy * cdx, ca = cdx * ady - cdy * adx, ab = adx * bdy - ady * bdx;
+    const double alift = adx * adx + ady * ady, blift = bdx * bdx + bdy * bdy, clift = cdx * cdx + cdy * cdy;
+    const double det = alift * bc + blift * ca + clift * ab;
+    const double permanent = (std::fabs(bdx * cdy) + std::fabs(bdy * cdx)) * alift
+                             + (std::fabs(cdx * ady) + std::fabs(cdy * adx)) * blift
+                             + (std::fabs(adx * bdy) + std::fabs(ady * bdx)) * clift;
+    if (std::fabs(det) > InCircleBound * permanent)
+        return SignOf(det);
+    const Expansion eadx = Difference(ax, dx), eady = Difference(ay, dy);
+    const Expansion ebdx = Difference(bx, dx), ebdy = Difference(by, dy);
+    const Expansion ecdx = Difference(cx, dx), ecdy = Difference(cy, dy);
+    auto lift = [](const Expansion& x, const Expansion& y) { return Sum(Product(x, x), Product(y, y)); };
+    auto cross = [](const Expansion& x0, const Expansion& y0, const Expansion& x1, const Expansion& y1) {
+        return Sum(Product(x0, y1), Negated(Product(y0, x1)));
+    };
+    return SignOf(Sum(Sum(Product(lift(eadx, eady), cross(ebdx, ebdy, ecdx, ecdy)),
+                          Product(lift(ebdx, ebdy), cross(ecdx, ecdy, eadx, eady))),
+                      Product(lift(ecdx, ecdy), cross(eadx, eady, ebdx, ebdy))));
+}
+
+QString TTriangulation::OutOfRangeText()
+{
+    return QStringLiteral("Punkty nie mieszczą się w obszarze pomiaru (współrzędne do 100 000 km, "
+                          "rozpiętość od 1 mm do 1000 km) - nie można utworzyć modelu terenu");
+}
+
+namespace {
+
 // The construction tests every live triangle's circumcircle for every new
 // point. Here a triangle is tested only when its circle's box, clipped to
 // the points' extent and widened by a margin, holds the point; the boxes
 // sit in a pyramid of grids, each box in the finest level whose cells are
-// at least as large as it (so in at most 2 x 2 cells). The triangles that
-// pass the exact test are then handled in slot order, so the deleted set,
-// the edge order, the slot reuse and the output are the full scan's.
+// larger than it (so in at most 2 x 2 cells). The box holds the true circle
+// (the radius passed in covers the error of the computed centre), so every
+// triangle the exact test would delete is among those tested; they are then
+// handled in slot order, so the deleted set, the edge order, the slot reuse
+// and the output are the full scan's.
 // A cell keeps its boxes side by side (in single precision, relative to the
 // extent's corner, rounded outwards), so a query reads memory in order.
 class CircleIndex {
@@ -125,15 +258,16 @@ public:
 
     void Reserve(size_t slotTotal) { member_.reserve(slotTotal); }
 
-    void Insert(int slot, double cx, double cy, double r2)
+    // A circle of radius r about (cx, cy); an infinite r reaches every
+    // point, a negative one none.
+    void Insert(int slot, double cx, double cy, double r)
     {
         if (member_.size() <= size_t(slot))
             member_.resize(size_t(slot) + 1);
         Members& m = member_[size_t(slot)];
         m.count = 0;
-        if (!(r2 >= 0))
+        if (!(r >= 0))
             return;
-        const double r = std::sqrt(r2);
         const double margin = r * 1e-7 + (std::fabs(cx) + std::fabs(cy)) * 1e-13;
         const double x0 = std::max(cx - r - margin, minX_), y0 = std::max(cy - r - margin, minY_);
         const double x1 = std::min(cx + r + margin, maxX_), y1 = std::min(cy + r + margin, maxY_);
@@ -145,7 +279,9 @@ public:
         e.x1 = Up(x1 - minX_);
         e.y1 = Up(y1 - minY_);
         e.slot = slot;
-        const double side = std::max(x1 - x0, y1 - y0);
+        // Larger by more than the rounding of the cell numbers, so that the
+        // box's ends are at most one cell apart.
+        const double side = std::max(x1 - x0, y1 - y0) * (1 + 1e-9);
         size_t li = 0;
         for (size_t i = levels_.size(); i-- > 0;)
             if (levels_[i].size >= side) {
@@ -243,10 +379,66 @@ private:
     std::vector<Members> member_;
 };
 
+// A live triangle: its vertices, the sign of their orientation, and its
+// circle as computed: a point nearer the centre than sqrt(inner2) is surely
+// inside the true circle, one farther than sqrt(outer2) surely outside; in
+// between the exact in-circle test decides.
 struct Slot {
     int v[3];
-    double cx, cy, r2;
+    int orientation;
+    double cx, cy, inner2, outer2;
 };
+
+// The circle through a, b and the new point e, with a bound of the error of
+// its centre taken from the residuals of the computed one: the true centre
+// c* solves M c* = rhs for the rows of a and b relative to e, so
+// c* - c = -M^-1 (M c - rhs), with the determinant of M known to within
+// the orientation test's bound. radius < 0: the points lie on a line (an
+// empty circle); radius infinite: too close to a line for the circle to be
+// worth anything.
+struct Circle {
+    double cx = 0, cy = 0, radius = -1, error = 0;
+    int orientation = 0;
+};
+
+Circle CircleThrough(double ax, double ay, double bx, double by, double ex, double ey)
+{
+    constexpr double u = std::numeric_limits<double>::epsilon() / 2;
+    Circle c;
+    // The centre's equations taken relative to the new point: at map
+    // coordinates (millions of metres) the absolute form loses the digits
+    // that decide which circle holds a point.
+    const double m00 = ax - ex, m01 = ay - ey;
+    const double m02 = (m00 * m00 + m01 * m01) / 2;
+    const double m10 = bx - ex, m11 = by - ey;
+    const double m12 = (m10 * m10 + m11 * m11) / 2;
+    const double det = m00 * m11 - m01 * m10;
+    const double detError = OrientationBound * (std::fabs(m00 * m11) + std::fabs(m01 * m10));
+    c.orientation = std::fabs(det) > detError ? SignOf(det) : trian_detail::Orientation(ax, ay, bx, by, ex, ey);
+    if (c.orientation == 0)
+        return c;
+    if (!(std::fabs(det) > 2 * detError)) {
+        c.radius = std::numeric_limits<double>::infinity();
+        return c;
+    }
+    const double qx = (m02 * m11 - m01 * m12) / det;
+    const double qy = (m00 * m12 - m02 * m10) / det;
+    auto residual = [&](double g0, double g1, double g2) {
+        const double r = g0 * qx + g1 * qy - g2;
+        return std::fabs(r) + 8 * u * (std::fabs(g0 * qx) + std::fabs(g1 * qy) + 2 * std::fabs(g2));
+    };
+    const double ra = residual(m00, m01, m02), rb = residual(m10, m11, m12);
+    const double below = std::fabs(det) - detError;
+    const double errX = (std::fabs(m11) * ra + std::fabs(m01) * rb) / below;
+    const double errY = (std::fabs(m10) * ra + std::fabs(m00) * rb) / below;
+    c.cx = ex + qx;
+    c.cy = ey + qy;
+    c.error = (errX + errY) * (1 + 1e-10) + 2 * u * (std::fabs(c.cx) + std::fabs(c.cy));
+    c.radius = std::sqrt((ex - c.cx) * (ex - c.cx) + (ey - c.cy) * (ey - c.cy));
+    if (!std::isfinite(c.radius) || !std::isfinite(c.error))
+        c.radius = std::numeric_limits<double>::infinity();
+    return c;
+}
 
 } // namespace
 
@@ -260,6 +452,11 @@ TTriangulation::MakeResult TTriangulation::Make2(const std::vector<TTrianPoint>&
     for (int i = 0; i < count; ++i) {
         px[size_t(i)] = Punkty[size_t(i)].x;
         py[size_t(i)] = Punkty[size_t(i)].y;
+        // Beyond the limit the start values above are no longer extremes,
+        // and no survey is there.
+        if (!(std::fabs(px[size_t(i)]) <= trian_detail::MaxCoordinate)
+            || !(std::fabs(py[size_t(i)]) <= trian_detail::MaxCoordinate))
+            return MakeResult::OutOfRange;
         minX = std::min(minX, px[size_t(i)]);
         maxX = std::max(maxX, px[size_t(i)]);
         minY = std::min(minY, py[size_t(i)]);
@@ -269,6 +466,8 @@ TTriangulation::MakeResult TTriangulation::Make2(const std::vector<TTrianPoint>&
     if (count == 0 || !(extX > 0) || !(extY > 0))
         return MakeResult::NoExtent;
     const double t = std::max(extX, extY);
+    if (t > trian_detail::MaxSpread || t < trian_detail::MinSpread)
+        return MakeResult::OutOfRange;
     // 2. Perturbation: the same for the same input.
     trian_detail::TDelphiRandom random;
     for (int i = 0; i < count; ++i) {
@@ -292,7 +491,9 @@ TTriangulation::MakeResult TTriangulation::Make2(const std::vector<TTrianPoint>&
         stack[i] = int(i);
     size_t sp = 1;
     int highWater = 1; // slots below it have been used
-    slotTab[0] = {{count, count + 1, count + 2}, 0, 0, 1e37};
+    // Every point lies inside the enclosing triangle's circle.
+    const double everywhere = std::numeric_limits<double>::infinity();
+    slotTab[0] = {{count, count + 1, count + 2}, 1, 0, 0, everywhere, everywhere};
 
     double pminX = 1e300, pminY = 1e300, pmaxX = -1e300, pmaxY = -1e300;
     for (int i = 0; i < count; ++i) {
@@ -303,24 +504,31 @@ TTriangulation::MakeResult TTriangulation::Make2(const std::vector<TTrianPoint>&
     }
     CircleIndex index(pminX, pminY, pmaxX, pmaxY, size_t(count));
     index.Reserve(slotCount);
-    index.Insert(0, 0, 0, 1e37);
+    index.Insert(0, 0, 0, everywhere);
 
     std::vector<int> deleted;
     std::vector<std::array<int, 2>> edges;
     for (int e = 0; e < count; ++e) {
         const double ex = px[size_t(e)], ey = py[size_t(e)];
-        // 5. The cavity: the Part's exact test on the triangles whose box
-        // holds the point.
+        // 5. The cavity: the triangles whose circle holds the point (on the
+        // circle counts as inside), among those whose box holds it. The
+        // decision is exact: a rounded one can delete a set of triangles
+        // that is not star-shaped from the point, and the new triangles
+        // then overlap.
         deleted.clear();
         index.Query(ex, ey, [&](int s) {
             const Slot& tr = slotTab[size_t(s)];
-            double h = tr.r2;
-            h -= (ex - tr.cx) * (ex - tr.cx);
-            if (h < 0)
+            double d2 = (ex - tr.cx) * (ex - tr.cx);
+            if (d2 > tr.outer2)
                 return;
-            h -= (ey - tr.cy) * (ey - tr.cy);
-            if (h < 0)
+            d2 += (ey - tr.cy) * (ey - tr.cy);
+            if (d2 > tr.outer2)
                 return;
+            if (!(d2 < tr.inner2)) {
+                const size_t a = size_t(tr.v[0]), b = size_t(tr.v[1]), c = size_t(tr.v[2]);
+                if (trian_detail::InCircle(px[a], py[a], px[b], py[b], px[c], py[c], ex, ey) * tr.orientation < 0)
+                    return;
+            }
             deleted.push_back(s);
         });
         std::sort(deleted.begin(), deleted.end());
@@ -359,30 +567,29 @@ TTriangulation::MakeResult TTriangulation::Make2(const std::vector<TTrianPoint>&
             tr.v[0] = edge[0];
             tr.v[1] = edge[1];
             tr.v[2] = e;
-            const double ax = px[size_t(edge[0])], ay = py[size_t(edge[0])];
-            const double bx = px[size_t(edge[1])], by = py[size_t(edge[1])];
-            // The centre's equations taken relative to the new point: at
-            // map coordinates (millions of metres) the absolute form loses
-            // the digits that decide which circle holds a point.
-            const double m00 = ax - ex, m01 = ay - ey;
-            const double m02 = (m00 * m00 + m01 * m01) / 2;
-            const double m10 = bx - ex, m11 = by - ey;
-            const double m12 = (m10 * m10 + m11 * m11) / 2;
-            const double det = m00 * m11 - m01 * m10;
-            const double cx = ex + (m02 * m11 - m01 * m12) / det;
-            const double cy = ey + (m00 * m12 - m02 * m10) / det;
-            const double r2 = (ex - cx) * (ex - cx) + (ey - cy) * (ey - cy);
-            if (det != 0 && std::isfinite(cx) && std::isfinite(cy) && std::isfinite(r2)) {
-                tr.cx = cx;
-                tr.cy = cy;
-                tr.r2 = r2;
-            } else {
+            const Circle c = CircleThrough(px[size_t(edge[0])], py[size_t(edge[0])], px[size_t(edge[1])],
+                                           py[size_t(edge[1])], ex, ey);
+            tr.orientation = c.orientation;
+            tr.cx = c.cx;
+            tr.cy = c.cy;
+            if (c.radius < 0) {
                 // Flat through its point: a circle that holds nothing.
-                tr.cx = 0;
-                tr.cy = 0;
-                tr.r2 = -1;
+                tr.inner2 = tr.outer2 = -1;
+                index.Insert(s, 0, 0, -1);
+            } else if (std::isinf(c.radius)) {
+                tr.inner2 = -1;
+                tr.outer2 = everywhere;
+                index.Insert(s, 0, 0, everywhere);
+            } else {
+                // The true circle lies between the computed radius less and
+                // more twice the centre's error; the factors cover the
+                // rounding of the distances.
+                const double inner = (c.radius - 2 * c.error) * (1 - 1e-14);
+                const double outer = (c.radius + 2 * c.error) * (1 + 1e-14);
+                tr.inner2 = inner > 0 ? inner * inner : -1;
+                tr.outer2 = outer * outer;
+                index.Insert(s, c.cx, c.cy, outer);
             }
-            index.Insert(s, tr.cx, tr.cy, tr.r2);
         }
     }
 
@@ -397,7 +604,9 @@ TTriangulation::MakeResult TTriangulation::Make2(const std::vector<TTrianPoint>&
         const double det = (x0 - x2) * (y1 - y2) - (y0 - y2) * (x1 - x2);
         if (std::fabs(det) <= 1e-5)
             continue;
-        if (det > 0)
+        // The sign of det itself may be lost to rounding on a sliver far
+        // from the origin.
+        if (trian_detail::Orientation(x0, y0, x1, y1, x2, y2) > 0)
             Trojkaty.push_back({tr.v[0], tr.v[1], tr.v[2]});
         else
             Trojkaty.push_back({tr.v[0], tr.v[2], tr.v[1]});

@@ -23,7 +23,12 @@ public:
         Done,
         // The points span no area in X or in Y: no triangle can be formed.
         NoExtent,
+        // A coordinate or the points' spread is beyond any survey (see
+        // trian_detail::MaxCoordinate and the spread limits): nothing is built.
+        OutOfRange,
     };
+    // The user's message for OutOfRange.
+    static QString OutOfRangeText();
 
     int dim = 2;
     bool chl = false;
@@ -47,7 +52,7 @@ public:
 
     MakeResult Make() { return Make2(Punkty, Trojkaty); }
     // Appends the Delaunay triangles of the points (it does not empty the
-    // list first).
+    // list first); appends nothing unless the result is Done.
     static MakeResult Make2(const std::vector<TTrianPoint>& Punkty, std::vector<TTriangle>& Trojkaty);
 
     // One line "i j k" per triangle, CR LF; throws std::runtime_error with a
@@ -85,6 +90,29 @@ struct TDelphiRandom {
 };
 // Far enough out that no circle of a triangle of the convex hull reaches a
 // vertex of the enclosing triangle (the construction's own 50 and 10 left
-// triangles along the hull unbuilt); in units of the larger extent.
-constexpr double EncloseFar = 1e5;
+// triangles along the hull unbuilt, and 1e5 still did on a band a hundred
+// kilometres long and centimetres wide); in units of the larger extent.
+// With the exact predicates the distance costs no precision.
+constexpr double EncloseFar = 1e9;
+
+// The point sets a model is built on, in metres. Every plane system in use
+// here (the Polish ones stay below 9e6 with their zone prefix) and every local
+// one fits well inside the coordinate limit, and a survey spans at most some
+// hundreds of kilometres. Within them the exact predicates neither overflow
+// nor underflow, and the perturbation's spread from point to point (1.5e-10
+// of the larger extent, 0.15 mm at the limit) stays below the millimetre
+// coordinates are given in, so triangles of the moved points keep their
+// shape on the points themselves. Below a millimetre no triangle could
+// reach the smallest area kept.
+constexpr double MaxCoordinate = 1e8;
+constexpr double MaxSpread = 1e6;
+constexpr double MinSpread = 1e-3;
+
+// Exact signs (-1, 0, 1), whatever the rounding of the determinants: the
+// orientation of a, b, c (positive as the stored triangles, that is
+// (ax - cx)(by - cy) - (ay - cy)(bx - cx) > 0), and whether d lies inside
+// (positive), on (0) or outside the circle through a, b, c when a, b, c
+// have positive orientation (the sign flips with the orientation).
+int Orientation(double ax, double ay, double bx, double by, double cx, double cy);
+int InCircle(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);
 } // namespace trian_detail

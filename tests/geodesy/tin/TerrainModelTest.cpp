@@ -151,3 +151,19 @@ TEST_F(TerrainModelTest, MaskLinesInside)
         starts.insert(dynamic_cast<T_Line*>(MapObjects->GetItems(i))->GetPoint(0).X);
     EXPECT_EQ(starts, (std::set<double>{-10, 2, 30}));
 }
+
+// A point set no survey spans: refused with the message before any
+// triangle is made; the map's points stay as they were.
+TEST_F(TerrainModelTest, BuildRefusesPointsBeyondASurvey)
+{
+    const std::vector<const T_Free_Point*> pts = {Point("1", 5800000, 7400000, 10), Point("2", 5800000.001, 7400000, 11),
+                                                  Point("3", 5800000, 7400000.002, 12),
+                                                  Point("4", 5800000.003, -2e12, 13)};
+    prompt.ExpectMessage(QStringLiteral("Punkty nie mieszczą się w obszarze pomiaru (współrzędne do 100 000 km, "
+                                        "rozpiętość od 1 mm do 1000 km) - nie można utworzyć modelu terenu"));
+    EXPECT_EQ(BuildTerrainModelFrom(pts, true), TBuildResult::OutOfRange);
+    EXPECT_TRUE(Triangulation->Trojkaty.empty());
+    ASSERT_EQ(MapObjects->Count(), 4);
+    EXPECT_EQ(static_cast<T_Free_Point*>(MapObjects->GetItems(3))->Y, -2e12);
+    EXPECT_EQ(static_cast<T_Free_Point*>(MapObjects->GetItems(1))->X, 5800000.001);
+}

@@ -1,9 +1,10 @@
 #pragma once
 // The construction exactly as specified: every live triangle is tested
 // for every point, in slot order (quadratic). Kept as the reference the
-// indexed construction must equal. It takes the same mends: the enclosing
-// triangle far out, the circle's centre solved relative to the new point,
-// no limit on the cavity's edges, a flat new triangle's circle holds nothing.
+// indexed construction must equal. It takes the same mends: the coordinate
+// and spread limits, the enclosing triangle far out, the exact in-circle and
+// orientation tests in place of the rounded circle, no limit on the
+// cavity's edges, a flat new triangle's circle holds nothing.
 #include "geodesy/tin/Trian.h"
 
 #include <array>
@@ -22,6 +23,8 @@ inline std::vector<TTriangle> ReferenceTriangles(const std::vector<TTrianPoint>&
         c[0][size_t(i)] = pts[size_t(i)].x;
         c[1][size_t(i)] = pts[size_t(i)].y;
         for (int d = 0; d < 2; ++d) {
+            if (!(std::fabs(c[d][size_t(i)]) <= trian_detail::MaxCoordinate))
+                return out;
             mn[d] = std::min(mn[d], c[d][size_t(i)]);
             mx[d] = std::max(mx[d], c[d][size_t(i)]);
         }
@@ -30,6 +33,8 @@ inline std::vector<TTriangle> ReferenceTriangles(const std::vector<TTrianPoint>&
     if (count == 0 || !(ext[0] > 0) || !(ext[1] > 0))
         return out;
     const double t = std::max(ext[0], ext[1]);
+    if (t > trian_detail::MaxSpread || t < trian_detail::MinSpread)
+        return out;
     unsigned seed = 367;
     for (int i = 0; i < count; ++i)
         for (int d = 0; d < 2; ++d) {
@@ -45,8 +50,7 @@ inline std::vector<TTriangle> ReferenceTriangles(const std::vector<TTrianPoint>&
 
     struct Tri {
         int v[3];
-        double cen[2];
-        double r2;
+        int orientation; // 0: flat, holds nothing; 2: the enclosing one, holds everything
     };
     const int slotCount = 2 * count + 200;
     std::vector<Tri> tab(static_cast<size_t>(slotCount));
@@ -54,7 +58,7 @@ inline std::vector<TTriangle> ReferenceTriangles(const std::vector<TTrianPoint>&
     for (int i = 0; i < slotCount; ++i)
         stack[size_t(i)] = i;
     int sp = 1;
-    tab[0] = {{count, count + 1, count + 2}, {0, 0}, 1e37};
+    tab[0] = {{count, count + 1, count + 2}, 2};
     for (int i = 1; i < slotCount; ++i)
         tab[size_t(i)].v[0] = -1;
     std::vector<std::array<int, 2>> edges;
@@ -64,13 +68,14 @@ inline std::vector<TTriangle> ReferenceTriangles(const std::vector<TTrianPoint>&
             Tri& tr = tab[size_t(s)];
             if (tr.v[0] == -1)
                 continue;
-            double h = tr.r2;
-            bool outside = false;
-            for (int d = 0; d < 2 && !outside; ++d) {
-                h = h - (c[d][size_t(e)] - tr.cen[d]) * (c[d][size_t(e)] - tr.cen[d]);
-                outside = h < 0;
-            }
-            if (outside)
+            const size_t a = size_t(tr.v[0]), b = size_t(tr.v[1]), d = size_t(tr.v[2]);
+            if (tr.orientation == 0)
+                continue;
+            if (tr.orientation != 2
+                && trian_detail::InCircle(c[0][a], c[1][a], c[0][b], c[1][b], c[0][d], c[1][d], c[0][size_t(e)],
+                                          c[1][size_t(e)])
+                           * tr.orientation
+                       < 0)
                 continue;
             stack[size_t(--sp)] = s;
             for (int skip = 0; skip < 3; ++skip) {
@@ -97,28 +102,9 @@ inline std::vector<TTriangle> ReferenceTriangles(const std::vector<TTrianPoint>&
             tr.v[0] = edge[0];
             tr.v[1] = edge[1];
             tr.v[2] = e;
-            double m[2][3];
-            for (int g = 0; g < 2; ++g) {
-                const int G = edge[size_t(g)];
-                m[g][0] = c[0][size_t(G)] - c[0][size_t(e)];
-                m[g][1] = c[1][size_t(G)] - c[1][size_t(e)];
-                // Relative to the new point (the absolute form loses the
-                // deciding digits at map coordinates).
-                m[g][2] = (m[g][0] * m[g][0] + m[g][1] * m[g][1]) / 2;
-            }
-            const double det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
-            const double cx = c[0][size_t(e)] + (m[0][2] * m[1][1] - m[0][1] * m[1][2]) / det;
-            const double cy = c[1][size_t(e)] + (m[0][0] * m[1][2] - m[0][2] * m[1][0]) / det;
-            const double r2 = (c[0][size_t(e)] - cx) * (c[0][size_t(e)] - cx)
-                              + (c[1][size_t(e)] - cy) * (c[1][size_t(e)] - cy);
-            if (det != 0 && std::isfinite(cx) && std::isfinite(cy) && std::isfinite(r2)) {
-                tr.cen[0] = cx;
-                tr.cen[1] = cy;
-                tr.r2 = r2;
-            } else {
-                tr.cen[0] = tr.cen[1] = 0;
-                tr.r2 = -1;
-            }
+            const size_t a = size_t(edge[0]), b = size_t(edge[1]);
+            tr.orientation =
+                trian_detail::Orientation(c[0][a], c[1][a], c[0][b], c[1][b], c[0][size_t(e)], c[1][size_t(e)]);
         }
     }
     for (int s = 0; s < slotCount; ++s) {
@@ -129,7 +115,7 @@ inline std::vector<TTriangle> ReferenceTriangles(const std::vector<TTrianPoint>&
         const double det = (c[0][a] - c[0][d]) * (c[1][b] - c[1][d]) - (c[1][a] - c[1][d]) * (c[0][b] - c[0][d]);
         if (std::fabs(det) <= 1e-5)
             continue;
-        if (det > 0)
+        if (trian_detail::Orientation(c[0][a], c[1][a], c[0][b], c[1][b], c[0][d], c[1][d]) > 0)
             out.push_back({tr.v[0], tr.v[1], tr.v[2]});
         else
             out.push_back({tr.v[0], tr.v[2], tr.v[1]});

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -325,4 +327,329 @@ TEST(TrianTest, Enclose)
     EXPECT_EQ(t.Punkty[3].z, 9); // its own height
     EXPECT_EQ(t.Punkty[4].x, 2.4);
     EXPECT_EQ(t.Punkty[4].z, 5); // nearest the point added before it
+}
+
+namespace {
+
+// The perturbed coordinates the build triangulates (the construction's step
+// 2), for checking its triangles where they were made.
+std::vector<std::array<double, 2>> Perturbed(const std::vector<TTrianPoint>& pts)
+{
+    double minX = 1e37, minY = 1e37, maxX = -1e37, maxY = -1e37;
+    for (const auto& p : pts) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const double t = std::max(maxX - minX, maxY - minY);
+    trian_detail::TDelphiRandom random;
+    std::vector<std::array<double, 2>> out;
+    for (const auto& p : pts) {
+        const double x = p.x + t * 1e-5 * (0.5 - random.Next(32767) / 2147483647.0);
+        const double y = p.y + t * 1e-5 * (0.5 - random.Next(32767) / 2147483647.0);
+        out.push_back({x, y});
+    }
+    return out;
+}
+
+// The triangles, on the coordinates they were built on, form a Delaunay
+// triangulation of part of the plane: each turns the stored way, no two
+// cover the same side of an edge (overlapping triangles would), and no
+// point lies inside a triangle's circle.
+void ExpectValidDelaunay(const std::vector<TTrianPoint>& pts, const std::vector<TTriangle>& tr)
+{
+    const auto q = Perturbed(pts);
+    std::set<std::pair<int, int>> directed;
+    for (const TTriangle& t : tr) {
+        const auto &a = q[size_t(t[0])], &b = q[size_t(t[1])], &c = q[size_t(t[2])];
+        EXPECT_GT(trian_detail::Orientation(a[0], a[1], b[0], b[1], c[0], c[1]), 0)
+            << t[0] << ' ' << t[1] << ' ' << t[2];
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(directed.insert({t[size_t(k)], t[size_t(k + 1) % 3]}).second)
+                << "edge " << t[size_t(k)] << '-' << t[size_t(k + 1) % 3] << " twice on one side";
+        for (size_t i = 0; i < q.size(); ++i) {
+            if (int(i) == t[0] || int(i) == t[1] || int(i) == t[2])
+                continue;
+            ASSERT_LE(trian_detail::InCircle(a[0], a[1], b[0], b[1], c[0], c[1], q[i][0], q[i][1]), 0)
+                << "point " << i << " inside the circle of " << t[0] << ' ' << t[1] << ' ' << t[2];
+        }
+    }
+    ASSERT_LE(tr.size(), 2 * pts.size());
+}
+
+// Points in a cluster of size `cluster` around a map position, and one
+// point `far` metres away.
+std::vector<TTrianPoint> ClusterAndFarPoint(unsigned seed, int n, double cluster, double far)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(0, cluster);
+    std::vector<TTrianPoint> pts;
+    for (int i = 0; i < n; ++i)
+        pts.push_back({5800000 + u(gen), 7400000 + u(gen), 1});
+    pts.push_back({5800000 + far * 0.3, 7400000 - far, 1});
+    return pts;
+}
+
+} // namespace
+
+// Inputs the fuzzer found: coordinates far beyond any survey made the index
+// sizing convert infinity to int, and a cluster with one point 1e12 m and
+// more away gave overlapping triangles reported as a model. Now refused,
+// with nothing appended.
+TEST(TrianTest, FuzzFindingsAreRefused)
+{
+    for (const char* name : {"one-point-at-1e190.txt", "one-point-at-1e96.txt", "cluster-and-a-point-2e12-away.txt",
+                             "cluster-and-a-point-2e12-away-2.txt", "cluster-and-a-point-2e12-away-3.txt",
+                             "cluster-and-a-point-1e17-away.txt", "cluster-and-a-point-3e16-away.txt"}) {
+        SCOPED_TRACE(name);
+        TTriangulation t =
+            TTriangulation::CreateFromFile(SourcePath(QStringLiteral("tests/geodesy/tin/fixtures/fuzz/") + name));
+        t.RemoveDuplicates();
+        t.MergeSameXY();
+        EXPECT_EQ(t.Make(), TTriangulation::MakeResult::OutOfRange);
+        EXPECT_TRUE(t.Trojkaty.empty());
+    }
+}
+
+// The limits: every Polish plane system and local ones near 0 pass, up to a
+// spread of 1000 km; beyond, or below a millimetre, or a coordinate that is
+// no number, the build is refused and appends nothing.
+TEST(TrianTest, SurveySizedExtentOnly)
+{
+    struct Case {
+        const char* name;
+        std::vector<TTrianPoint> pts;
+        TTriangulation::MakeResult expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"2000 zone 8", {{5500000, 8500000, 1}, {5500100, 8500000, 1}, {5500000, 8500100, 1}}, TTriangulation::MakeResult::Done},
+        {"1992 across the country",
+         {{130000, 170000, 1}, {900000, 170000, 1}, {130000, 870000, 1}, {500000, 500000, 2}},
+         TTriangulation::MakeResult::Done},
+        {"local, negative", {{-20, -35, 1}, {-20.5, 10, 1}, {14, -3, 1}}, TTriangulation::MakeResult::Done},
+        {"spread exactly 1000 km", {{0, 0, 1}, {1e6, 0, 1}, {0, 1e6, 1}}, TTriangulation::MakeResult::Done},
+        {"spread 5 mm", {{7, 7, 1}, {7.005, 7, 1}, {7, 7.005, 1}}, TTriangulation::MakeResult::Done},
+        {"spread 1001 km", {{0, 0, 1}, {1.001e6, 0, 1}, {0, 1e3, 1}}, TTriangulation::MakeResult::OutOfRange},
+        {"zones 6 and 8 of 2000", {{5500000, 6500000, 1}, {5500100, 8500000, 1}, {5500000, 8500100, 1}},
+         TTriangulation::MakeResult::OutOfRange},
+        {"spread 0.5 mm", {{7, 7, 1}, {7.0005, 7, 1}, {7, 7.0005, 1}}, TTriangulation::MakeResult::OutOfRange},
+        {"coordinates just inside 1e8 m", {{-9.9999e7, 0, 1}, {-9.9999e7 + 10, 0, 1}, {-9.9999e7, 10, 1}},
+         TTriangulation::MakeResult::Done},
+        {"coordinates beyond 1e8 m", {{-1.00001e8, 0, 1}, {-1.00001e8 + 10, 0, 1}, {-1.00001e8, 10, 1}},
+         TTriangulation::MakeResult::OutOfRange},
+        {"a single point beyond 1e37 m", {{2e37, 5, 1}}, TTriangulation::MakeResult::OutOfRange},
+        {"no number", {{0, 0, 1}, {1, 0, 1}, {nan, 1, 1}}, TTriangulation::MakeResult::OutOfRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TTriangle> tr = {{7, 8, 9}};
+        EXPECT_EQ(TTriangulation::Make2(c.pts, tr), c.expected);
+        if (c.expected == TTriangulation::MakeResult::Done)
+            EXPECT_GT(tr.size(), 1u);
+        else
+            EXPECT_EQ(tr, (std::vector<TTriangle>{{7, 8, 9}}));
+    }
+}
+
+// Inside the limits, points a fraction of a millimetre apart at map
+// coordinates with one point hundreds of kilometres away: the rounded circle
+// test deleted sets of triangles that were not star-shaped from the new
+// point, and the new triangles overlapped.
+TEST(TrianTest, NearlyCoincidentPointsGiveNoOverlaps)
+{
+    struct Case {
+        unsigned seed;
+        double cluster, far;
+    };
+    // Seeds on which the rounded test overlapped, and more of each kind.
+    const std::vector<Case> cases = {{29, 1e-3, 9e5}, {94, 1e-3, 9e5},  {89, 1e-2, 9e5},
+                                     {163, 1e-2, 9e5}, {0, 1e-5, 1e3}, {0, 1e-4, 5e3}};
+    for (const Case& c : cases)
+        for (unsigned s = c.seed; s < c.seed + (c.seed ? 1 : 300); ++s) {
+            SCOPED_TRACE(testing::Message() << "seed " << s << ", cluster " << c.cluster << ", far " << c.far);
+            const auto pts = ClusterAndFarPoint(s, 5 + int(s % 40), c.cluster, c.far);
+            std::vector<TTriangle> tr;
+            ASSERT_EQ(TTriangulation::Make2(pts, tr), TTriangulation::MakeResult::Done);
+            ExpectValidDelaunay(pts, tr);
+            if (HasFatalFailure())
+                return;
+        }
+}
+
+// The exact predicates against python's exact rationals, on points nearly
+// on a line or a circle, a few units in the last place off; the plain
+// in-circle determinant gets some of these signs wrong.
+TEST(TrianTest, PredicatesMatchExactRationals)
+{
+    if (!HaveProgram(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    std::mt19937 gen(41);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::uniform_int_distribution<int> nudge(-3, 3);
+    auto off = [&](double v) {
+        for (int k = nudge(gen); k != 0; k += k > 0 ? -1 : 1)
+            v = std::nextafter(v, k > 0 ? 1e300 : -1e300);
+        return v;
+    };
+    QByteArray input;
+    std::vector<int> got;
+    auto text = [](double d) { return QByteArray::number(d, 'g', 17); };
+    // Exactly on a line and on a circle (0), then a unit in the last place
+    // to either side.
+    for (double X : {0.0, 5800000.25, 7400000.5}) {
+        for (double e : {0.0, 1.0, -1.0}) {
+            const double cy = e == 0 ? X + 4 : std::nextafter(X + 4, e * 1e300);
+            got.push_back(trian_detail::Orientation(X, X, X + 1, X + 2, X + 2, cy));
+            input += "o " + text(X) + ' ' + text(X) + ' ' + text(X + 1) + ' ' + text(X + 2) + ' ' + text(X + 2) + ' '
+                     + text(cy) + '\n';
+            const double dy = e == 0 ? X - 5 : std::nextafter(X - 5, e * 1e300);
+            got.push_back(trian_detail::InCircle(X + 3, X + 4, X - 4, X + 3, X + 5, X, X, dy));
+            input += "c " + text(X + 3) + ' ' + text(X + 4) + ' ' + text(X - 4) + ' ' + text(X + 3) + ' ' + text(X + 5)
+                     + ' ' + text(X) + ' ' + text(X) + ' ' + text(dy) + '\n';
+        }
+    }
+    for (int i = 0; i < 1600; ++i) {
+        // Map coordinates, or a local system near 0 where the units in the
+        // last place are small against the distances.
+        const bool local = i % 4 >= 2;
+        const double x0 = (local ? 0 : 5800000) + u(gen) * 1000, y0 = (local ? 0 : 7400000) + u(gen) * 1000;
+        const double scale = std::pow(10.0, -3 + 6 * u(gen));
+        if (i % 2 == 0) {
+            // Nearly on a line.
+            const double dx = (u(gen) - 0.5) * scale, dy = (u(gen) - 0.5) * scale, l = u(gen) * 3 - 1;
+            const double ax = x0, ay = y0, bx = x0 + dx, by = y0 + dy;
+            const double cx = off(x0 + l * dx), cy = off(y0 + l * dy);
+            got.push_back(trian_detail::Orientation(ax, ay, bx, by, cx, cy));
+            input += "o " + text(ax) + ' ' + text(ay) + ' ' + text(bx) + ' ' + text(by) + ' ' + text(cx) + ' ' + text(cy)
+                     + '\n';
+        } else {
+            // Nearly on a circle, or four nearly on a line (a circle of
+            // nearly infinite radius).
+            const double slope = u(gen) * 4 - 2;
+            double p[4][2];
+            for (auto& q : p) {
+                const double a = u(gen) * 2 * M_PI, t = (u(gen) * 2 - 1) * 1000;
+                q[0] = off(local ? x0 + t : x0 + scale * std::cos(a));
+                q[1] = off(local ? y0 + slope * t : y0 + scale * std::sin(a));
+            }
+            got.push_back(trian_detail::InCircle(p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1], p[3][0], p[3][1]));
+            input += "c";
+            for (auto& q : p)
+                input += ' ' + text(q[0]) + ' ' + text(q[1]);
+            input += '\n';
+        }
+    }
+    const QByteArray script = R"(
+import sys
+from fractions import Fraction as F
+def sign(v): return (v > 0) - (v < 0)
+for line in sys.stdin:
+    f = line.split()
+    v = [F(float(t)) for t in f[1:]]
+    if f[0] == 'o':
+        ax, ay, bx, by, cx, cy = v
+        print(sign((ax - cx) * (by - cy) - (ay - cy) * (bx - cx)))
+    else:
+        ax, ay, bx, by, cx, cy, dx, dy = v
+        a = (ax - dx, ay - dy); b = (bx - dx, by - dy); c = (cx - dx, cy - dy)
+        l = lambda p: p[0] * p[0] + p[1] * p[1]
+        x = lambda p, q: p[0] * q[1] - p[1] * q[0]
+        print(sign(l(a) * x(b, c) + l(b) * x(c, a) + l(c) * x(a, b)))
+)";
+    int rc = -1;
+    const QByteArray out = RunCommand(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script)},
+                                      input, &rc);
+    ASSERT_EQ(rc, 0);
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    ASSERT_EQ(size_t(lines.size()), got.size());
+    int zeros = 0, plainWrong = 0;
+    const QList<QByteArray> cases = input.trimmed().split('\n');
+    for (size_t i = 0; i < got.size(); ++i) {
+        const int expected = lines[qsizetype(i)].toInt();
+        EXPECT_EQ(got[i], expected) << cases[qsizetype(i)].constData();
+        zeros += expected == 0;
+        // The plain in-circle determinant, for the record of how hard the cases are.
+        const QList<QByteArray> f = cases[qsizetype(i)].split(' ');
+        if (f[0] == "c") {
+            double v[8];
+            for (int k = 0; k < 8; ++k)
+                v[k] = f[k + 1].toDouble();
+            const double adx = v[0] - v[6], ady = v[1] - v[7], bdx = v[2] - v[6], bdy = v[3] - v[7];
+            const double cdx = v[4] - v[6], cdy = v[5] - v[7];
+            const double det = (adx * adx + ady * ady) * (bdx * cdy - bdy * cdx)
+                               + (bdx * bdx + bdy * bdy) * (cdx * ady - cdy * adx)
+                               + (cdx * cdx + cdy * cdy) * (adx * bdy - ady * bdx);
+            plainWrong += (det > 0) - (det < 0) != expected;
+        }
+    }
+    EXPECT_GE(plainWrong, 5) << "the cases are too easy to show anything";
+    EXPECT_GT(zeros, 0);
+}
+
+// Long thin and flat point sets: the triangles are qdelaunay's on the
+// coordinates the build used, those along the hull included (the enclosing
+// triangle once sat close enough to cut them away), less those of the
+// smallest area, which the build drops.
+TEST(TrianTest, ThinAndFlatSetsMatchQdelaunay)
+{
+    if (!HaveProgram(QStringLiteral("qdelaunay")))
+        GTEST_SKIP() << "qdelaunay (qhull-bin) is not installed";
+    std::mt19937 gen(17);
+    std::uniform_real_distribution<double> u(0, 1);
+    struct Case {
+        const char* name;
+        std::vector<TTrianPoint> pts;
+    };
+    std::vector<Case> cases(3);
+    cases[0].name = "band 1000 m by 0.5 m";
+    cases[1].name = "band 100 km by 1 cm at map coordinates";
+    cases[2].name = "a slanted line with a millimetre of noise";
+    for (int i = 0; i < 300; ++i) {
+        cases[0].pts.push_back({u(gen) * 1000, u(gen) * 0.5, 1});
+        cases[1].pts.push_back({5800000 + u(gen) * 1e5, 7400000 + u(gen) * 0.01, 1});
+        const double x = u(gen) * 500;
+        cases[2].pts.push_back({x, 2 * x + u(gen) * 1e-3, 1});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto q = Perturbed(c.pts);
+        QByteArray input = "2\n" + QByteArray::number(qsizetype(q.size())) + "\n";
+        for (const auto& p : q)
+            input += QByteArray::number(p[0] - q[0][0], 'g', 17) + ' ' + QByteArray::number(p[1] - q[0][1], 'g', 17) + '\n';
+        int rc = -1;
+        const QByteArray out = RunCommand(QStringLiteral("qdelaunay"), {QStringLiteral("Qt"), QStringLiteral("i")},
+                                          input, &rc);
+        ASSERT_EQ(rc, 0);
+        auto area2 = [&](const std::array<int, 3>& t) {
+            const auto &a = q[size_t(t[0])], &b = q[size_t(t[1])], &d = q[size_t(t[2])];
+            return std::fabs((a[0] - d[0]) * (b[1] - d[1]) - (a[1] - d[1]) * (b[0] - d[0]));
+        };
+        // Triangles near the smallest area kept may fall either way.
+        auto borderline = [&](const std::array<int, 3>& t) { return area2(t) > 1e-6 && area2(t) < 1e-4; };
+        std::set<std::array<int, 3>> expected, got;
+        const QList<QByteArray> lines = out.split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> f = lines[i].simplified().split(' ');
+            if (f.size() != 3)
+                continue;
+            std::array<int, 3> t = {f[0].toInt(), f[1].toInt(), f[2].toInt()};
+            std::sort(t.begin(), t.end());
+            if (area2(t) > 1e-5 && !borderline(t))
+                expected.insert(t);
+        }
+        std::vector<TTriangle> tr;
+        ASSERT_EQ(TTriangulation::Make2(c.pts, tr), TTriangulation::MakeResult::Done);
+        for (const auto& t : Sorted(tr))
+            if (!borderline(t))
+                got.insert(t);
+        EXPECT_GT(expected.size(), 500u);
+        std::vector<std::array<int, 3>> missing, extra;
+        std::set_difference(expected.begin(), expected.end(), got.begin(), got.end(), std::back_inserter(missing));
+        std::set_difference(got.begin(), got.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+        EXPECT_TRUE(missing.empty()) << missing.size() << " of qdelaunay's missing";
+        EXPECT_TRUE(extra.empty()) << extra.size() << " not qdelaunay's";
+        ExpectValidDelaunay(c.pts, tr);
+    }
 }
