@@ -109,6 +109,23 @@ struct TCanvas::ShapedText {
     std::uint32_t First = 0; // in the font's glyph and position pools
     std::uint32_t Count = 0; // 0: drawn by the painter
     int Width = 0;
+    // Every glyph sits on the painter's grid of 1/64 pixel: its pixels can
+    // be kept glyph by glyph.
+    bool OnGrid = false;
+};
+
+// The pixels the painter's text drawing sets for one glyph at one fraction
+// of a pixel of its position: runs of one row from the whole pixel of the
+// position. A glyph on that grid sets the same pixels wherever the whole
+// pixels put it, so a text drawn again sets its glyphs' pixels itself.
+struct TCanvas::GlyphInk {
+    struct Run {
+        std::int16_t Dy;
+        std::int16_t Dx;
+        std::uint16_t Length;
+    };
+    std::vector<Run> Runs;
+    bool Kept = false; // false: the text is drawn by the painter
 };
 
 namespace {
@@ -146,6 +163,13 @@ struct TCanvas::ShapedFont {
     // From the left end of the baseline.
     std::vector<quint32> Glyphs;
     std::vector<QPointF> Positions;
+    // Per pooled glyph: its ink in Inks, or NoInk before it is first drawn.
+    std::vector<std::int32_t> InkOf;
+    // Keyed by glyph and the 1/64 pixel fractions of its position.
+    QHash<quint64, std::int32_t> InkIndex;
+    std::vector<GlyphInk> Inks;
+    int PixelSize = 0;
+    QImage InkScratch;
     // Advance widths, whatever the turn: multi-line texts measure every
     // line at every draw.
     QHash<QString, int> Widths;
@@ -156,6 +180,9 @@ struct TCanvas::ShapedFont {
         Texts.clear();
         Glyphs.clear();
         Positions.clear();
+        InkOf.clear();
+        InkIndex.clear();
+        Inks.clear();
         Units = 0;
     }
 };
@@ -586,9 +613,12 @@ void TCanvas::KeepShapedText(bool On)
 
 // Larger glyphs are drawn as outlines by another route of the painter.
 constexpr int LargestCachedPixels = 64;
+// A pooled glyph whose ink was not looked for yet; one whose ink cannot be
+// kept.
+constexpr std::int32_t NoInk = -1, NoKeptInk = -2;
 
 const TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const QString& Text,
-                                           const ShapedFont*& In)
+                                           ShapedFont*& In)
 {
     if (!keepShaped_ || F.Escapement != 0 || F.Underline || F.StrikeOut || Font.pixelSize() > LargestCachedPixels)
         return nullptr;
@@ -632,6 +662,7 @@ const TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font,
     if (runs.size() != 1 || layout.lineCount() != 1)
         return nullptr;
     const QGlyphRun& run = runs.front();
+    font->PixelSize = Font.pixelSize();
     if (!font->Raw.isValid())
         font->Raw = run.rawFont();
     else if (!(font->Raw == run.rawFont()))
@@ -644,9 +675,14 @@ const TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font,
     entry.Count = std::uint32_t(glyphs.size());
     entry.Width = QFontMetrics(Font, device_).horizontalAdvance(Text);
     const qreal baseline = line.ascent();
+    entry.OnGrid = true;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         font->Glyphs.push_back(glyphs[i]);
-        font->Positions.push_back(positions[i] - QPointF(line.x(), line.y() + baseline));
+        const QPointF at = positions[i] - QPointF(line.x(), line.y() + baseline);
+        font->Positions.push_back(at);
+        font->InkOf.push_back(NoInk);
+        for (const qreal v : {at.x(), at.y()})
+            entry.OnGrid = entry.OnGrid && std::fabs(v) < 1e6 && v * 64 == std::floor(v * 64);
     }
     return &entry;
 }
@@ -658,10 +694,12 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
         return;
     const LogFontEntry& font = Metrics(LogFont);
     const QFontMetrics& fm = font.Metrics;
-    const ShapedFont* in = nullptr;
+    ShapedFont* in = nullptr;
     const ShapedText* shaped = Pen.Mode == pmCopy && p->deviceTransform().isIdentity()
                                    ? Shaped(LogFont, font.Font, Text, in)
                                    : nullptr;
+    if (shaped && shaped->OnGrid && DrawInk(*in, *shaped, X, Y, fm))
+        return;
     if (shaped) {
         // The painter's text drawing without its shaping, its saving of the
         // state and its font: the glyphs go where it puts them.
@@ -703,6 +741,128 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
     p->setPen(ToQColor(Font.Color));
     p->drawText(0, fm.ascent(), Text);
     p->restore();
+}
+
+const TCanvas::GlyphInk* TCanvas::Ink(ShapedFont& In, std::uint32_t Pooled)
+{
+    std::int32_t& index = In.InkOf[Pooled];
+    if (index == NoInk) {
+        const quint32 glyph = In.Glyphs[Pooled];
+        const QPointF at = In.Positions[Pooled];
+        const int fx = int(std::lround((at.x() - std::floor(at.x())) * 64));
+        const int fy = int(std::lround((at.y() - std::floor(at.y())) * 64));
+        const quint64 key = (quint64(glyph) << 12) | quint64(fx << 6) | quint64(fy);
+        const auto found = In.InkIndex.constFind(key);
+        if (found != In.InkIndex.cend()) {
+            index = *found;
+        } else {
+            GlyphInk ink;
+            index = KeepInk(In, glyph, fx, fy, ink) ? std::int32_t(In.Inks.size()) : NoKeptInk;
+            if (index >= 0) {
+                In.Inks.push_back(std::move(ink));
+                ++shapedTexts_;
+                ++In.Units;
+            }
+            In.InkIndex.insert(key, index);
+        }
+    }
+    return index >= 0 ? &In.Inks[std::size_t(index)] : nullptr;
+}
+
+bool TCanvas::KeepInk(ShapedFont& In, quint32 Glyph, int Fx, int Fy, GlyphInk& Out)
+{
+    const QImage& target = *static_cast<QImage*>(device_);
+    // Room for a glyph and its overhangs around the anchor; ink reaching
+    // the border is not kept.
+    const int px = std::clamp(In.PixelSize, 1, LargestCachedPixels);
+    const int Side = 6 * px + 8, AnchorX = 2 * px + 4, AnchorY = 3 * px + 4;
+    constexpr QRgb Untouched = 0xFF000000u, Ink = 0xFF00FF00u;
+    QImage& scratch = In.InkScratch;
+    if (scratch.width() != Side || scratch.format() != target.format())
+        scratch = QImage(Side, Side, target.format());
+    scratch.setDotsPerMeterX(target.dotsPerMeterX());
+    scratch.setDotsPerMeterY(target.dotsPerMeterY());
+    scratch.fill(Untouched);
+    {
+        QPainter p(&scratch);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setLayoutDirection(painter_->layoutDirection());
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setPen(QColor::fromRgb(Ink));
+        const quint32 glyph = Glyph;
+        const QPointF at(Fx / 64.0, Fy / 64.0);
+        QGlyphRun run;
+        run.setRawFont(In.Raw);
+        run.setRawData(&glyph, &at, 1);
+        p.drawGlyphRun(QPointF(AnchorX, AnchorY), run);
+    }
+    for (int y = 0; y < Side; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < Side;) {
+            const QRgb v = row[x] | 0xFF000000u;
+            if (v == Untouched) {
+                ++x;
+                continue;
+            }
+            if (v != Ink || y == 0 || y == Side - 1 || x == 0)
+                return false;
+            int end = x + 1;
+            while (end < Side && (row[end] | 0xFF000000u) == Ink)
+                ++end;
+            if (end == Side)
+                return false;
+            Out.Runs.push_back({std::int16_t(y - AnchorY), std::int16_t(x - AnchorX), std::uint16_t(end - x)});
+            x = end;
+        }
+    }
+    Out.Runs.shrink_to_fit();
+    Out.Kept = true;
+    return true;
+}
+
+bool TCanvas::DrawInk(ShapedFont& In, const ShapedText& Text, int X, int Y, const QFontMetrics& Metrics)
+{
+    QImage* image = DirectImage();
+    if (!image || device_->devicePixelRatio() != 1 || !image->isDetached()
+        || painter_->compositionMode() != QPainter::CompositionMode_SourceOver || painter_->opacity() != 1)
+        return false;
+    // Kept first: keeping one may move those kept before.
+    for (std::uint32_t i = 0; i < Text.Count; ++i) {
+        if (!Ink(In, Text.First + i))
+            return false;
+    }
+    const int w = width_, h = height_;
+    uchar* const bits = image->bits();
+    const qsizetype bpl = image->bytesPerLine();
+    if (Brush.Style == bsSolid) {
+        // As the painter fills the cell: clipped to the surface.
+        const QRgb cell = 0xFF000000u | ToQColor(Brush.Color).rgb();
+        const long long l = std::max<long long>(X, 0), r = std::min<long long>((long long)X + Text.Width, w);
+        const long long t = std::max<long long>(Y, 0), b = std::min<long long>((long long)Y + Metrics.height(), h);
+        for (long long y = t; y < b && l < r; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(bits + y * bpl);
+            std::fill(row + l, row + r, cell);
+        }
+    }
+    const QRgb ink = 0xFF000000u | ToQColor(Font.Color).rgb();
+    const long long baseline = (long long)Y + Metrics.ascent();
+    for (std::uint32_t i = 0; i < Text.Count; ++i) {
+        const QPointF at = In.Positions[Text.First + i];
+        const long long ox = X + (long long)std::floor(at.x()), oy = baseline + (long long)std::floor(at.y());
+        for (const GlyphInk::Run& run : In.Inks[std::size_t(In.InkOf[Text.First + i])].Runs) {
+            const long long y = oy + run.Dy;
+            if (y < 0 || y >= h)
+                continue;
+            const long long l = std::max<long long>(ox + run.Dx, 0);
+            const long long r = std::min<long long>(ox + run.Dx + run.Length, w);
+            if (l < r) {
+                auto* row = reinterpret_cast<QRgb*>(bits + y * bpl);
+                std::fill(row + l, row + r, ink);
+            }
+        }
+    }
+    return true;
 }
 
 const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const QFont& Font, const QFontMetrics& Metrics,
