@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <climits>
@@ -48,17 +49,46 @@ struct CanvasGuard {
     T_Viewport& view;
 };
 
+// Sets the pixels of the box (right and bottom edges excluded) in the
+// colour straight on an image surface, as the painter fills them with an
+// opaque colour in copy mode; false when the painter must. A map at
+// zoom-all has a point of a pixel or two for every surveyed point.
+bool FillDirect(TCanvas& Canvas, int L, int T, int R, int B, TColor Color)
+{
+    if (Canvas.Pen.Mode != pmCopy)
+        return false;
+    QImage* image = Canvas.DirectImage();
+    if (!image)
+        return false;
+    const QColor color = ToQColor(Color);
+    if (color.alpha() != 255)
+        return false;
+    const QRgb pixel = color.rgb();
+    L = std::max(L, 0);
+    T = std::max(T, 0);
+    R = std::min(R, image->width());
+    B = std::min(B, image->height());
+    for (int y = T; y < B && L < R; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+        std::fill(row + L, row + R, pixel);
+    }
+    return true;
+}
+
 // The canvas's ellipse inside the box (left, top) to (right, bottom), the
 // right and bottom edges excluded, outlined with the pen and filled with
 // the brush.
 void Ellipse(TCanvas& Canvas, int Left, int Top, int Right, int Bottom)
 {
-    QPainter* p = Canvas.ShapePainter();
-    if (!p)
-        return;
     const int l = std::min(Left, Right), r = std::max(Left, Right);
     const int t = std::min(Top, Bottom), b = std::max(Top, Bottom);
-    if (r - l < 1 || b - t < 1)
+    if (!Canvas.Device() || r - l < 1 || b - t < 1)
+        return;
+    if (r - l <= 2 && b - t <= 2 && Canvas.Pen.Style == psSolid
+        && FillDirect(Canvas, l, t, r, b, Canvas.Pen.Color))
+        return;
+    QPainter* p = Canvas.ShapePainter();
+    if (!p)
         return;
     if (r - l <= 2 && b - t <= 2) {
         p->fillRect(QRect(l, t, r - l, b - t), p->pen().color());
@@ -69,6 +99,8 @@ void Ellipse(TCanvas& Canvas, int Left, int Top, int Right, int Bottom)
 
 void SetPixel(TCanvas& Canvas, int Column, int Row, TColor Color)
 {
+    if (!Canvas.Device() || FillDirect(Canvas, Column, Row, Column + 1, Row + 1, Color))
+        return;
     if (QPainter* p = Canvas.ShapePainter())
         p->fillRect(QRect(Column, Row, 1, 1), ToQColor(Color));
 }

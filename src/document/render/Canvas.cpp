@@ -134,17 +134,28 @@ namespace {
 // bytes.
 constexpr std::size_t KeptUnits = std::size_t(1) << 19;
 
+// The same font, its turn aside. Asked for every text drawn: the face's
+// name, shared by the texts of one font, is compared last and by its
+// characters only when it is another copy.
+bool SameFont(const TLogFont& Unturned, const TLogFont& F)
+{
+    return Unturned.Height == F.Height && Unturned.Weight == F.Weight && Unturned.Italic == F.Italic
+        && Unturned.Underline == F.Underline && Unturned.StrikeOut == F.StrikeOut && Unturned.CharSet == F.CharSet
+        && (Unturned.FaceName.constData() == F.FaceName.constData() ? Unturned.FaceName.size() == F.FaceName.size()
+                                                                    : Unturned.FaceName == F.FaceName);
+}
+
 // The entry of a font (its turn aside) in the canvas's list, made when
 // missing; the oldest of 16 goes first.
 template <class List>
 auto* FontEntry(List& Fonts, const TLogFont& Font, std::size_t& Units)
 {
-    TLogFont key = Font;
-    key.Escapement = 0;
     for (const auto& f : Fonts) {
-        if (f->Key == key)
+        if (SameFont(f->Key, Font))
             return f.get();
     }
+    TLogFont key = Font;
+    key.Escapement = 0;
     if (Fonts.size() >= 16) {
         Units -= std::min(Units, Fonts.front()->Units);
         Fonts.erase(Fonts.begin());
@@ -169,6 +180,10 @@ struct TCanvas::ShapedFont {
     QHash<quint64, std::int32_t> InkIndex;
     std::vector<GlyphInk> Inks;
     int PixelSize = 0;
+    // The metrics' ascent and height, read once: the metrics ask the font
+    // engine under a lock every time.
+    int Ascent = 0;
+    int Height = 0;
     QImage InkScratch;
     // Advance widths, whatever the turn: multi-line texts measure every
     // line at every draw.
@@ -196,7 +211,11 @@ struct TCanvas::TextPixels {
         std::uint16_t Length;
         std::uint8_t InText; // 0: the background cell under a solid brush
     };
+    // The cell's rows first, whole (ink within them included), then the
+    // ink, from FirstInk on: a text without its cell sets the ink only, one
+    // with it few long runs and the ink over them.
     std::vector<Run> Runs;
+    std::size_t FirstInk = 0;
     bool Kept = false; // false: drawn by the painter
 };
 
@@ -541,12 +560,12 @@ const TCanvas::LogFontEntry& TCanvas::Metrics(const TLogFont& Turned)
 {
     // The font does not depend on its turn: texts turned every way share
     // one entry.
-    TLogFont F = Turned;
-    F.Escapement = 0;
     for (const LogFontEntry& e : logFonts_) {
-        if (e.Key == F)
+        if (SameFont(e.Key, Turned))
             return e;
     }
+    TLogFont F = Turned;
+    F.Escapement = 0;
     QFont f(F.FaceName);
     f.setBold(F.Weight >= 600);
     f.setItalic(F.Italic);
@@ -662,7 +681,10 @@ const TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font,
     if (runs.size() != 1 || layout.lineCount() != 1)
         return nullptr;
     const QGlyphRun& run = runs.front();
+    const QFontMetrics metrics(Font, device_);
     font->PixelSize = Font.pixelSize();
+    font->Ascent = metrics.ascent();
+    font->Height = metrics.height();
     if (!font->Raw.isValid())
         font->Raw = run.rawFont();
     else if (!(font->Raw == run.rawFont()))
@@ -673,7 +695,7 @@ const TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font,
         return nullptr;
     entry.First = std::uint32_t(font->Glyphs.size());
     entry.Count = std::uint32_t(glyphs.size());
-    entry.Width = QFontMetrics(Font, device_).horizontalAdvance(Text);
+    entry.Width = metrics.horizontalAdvance(Text);
     const qreal baseline = line.ascent();
     entry.OnGrid = true;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
@@ -722,11 +744,11 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
         const bool filled = Brush.Style == bsSolid;
         uchar* const bits = image.bits();
         const qsizetype bpl = image.bytesPerLine();
-        for (const TextPixels::Run& r : kept->Runs) {
-            if (!r.InText && !filled)
-                continue;
+        const std::size_t n = kept->Runs.size();
+        for (std::size_t i = filled ? 0 : kept->FirstInk; i < n; ++i) {
+            const TextPixels::Run& r = kept->Runs[i];
             auto* row = reinterpret_cast<QRgb*>(bits + (Y + r.Dy) * bpl) + (X + r.Dx);
-            std::fill(row, row + r.Length, r.InText ? ink : cell);
+            std::fill(row, row + r.Length, i >= kept->FirstInk ? ink : cell);
         }
         return;
     }
@@ -821,7 +843,7 @@ bool TCanvas::KeepInk(ShapedFont& In, quint32 Glyph, int Fx, int Fy, GlyphInk& O
     return true;
 }
 
-bool TCanvas::DrawInk(ShapedFont& In, const ShapedText& Text, int X, int Y, const QFontMetrics& Metrics)
+bool TCanvas::DrawInk(ShapedFont& In, const ShapedText& Text, int X, int Y, const QFontMetrics&)
 {
     QImage* image = DirectImage();
     if (!image || device_->devicePixelRatio() != 1 || !image->isDetached()
@@ -839,14 +861,14 @@ bool TCanvas::DrawInk(ShapedFont& In, const ShapedText& Text, int X, int Y, cons
         // As the painter fills the cell: clipped to the surface.
         const QRgb cell = 0xFF000000u | ToQColor(Brush.Color).rgb();
         const long long l = std::max<long long>(X, 0), r = std::min<long long>((long long)X + Text.Width, w);
-        const long long t = std::max<long long>(Y, 0), b = std::min<long long>((long long)Y + Metrics.height(), h);
+        const long long t = std::max<long long>(Y, 0), b = std::min<long long>((long long)Y + In.Height, h);
         for (long long y = t; y < b && l < r; ++y) {
             auto* row = reinterpret_cast<QRgb*>(bits + y * bpl);
             std::fill(row + l, row + r, cell);
         }
     }
     const QRgb ink = 0xFF000000u | ToQColor(Font.Color).rgb();
-    const long long baseline = (long long)Y + Metrics.ascent();
+    const long long baseline = (long long)Y + In.Ascent;
     for (std::uint32_t i = 0; i < Text.Count; ++i) {
         const QPointF at = In.Positions[Text.First + i];
         const long long ox = X + (long long)std::floor(at.x()), oy = baseline + (long long)std::floor(at.y());
@@ -960,7 +982,28 @@ const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const QFont& Fon
             x = end;
         }
     }
-    entry.Runs = std::move(runs);
+    // Touching runs of a row make one of the cell where the cell is among
+    // them; the ink set after covers what is not the cell.
+    std::vector<TextPixels::Run> ordered;
+    for (std::size_t i = 0; i < runs.size();) {
+        std::size_t j = i + 1;
+        bool cell = !runs[i].InText;
+        int end = runs[i].Dx + runs[i].Length;
+        while (j < runs.size() && runs[j].Dy == runs[i].Dy && runs[j].Dx == end && end - runs[i].Dx < 0xFFFF - runs[j].Length) {
+            cell = cell || !runs[j].InText;
+            end += runs[j].Length;
+            ++j;
+        }
+        if (cell)
+            ordered.push_back({runs[i].Dy, runs[i].Dx, std::uint16_t(end - runs[i].Dx), 0});
+        i = j;
+    }
+    entry.FirstInk = ordered.size();
+    for (const TextPixels::Run& r : runs) {
+        if (r.InText)
+            ordered.push_back(r);
+    }
+    entry.Runs = std::move(ordered);
     entry.Runs.shrink_to_fit();
     entry.Kept = true;
     kept.Runs += entry.Runs.size();
