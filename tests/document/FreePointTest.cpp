@@ -177,9 +177,10 @@ TEST_F(FreePointTest, CopiesAndEquality)
 
 // Points, their circles and labels set straight on the image are what the
 // painter draws: the same map drawn with the painter clipped to the whole
-// surface (so that nothing is set directly) and nothing of the texts kept,
-// at zooms that make the circle a pixel, two or a ring, with points on and
-// across the image's edges, in several colours, both labels shown.
+// surface and on a surface of 24-bit pixels (so that nothing is set
+// directly), nothing of the texts kept, at circle sizes that make the
+// circle a pixel, two or a ring, with points on and across the image's
+// edges, in several colours, both labels shown.
 TEST_F(FreePointTest, PointsSetOnTheImageAreThePaintersPixels)
 {
     Cfg.FreeH = true;
@@ -195,7 +196,7 @@ TEST_F(FreePointTest, PointsSetOnTheImageAreThePaintersPixels)
     int rings = 0;
     for (const double radius : {0.1, 1.0, 3.0, 8.0}) {
         Cfg.FreeRadius = radius;
-        QImage pictures[2];
+        QImage pictures[3];
         for (int way = 0; way < 2; ++way) {
             Clear();
             canvas->KeepShapedText(way == 0);
@@ -206,7 +207,20 @@ TEST_F(FreePointTest, PointsSetOnTheImageAreThePaintersPixels)
             pictures[way] = Picture();
             ASSERT_FALSE(canvas->Painter()->hasClipping());
         }
+        {
+            QImage packed(image.size(), QImage::Format_RGB888);
+            packed.fill(Qt::white);
+            TCanvas other(&packed);
+            other.KeepShapedText(false);
+            MapViewport->Canvas = &other;
+            for (const auto& p : points)
+                p->Draw(*MapViewport, false);
+            MapViewport->Canvas = canvas.get();
+            other.SetDevice(nullptr);
+            pictures[2] = packed.convertToFormat(QImage::Format_RGB32);
+        }
         EXPECT_EQ(pictures[0], pictures[1]) << "radius " << radius;
+        EXPECT_EQ(pictures[0], pictures[2]) << "radius " << radius;
         EXPECT_GT(Count(pictures[1], qRgb(255, 0, 0)), 300);
         rings += points.front()->PixelRadius(*MapViewport) > 1;
     }
