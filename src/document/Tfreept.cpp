@@ -10,11 +10,14 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -48,17 +51,133 @@ struct CanvasGuard {
     T_Viewport& view;
 };
 
+// Sets the pixels of the box (right and bottom edges excluded) in the
+// colour straight on an image surface, as the painter fills them with an
+// opaque colour in copy mode; false when the painter must. A map at
+// zoom-all has a point of a pixel or two for every surveyed point.
+bool FillDirect(TCanvas& Canvas, int L, int T, int R, int B, TColor Color)
+{
+    if (Canvas.Pen.Mode != pmCopy)
+        return false;
+    QImage* image = Canvas.DirectImage();
+    if (!image)
+        return false;
+    const QColor color = ToQColor(Color);
+    if (color.alpha() != 255)
+        return false;
+    const QRgb pixel = color.rgb();
+    L = std::max(L, 0);
+    T = std::max(T, 0);
+    R = std::min(R, image->width());
+    B = std::min(B, image->height());
+    for (int y = T; y < B && L < R; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+        std::fill(row + L, row + R, pixel);
+    }
+    return true;
+}
+
+// What the painter sets for a small circle of a one-pixel pen and a solid
+// or no brush, kept by the size of its box: every point of a map shows one
+// of the same few, and an integer box sets the same pixels wherever it is.
+// Per pixel of the box: 0 untouched, 1 the pen, 2 the brush.
+struct CircleStamp {
+    int Width = 0, Height = 0;
+    std::vector<std::uint8_t> Roles;
+};
+
+constexpr int LargestStamp = 24;
+
+const CircleStamp* Stamp(int Width, int Height)
+{
+    if (Width > LargestStamp || Height > LargestStamp)
+        return nullptr;
+    static std::vector<CircleStamp> stamps((LargestStamp + 1) * (LargestStamp + 1));
+    CircleStamp& s = stamps[std::size_t(Width * (LargestStamp + 1) + Height)];
+    if (s.Width == 0) {
+        // Drawn in the middle of a surface with room around it, as the
+        // canvas's painter draws: aliased, the canvas's own pen.
+        constexpr QRgb Untouched = 0xFF000000u, PenInk = 0xFF00FF00u, BrushInk = 0xFF0000FFu;
+        constexpr int Margin = 8;
+        QImage scratch(Width + 2 * Margin, Height + 2 * Margin, QImage::Format_RGB32);
+        scratch.fill(Untouched);
+        {
+            QPainter p(&scratch);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            TPen pen;
+            pen.Color = RGBColor(0, 255, 0);
+            p.setPen(ToQPen(pen));
+            p.setBrush(QColor::fromRgb(BrushInk));
+            p.drawEllipse(QRect(Margin, Margin, Width - 1, Height - 1));
+        }
+        std::vector<std::uint8_t> roles(std::size_t(Width * Height), 0);
+        for (int y = 0; y < scratch.height(); ++y) {
+            for (int x = 0; x < scratch.width(); ++x) {
+                const QRgb v = scratch.pixel(x, y) | 0xFF000000u;
+                if (v == Untouched)
+                    continue;
+                const bool inside = x >= Margin && y >= Margin && x < Margin + Width && y < Margin + Height;
+                if (!inside || (v != PenInk && v != BrushInk)) {
+                    s.Width = -1; // drawn by the painter
+                    return nullptr;
+                }
+                roles[std::size_t((y - Margin) * Width + x - Margin)] = v == PenInk ? 1 : 2;
+            }
+        }
+        s.Roles = std::move(roles);
+        s.Width = Width;
+        s.Height = Height;
+    }
+    return s.Width > 0 ? &s : nullptr;
+}
+
+// Sets a small circle's pixels straight on an image surface; false when the
+// painter must draw it.
+bool StampDirect(TCanvas& Canvas, int L, int T, int R, int B)
+{
+    const TPen& pen = Canvas.Pen;
+    if (pen.Mode != pmCopy || pen.Style != psSolid || pen.Width > 1
+        || (Canvas.Brush.Style != bsSolid && Canvas.Brush.Style != bsClear))
+        return false;
+    QImage* image = Canvas.DirectImage();
+    if (!image)
+        return false;
+    const CircleStamp* stamp = Stamp(R - L, B - T);
+    if (!stamp)
+        return false;
+    const QColor penColor = ToQColor(pen.Color), brushColor = ToQColor(Canvas.Brush.Color);
+    if (penColor.alpha() != 255 || brushColor.alpha() != 255)
+        return false;
+    const QRgb colours[3] = {0, penColor.rgb(), Canvas.Brush.Style == bsSolid ? brushColor.rgb() : 0};
+    const int w = image->width(), h = image->height();
+    for (int y = std::max(T, 0); y < std::min(B, h); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+        const std::uint8_t* roles = stamp->Roles.data() + std::size_t((y - T) * stamp->Width);
+        for (int x = std::max(L, 0); x < std::min(R, w); ++x) {
+            const std::uint8_t role = roles[x - L];
+            if (role && colours[role])
+                row[x] = colours[role];
+        }
+    }
+    return true;
+}
+
 // The canvas's ellipse inside the box (left, top) to (right, bottom), the
 // right and bottom edges excluded, outlined with the pen and filled with
 // the brush.
 void Ellipse(TCanvas& Canvas, int Left, int Top, int Right, int Bottom)
 {
-    QPainter* p = Canvas.ShapePainter();
-    if (!p)
-        return;
     const int l = std::min(Left, Right), r = std::max(Left, Right);
     const int t = std::min(Top, Bottom), b = std::max(Top, Bottom);
-    if (r - l < 1 || b - t < 1)
+    if (!Canvas.Device() || r - l < 1 || b - t < 1)
+        return;
+    if (r - l <= 2 && b - t <= 2 && Canvas.Pen.Style == psSolid
+        && FillDirect(Canvas, l, t, r, b, Canvas.Pen.Color))
+        return;
+    if (r - l > 2 && StampDirect(Canvas, l, t, r, b))
+        return;
+    QPainter* p = Canvas.ShapePainter();
+    if (!p)
         return;
     if (r - l <= 2 && b - t <= 2) {
         p->fillRect(QRect(l, t, r - l, b - t), p->pen().color());
@@ -69,6 +188,8 @@ void Ellipse(TCanvas& Canvas, int Left, int Top, int Right, int Bottom)
 
 void SetPixel(TCanvas& Canvas, int Column, int Row, TColor Color)
 {
+    if (!Canvas.Device() || FillDirect(Canvas, Column, Row, Column + 1, Row + 1, Color))
+        return;
     if (QPainter* p = Canvas.ShapePainter())
         p->fillRect(QRect(Column, Row, 1, 1), ToQColor(Color));
 }

@@ -174,3 +174,65 @@ TEST(CanvasText, TextsKeptAsPixelsDrawAsThePainterAtEveryAnchor)
     }
     EXPECT_GT(kept, 250);
 }
+
+// Unturned texts whose glyphs the canvas sets itself are the painter's
+// drawing on every kind of surface the canvas draws on directly, at
+// anchors all over and across the edges; and what is kept of a glyph
+// follows the font, the size, the colours and the surface: one canvas draws
+// the same words in one font after another, as the painter draws them.
+TEST(CanvasText, KeptGlyphsFollowFontSizeColourAndSurface)
+{
+    const QString texts[] = {QStringLiteral("10234"), QStringLiteral("123.45"), QStringLiteral("Źdźbło ŁĄKA"),
+                             QStringLiteral("AVAV fj"), QStringLiteral("ć")};
+    const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32,
+                                      QImage::Format_ARGB32_Premultiplied};
+    const int heights[] = {-8, -11, 12, -11, -30, -64};
+    for (const QImage::Format format : formats) {
+        QImage kept(200, 90, format), reference(200, 90, format);
+        kept.fill(Qt::white);
+        reference.fill(Qt::white);
+        TCanvas a(&kept), b(&reference);
+        b.KeepShapedText(false);
+        int round = 0;
+        for (const int height : heights) {
+            for (const bool bold : {false, true}) {
+                TLogFont f;
+                f.FaceName = round % 3 ? QStringLiteral("DejaVu Sans") : QStringLiteral("DejaVu Serif");
+                f.Height = height;
+                f.Weight = bold ? 700 : 400;
+                f.Italic = round % 4 == 1;
+                for (TCanvas* c : {&a, &b}) {
+                    c->Font.Color = RGBColor(40 * round % 256, 0, 255 - 20 * round % 256);
+                    c->Brush.Color = RGBColor(255, 240 - round, 200);
+                    for (int i = 0; i < 20; ++i) {
+                        c->Brush.Style = (i + round) % 3 == 0 ? bsSolid : bsClear;
+                        c->TextOut(f, (i * 53 + round * 7) % 240 - 30, (i * 29 + round * 11) % 130 - 30,
+                                   texts[(i + round) % 5]);
+                    }
+                }
+                ASSERT_EQ(kept, reference) << "format " << format << " height " << height << " bold " << bold;
+                ++round;
+            }
+        }
+        EXPECT_GT(Ink(reference), 2000);
+        // Another surface of the same size: what was kept for the first
+        // is dropped.
+        QImage other(200, 90, format), otherReference(200, 90, format);
+        other.fill(Qt::yellow);
+        otherReference.fill(Qt::yellow);
+        a.SetDevice(&other);
+        b.SetDevice(&otherReference);
+        TLogFont f;
+        f.FaceName = QStringLiteral("DejaVu Sans");
+        f.Height = -11;
+        for (TCanvas* c : {&a, &b}) {
+            c->Font.Color = clBlack;
+            c->Brush.Style = bsClear;
+            c->TextOut(f, 3, 3, texts[2]);
+            c->TextOut(f, 190, 85, texts[0]);
+        }
+        a.SetDevice(nullptr);
+        b.SetDevice(nullptr);
+        EXPECT_EQ(other, otherReference);
+    }
+}

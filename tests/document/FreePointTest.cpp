@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -172,4 +173,56 @@ TEST_F(FreePointTest, CopiesAndEquality)
     const std::unique_ptr<T_Node> copy(p.Duplicate());
     static_cast<T_Free_Point*>(copy.get())->Code = QStringLiteral("L");
     EXPECT_FALSE(p.Equals(copy.get()));
+}
+
+// Points, their circles and labels set straight on the image are what the
+// painter draws: the same map drawn with the painter clipped to the whole
+// surface and on a surface of 24-bit pixels (so that nothing is set
+// directly), nothing of the texts kept, at circle sizes that make the
+// circle a pixel, two or a ring, with points on and across the image's
+// edges, in several colours, both labels shown.
+TEST_F(FreePointTest, PointsSetOnTheImageAreThePaintersPixels)
+{
+    Cfg.FreeH = true;
+    Cfg.FreeHFont = Cfg.FreeNumberFont;
+    Cfg.FreeHFont.Italic = true;
+    const TColor colours[] = {clBlack, RGBColor(255, 0, 0), RGBColor(0, 128, 0), RGBColor(128, 51, 0)};
+    std::vector<std::unique_ptr<T_Free_Point>> points;
+    for (int i = 0; i < 160; ++i) {
+        const double x = MapViewport->v2tx(((i * 37) % 320) - 10), y = MapViewport->v2ty(((i * 53) % 420) - 10);
+        points.push_back(std::make_unique<T_Free_Point>(QString::number(1000 + i * 7), x, y, i % 3 ? 150 + i / 7.0 : 0,
+                                                        QString(), 0, colours[i % 4]));
+    }
+    int rings = 0;
+    for (const double radius : {0.1, 1.0, 3.0, 8.0}) {
+        Cfg.FreeRadius = radius;
+        QImage pictures[3];
+        for (int way = 0; way < 2; ++way) {
+            Clear();
+            canvas->KeepShapedText(way == 0);
+            if (way == 1)
+                canvas->Painter()->setClipRect(canvas->Painter()->viewport());
+            for (const auto& p : points)
+                p->Draw(*MapViewport, false);
+            pictures[way] = Picture();
+            ASSERT_FALSE(canvas->Painter()->hasClipping());
+        }
+        {
+            QImage packed(image.size(), QImage::Format_RGB888);
+            packed.fill(Qt::white);
+            TCanvas other(&packed);
+            other.KeepShapedText(false);
+            MapViewport->Canvas = &other;
+            for (const auto& p : points)
+                p->Draw(*MapViewport, false);
+            MapViewport->Canvas = canvas.get();
+            other.SetDevice(nullptr);
+            pictures[2] = packed.convertToFormat(QImage::Format_RGB32);
+        }
+        EXPECT_EQ(pictures[0], pictures[1]) << "radius " << radius;
+        EXPECT_EQ(pictures[0], pictures[2]) << "radius " << radius;
+        EXPECT_GT(Count(pictures[1], qRgb(255, 0, 0)), 300);
+        rings += points.front()->PixelRadius(*MapViewport) > 1;
+    }
+    EXPECT_GE(rings, 1);
 }

@@ -109,6 +109,23 @@ struct TCanvas::ShapedText {
     std::uint32_t First = 0; // in the font's glyph and position pools
     std::uint32_t Count = 0; // 0: drawn by the painter
     int Width = 0;
+    // Every glyph sits on the painter's grid of 1/64 pixel: its pixels can
+    // be kept glyph by glyph.
+    bool OnGrid = false;
+};
+
+// The pixels the painter's text drawing sets for one glyph at one fraction
+// of a pixel of its position: runs of one row from the whole pixel of the
+// position. A glyph on that grid sets the same pixels wherever the whole
+// pixels put it, so a text drawn again sets its glyphs' pixels itself.
+struct TCanvas::GlyphInk {
+    struct Run {
+        std::int16_t Dy;
+        std::int16_t Dx;
+        std::uint16_t Length;
+    };
+    std::vector<Run> Runs;
+    bool Kept = false; // false: the text is drawn by the painter
 };
 
 namespace {
@@ -117,17 +134,28 @@ namespace {
 // bytes.
 constexpr std::size_t KeptUnits = std::size_t(1) << 19;
 
+// The same font, its turn aside. Asked for every text drawn: the face's
+// name, shared by the texts of one font, is compared last and by its
+// characters only when it is another copy.
+bool SameFont(const TLogFont& Unturned, const TLogFont& F)
+{
+    return Unturned.Height == F.Height && Unturned.Weight == F.Weight && Unturned.Italic == F.Italic
+        && Unturned.Underline == F.Underline && Unturned.StrikeOut == F.StrikeOut && Unturned.CharSet == F.CharSet
+        && (Unturned.FaceName.constData() == F.FaceName.constData() ? Unturned.FaceName.size() == F.FaceName.size()
+                                                                    : Unturned.FaceName == F.FaceName);
+}
+
 // The entry of a font (its turn aside) in the canvas's list, made when
 // missing; the oldest of 16 goes first.
 template <class List>
 auto* FontEntry(List& Fonts, const TLogFont& Font, std::size_t& Units)
 {
-    TLogFont key = Font;
-    key.Escapement = 0;
     for (const auto& f : Fonts) {
-        if (f->Key == key)
+        if (SameFont(f->Key, Font))
             return f.get();
     }
+    TLogFont key = Font;
+    key.Escapement = 0;
     if (Fonts.size() >= 16) {
         Units -= std::min(Units, Fonts.front()->Units);
         Fonts.erase(Fonts.begin());
@@ -146,6 +174,17 @@ struct TCanvas::ShapedFont {
     // From the left end of the baseline.
     std::vector<quint32> Glyphs;
     std::vector<QPointF> Positions;
+    // Per pooled glyph: its ink in Inks, or NoInk before it is first drawn.
+    std::vector<std::int32_t> InkOf;
+    // Keyed by glyph and the 1/64 pixel fractions of its position.
+    QHash<quint64, std::int32_t> InkIndex;
+    std::vector<GlyphInk> Inks;
+    int PixelSize = 0;
+    // The metrics' ascent and height, read once: the metrics ask the font
+    // engine under a lock every time.
+    int Ascent = 0;
+    int Height = 0;
+    QImage InkScratch;
     // Advance widths, whatever the turn: multi-line texts measure every
     // line at every draw.
     QHash<QString, int> Widths;
@@ -156,6 +195,9 @@ struct TCanvas::ShapedFont {
         Texts.clear();
         Glyphs.clear();
         Positions.clear();
+        InkOf.clear();
+        InkIndex.clear();
+        Inks.clear();
         Units = 0;
     }
 };
@@ -169,7 +211,11 @@ struct TCanvas::TextPixels {
         std::uint16_t Length;
         std::uint8_t InText; // 0: the background cell under a solid brush
     };
+    // The cell's rows first, whole (ink within them included), then the
+    // ink, from FirstInk on: a text without its cell sets the ink only, one
+    // with it few long runs and the ink over them.
     std::vector<Run> Runs;
+    std::size_t FirstInk = 0;
     bool Kept = false; // false: drawn by the painter
 };
 
@@ -514,12 +560,12 @@ const TCanvas::LogFontEntry& TCanvas::Metrics(const TLogFont& Turned)
 {
     // The font does not depend on its turn: texts turned every way share
     // one entry.
-    TLogFont F = Turned;
-    F.Escapement = 0;
     for (const LogFontEntry& e : logFonts_) {
-        if (e.Key == F)
+        if (SameFont(e.Key, Turned))
             return e;
     }
+    TLogFont F = Turned;
+    F.Escapement = 0;
     QFont f(F.FaceName);
     f.setBold(F.Weight >= 600);
     f.setItalic(F.Italic);
@@ -586,9 +632,12 @@ void TCanvas::KeepShapedText(bool On)
 
 // Larger glyphs are drawn as outlines by another route of the painter.
 constexpr int LargestCachedPixels = 64;
+// A pooled glyph whose ink was not looked for yet; one whose ink cannot be
+// kept.
+constexpr std::int32_t NoInk = -1, NoKeptInk = -2;
 
 const TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const QString& Text,
-                                           const ShapedFont*& In)
+                                           ShapedFont*& In)
 {
     if (!keepShaped_ || F.Escapement != 0 || F.Underline || F.StrikeOut || Font.pixelSize() > LargestCachedPixels)
         return nullptr;
@@ -632,6 +681,10 @@ const TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font,
     if (runs.size() != 1 || layout.lineCount() != 1)
         return nullptr;
     const QGlyphRun& run = runs.front();
+    const QFontMetrics metrics(Font, device_);
+    font->PixelSize = Font.pixelSize();
+    font->Ascent = metrics.ascent();
+    font->Height = metrics.height();
     if (!font->Raw.isValid())
         font->Raw = run.rawFont();
     else if (!(font->Raw == run.rawFont()))
@@ -642,11 +695,16 @@ const TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font,
         return nullptr;
     entry.First = std::uint32_t(font->Glyphs.size());
     entry.Count = std::uint32_t(glyphs.size());
-    entry.Width = QFontMetrics(Font, device_).horizontalAdvance(Text);
+    entry.Width = metrics.horizontalAdvance(Text);
     const qreal baseline = line.ascent();
+    entry.OnGrid = true;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         font->Glyphs.push_back(glyphs[i]);
-        font->Positions.push_back(positions[i] - QPointF(line.x(), line.y() + baseline));
+        const QPointF at = positions[i] - QPointF(line.x(), line.y() + baseline);
+        font->Positions.push_back(at);
+        font->InkOf.push_back(NoInk);
+        for (const qreal v : {at.x(), at.y()})
+            entry.OnGrid = entry.OnGrid && std::fabs(v) < 1e6 && v * 64 == std::floor(v * 64);
     }
     return &entry;
 }
@@ -658,10 +716,12 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
         return;
     const LogFontEntry& font = Metrics(LogFont);
     const QFontMetrics& fm = font.Metrics;
-    const ShapedFont* in = nullptr;
+    ShapedFont* in = nullptr;
     const ShapedText* shaped = Pen.Mode == pmCopy && p->deviceTransform().isIdentity()
                                    ? Shaped(LogFont, font.Font, Text, in)
                                    : nullptr;
+    if (shaped && shaped->OnGrid && DrawInk(*in, *shaped, X, Y, fm))
+        return;
     if (shaped) {
         // The painter's text drawing without its shaping, its saving of the
         // state and its font: the glyphs go where it puts them.
@@ -684,11 +744,11 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
         const bool filled = Brush.Style == bsSolid;
         uchar* const bits = image.bits();
         const qsizetype bpl = image.bytesPerLine();
-        for (const TextPixels::Run& r : kept->Runs) {
-            if (!r.InText && !filled)
-                continue;
+        const std::size_t n = kept->Runs.size();
+        for (std::size_t i = filled ? 0 : kept->FirstInk; i < n; ++i) {
+            const TextPixels::Run& r = kept->Runs[i];
             auto* row = reinterpret_cast<QRgb*>(bits + (Y + r.Dy) * bpl) + (X + r.Dx);
-            std::fill(row, row + r.Length, r.InText ? ink : cell);
+            std::fill(row, row + r.Length, i >= kept->FirstInk ? ink : cell);
         }
         return;
     }
@@ -703,6 +763,128 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
     p->setPen(ToQColor(Font.Color));
     p->drawText(0, fm.ascent(), Text);
     p->restore();
+}
+
+const TCanvas::GlyphInk* TCanvas::Ink(ShapedFont& In, std::uint32_t Pooled)
+{
+    std::int32_t& index = In.InkOf[Pooled];
+    if (index == NoInk) {
+        const quint32 glyph = In.Glyphs[Pooled];
+        const QPointF at = In.Positions[Pooled];
+        const int fx = int(std::lround((at.x() - std::floor(at.x())) * 64));
+        const int fy = int(std::lround((at.y() - std::floor(at.y())) * 64));
+        const quint64 key = (quint64(glyph) << 12) | quint64(fx << 6) | quint64(fy);
+        const auto found = In.InkIndex.constFind(key);
+        if (found != In.InkIndex.cend()) {
+            index = *found;
+        } else {
+            GlyphInk ink;
+            index = KeepInk(In, glyph, fx, fy, ink) ? std::int32_t(In.Inks.size()) : NoKeptInk;
+            if (index >= 0) {
+                In.Inks.push_back(std::move(ink));
+                ++shapedTexts_;
+                ++In.Units;
+            }
+            In.InkIndex.insert(key, index);
+        }
+    }
+    return index >= 0 ? &In.Inks[std::size_t(index)] : nullptr;
+}
+
+bool TCanvas::KeepInk(ShapedFont& In, quint32 Glyph, int Fx, int Fy, GlyphInk& Out)
+{
+    const QImage& target = *static_cast<QImage*>(device_);
+    // Room for a glyph and its overhangs around the anchor; ink reaching
+    // the border is not kept.
+    const int px = std::clamp(In.PixelSize, 1, LargestCachedPixels);
+    const int Side = 6 * px + 8, AnchorX = 2 * px + 4, AnchorY = 3 * px + 4;
+    constexpr QRgb Untouched = 0xFF000000u, Ink = 0xFF00FF00u;
+    QImage& scratch = In.InkScratch;
+    if (scratch.width() != Side || scratch.format() != target.format())
+        scratch = QImage(Side, Side, target.format());
+    scratch.setDotsPerMeterX(target.dotsPerMeterX());
+    scratch.setDotsPerMeterY(target.dotsPerMeterY());
+    scratch.fill(Untouched);
+    {
+        QPainter p(&scratch);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setLayoutDirection(painter_->layoutDirection());
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setPen(QColor::fromRgb(Ink));
+        const quint32 glyph = Glyph;
+        const QPointF at(Fx / 64.0, Fy / 64.0);
+        QGlyphRun run;
+        run.setRawFont(In.Raw);
+        run.setRawData(&glyph, &at, 1);
+        p.drawGlyphRun(QPointF(AnchorX, AnchorY), run);
+    }
+    for (int y = 0; y < Side; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < Side;) {
+            const QRgb v = row[x] | 0xFF000000u;
+            if (v == Untouched) {
+                ++x;
+                continue;
+            }
+            if (v != Ink || y == 0 || y == Side - 1 || x == 0)
+                return false;
+            int end = x + 1;
+            while (end < Side && (row[end] | 0xFF000000u) == Ink)
+                ++end;
+            if (end == Side)
+                return false;
+            Out.Runs.push_back({std::int16_t(y - AnchorY), std::int16_t(x - AnchorX), std::uint16_t(end - x)});
+            x = end;
+        }
+    }
+    Out.Runs.shrink_to_fit();
+    Out.Kept = true;
+    return true;
+}
+
+bool TCanvas::DrawInk(ShapedFont& In, const ShapedText& Text, int X, int Y, const QFontMetrics&)
+{
+    QImage* image = DirectImage();
+    if (!image || device_->devicePixelRatio() != 1 || !image->isDetached()
+        || painter_->compositionMode() != QPainter::CompositionMode_SourceOver || painter_->opacity() != 1)
+        return false;
+    // Kept first: keeping one may move those kept before.
+    for (std::uint32_t i = 0; i < Text.Count; ++i) {
+        if (!Ink(In, Text.First + i))
+            return false;
+    }
+    const int w = width_, h = height_;
+    uchar* const bits = image->bits();
+    const qsizetype bpl = image->bytesPerLine();
+    if (Brush.Style == bsSolid) {
+        // As the painter fills the cell: clipped to the surface.
+        const QRgb cell = 0xFF000000u | ToQColor(Brush.Color).rgb();
+        const long long l = std::max<long long>(X, 0), r = std::min<long long>((long long)X + Text.Width, w);
+        const long long t = std::max<long long>(Y, 0), b = std::min<long long>((long long)Y + In.Height, h);
+        for (long long y = t; y < b && l < r; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(bits + y * bpl);
+            std::fill(row + l, row + r, cell);
+        }
+    }
+    const QRgb ink = 0xFF000000u | ToQColor(Font.Color).rgb();
+    const long long baseline = (long long)Y + In.Ascent;
+    for (std::uint32_t i = 0; i < Text.Count; ++i) {
+        const QPointF at = In.Positions[Text.First + i];
+        const long long ox = X + (long long)std::floor(at.x()), oy = baseline + (long long)std::floor(at.y());
+        for (const GlyphInk::Run& run : In.Inks[std::size_t(In.InkOf[Text.First + i])].Runs) {
+            const long long y = oy + run.Dy;
+            if (y < 0 || y >= h)
+                continue;
+            const long long l = std::max<long long>(ox + run.Dx, 0);
+            const long long r = std::min<long long>(ox + run.Dx + run.Length, w);
+            if (l < r) {
+                auto* row = reinterpret_cast<QRgb*>(bits + y * bpl);
+                std::fill(row + l, row + r, ink);
+            }
+        }
+    }
+    return true;
 }
 
 const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const QFont& Font, const QFontMetrics& Metrics,
@@ -800,7 +982,28 @@ const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const QFont& Fon
             x = end;
         }
     }
-    entry.Runs = std::move(runs);
+    // Touching runs of a row make one of the cell where the cell is among
+    // them; the ink set after covers what is not the cell.
+    std::vector<TextPixels::Run> ordered;
+    for (std::size_t i = 0; i < runs.size();) {
+        std::size_t j = i + 1;
+        bool cell = !runs[i].InText;
+        int end = runs[i].Dx + runs[i].Length;
+        while (j < runs.size() && runs[j].Dy == runs[i].Dy && runs[j].Dx == end && end - runs[i].Dx < 0xFFFF - runs[j].Length) {
+            cell = cell || !runs[j].InText;
+            end += runs[j].Length;
+            ++j;
+        }
+        if (cell)
+            ordered.push_back({runs[i].Dy, runs[i].Dx, std::uint16_t(end - runs[i].Dx), 0});
+        i = j;
+    }
+    entry.FirstInk = ordered.size();
+    for (const TextPixels::Run& r : runs) {
+        if (r.InText)
+            ordered.push_back(r);
+    }
+    entry.Runs = std::move(ordered);
     entry.Runs.shrink_to_fit();
     entry.Kept = true;
     kept.Runs += entry.Runs.size();

@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -158,7 +159,13 @@ private:
     struct ShapedFont;
     // Nullptr when the text must be drawn by the painter's text drawing
     // (it falls back on other fonts, holds controls, or its font is large).
-    const ShapedText* Shaped(const TLogFont& F, const QFont& Font, const QString& Text, const ShapedFont*& In);
+    const ShapedText* Shaped(const TLogFont& F, const QFont& Font, const QString& Text, ShapedFont*& In);
+    // Sets a shaped text's pixels straight on an image surface, glyph by
+    // glyph from their kept ink; false when the painter must draw it.
+    struct GlyphInk;
+    bool DrawInk(ShapedFont& In, const ShapedText& Text, int X, int Y, const QFontMetrics& Metrics);
+    const GlyphInk* Ink(ShapedFont& In, std::uint32_t Pooled);
+    bool KeepInk(ShapedFont& In, quint32 Glyph, int Fx, int Fy, GlyphInk& Out);
     // The pixels the painter's text drawing sets for a text (turned ones
     // above all, whose glyphs it rasterises again for every new turn), kept
     // by font, turn, text and anchor, so that a redraw of the same view
