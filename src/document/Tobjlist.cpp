@@ -436,14 +436,23 @@ void T_Object_List::DrawObjects(T_Viewport& Viewport, bool Mono)
         if (pass[std::size_t(i)] == 1 && !(hideRasters && List[std::size_t(i)]->TypeTag() == otBitMap))
             SafeDraw(*List[std::size_t(i)], Viewport);
     }
+    const std::size_t m = visit.size();
     for (unsigned char p : {2, 3}) {
-        for (int i : visit) {
+        for (std::size_t k = 0; k < m; ++k) {
+            // As in DrawEvery: the objects ahead are fetched while this one
+            // is drawn.
+            if (k + PrefetchDistance < m && pass[std::size_t(visit[k + PrefetchDistance])] == p)
+                Prefetch(List[std::size_t(visit[k + PrefetchDistance])]);
+            const int i = visit[k];
             if (pass[std::size_t(i)] == p)
                 DrawMono(*List[std::size_t(i)], Viewport, Mono);
         }
     }
     const bool nodes = HookShowNodesBtnDown() && !HookPrinterPrinting();
-    for (int i : visit) {
+    for (std::size_t k = 0; k < m; ++k) {
+        if (k + PrefetchDistance < m && (nodes || pass[std::size_t(visit[k + PrefetchDistance])] == 4))
+            Prefetch(List[std::size_t(visit[k + PrefetchDistance])]);
+        const int i = visit[k];
         T_Node* node = List[std::size_t(i)];
         if (nodes) {
             try {

@@ -333,6 +333,8 @@ void RasterLines(QImage& Image, const QLine* Lines, int Count, QRgb Color)
     uchar* const bits = Image.bits();
     const qsizetype bpl = Image.bytesPerLine();
     const long long w = Image.width(), h = Image.height();
+    // Rows of 32-bit pixels: the row length divides exactly.
+    const qsizetype row = bpl / 4;
     for (int i = 0; i < Count; ++i) {
         const QLine& l = Lines[i];
         const long long x0 = l.x1(), y0 = l.y1();
@@ -345,8 +347,9 @@ void RasterLines(QImage& Image, const QLine* Lines, int Count, QRgb Color)
         const long long x1 = l.x2(), y1 = l.y2();
         if (x0 >= 0 && x0 < w && y0 >= 0 && y0 < h && x1 >= 0 && x1 < w && y1 >= 0 && y1 < h) {
             // Both ends on the image: every pixel between them is too.
-            const qsizetype stepMajor = xMajor ? sx : sy * bpl / 4;
-            const qsizetype stepMinor = xMajor ? sy * bpl / 4 : sx;
+            const qsizetype stepY = sy > 0 ? row : -row;
+            const qsizetype stepMajor = xMajor ? sx : stepY;
+            const qsizetype stepMinor = xMajor ? stepY : sx;
             QRgb* px = reinterpret_cast<QRgb*>(bits + y0 * bpl) + x0;
             const long long twoMinor = 2 * minor, twoMajor = 2 * major;
             long long r = major; // the remainder before the first step (m = 0)
@@ -410,13 +413,13 @@ void RasterLines(QImage& Image, const QLine* Lines, int Count, QRgb Color)
 
 void TCanvas::DrawLines(const QLine* Lines, int Count)
 {
-    if (Count <= 0)
+    if (Count <= 0 || !painter_)
         return;
-    QPainter* p = Ready();
-    if (!p)
-        return;
+    // Set straight into the image, these strokes need nothing of the
+    // painter's pen and brush: they are left to the next drawing that
+    // does (a pen allocates, and the colour changes from line to line).
     if (device_->devType() == QInternal::Image && Pen.Style == psSolid && Pen.Width <= 1 && Pen.Mode == pmCopy
-        && !p->hasClipping() && p->deviceTransform().isIdentity()) {
+        && !painter_->hasClipping() && painter_->deviceTransform().isIdentity()) {
         auto* image = static_cast<QImage*>(device_);
         const QImage::Format f = image->format();
         if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied)
@@ -425,6 +428,7 @@ void TCanvas::DrawLines(const QLine* Lines, int Count)
             return;
         }
     }
+    QPainter* p = Ready();
     if (printer_ && Count > 1 && Pen.Style == psSolid && Pen.Width > 1) {
         // A PDF engine writes every stroke as a path of its own. Strokes
         // that go on where the one before ended are one path here: with
