@@ -4,6 +4,7 @@
 #include "document/Globals.h"
 #include "document/SpatialIndex.h"
 #include "document/TBlocks.h"
+#include "document/Tline.h"
 #include "document/Tnode.h"
 #include "document/Tstlist.h"
 #include "document/Tundo.h"
@@ -38,6 +39,17 @@ inline void Prefetch(const T_Node* node)
     __builtin_prefetch(p + 64);
     __builtin_prefetch(p + 128);
     __builtin_prefetch(p + 192);
+#else
+    (void)node;
+#endif
+}
+
+// The first vertices of a line.
+inline void PrefetchVertices(const T_Node* node)
+{
+#if defined(__GNUC__)
+    if (node->TypeTag() == otLine)
+        __builtin_prefetch(static_cast<const T_Line*>(node)->Vertices().data());
 #else
     (void)node;
 #endif
@@ -443,6 +455,10 @@ void T_Object_List::DrawObjects(T_Viewport& Viewport, bool Mono)
             // is drawn.
             if (k + PrefetchDistance < m && pass[std::size_t(visit[k + PrefetchDistance])] == p)
                 Prefetch(List[std::size_t(visit[k + PrefetchDistance])]);
+            // Halfway there the object is at hand, and a line's vertices,
+            // read next by its drawing, are fetched too.
+            if (p == 2 && k + PrefetchDistance / 2 < m && pass[std::size_t(visit[k + PrefetchDistance / 2])] == 2)
+                PrefetchVertices(List[std::size_t(visit[k + PrefetchDistance / 2])]);
             const int i = visit[k];
             if (pass[std::size_t(i)] == p)
                 DrawMono(*List[std::size_t(i)], Viewport, Mono);
