@@ -324,6 +324,57 @@ void TCanvas::LineTo(int X, int Y)
 
 namespace {
 
+// The pixels of the stroke (x0, y0)-(x1, y1) of RasterLines that fall on the
+// image, for a stroke reaching beyond it. Kept out of the loop over the
+// strokes, which then holds its few values in registers.
+[[gnu::noinline]] void RasterClipped(uchar* bits, qsizetype bpl, long long w, long long h, long long x0, long long y0,
+                                     long long sx, long long sy, bool xMajor, long long major, long long minor,
+                                     QRgb Color)
+{
+    // The major-axis steps j = 0 .. major-1 that stay inside the image
+    // along the major axis.
+    const long long m0 = xMajor ? x0 : y0, size = xMajor ? w : h;
+    const long long sm = xMajor ? sx : sy;
+    long long jlo = 0, jhi = major - 1;
+    if (sm > 0) {
+        jlo = std::max(jlo, -m0);
+        jhi = std::min(jhi, size - 1 - m0);
+    } else {
+        jlo = std::max(jlo, m0 - (size - 1));
+        jhi = std::min(jhi, m0);
+    }
+    if (jlo > jhi)
+        return;
+    // Minor offset floor((2 minor j + major) / (2 major)), kept with its
+    // remainder from one step to the next.
+    long long m, r;
+    if (major < (1LL << 30) && jlo < (1LL << 30)) {
+        const long long start = 2 * minor * jlo + major;
+        m = start / (2 * major);
+        r = start - 2 * major * m;
+    } else {
+        const __int128 start = __int128(2) * minor * jlo + major;
+        m = (long long)(start / (__int128(2) * major));
+        r = (long long)(start - __int128(2) * major * m);
+    }
+    const long long n0 = xMajor ? y0 : x0, nsize = xMajor ? h : w, sn = xMajor ? sy : sx;
+    for (long long j = jlo; j <= jhi; ++j) {
+        const long long n = n0 + sn * m;
+        if (n >= 0 && n < nsize) {
+            const long long x = xMajor ? m0 + sm * j : n;
+            const long long y = xMajor ? n : m0 + sm * j;
+            reinterpret_cast<QRgb*>(bits + y * bpl)[x] = Color;
+        } else if ((sn > 0) == (n >= nsize)) {
+            break; // left the image for good
+        }
+        r += 2 * minor;
+        if (r >= 2 * major) {
+            r -= 2 * major;
+            ++m;
+        }
+    }
+}
+
 // One-pixel solid strokes straight into a 32-bit image: Bresenham's pixels
 // from the start up to, not including, the end point, clipped to the image.
 // Map lines are mostly a few pixels long, and the painter's per-line set-up
@@ -364,48 +415,7 @@ void RasterLines(QImage& Image, const QLine* Lines, int Count, QRgb Color)
             }
             continue;
         }
-        // The major-axis steps j = 0 .. major-1 that stay inside the image
-        // along the major axis.
-        const long long m0 = xMajor ? x0 : y0, size = xMajor ? w : h;
-        const long long sm = xMajor ? sx : sy;
-        long long jlo = 0, jhi = major - 1;
-        if (sm > 0) {
-            jlo = std::max(jlo, -m0);
-            jhi = std::min(jhi, size - 1 - m0);
-        } else {
-            jlo = std::max(jlo, m0 - (size - 1));
-            jhi = std::min(jhi, m0);
-        }
-        if (jlo > jhi)
-            continue;
-        // Minor offset floor((2 minor j + major) / (2 major)), kept with its
-        // remainder from one step to the next.
-        long long m, r;
-        if (major < (1LL << 30) && jlo < (1LL << 30)) {
-            const long long start = 2 * minor * jlo + major;
-            m = start / (2 * major);
-            r = start - 2 * major * m;
-        } else {
-            const __int128 start = __int128(2) * minor * jlo + major;
-            m = (long long)(start / (__int128(2) * major));
-            r = (long long)(start - __int128(2) * major * m);
-        }
-        const long long n0 = xMajor ? y0 : x0, nsize = xMajor ? h : w, sn = xMajor ? sy : sx;
-        for (long long j = jlo; j <= jhi; ++j) {
-            const long long n = n0 + sn * m;
-            if (n >= 0 && n < nsize) {
-                const long long x = xMajor ? m0 + sm * j : n;
-                const long long y = xMajor ? n : m0 + sm * j;
-                reinterpret_cast<QRgb*>(bits + y * bpl)[x] = Color;
-            } else if ((sn > 0) == (n >= nsize)) {
-                break; // left the image for good
-            }
-            r += 2 * minor;
-            if (r >= 2 * major) {
-                r -= 2 * major;
-                ++m;
-            }
-        }
+        RasterClipped(bits, bpl, w, h, x0, y0, sx, sy, xMajor, major, minor, Color);
     }
 }
 
