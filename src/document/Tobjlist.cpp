@@ -449,8 +449,23 @@ void T_Object_List::DrawObjects(T_Viewport& Viewport, bool Mono)
             SafeDraw(*List[std::size_t(i)], Viewport);
     }
     const std::size_t m = visit.size();
+    // The candidates of a small window lie far apart in the list: their
+    // entries in the list and in the pass table are fetched before the
+    // objects themselves.
+    const auto prefetchEntries = [&](std::size_t k) {
+#if defined(__GNUC__)
+        if (k + 2 * PrefetchDistance < m) {
+            const std::size_t j = std::size_t(visit[k + 2 * PrefetchDistance]);
+            __builtin_prefetch(&List[j]);
+            __builtin_prefetch(&pass[j]);
+        }
+#else
+        (void)k;
+#endif
+    };
     for (unsigned char p : {2, 3}) {
         for (std::size_t k = 0; k < m; ++k) {
+            prefetchEntries(k);
             // As in DrawEvery: the objects ahead are fetched while this one
             // is drawn.
             if (k + PrefetchDistance < m && pass[std::size_t(visit[k + PrefetchDistance])] == p)
@@ -466,6 +481,7 @@ void T_Object_List::DrawObjects(T_Viewport& Viewport, bool Mono)
     }
     const bool nodes = HookShowNodesBtnDown() && !HookPrinterPrinting();
     for (std::size_t k = 0; k < m; ++k) {
+        prefetchEntries(k);
         if (k + PrefetchDistance < m && (nodes || pass[std::size_t(visit[k + PrefetchDistance])] == 4))
             Prefetch(List[std::size_t(visit[k + PrefetchDistance])]);
         const int i = visit[k];
