@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -168,12 +169,6 @@ void T_Line::SetHeight(double h)
     ContourHeight = ToSingle(h);
 }
 
-T_Real_Point T_Line::GetPoint(int Index) const
-{
-    const T_Line_Point& p = Vertex(Index);
-    return T_Real_Point{X + p.x, Y + p.y, ContourHeight};
-}
-
 void T_Line::AddPoint(double xp, double yp)
 {
     const T_Line_Point p(xp - X, yp - Y);
@@ -229,15 +224,6 @@ void T_Line::JoinVertices(const std::vector<T_Line_Point>& Part, bool AtEnd)
 {
     VertexList.insert(AtEnd ? VertexList.end() : VertexList.begin(), Part.begin(), Part.end());
     MarkChanged();
-}
-
-bool T_Line::Closed() const
-{
-    if (Count() < 3)
-        return false;
-    const T_Line_Point& f = VertexList.front();
-    const T_Line_Point& l = VertexList.back();
-    return std::fabs(f.x - l.x) < 1e-5 && std::fabs(f.y - l.y) < 1e-5;
 }
 
 // --- Extents --------------------------------------------------------------
@@ -391,12 +377,12 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
     // A line wholly outside the window (and the selection marks around
     // it) leaves nothing on the canvas. Tested first: on a large map most
     // lines end here, and the test reads nothing beyond the object itself.
+    double ea, eb, ec, ed;
+    GetExtends(ea, eb, ec, ed);
     {
-        double a, b, c, d;
-        GetExtends(a, b, c, d);
         const double m = Viewport.v2t(8);
-        if (!(a <= Viewport.maxxw() + m && c >= Viewport.minxw() - m && b <= Viewport.maxyw() + m
-              && d >= Viewport.minyw() - m))
+        if (!(ea <= Viewport.maxxw() + m && ec >= Viewport.minxw() - m && eb <= Viewport.maxyw() + m
+              && ed >= Viewport.minyw() - m))
             return;
     }
     if (Count() < 2 || !Showed())
@@ -409,71 +395,91 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
 
     PatternRemainder = 0;
     const TSignatureLine signatureLine(Viewport);
-    QString pattern;
-    if (LineTypes)
-        LineTypes->GetDescription(LineCode, pattern);
-    const bool closed = Closed();
+    // The type's own pattern, not a copy: nothing changes the catalogue
+    // while a line is drawn.
+    static const QString noPattern;
+    const T_Line_Type* type = LineTypes ? LineTypes->FindLineType(LineCode) : nullptr;
+    const QString& pattern = type ? type->Desc : noPattern;
     const int n = Count();
-    const bool mitred = pattern.isEmpty() && !SignatureIsPlainLine(LineCode);
+    const bool plainCode = pattern.isEmpty() && SignatureIsPlainLine(LineCode);
+    const bool mitred = pattern.isEmpty() && !plainCode;
     const double widthPixels = Width / 10000 / Viewport.PixelSizeX;
     // Zoomed out far enough, a dash pattern is a solid line (or nothing),
     // and its carry from segment to segment does not show.
     const TPatternLook look = Cfg.SymbolicLine
         ? TPatternLook::Dashes
         : PatternLook(pattern, Viewport.PixelSizeX, Viewport.PixelSizeY, Viewport.EnlargeFactor);
-    bool inside = false;
-    {
-        double a, b, c, d;
-        GetExtends(a, b, c, d);
-        inside = a >= Viewport.minxw() && c <= Viewport.maxxw() && b >= Viewport.minyw() && d <= Viewport.maxyw();
-    }
+    const bool inside = ea >= Viewport.minxw() && ec <= Viewport.maxxw() && eb >= Viewport.minyw()
+        && ed <= Viewport.maxyw();
+    const TPixelTransform toCanvas(Viewport);
+    const auto canvasPoint = [&toCanvas](const T_Real_Point& P) { return toCanvas.Point(P.X, P.Y); };
     if (look != TPatternLook::Blank) {
         TDashBatch batch(canvas);
+        // Segments drawn as nothing but themselves share the pen set up
+        // for the first of them.
+        const bool plain = !Cfg.SymbolicLine && (look == TPatternLook::Solid || plainCode);
+        std::optional<TPlainLine> plainLine;
+        const T_Line_Point* const v = VertexList.data();
+        const double ox = X, oy = Y;
         // A segment that starts where the one before it ended (unclipped)
         // reuses that end's canvas point.
         T_Real_Point lastEnd{};
         QPoint lastEndPixel;
         bool haveLastEnd = false;
-        for (int i = 0; i + 1 < n; ++i) {
-            T_Real_Point p1 = GetPoint(i), p2 = GetPoint(i + 1);
+        if (plain && inside) {
+            // Unclipped, every segment starts at the point the one before
+            // ended at.
+            plainLine.emplace(canvas, widthPixels, Viewport.EnlargeFactor, look == TPatternLook::Solid);
+            QPoint a = toCanvas.Point(ox + v[0].x, oy + v[0].y);
+            for (int i = 1; i < n; ++i) {
+                const QPoint b = toCanvas.Point(ox + v[i].x, oy + v[i].y);
+                plainLine->Segment(a, b);
+                a = b;
+            }
+        }
+        for (int i = 0; i + 1 < n && !(plain && inside); ++i) {
+            T_Real_Point p1{ox + v[i].x, oy + v[i].y, ContourHeight};
+            T_Real_Point p2{ox + v[i + 1].x, oy + v[i + 1].y, ContourHeight};
             // A line wholly inside the window needs no clipping.
             if (!inside && !Visible(Viewport, p1, p2)) {
                 haveLastEnd = false;
                 continue;
             }
-            const QPoint a = haveLastEnd && p1.X == lastEnd.X && p1.Y == lastEnd.Y ? lastEndPixel
-                                                                                  : CanvasPoint(Viewport, p1);
-            const QPoint b = CanvasPoint(Viewport, p2);
+            const QPoint a = haveLastEnd && p1.X == lastEnd.X && p1.Y == lastEnd.Y ? lastEndPixel : canvasPoint(p1);
+            const QPoint b = canvasPoint(p2);
             lastEnd = p2;
             lastEndPixel = b;
             haveLastEnd = true;
+            if (plain) {
+                if (!plainLine)
+                    plainLine.emplace(canvas, widthPixels, Viewport.EnlargeFactor, look == TPatternLook::Solid);
+                plainLine->Segment(a, b);
+                continue;
+            }
             if (Cfg.SymbolicLine) {
                 canvas.Pen.Width = Width >= 5 ? 2 : 1;
                 canvas.MoveTo(a.x(), a.y());
                 canvas.LineTo(b.x(), b.y());
                 continue;
             }
-            if (look == TPatternLook::Solid) {
-                DrawSolidSegment(a, b, widthPixels, Viewport.EnlargeFactor, canvas);
-                continue;
-            }
             QPoint prev = a, next = b;
             if (mitred) {
                 // The signatures mitre their joins with the neighbours.
+                const bool closed = Closed();
                 int before = i - 1;
                 if (i == 0)
                     before = closed ? n - 2 : -1;
                 if (before >= 0) {
                     T_Real_Point q = GetPoint(before), r = p1;
                     Visible(Viewport, q, r);
-                    prev = CanvasPoint(Viewport, q);
+                    prev = canvasPoint(q);
                 }
                 if (i + 2 < n) {
                     T_Real_Point q = GetPoint(i + 2), r = p2;
                     Visible(Viewport, r, q);
-                    next = CanvasPoint(Viewport, q);
+                    next = canvasPoint(q);
                 } else if (closed) {
-                    next = CanvasPoint(Viewport, GetPoint(1));
+                    next = canvasPoint(GetPoint(1));
                 }
             }
             DrawPatternSegment(prev, a, b, next, LineCode, pattern, widthPixels, Viewport.PixelSizeX,
@@ -482,9 +488,7 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
     }
 
     if (Selected) {
-        double a, b, c, d;
-        GetExtends(a, b, c, d);
-        DrawSelection(Viewport, QPoint(Viewport.t2vy(b), Viewport.t2vx(a)), QPoint(Viewport.t2vy(d), Viewport.t2vx(c)),
+        DrawSelection(Viewport, QPoint(Viewport.t2vy(eb), Viewport.t2vx(ea)), QPoint(Viewport.t2vy(ed), Viewport.t2vx(ec)),
                       Erase);
     }
 
@@ -500,7 +504,7 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
                     Viewport.maxyw() + m);
         outline.clear();
         for (const T_Real_Point& p : poly)
-            outline.push_back(CanvasPoint(Viewport, p));
+            outline.push_back(canvasPoint(p));
         if (!outline.empty()) {
             try {
                 FillScreenPolygon(canvas, outline.data(), int(outline.size()),

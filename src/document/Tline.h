@@ -8,6 +8,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -86,7 +87,11 @@ public:
     // 0..Count-1.
     const T_Line_Point& Vertex(int Index) const { return VertexList.at(std::size_t(Index)); }
     // Vertex Index in terrain coordinates with Z = Height.
-    T_Real_Point GetPoint(int Index) const;
+    T_Real_Point GetPoint(int Index) const
+    {
+        const T_Line_Point& p = Vertex(Index);
+        return T_Real_Point{X + p.x, Y + p.y, ContourHeight};
+    }
     // Appends the terrain point (xp, yp).
     void AddPoint(double xp, double yp);
     // Relative vertex operations; indexes outside the list throw
@@ -143,7 +148,14 @@ public:
     TColor* FilledBrushColor() override { return BrushStyle != lfNone ? &BrushColor : nullptr; }
 
     // At least 3 vertices and the last equal to the first within 1e-5.
-    bool Closed() const;
+    bool Closed() const
+    {
+        if (VertexList.size() < 3)
+            return false;
+        const T_Line_Point& f = VertexList.front();
+        const T_Line_Point& l = VertexList.back();
+        return std::fabs(f.x - l.x) < 1e-5 && std::fabs(f.y - l.y) < 1e-5;
+    }
 
     // Geometry of the line (LineGeometry.cpp); terrain coordinates.
     // Whether the terrain point lies inside the closed line; a point on the

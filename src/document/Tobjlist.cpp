@@ -4,6 +4,7 @@
 #include "document/Globals.h"
 #include "document/SpatialIndex.h"
 #include "document/TBlocks.h"
+#include "document/Tline.h"
 #include "document/Tnode.h"
 #include "document/Tstlist.h"
 #include "document/Tundo.h"
@@ -38,6 +39,17 @@ inline void Prefetch(const T_Node* node)
     __builtin_prefetch(p + 64);
     __builtin_prefetch(p + 128);
     __builtin_prefetch(p + 192);
+#else
+    (void)node;
+#endif
+}
+
+// The first vertices of a line.
+inline void PrefetchVertices(const T_Node* node)
+{
+#if defined(__GNUC__)
+    if (node->TypeTag() == otLine)
+        __builtin_prefetch(static_cast<const T_Line*>(node)->Vertices().data());
 #else
     (void)node;
 #endif
@@ -436,14 +448,43 @@ void T_Object_List::DrawObjects(T_Viewport& Viewport, bool Mono)
         if (pass[std::size_t(i)] == 1 && !(hideRasters && List[std::size_t(i)]->TypeTag() == otBitMap))
             SafeDraw(*List[std::size_t(i)], Viewport);
     }
+    const std::size_t m = visit.size();
+    // The candidates of a small window lie far apart in the list: their
+    // entries in the list and in the pass table are fetched before the
+    // objects themselves.
+    const auto prefetchEntries = [&](std::size_t k) {
+#if defined(__GNUC__)
+        if (k + 2 * PrefetchDistance < m) {
+            const std::size_t j = std::size_t(visit[k + 2 * PrefetchDistance]);
+            __builtin_prefetch(&List[j]);
+            __builtin_prefetch(&pass[j]);
+        }
+#else
+        (void)k;
+#endif
+    };
     for (unsigned char p : {2, 3}) {
-        for (int i : visit) {
+        for (std::size_t k = 0; k < m; ++k) {
+            prefetchEntries(k);
+            // As in DrawEvery: the objects ahead are fetched while this one
+            // is drawn.
+            if (k + PrefetchDistance < m && pass[std::size_t(visit[k + PrefetchDistance])] == p)
+                Prefetch(List[std::size_t(visit[k + PrefetchDistance])]);
+            // Halfway there the object is at hand, and a line's vertices,
+            // read next by its drawing, are fetched too.
+            if (p == 2 && k + PrefetchDistance / 2 < m && pass[std::size_t(visit[k + PrefetchDistance / 2])] == 2)
+                PrefetchVertices(List[std::size_t(visit[k + PrefetchDistance / 2])]);
+            const int i = visit[k];
             if (pass[std::size_t(i)] == p)
                 DrawMono(*List[std::size_t(i)], Viewport, Mono);
         }
     }
     const bool nodes = HookShowNodesBtnDown() && !HookPrinterPrinting();
-    for (int i : visit) {
+    for (std::size_t k = 0; k < m; ++k) {
+        prefetchEntries(k);
+        if (k + PrefetchDistance < m && (nodes || pass[std::size_t(visit[k + PrefetchDistance])] == 4))
+            Prefetch(List[std::size_t(visit[k + PrefetchDistance])]);
+        const int i = visit[k];
         T_Node* node = List[std::size_t(i)];
         if (nodes) {
             try {

@@ -12,6 +12,8 @@
 
 #include <QImage>
 #include <cmath>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -346,6 +348,80 @@ TEST_F(ViewportTest, StacksReportOverflowAndUnderflow)
 
     EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join('\n').toStdString();
     EXPECT_TRUE(prompt.Done());
+}
+
+// The drawing loops convert their vertices with TPixelTransform, which must
+// put every point on the pixel t2vx and t2vy give: at random, and on both
+// sides of the half pixels, where a conversion that rounds otherwise would
+// show, at many pixel sizes, zooms and scales, both axis directions, and
+// for coordinates no window shows.
+TEST_F(ViewportTest, PixelTransformAgreesWithTheViewport)
+{
+    std::mt19937_64 rnd(17);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double dpis[] = {96, 254, 300, 600, 72.27, 1200.5};
+    const double zooms[] = {0.001, 0.013, 0.37, 1, 3.3, 117.9, 1e5, 1e9};
+    const int scales[] = {1, 500, 1000, 2880, 100000};
+    long long compared = 0, halves = 0;
+    for (const double dpi : dpis) {
+        for (const double zoom : zooms) {
+            for (const int scale : scales) {
+                for (int dir = 0; dir < 4; ++dir) {
+                    T_Viewport v(dpi, dpi * (dir == 3 ? 1.37 : 1), clWhite);
+                    v.Canvas = canvas.get();
+                    v.Scale = scale;
+                    v.minx = 5600000 + unit(rnd) * 1000;
+                    v.miny = 7400000 + unit(rnd) * 1000;
+                    v.EnlargeFactor = zoom;
+                    Cfg.DirectionX = dir & 1;
+                    Cfg.DirectionY = (dir >> 1) & 1;
+                    const TPixelTransform t(v);
+                    const double k = v.Scale * v.EnlargeFactor;
+                    const auto check = [&](double x, double y) {
+                        ASSERT_EQ(t.X(x), v.t2vx(x)) << x << " zoom " << zoom << " scale " << scale << " dpi " << dpi;
+                        ASSERT_EQ(t.Y(y), v.t2vy(y)) << y << " zoom " << zoom << " scale " << scale << " dpi " << dpi;
+                        ASSERT_EQ(t.Point(x, y), QPoint(v.t2vy(y), v.t2vx(x))) << x << ", " << y;
+                        ++compared;
+                    };
+                    for (int i = 0; i < 200; ++i) {
+                        const double span = k * v.PixelSizeX * 4000;
+                        check(v.minx + (unit(rnd) - 0.25) * span, v.miny + (unit(rnd) - 0.25) * span);
+                    }
+                    // Terrain points on the middle between two pixels, as
+                    // closely as doubles get, and their neighbours.
+                    for (int i = 0; i < 60; ++i) {
+                        const double n = std::floor((unit(rnd) - 0.3) * 3000) + 0.5;
+                        double x = v.minx + n * k * v.PixelSizeX;
+                        double y = v.miny + n * k * v.PixelSizeY;
+                        for (int s = 0; s < 4; ++s) {
+                            x = std::nextafter(x, -1e300);
+                            y = std::nextafter(y, -1e300);
+                        }
+                        for (int s = 0; s < 9; ++s) {
+                            check(x, y);
+                            halves += std::fabs((x - v.minx) / k / v.PixelSizeX - n) < 1e-12;
+                            x = std::nextafter(x, 1e300);
+                            y = std::nextafter(y, 1e300);
+                        }
+                    }
+                    const double inf = std::numeric_limits<double>::infinity();
+                    for (const double far : {0.0, -1e12, 1e12, 1e300, -1e300, inf, -inf, std::nan("")})
+                        check(far, far);
+                }
+            }
+        }
+    }
+    // The half pixels were met exactly, not only near.
+    EXPECT_GT(halves, 1000);
+    EXPECT_GT(compared, 100000);
+    // Without a canvas the rows count from 0.
+    T_Viewport bare(96, 96, clWhite);
+    const TPixelTransform t(bare);
+    for (const double x : {-3.0, 0.0, 0.13, 17.5, 1e6}) {
+        EXPECT_EQ(t.X(x), bare.t2vx(x));
+        EXPECT_EQ(t.Y(x), bare.t2vy(x));
+        EXPECT_EQ(t.Point(x, -x), QPoint(bare.t2vy(-x), bare.t2vx(x)));
+    }
 }
 
 } // namespace

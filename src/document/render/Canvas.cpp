@@ -370,6 +370,57 @@ void TCanvas::LineTo(int X, int Y)
 
 namespace {
 
+// The pixels of the stroke (x0, y0)-(x1, y1) of RasterLines that fall on the
+// image, for a stroke reaching beyond it. Kept out of the loop over the
+// strokes, which then holds its few values in registers.
+[[gnu::noinline]] void RasterClipped(uchar* bits, qsizetype bpl, long long w, long long h, long long x0, long long y0,
+                                     long long sx, long long sy, bool xMajor, long long major, long long minor,
+                                     QRgb Color)
+{
+    // The major-axis steps j = 0 .. major-1 that stay inside the image
+    // along the major axis.
+    const long long m0 = xMajor ? x0 : y0, size = xMajor ? w : h;
+    const long long sm = xMajor ? sx : sy;
+    long long jlo = 0, jhi = major - 1;
+    if (sm > 0) {
+        jlo = std::max(jlo, -m0);
+        jhi = std::min(jhi, size - 1 - m0);
+    } else {
+        jlo = std::max(jlo, m0 - (size - 1));
+        jhi = std::min(jhi, m0);
+    }
+    if (jlo > jhi)
+        return;
+    // Minor offset floor((2 minor j + major) / (2 major)), kept with its
+    // remainder from one step to the next.
+    long long m, r;
+    if (major < (1LL << 30) && jlo < (1LL << 30)) {
+        const long long start = 2 * minor * jlo + major;
+        m = start / (2 * major);
+        r = start - 2 * major * m;
+    } else {
+        const __int128 start = __int128(2) * minor * jlo + major;
+        m = (long long)(start / (__int128(2) * major));
+        r = (long long)(start - __int128(2) * major * m);
+    }
+    const long long n0 = xMajor ? y0 : x0, nsize = xMajor ? h : w, sn = xMajor ? sy : sx;
+    for (long long j = jlo; j <= jhi; ++j) {
+        const long long n = n0 + sn * m;
+        if (n >= 0 && n < nsize) {
+            const long long x = xMajor ? m0 + sm * j : n;
+            const long long y = xMajor ? n : m0 + sm * j;
+            reinterpret_cast<QRgb*>(bits + y * bpl)[x] = Color;
+        } else if ((sn > 0) == (n >= nsize)) {
+            break; // left the image for good
+        }
+        r += 2 * minor;
+        if (r >= 2 * major) {
+            r -= 2 * major;
+            ++m;
+        }
+    }
+}
+
 // One-pixel solid strokes straight into a 32-bit image: Bresenham's pixels
 // from the start up to, not including, the end point, clipped to the image.
 // Map lines are mostly a few pixels long, and the painter's per-line set-up
@@ -379,6 +430,8 @@ void RasterLines(QImage& Image, const QLine* Lines, int Count, QRgb Color)
     uchar* const bits = Image.bits();
     const qsizetype bpl = Image.bytesPerLine();
     const long long w = Image.width(), h = Image.height();
+    // Rows of 32-bit pixels: the row length divides exactly.
+    const qsizetype row = bpl / 4;
     for (int i = 0; i < Count; ++i) {
         const QLine& l = Lines[i];
         const long long x0 = l.x1(), y0 = l.y1();
@@ -391,8 +444,9 @@ void RasterLines(QImage& Image, const QLine* Lines, int Count, QRgb Color)
         const long long x1 = l.x2(), y1 = l.y2();
         if (x0 >= 0 && x0 < w && y0 >= 0 && y0 < h && x1 >= 0 && x1 < w && y1 >= 0 && y1 < h) {
             // Both ends on the image: every pixel between them is too.
-            const qsizetype stepMajor = xMajor ? sx : sy * bpl / 4;
-            const qsizetype stepMinor = xMajor ? sy * bpl / 4 : sx;
+            const qsizetype stepY = sy > 0 ? row : -row;
+            const qsizetype stepMajor = xMajor ? sx : stepY;
+            const qsizetype stepMinor = xMajor ? stepY : sx;
             QRgb* px = reinterpret_cast<QRgb*>(bits + y0 * bpl) + x0;
             const long long twoMinor = 2 * minor, twoMajor = 2 * major;
             long long r = major; // the remainder before the first step (m = 0)
@@ -407,48 +461,7 @@ void RasterLines(QImage& Image, const QLine* Lines, int Count, QRgb Color)
             }
             continue;
         }
-        // The major-axis steps j = 0 .. major-1 that stay inside the image
-        // along the major axis.
-        const long long m0 = xMajor ? x0 : y0, size = xMajor ? w : h;
-        const long long sm = xMajor ? sx : sy;
-        long long jlo = 0, jhi = major - 1;
-        if (sm > 0) {
-            jlo = std::max(jlo, -m0);
-            jhi = std::min(jhi, size - 1 - m0);
-        } else {
-            jlo = std::max(jlo, m0 - (size - 1));
-            jhi = std::min(jhi, m0);
-        }
-        if (jlo > jhi)
-            continue;
-        // Minor offset floor((2 minor j + major) / (2 major)), kept with its
-        // remainder from one step to the next.
-        long long m, r;
-        if (major < (1LL << 30) && jlo < (1LL << 30)) {
-            const long long start = 2 * minor * jlo + major;
-            m = start / (2 * major);
-            r = start - 2 * major * m;
-        } else {
-            const __int128 start = __int128(2) * minor * jlo + major;
-            m = (long long)(start / (__int128(2) * major));
-            r = (long long)(start - __int128(2) * major * m);
-        }
-        const long long n0 = xMajor ? y0 : x0, nsize = xMajor ? h : w, sn = xMajor ? sy : sx;
-        for (long long j = jlo; j <= jhi; ++j) {
-            const long long n = n0 + sn * m;
-            if (n >= 0 && n < nsize) {
-                const long long x = xMajor ? m0 + sm * j : n;
-                const long long y = xMajor ? n : m0 + sm * j;
-                reinterpret_cast<QRgb*>(bits + y * bpl)[x] = Color;
-            } else if ((sn > 0) == (n >= nsize)) {
-                break; // left the image for good
-            }
-            r += 2 * minor;
-            if (r >= 2 * major) {
-                r -= 2 * major;
-                ++m;
-            }
-        }
+        RasterClipped(bits, bpl, w, h, x0, y0, sx, sy, xMajor, major, minor, Color);
     }
 }
 
@@ -456,13 +469,13 @@ void RasterLines(QImage& Image, const QLine* Lines, int Count, QRgb Color)
 
 void TCanvas::DrawLines(const QLine* Lines, int Count)
 {
-    if (Count <= 0)
+    if (Count <= 0 || !painter_)
         return;
-    QPainter* p = Ready();
-    if (!p)
-        return;
+    // Set straight into the image, these strokes need nothing of the
+    // painter's pen and brush: they are left to the next drawing that
+    // does (a pen allocates, and the colour changes from line to line).
     if (device_->devType() == QInternal::Image && Pen.Style == psSolid && Pen.Width <= 1 && Pen.Mode == pmCopy
-        && !p->hasClipping() && p->deviceTransform().isIdentity()) {
+        && !painter_->hasClipping() && painter_->deviceTransform().isIdentity()) {
         auto* image = static_cast<QImage*>(device_);
         const QImage::Format f = image->format();
         if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied)
@@ -471,6 +484,7 @@ void TCanvas::DrawLines(const QLine* Lines, int Count)
             return;
         }
     }
+    QPainter* p = Ready();
     if (printer_ && Count > 1 && Pen.Style == psSolid && Pen.Width > 1) {
         // A PDF engine writes every stroke as a path of its own. Strokes
         // that go on where the one before ended are one path here: with

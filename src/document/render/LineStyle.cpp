@@ -526,3 +526,32 @@ void TDashBatch::Flush()
 {
     FlushLines();
 }
+
+TPlainLine::TPlainLine(TCanvas& Canvas, double Width, double Enlargement, bool Solid)
+    : canvas_(Canvas)
+    , skipEmpty_(!Solid && SignatureDrawer)
+{
+    if (Solid)
+        PatternRemainder = 0;
+    // Every segment would set the same pen.
+    SetPatternPen(Canvas.Pen, Width, Enlargement);
+    Canvas.Pen.Style = psSolid;
+    if (ActiveBatch && SignatureDepth == 0 && &ActiveBatch->Canvas() == &Canvas) {
+        if (!BatchLines.empty() && (BatchCanvas != &Canvas || !(BatchPen == Canvas.Pen)))
+            FlushLines();
+        BatchCanvas = &Canvas;
+        BatchPen = Canvas.Pen;
+        lines_ = &BatchLines;
+        limit_ = BatchLimit;
+    }
+}
+
+void TPlainLine::Stroke(QPoint A, QPoint B)
+{
+    StrokeDash(canvas_, A, B);
+}
+
+void TPlainLine::Flush()
+{
+    FlushLines();
+}

@@ -5,8 +5,10 @@
 // so dashes zoom with the map. A dash or gap cut off at the segment's end
 // is carried into the next call; otherwise each call starts the pattern
 // afresh.
+#include <QLine>
 #include <QPoint>
 #include <QString>
+#include <vector>
 
 class TCanvas;
 
@@ -77,4 +79,41 @@ public:
 private:
     TCanvas& canvas_;
     TDashBatch* outer_;
+};
+
+// The segments of one line that DrawPatternSegment would stroke as nothing
+// but the segment itself: those of an empty pattern whose code
+// SignatureIsPlainLine (the pen style left solid), or, with Solid, those
+// DrawSolidSegment draws. The pen is set and the batch is looked up once for
+// the line instead of at every segment; the strokes, their order and so the
+// pixels are DrawPatternSegment's. Nothing else may draw on the canvas while
+// one lives.
+class TPlainLine {
+public:
+    TPlainLine(TCanvas& Canvas, double Width, double Enlargement, bool Solid);
+    TPlainLine(const TPlainLine&) = delete;
+    TPlainLine& operator=(const TPlainLine&) = delete;
+
+    void Segment(QPoint A, QPoint B)
+    {
+        // The signature drawer strokes nothing for a segment of no length.
+        if (skipEmpty_ && A == B)
+            return;
+        if (!lines_) {
+            Stroke(A, B);
+            return;
+        }
+        lines_->emplace_back(A, B);
+        if (lines_->size() >= limit_)
+            Flush();
+    }
+
+private:
+    void Stroke(QPoint A, QPoint B);
+    void Flush();
+
+    TCanvas& canvas_;
+    std::vector<QLine>* lines_ = nullptr; // the batch's, when the batch takes the strokes
+    std::size_t limit_ = 0;
+    bool skipEmpty_ = false;
 };

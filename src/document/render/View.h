@@ -12,6 +12,11 @@
 #include "platform/Color.h"
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cmath>
+#include <limits>
 #include <functional>
 
 class T_Viewport {
@@ -180,3 +185,92 @@ inline int T_Viewport::t2vy(double y) const
     const long long p = MToPixelY((y - miny) / K());
     return ViewportPixels::ClampPixel(Cfg.DirectionY ? Clip().Right - p : p);
 }
+
+// t2vx and t2vy for a drawing that converts many points: what they read of
+// the viewport, the canvas and the settings is read once, and every point
+// lands on the pixel they give. Valid while the window, zoom, scale, pixel
+// sizes, canvas size and axis directions stay as they were when it was made.
+class TPixelTransform {
+public:
+    explicit TPixelTransform(const T_Viewport& V)
+        : minx_(V.minx)
+        , miny_(V.miny)
+        , k_(V.Scale * V.EnlargeFactor)
+        , sizeX_(V.PixelSizeX)
+        , sizeY_(V.PixelSizeY)
+        , bottom_(V.Canvas ? V.Canvas->ClipRect().Bottom : 0)
+        , right_(V.Canvas ? V.Canvas->ClipRect().Right : 0)
+        , upX_(Cfg.DirectionX)
+        , leftY_(Cfg.DirectionY)
+    {
+        // Within these bounds no step of either quotient overflows or
+        // loses precision to underflow, so both stay within a few units in
+        // the last place of the true value.
+        const auto sane = [](double v) { return v > 1e-100 && v < 1e100; };
+        if (sane(k_) && sane(sizeX_))
+            invX_ = 1 / (k_ * sizeX_);
+        if (sane(k_) && sane(sizeY_))
+            invY_ = 1 / (k_ * sizeY_);
+    }
+
+    int X(double x) const
+    {
+        const long long p = Pixel(x - minx_, sizeX_, invX_);
+        return ViewportPixels::ClampPixel(upX_ ? p : bottom_ - p);
+    }
+    int Y(double y) const
+    {
+        const long long p = Pixel(y - miny_, sizeY_, invY_);
+        return ViewportPixels::ClampPixel(leftY_ ? right_ - p : p);
+    }
+
+    // The canvas point (column, row) of the terrain point (x, y):
+    // QPoint(Y(y), X(x)), both converted at once where the processor can.
+    QPoint Point(double x, double y) const
+    {
+#if defined(__SSE2__)
+        // The same steps as Pixel on both coordinates side by side.
+        const __m128d d = _mm_sub_pd(_mm_set_pd(y, x), _mm_set_pd(miny_, minx_));
+        const __m128d a = _mm_mul_pd(d, _mm_set_pd(invY_, invX_));
+        const __m128d shifter = _mm_set1_pd(6755399441055744.0);
+        const __m128d n = _mm_sub_pd(_mm_add_pd(a, shifter), shifter);
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+        const __m128d absA = _mm_and_pd(a, magnitude);
+        const __m128d margin = _mm_sub_pd(_mm_set1_pd(0.5), _mm_and_pd(_mm_sub_pd(a, n), magnitude));
+        const __m128d ok = _mm_and_pd(_mm_cmplt_pd(absA, _mm_set1_pd(1073741824.0)),
+                                      _mm_cmpgt_pd(margin, _mm_mul_pd(absA, _mm_set1_pd(4e-15))));
+        if (_mm_movemask_pd(ok) == 3) {
+            const __m128i p = _mm_cvttpd_epi32(n);
+            const long long px = _mm_cvtsi128_si32(p), py = _mm_cvtsi128_si32(_mm_srli_si128(p, 4));
+            return QPoint(ViewportPixels::ClampPixel(leftY_ ? right_ - py : py),
+                          ViewportPixels::ClampPixel(upX_ ? px : bottom_ - px));
+        }
+#endif
+        return QPoint(Y(y), X(x));
+    }
+
+private:
+    // RoundPixel(D / k / Size), as MToPixelX and MToPixelY round it. The
+    // product by the reciprocal is within 1e-15 of it relatively (each of
+    // the two ways rounds three or two times), so unless it lies that close
+    // to a half pixel, both round to the same whole pixel; only those few
+    // points pay for the two divisions.
+    int Pixel(double D, double Size, double Inverse) const
+    {
+        const double a = D * Inverse;
+        if (std::fabs(a) < 1073741824.0) { // false for NaN, so without a reciprocal
+            constexpr double shifter = 6755399441055744.0;
+            const double n = (a + shifter) - shifter;
+            if (0.5 - std::fabs(a - n) > std::fabs(a) * 4e-15)
+                return int(n);
+        }
+        return RoundPixel(D / k_ / Size);
+    }
+
+    double minx_, miny_, k_, sizeX_, sizeY_;
+    // Not a number: no reciprocal, the quotients are taken.
+    double invX_ = std::numeric_limits<double>::quiet_NaN();
+    double invY_ = std::numeric_limits<double>::quiet_NaN();
+    long long bottom_, right_;
+    bool upX_, leftY_;
+};
