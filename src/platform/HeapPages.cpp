@@ -63,3 +63,274 @@ void THugeHeapScope::Grew()
     marked_ = end;
 #endif
 }
+
+// ---------------------------------------------------------------- pools
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TERVANDA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TERVANDA_ASAN 1
+#endif
+#endif
+#ifdef TERVANDA_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+// One huge page: a chunk is found from any of its blocks by masking the
+// address, and a full chunk costs one page fault where huge pages are on.
+constexpr std::size_t ChunkBytes = std::size_t(2) << 20;
+constexpr std::size_t Granule = 16;
+constexpr std::size_t Classes = ObjectHeap::MaxPooled / Granule;
+// The first chunk of a pool takes small pages: a small map, or a size of
+// block that a large map has few of, should not hold a huge page that is
+// mostly empty.
+constexpr std::size_t HugeFromChunk = 2;
+
+struct Chunk {
+    Chunk* prev;
+    Chunk* next;
+    void* free;  // released blocks, linked through their first bytes
+    char* bump;  // blocks never handed out start here
+    char* end;
+    std::size_t live;
+    std::size_t blockBytes;
+    bool listed; // in its pool's list of chunks with room
+};
+constexpr std::size_t HeaderBytes = (sizeof(Chunk) + 63) & ~std::size_t(63);
+
+struct Pool {
+    Chunk* room = nullptr; // chunks with room, the one to take from first
+    std::size_t chunks = 0;
+};
+
+Pool pools[Classes];
+std::size_t chunkTotal = 0;
+
+inline void Poison(void* p, std::size_t n)
+{
+#ifdef TERVANDA_ASAN
+    ASAN_POISON_MEMORY_REGION(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
+inline void Unpoison(void* p, std::size_t n)
+{
+#ifdef TERVANDA_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
+void List(Pool& pool, Chunk* c)
+{
+    c->prev = nullptr;
+    c->next = pool.room;
+    if (pool.room)
+        pool.room->prev = c;
+    pool.room = c;
+    c->listed = true;
+}
+
+void Unlist(Pool& pool, Chunk* c)
+{
+    if (c->prev)
+        c->prev->next = c->next;
+    else
+        pool.room = c->next;
+    if (c->next)
+        c->next->prev = c->prev;
+    c->prev = c->next = nullptr;
+    c->listed = false;
+}
+
+void Reset(Chunk* c)
+{
+    c->free = nullptr;
+    c->bump = reinterpret_cast<char*>(c) + HeaderBytes;
+    c->live = 0;
+    Poison(c->bump, std::size_t(c->end - c->bump));
+}
+
+// Chunks are mapped on their own where the system allows: taken from the
+// general allocator, each aligned chunk left a gap of its size in the heap,
+// and the gaps' few touched bytes held whole huge pages. Under the
+// sanitizer they come from its allocator, which its leak check scans (a
+// text's characters are found only through the object that holds them).
+void* MapChunk()
+{
+#if defined(TERVANDA_HUGE_HEAP) && !defined(TERVANDA_ASAN)
+    void* mem = mmap(nullptr, 2 * ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mem == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mem);
+    const std::uintptr_t aligned = (start + ChunkBytes - 1) & ~(ChunkBytes - 1);
+    if (aligned > start)
+        munmap(mem, aligned - start);
+    if (const std::uintptr_t tail = start + 2 * ChunkBytes - (aligned + ChunkBytes); tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + ChunkBytes), tail);
+    return reinterpret_cast<void*>(aligned);
+#else
+    return std::aligned_alloc(ChunkBytes, ChunkBytes);
+#endif
+}
+
+void UnmapChunk(void* mem)
+{
+#if defined(TERVANDA_HUGE_HEAP) && !defined(TERVANDA_ASAN)
+    munmap(mem, ChunkBytes);
+#else
+    Unpoison(mem, ChunkBytes);
+    std::free(mem);
+#endif
+}
+
+constexpr std::size_t ReturnPagesAbove = 256 << 10;
+
+void ReturnPages(Chunk* c, std::size_t used)
+{
+#if defined(TERVANDA_HUGE_HEAP) && !defined(TERVANDA_ASAN)
+    // The header's page stays.
+    constexpr std::size_t Page = 4096;
+    const std::size_t end = (used + Page - 1) & ~(Page - 1);
+    madvise(reinterpret_cast<char*>(c) + Page, end - Page, MADV_DONTNEED);
+#else
+    (void)c;
+    (void)used;
+#endif
+}
+
+Chunk* NewChunk(Pool& pool, std::size_t blockBytes)
+{
+    void* mem = MapChunk();
+    if (!mem)
+        throw std::bad_alloc();
+#ifdef TERVANDA_HUGE_HEAP
+    if (pool.chunks + 1 >= HugeFromChunk)
+        madvise(mem, ChunkBytes, MADV_HUGEPAGE);
+#endif
+    auto* c = static_cast<Chunk*>(mem);
+    c->end = static_cast<char*>(mem) + ChunkBytes;
+    c->blockBytes = blockBytes;
+    Reset(c);
+    List(pool, c);
+    ++pool.chunks;
+    ++chunkTotal;
+    return c;
+}
+
+inline bool Full(const Chunk* c)
+{
+    return !c->free && std::size_t(c->end - c->bump) < c->blockBytes;
+}
+
+void GiveBack(void* block, std::size_t cls) noexcept
+{
+    Pool& pool = pools[cls];
+    auto* c = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(ChunkBytes - 1));
+    Unpoison(block, sizeof(void*));
+    *static_cast<void**>(block) = c->free;
+    c->free = block;
+    Poison(block, c->blockBytes);
+    if (--c->live == 0 && pool.chunks > 1) {
+        // The last chunk of a pool stays, so that one object made and
+        // freed over and over does not fetch a chunk each time.
+        if (c->listed)
+            Unlist(pool, c);
+        --pool.chunks;
+        --chunkTotal;
+        UnmapChunk(c);
+        return;
+    }
+    if (c->live == 0) {
+        // A map closed leaves its pools' last chunks empty: their pages go
+        // back to the system, unless only a little was ever used (an
+        // object made and freed over and over must not cost a system call
+        // each time).
+        const std::size_t used = std::size_t(c->bump - reinterpret_cast<char*>(c));
+        if (used > ReturnPagesAbove)
+            ReturnPages(c, used);
+        Reset(c);
+    }
+    if (!c->listed)
+        List(pool, c);
+}
+
+#ifdef TERVANDA_ASAN
+// Recent releases, handed back to their chunks only when pushed out.
+constexpr std::size_t QuarantineBlocks = 4096;
+struct Quarantine {
+    void* blocks[QuarantineBlocks] = {};
+    std::size_t next = 0;
+};
+Quarantine quarantines[Classes];
+#endif
+
+} // namespace
+
+void* ObjectHeap::Allocate(std::size_t Size)
+{
+    if (Size > MaxPooled)
+        return ::operator new(Size);
+    const std::size_t cls = Size == 0 ? 0 : (Size - 1) / Granule;
+    Pool& pool = pools[cls];
+    Chunk* c = pool.room;
+    if (!c)
+        c = NewChunk(pool, (cls + 1) * Granule);
+    void* block;
+    if (c->free) {
+        block = c->free;
+        Unpoison(block, c->blockBytes);
+        c->free = *static_cast<void**>(block);
+    } else {
+        block = c->bump;
+        c->bump += c->blockBytes;
+        Unpoison(block, c->blockBytes);
+    }
+    ++c->live;
+    if (Full(c))
+        Unlist(pool, c);
+    return block;
+}
+
+void ObjectHeap::Release(void* Block, std::size_t Size) noexcept
+{
+    if (!Block)
+        return;
+    if (Size > MaxPooled) {
+        ::operator delete(Block);
+        return;
+    }
+    const std::size_t cls = Size == 0 ? 0 : (Size - 1) / Granule;
+#ifdef TERVANDA_ASAN
+    if (__asan_address_is_poisoned(Block)) {
+        std::fputs("ObjectHeap: a block released twice\n", stderr);
+        std::abort();
+    }
+    Poison(Block, (cls + 1) * Granule);
+    Quarantine& q = quarantines[cls];
+    void* out = q.blocks[q.next];
+    q.blocks[q.next] = Block;
+    q.next = (q.next + 1) % QuarantineBlocks;
+    if (out)
+        GiveBack(out, cls);
+#else
+    GiveBack(Block, cls);
+#endif
+}
+
+std::size_t ObjectHeap::ChunkCount()
+{
+    return chunkTotal;
+}
