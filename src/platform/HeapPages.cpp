@@ -88,29 +88,32 @@ namespace {
 constexpr std::size_t ChunkBytes = std::size_t(2) << 20;
 constexpr std::size_t Granule = 16;
 constexpr std::size_t Classes = ObjectHeap::MaxPooled / Granule;
-// The first chunk of a pool takes small pages: a small map, or a size of
-// block that a large map has few of, should not hold a huge page that is
-// mostly empty.
+// The first chunk takes small pages: a small map should not hold a huge
+// page that is mostly empty.
 constexpr std::size_t HugeFromChunk = 2;
+// An emptied chunk that stays gives its pages back when more than this
+// was used of it.
+constexpr std::size_t ReturnPagesAbove = 256 << 10;
 
+// Blocks of every size are cut in turn from the end of the newest chunk,
+// as a map is read: an object and its vertex list lie side by side, and
+// the memory is written in one sequential stream. A released block waits
+// in its chunk's list for its size until a block of that size is asked
+// for; each size keeps a list of the chunks that hold such blocks.
 struct Chunk {
-    Chunk* prev;
-    Chunk* next;
-    void* free;  // released blocks, linked through their first bytes
-    char* bump;  // blocks never handed out start here
+    char* bump; // blocks never handed out start here
     char* end;
     std::size_t live;
-    std::size_t blockBytes;
-    bool listed; // in its pool's list of chunks with room
+    std::uint32_t listed; // sizes whose list this chunk is in (bit per size)
+    void* free[Classes];
+    Chunk* prev[Classes];
+    Chunk* next[Classes];
 };
 constexpr std::size_t HeaderBytes = (sizeof(Chunk) + 63) & ~std::size_t(63);
+static_assert(Classes <= 32, "one bit of Chunk::listed per size");
 
-struct Pool {
-    Chunk* room = nullptr; // chunks with room, the one to take from first
-    std::size_t chunks = 0;
-};
-
-Pool pools[Classes];
+Chunk* current = nullptr;        // the chunk blocks are cut from
+Chunk* withFree[Classes] = {};   // chunks holding released blocks, per size
 std::size_t chunkTotal = 0;
 
 inline void Poison(void* p, std::size_t n)
@@ -133,34 +136,35 @@ inline void Unpoison(void* p, std::size_t n)
 #endif
 }
 
-void List(Pool& pool, Chunk* c)
+void List(Chunk* c, std::size_t cls)
 {
-    c->prev = nullptr;
-    c->next = pool.room;
-    if (pool.room)
-        pool.room->prev = c;
-    pool.room = c;
-    c->listed = true;
+    c->prev[cls] = nullptr;
+    c->next[cls] = withFree[cls];
+    if (withFree[cls])
+        withFree[cls]->prev[cls] = c;
+    withFree[cls] = c;
+    c->listed |= std::uint32_t(1) << cls;
 }
 
-void Unlist(Pool& pool, Chunk* c)
+void Unlist(Chunk* c, std::size_t cls)
 {
-    if (c->prev)
-        c->prev->next = c->next;
+    if (c->prev[cls])
+        c->prev[cls]->next[cls] = c->next[cls];
     else
-        pool.room = c->next;
-    if (c->next)
-        c->next->prev = c->prev;
-    c->prev = c->next = nullptr;
-    c->listed = false;
+        withFree[cls] = c->next[cls];
+    if (c->next[cls])
+        c->next[cls]->prev[cls] = c->prev[cls];
+    c->listed &= ~(std::uint32_t(1) << cls);
 }
 
-void Reset(Chunk* c)
+// Forgets the released blocks of an empty chunk.
+void UnlistAll(Chunk* c)
 {
-    c->free = nullptr;
-    c->bump = reinterpret_cast<char*>(c) + HeaderBytes;
-    c->live = 0;
-    Poison(c->bump, std::size_t(c->end - c->bump));
+    while (c->listed) {
+        const auto cls = std::size_t(__builtin_ctz(c->listed));
+        Unlist(c, cls);
+        c->free[cls] = nullptr;
+    }
 }
 
 // Chunks are mapped on their own where the system allows: taken from the
@@ -186,85 +190,74 @@ void* MapChunk()
 #endif
 }
 
-void UnmapChunk(void* mem)
+void UnmapChunk(Chunk* c)
 {
+    --chunkTotal;
 #if defined(TERVANDA_HUGE_HEAP) && !defined(TERVANDA_ASAN)
-    munmap(mem, ChunkBytes);
+    munmap(c, ChunkBytes);
 #else
-    Unpoison(mem, ChunkBytes);
-    std::free(mem);
+    Unpoison(c, ChunkBytes);
+    std::free(c);
 #endif
 }
 
-constexpr std::size_t ReturnPagesAbove = 256 << 10;
-
-void ReturnPages(Chunk* c, std::size_t used)
+void Reset(Chunk* c)
 {
-#if defined(TERVANDA_HUGE_HEAP) && !defined(TERVANDA_ASAN)
-    // The header's page stays.
-    constexpr std::size_t Page = 4096;
-    const std::size_t end = (used + Page - 1) & ~(Page - 1);
-    madvise(reinterpret_cast<char*>(c) + Page, end - Page, MADV_DONTNEED);
-#else
-    (void)c;
-    (void)used;
-#endif
+    c->bump = reinterpret_cast<char*>(c) + HeaderBytes;
+    c->live = 0;
+    Poison(c->bump, std::size_t(c->end - c->bump));
 }
 
-Chunk* NewChunk(Pool& pool, std::size_t blockBytes)
+Chunk* NewChunk()
 {
     void* mem = MapChunk();
     if (!mem)
         throw std::bad_alloc();
 #ifdef TERVANDA_HUGE_HEAP
-    if (pool.chunks + 1 >= HugeFromChunk)
+    if (chunkTotal + 1 >= HugeFromChunk)
         madvise(mem, ChunkBytes, MADV_HUGEPAGE);
 #endif
     auto* c = static_cast<Chunk*>(mem);
     c->end = static_cast<char*>(mem) + ChunkBytes;
-    c->blockBytes = blockBytes;
+    c->listed = 0;
+    for (std::size_t i = 0; i < Classes; ++i)
+        c->free[i] = nullptr;
     Reset(c);
-    List(pool, c);
-    ++pool.chunks;
     ++chunkTotal;
     return c;
 }
 
-inline bool Full(const Chunk* c)
-{
-    return !c->free && std::size_t(c->end - c->bump) < c->blockBytes;
-}
-
 void GiveBack(void* block, std::size_t cls) noexcept
 {
-    Pool& pool = pools[cls];
     auto* c = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(ChunkBytes - 1));
-    Unpoison(block, sizeof(void*));
-    *static_cast<void**>(block) = c->free;
-    c->free = block;
-    Poison(block, c->blockBytes);
-    if (--c->live == 0 && pool.chunks > 1) {
-        // The last chunk of a pool stays, so that one object made and
-        // freed over and over does not fetch a chunk each time.
-        if (c->listed)
-            Unlist(pool, c);
-        --pool.chunks;
-        --chunkTotal;
-        UnmapChunk(c);
+    if (--c->live == 0) {
+        UnlistAll(c);
+        if (c != current) {
+            UnmapChunk(c);
+            return;
+        }
+        // The chunk blocks are cut from stays. A map closed leaves it
+        // empty: its pages go back to the system, unless only a little
+        // was ever used (an object made and freed over and over must not
+        // cost a system call each time).
+        const std::size_t used = std::size_t(c->bump - reinterpret_cast<char*>(c));
+#if defined(TERVANDA_HUGE_HEAP) && !defined(TERVANDA_ASAN)
+        if (used > ReturnPagesAbove) {
+            constexpr std::size_t Page = 4096;
+            madvise(reinterpret_cast<char*>(c) + Page, ((used + Page - 1) & ~(Page - 1)) - Page, MADV_DONTNEED);
+        }
+#else
+        (void)used;
+#endif
+        Reset(c);
         return;
     }
-    if (c->live == 0) {
-        // A map closed leaves its pools' last chunks empty: their pages go
-        // back to the system, unless only a little was ever used (an
-        // object made and freed over and over must not cost a system call
-        // each time).
-        const std::size_t used = std::size_t(c->bump - reinterpret_cast<char*>(c));
-        if (used > ReturnPagesAbove)
-            ReturnPages(c, used);
-        Reset(c);
-    }
-    if (!c->listed)
-        List(pool, c);
+    Unpoison(block, sizeof(void*));
+    *static_cast<void**>(block) = c->free[cls];
+    Poison(block, (cls + 1) * Granule);
+    if (!c->free[cls])
+        List(c, cls);
+    c->free[cls] = block;
 }
 
 #ifdef TERVANDA_ASAN
@@ -284,23 +277,26 @@ void* ObjectHeap::Allocate(std::size_t Size)
     if (Size > MaxPooled)
         return ::operator new(Size);
     const std::size_t cls = Size == 0 ? 0 : (Size - 1) / Granule;
-    Pool& pool = pools[cls];
-    Chunk* c = pool.room;
-    if (!c)
-        c = NewChunk(pool, (cls + 1) * Granule);
-    void* block;
-    if (c->free) {
-        block = c->free;
-        Unpoison(block, c->blockBytes);
-        c->free = *static_cast<void**>(block);
-    } else {
-        block = c->bump;
-        c->bump += c->blockBytes;
-        Unpoison(block, c->blockBytes);
+    const std::size_t bytes = (cls + 1) * Granule;
+    if (Chunk* c = withFree[cls]) {
+        void* block = c->free[cls];
+        Unpoison(block, bytes);
+        c->free[cls] = *static_cast<void**>(block);
+        if (!c->free[cls])
+            Unlist(c, cls);
+        ++c->live;
+        return block;
     }
+    Chunk* c = current;
+    if (!c || std::size_t(c->end - c->bump) < bytes) {
+        // The chunk given up still holds live blocks: an emptied current
+        // chunk is reset at once. It goes when its last block does.
+        c = current = NewChunk();
+    }
+    void* block = c->bump;
+    c->bump += bytes;
+    Unpoison(block, bytes);
     ++c->live;
-    if (Full(c))
-        Unlist(pool, c);
     return block;
 }
 

@@ -918,8 +918,8 @@ TEST(LineHeap, FreedLinesGiveTheirMemoryBack)
         }
     }
     list.reset();
-    // One chunk stays for each size of block, and under the sanitizer the
-    // last releases of each size wait in its queue.
+    // The chunk blocks are cut from stays, and under the sanitizer the last
+    // releases of each size wait in its queue.
     EXPECT_LE(ObjectHeap::ChunkCount(), before + 16);
 }
 

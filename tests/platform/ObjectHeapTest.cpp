@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
-#include <set>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -30,19 +29,17 @@ bool Intact(const Block& b)
 } // namespace
 
 // Blocks of many sizes, made and freed in random order across several
-// chunks, never overlap, keep their bytes, and every chunk but the one kept
-// per size goes back when its blocks do.
+// chunks, never overlap, keep their bytes, and every chunk but the one
+// blocks are cut from goes back when its blocks do.
 TEST(ObjectHeap, BlocksStayApartAndChunksGoBack)
 {
     const std::size_t chunksBefore = ObjectHeap::ChunkCount();
     std::mt19937 gen(7);
     const std::size_t sizes[] = {1, 16, 17, 40, 112, 240, 496, 512};
     std::vector<Block> live;
-    std::set<std::size_t> classes;
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 60000; ++i) {
             const std::size_t size = sizes[gen() % std::size(sizes)];
-            classes.insert((size - 1) / 16);
             auto* p = static_cast<unsigned char*>(ObjectHeap::Allocate(size));
             ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
             const auto fill = static_cast<unsigned char>(gen());
@@ -58,7 +55,7 @@ TEST(ObjectHeap, BlocksStayApartAndChunksGoBack)
         for (const Block& b : live)
             ASSERT_TRUE(Intact(b));
     }
-    EXPECT_GT(ObjectHeap::ChunkCount(), chunksBefore + classes.size());
+    EXPECT_GT(ObjectHeap::ChunkCount(), chunksBefore + 2);
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> spans;
     for (const Block& b : live)
         spans.emplace_back(reinterpret_cast<std::uintptr_t>(b.p), reinterpret_cast<std::uintptr_t>(b.p) + b.size);
@@ -68,8 +65,9 @@ TEST(ObjectHeap, BlocksStayApartAndChunksGoBack)
     for (const Block& b : live)
         ObjectHeap::Release(b.p, b.size);
 #ifndef OBJECT_HEAP_TEST_ASAN
-    // (Under the sanitizer the last releases wait in its queue.)
-    EXPECT_LE(ObjectHeap::ChunkCount(), chunksBefore + classes.size());
+    // Only the chunk blocks are cut from stays. (Under the sanitizer the
+    // last releases wait in its queue.)
+    EXPECT_LE(ObjectHeap::ChunkCount(), std::max<std::size_t>(chunksBefore, 1));
 #endif
 }
 
