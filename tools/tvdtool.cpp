@@ -2113,6 +2113,10 @@ int main(int argc, char** argv)
         std::fflush(stderr);
         std::_Exit(3);
     }
-    FreeGlobalObjects();
+    // A dump only reads: the map it leaves open goes with the process,
+    // which returns its memory at once, instead of being taken apart
+    // object by object first.
+    if (verb != QLatin1String("dump"))
+        FreeGlobalObjects();
     return result;
 }

@@ -649,15 +649,18 @@ T_Node* ReadMapObject(TTextFile& F, bool& Unread)
         if (!ok) {
             delete node;
             node = nullptr;
-        } else if (auto* arc = dynamic_cast<T_Arc*>(node)) {
+        } else if (node->TypeTag() == otArc) {
             // Arcs do not stay in a map: the record becomes its polyline,
-            // which keeps the arc's group and identity.
-            T_Line* line = arc->ToLine();
-            line->GroupIndex = arc->GroupIndex;
-            line->NodeID = arc->NodeID;
-            line->NodeTime = arc->NodeTime;
-            delete arc;
-            node = line;
+            // which keeps the arc's group and identity. (The tag is asked
+            // first: a failed cast costs more than a record's numbers.)
+            if (auto* arc = dynamic_cast<T_Arc*>(node)) {
+                T_Line* line = arc->ToLine();
+                line->GroupIndex = arc->GroupIndex;
+                line->NodeID = arc->NodeID;
+                line->NodeTime = arc->NodeTime;
+                delete arc;
+                node = line;
+            }
         }
     }
     Unread = !node;

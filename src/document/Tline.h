@@ -9,7 +9,10 @@
 #include <QPoint>
 #include <QString>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 class T_Viewport;
@@ -37,6 +40,34 @@ public:
     bool Serialize(TTextFile& F, bool Write);
 
     bool operator==(const T_Line_Point&) const = default;
+};
+
+// Vertex lists live in the pooled object heap beside the objects (a map
+// holds more vertex lists than any other block). The list keeps its type,
+// std::vector<T_Line_Point>: only where its memory comes from changes.
+template <>
+struct std::allocator<T_Line_Point> {
+    using value_type = T_Line_Point;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using propagate_on_container_move_assignment = std::true_type;
+    using is_always_equal = std::true_type;
+
+    constexpr allocator() noexcept = default;
+    template <class U>
+    constexpr allocator(const std::allocator<U>&) noexcept
+    {
+    }
+
+    [[nodiscard]] T_Line_Point* allocate(std::size_t n)
+    {
+        if (n > std::size_t(PTRDIFF_MAX) / sizeof(T_Line_Point))
+            throw std::bad_array_new_length();
+        return static_cast<T_Line_Point*>(ObjectHeap::Allocate(n * sizeof(T_Line_Point)));
+    }
+    void deallocate(T_Line_Point* p, std::size_t n) noexcept { ObjectHeap::Release(p, n * sizeof(T_Line_Point)); }
+
+    friend constexpr bool operator==(const allocator&, const allocator&) noexcept { return true; }
 };
 
 // Fill kinds of BrushStyle.

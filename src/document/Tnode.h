@@ -3,6 +3,7 @@
 // bookkeeping, group, identity and time stamp, and the chain of attached
 // objects, with the operations every object class provides.
 #include "platform/Color.h"
+#include "platform/HeapPages.h"
 
 #include <QPoint>
 #include <QString>
@@ -46,6 +47,11 @@ public:
     virtual ~T_Node();
     T_Node(const T_Node&) = delete;
     T_Node& operator=(const T_Node&) = delete;
+
+    // Objects of every class live in the pooled object heap (a map is
+    // millions of them, freed at once when it closes).
+    static void* operator new(std::size_t Size) { return ObjectHeap::Allocate(Size); }
+    static void operator delete(void* Block, std::size_t Size) noexcept { ObjectHeap::Release(Block, Size); }
 
     TColor PColor;
     double X;

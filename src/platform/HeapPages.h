@@ -31,3 +31,32 @@ private:
     bool active_ = false;
     std::uintptr_t marked_ = 0;
 };
+
+// Pooled storage for the many small blocks of a map: its objects and their
+// vertex lists. A map of a million objects is a few million blocks; given
+// back one by one to the general allocator at close, each free met its
+// block's neighbours far out of the cache and merged with them, which took
+// longer than reading the map. Here blocks are cut in turn from large
+// chunks, and a block goes back by a push onto its chunk's list for its
+// size, where the next block of that size is taken from; a chunk whose
+// blocks are all back is returned to the system whole. Blocks above
+// MaxPooled bytes go to the general allocator.
+//
+// Not thread-safe: the map and its objects belong to one thread.
+//
+// Under AddressSanitizer a released block is poisoned and waits in a queue
+// of recent releases before it can be handed out again, so a use after
+// free is reported as it is with the general allocator (until the block is
+// reused, as there). Blocks side by side have no guard bytes between them.
+namespace ObjectHeap {
+
+constexpr std::size_t MaxPooled = 512;
+
+void* Allocate(std::size_t Size);
+// Size must be the size the block was allocated with.
+void Release(void* Block, std::size_t Size) noexcept;
+
+// The chunks held by the pools (for tests).
+std::size_t ChunkCount();
+
+} // namespace ObjectHeap

@@ -11,6 +11,7 @@
 #include "document/render/View.h"
 #include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/HeapPages.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
@@ -887,3 +889,60 @@ TEST_F(LineTest, RubberBandTwiceLeavesThePicture)
 }
 
 } // namespace
+
+// Lines and their vertex lists come from the pooled object heap: a list of
+// many lines given back returns its memory, and the lines keep their
+// vertices while others are made and freed beside them.
+TEST(LineHeap, FreedLinesGiveTheirMemoryBack)
+{
+    const std::size_t before = ObjectHeap::ChunkCount();
+    auto list = std::make_unique<T_Object_List>();
+    std::vector<T_Line*> kept;
+    for (int i = 0; i < 100000; ++i) {
+        auto* line = new T_Line(i, -i, 1, clBlack, 0, 1);
+        for (int v = 0; v <= i % 5; ++v)
+            line->AddPoint(i + v, v * 0.5);
+        list->Add(line);
+        if (i % 997 == 0)
+            kept.push_back(line);
+        else if (i % 3 == 0)
+            line->DeleteVertex(0);
+    }
+    EXPECT_GT(ObjectHeap::ChunkCount(), before + 8);
+    for (T_Line* line : kept) {
+        const int i = int(line->X);
+        ASSERT_EQ(line->Count(), i % 5 + 1);
+        for (int v = 0; v < line->Count(); ++v) {
+            EXPECT_EQ(line->GetPoint(v).X, i + v);
+            EXPECT_EQ(line->GetPoint(v).Y, v * 0.5);
+        }
+    }
+    list.reset();
+    // The chunk blocks are cut from stays, and under the sanitizer the last
+    // releases of each size wait in its queue.
+    EXPECT_LE(ObjectHeap::ChunkCount(), before + 16);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer still sees a deleted object and a freed vertex list.
+TEST(LineHeap, UseAfterDeleteIsReported)
+{
+    EXPECT_DEATH(
+        {
+            auto* line = new T_Line(1, 2, 1, clBlack, 0, 1);
+            line->AddPoint(3, 4);
+            T_Line* volatile stale = line;
+            delete line;
+            std::printf("%g\n", stale->X);
+        },
+        "use-after-poison");
+    EXPECT_DEATH(
+        {
+            std::vector<T_Line_Point> v(3);
+            const T_Line_Point* volatile stale = v.data();
+            v = std::vector<T_Line_Point>();
+            std::printf("%g\n", stale->x);
+        },
+        "use-after-poison");
+}
+#endif
