@@ -135,15 +135,25 @@ void FlushLines()
     BatchLines.clear();
 }
 
+// Strokes on the canvas of the open batch, outside signatures, join it
+// (after the strokes of another pen have gone out); false: they go to the
+// canvas at once.
+bool JoinBatch(TCanvas& Canvas)
+{
+    if (!(ActiveBatch && SignatureDepth == 0 && &ActiveBatch->Canvas() == &Canvas))
+        return false;
+    if (!BatchLines.empty() && (BatchCanvas != &Canvas || !(BatchPen == Canvas.Pen)))
+        FlushLines();
+    BatchCanvas = &Canvas;
+    BatchPen = Canvas.Pen;
+    return true;
+}
+
 // A dash from From to To with the canvas pen (its style solid).
 void StrokeDash(TCanvas& Canvas, QPoint From, QPoint To)
 {
     Canvas.Pen.Style = psSolid;
-    if (ActiveBatch && SignatureDepth == 0 && &ActiveBatch->Canvas() == &Canvas) {
-        if (!BatchLines.empty() && (BatchCanvas != &Canvas || !(BatchPen == Canvas.Pen)))
-            FlushLines();
-        BatchCanvas = &Canvas;
-        BatchPen = Canvas.Pen;
+    if (JoinBatch(Canvas)) {
         BatchLines.emplace_back(From, To);
         if (BatchLines.size() >= BatchLimit)
             FlushLines();
@@ -536,11 +546,7 @@ TPlainLine::TPlainLine(TCanvas& Canvas, double Width, double Enlargement, bool S
     // Every segment would set the same pen.
     SetPatternPen(Canvas.Pen, Width, Enlargement);
     Canvas.Pen.Style = psSolid;
-    if (ActiveBatch && SignatureDepth == 0 && &ActiveBatch->Canvas() == &Canvas) {
-        if (!BatchLines.empty() && (BatchCanvas != &Canvas || !(BatchPen == Canvas.Pen)))
-            FlushLines();
-        BatchCanvas = &Canvas;
-        BatchPen = Canvas.Pen;
+    if (JoinBatch(Canvas)) {
         lines_ = &BatchLines;
         limit_ = BatchLimit;
     }

@@ -74,6 +74,31 @@ double HullArea(std::vector<TTrianPoint> p)
     return std::fabs(a) / 2;
 }
 
+// qdelaunay's triangles of Input (dimension, count, then "X Y" a line),
+// each with its corners in ascending order.
+std::vector<std::array<int, 3>> QdelaunayTriangles(const QByteArray& Input)
+{
+    std::vector<std::array<int, 3>> triangles;
+    int rc = -1;
+    const QByteArray out = RunCommand(QStringLiteral("qdelaunay"), {QStringLiteral("Qt"), QStringLiteral("i")},
+                                      Input, &rc);
+    if (rc != 0) {
+        ADD_FAILURE() << "qdelaunay exited with " << rc;
+        return triangles;
+    }
+    const QList<QByteArray> lines = out.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> f = lines[i].simplified().split(' ');
+        if (f.size() != 3)
+            continue;
+        std::array<int, 3> t = {f[0].toInt(), f[1].toInt(), f[2].toInt()};
+        std::sort(t.begin(), t.end());
+        triangles.push_back(t);
+    }
+    EXPECT_EQ(qsizetype(triangles.size()), lines[0].trimmed().toInt());
+    return triangles;
+}
+
 } // namespace
 
 // The indexed construction gives the specified one's list exactly: same
@@ -160,21 +185,10 @@ TEST(TrianTest, RandomPointsMatchQdelaunay)
         for (const auto& p : pts)
             input += QByteArray::number(p.x - pts[0].x, 'f', 3) + ' ' + QByteArray::number(p.y - pts[0].y, 'f', 3)
                      + '\n';
-        int rc = -1;
-        const QByteArray out = RunCommand(QStringLiteral("qdelaunay"), {QStringLiteral("Qt"), QStringLiteral("i")},
-                                          input, &rc);
-        ASSERT_EQ(rc, 0);
-        const QList<QByteArray> lines = out.split('\n');
-        std::set<std::array<int, 3>> expected;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QList<QByteArray> f = lines[i].simplified().split(' ');
-            if (f.size() != 3)
-                continue;
-            std::array<int, 3> t = {f[0].toInt(), f[1].toInt(), f[2].toInt()};
-            std::sort(t.begin(), t.end());
-            expected.insert(t);
-        }
-        ASSERT_EQ(qsizetype(expected.size()), lines[0].trimmed().toInt());
+        const auto triangles = QdelaunayTriangles(input);
+        ASSERT_FALSE(triangles.empty());
+        const std::set<std::array<int, 3>> expected(triangles.begin(), triangles.end());
+        ASSERT_EQ(expected.size(), triangles.size());
         const auto tr = Build(pts);
         const auto got = Sorted(tr);
         std::vector<std::array<int, 3>> missing, extra;
@@ -618,10 +632,6 @@ TEST(TrianTest, ThinAndFlatSetsMatchQdelaunay)
         QByteArray input = "2\n" + QByteArray::number(qsizetype(q.size())) + "\n";
         for (const auto& p : q)
             input += QByteArray::number(p[0] - q[0][0], 'g', 17) + ' ' + QByteArray::number(p[1] - q[0][1], 'g', 17) + '\n';
-        int rc = -1;
-        const QByteArray out = RunCommand(QStringLiteral("qdelaunay"), {QStringLiteral("Qt"), QStringLiteral("i")},
-                                          input, &rc);
-        ASSERT_EQ(rc, 0);
         auto area2 = [&](const std::array<int, 3>& t) {
             const auto &a = q[size_t(t[0])], &b = q[size_t(t[1])], &d = q[size_t(t[2])];
             return std::fabs((a[0] - d[0]) * (b[1] - d[1]) - (a[1] - d[1]) * (b[0] - d[0]));
@@ -629,16 +639,9 @@ TEST(TrianTest, ThinAndFlatSetsMatchQdelaunay)
         // Triangles near the smallest area kept may fall either way.
         auto borderline = [&](const std::array<int, 3>& t) { return area2(t) > 1e-6 && area2(t) < 1e-4; };
         std::set<std::array<int, 3>> expected, got;
-        const QList<QByteArray> lines = out.split('\n');
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QList<QByteArray> f = lines[i].simplified().split(' ');
-            if (f.size() != 3)
-                continue;
-            std::array<int, 3> t = {f[0].toInt(), f[1].toInt(), f[2].toInt()};
-            std::sort(t.begin(), t.end());
+        for (const auto& t : QdelaunayTriangles(input))
             if (area2(t) > 1e-5 && !borderline(t))
                 expected.insert(t);
-        }
         std::vector<TTriangle> tr;
         ASSERT_EQ(TTriangulation::Make2(c.pts, tr), TTriangulation::MakeResult::Done);
         for (const auto& t : Sorted(tr))
