@@ -903,9 +903,27 @@ int Dump(const QString& in, bool objects)
     out << QStringLiteral("blocks %1 entities %2").arg(MapBlocks->Count()).arg(entities);
     out << QStringLiteral("symbol types %1").arg(SymbolTypes->Count());
     out << QStringLiteral("line types %1").arg(LineTypes->Count());
+    // The objects lie far apart in memory: each is asked for ahead of its
+    // visit, and the usual type tags are counted without a map look-up.
     std::map<int, long long> counts;
-    for (const T_Node* node : *MapObjects)
-        ++counts[node->TypeTag()];
+    {
+        constexpr std::ptrdiff_t Ahead = 8;
+        long long small[16] = {};
+        const auto first = MapObjects->begin(), last = MapObjects->end();
+        for (auto it = first; it != last; ++it) {
+            if (last - it > Ahead)
+                __builtin_prefetch(*(it + Ahead));
+            const int tag = (*it)->TypeTag();
+            if (tag >= 0 && tag < 16)
+                ++small[tag];
+            else
+                ++counts[tag];
+        }
+        for (int tag = 0; tag < 16; ++tag) {
+            if (small[tag] > 0)
+                counts[tag] += small[tag];
+        }
+    }
     out << QStringLiteral("objects %1").arg(MapObjects->Count());
     for (const auto& [tag, n] : counts)
         out << QStringLiteral("  type %1: %2").arg(tag).arg(n);
@@ -2115,8 +2133,18 @@ int main(int argc, char** argv)
     }
     // A dump only reads: the map it leaves open goes with the process,
     // which returns its memory at once, instead of being taken apart
-    // object by object first.
-    if (verb != QLatin1String("dump"))
+    // object by object first. Nor is the toolkit taken apart: its font
+    // database, never used by a dump, would read the whole font
+    // configuration only to drop it. (Under the address sanitizer the
+    // process ends the usual way, so that its leak check runs.)
+    if (verb == QLatin1String("dump")) {
+#if !defined(__SANITIZE_ADDRESS__)
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(result);
+#endif
+    } else {
         FreeGlobalObjects();
+    }
     return result;
 }

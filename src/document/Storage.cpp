@@ -387,10 +387,35 @@ void TidyReadObjects(T_Map_Document& doc)
     std::unordered_set<unsigned> numbers;
     for (const T_Layer* layer : *doc.Layers)
         numbers.insert(layer->Number);
-    for (T_Node* node : *doc.Objects) {
-        if (node->LayerNumber != 0 && !numbers.count(node->LayerNumber))
-            node->LayerNumber = 0;
+    // One pass over the objects (a million of them lie far apart in
+    // memory, so each visit is a fetch from it, asked for ahead); the list
+    // is rebuilt only when something is to be dropped.
+    constexpr std::ptrdiff_t Ahead = 12;
+    const T_Object_List& list = *doc.Objects;
+    const auto first = list.begin(), last = list.end();
+    unsigned lastKnown = 0;
+    bool dropping = false;
+    for (auto it = first; it != last; ++it) {
+        if (last - it > Ahead) {
+            // The object's head, and further in, where a line keeps its
+            // vertex list.
+            const char* ahead = reinterpret_cast<const char*>(*(it + Ahead));
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 176);
+        }
+        T_Node* node = *it;
+        // Neighbours mostly share a layer: its number is looked up once.
+        const unsigned layer = node->LayerNumber;
+        if (layer != 0 && layer != lastKnown) {
+            if (numbers.count(layer))
+                lastKnown = layer;
+            else
+                node->LayerNumber = 0;
+        }
+        dropping = dropping || DroppedAfterRead(node);
     }
+    if (!dropping)
+        return;
     std::vector<T_Node*> empty;
     doc.Objects->TakeOut([](const T_Node* node) { return DroppedAfterRead(node); }, empty, 0);
     for (T_Node* node : empty)

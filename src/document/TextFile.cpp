@@ -88,6 +88,74 @@ bool ParseShortDecimal(std::string_view s, double& value)
     return true;
 }
 
+// ParseShortDecimal of a line straight in the read buffer: the number's
+// bytes from p up to a line end (LF, or CR LF) before End. Where the line
+// ends is put in Next (past its LF). False, with nothing taken, for any
+// other line or one that reaches past End: the general path reads that.
+bool ParseShortDecimalLine(const char* p, const char* End, double& Value, const char*& Next)
+{
+    static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    bool negative = false;
+    if (p != End && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false;
+    for (; p != End; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + std::uint64_t(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (count == 0 || p == End)
+        return false;
+    if (*p == '\r') {
+        if (++p == End)
+            return false;
+    }
+    if (*p != '\n')
+        return false;
+    Next = p + 1;
+    const double v = double(digits) / Powers[decimals];
+    Value = negative ? -v : v;
+    return true;
+}
+
+// ToInt of a line straight in the read buffer, for the plain lines of up to
+// 18 digits with an optional sign; as ParseShortDecimalLine otherwise.
+bool ParseShortIntLine(const char* p, const char* End, long long& Value, const char*& Next)
+{
+    bool negative = false;
+    if (p != End && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    long long v = 0;
+    int count = 0;
+    for (; p != End && *p >= '0' && *p <= '9'; ++p) {
+        if (++count > 18)
+            return false;
+        v = v * 10 + (*p - '0');
+    }
+    if (count == 0 || p == End)
+        return false;
+    if (*p == '\r') {
+        if (++p == End)
+            return false;
+    }
+    if (*p != '\n')
+        return false;
+    Next = p + 1;
+    Value = negative ? -v : v;
+    return true;
+}
+
 bool ParseDouble(std::string_view s, double& value)
 {
     if (ParseShortDecimal(s, value))
@@ -513,12 +581,32 @@ bool TTextFile::ReadNumberLine(QString& line)
 
 bool TTextFile::ReadIntLine(long long& value)
 {
+    if (tooLong_)
+        return false;
+    // Most number lines of a map are plain: they are converted where they
+    // lie, in the same pass that finds their end.
+    const char* base = rbuf_.constData();
+    const char* next = nullptr;
+    if (ParseShortIntLine(base + rpos_, base + rlen_, value, next)) {
+        rpos_ = next - base;
+        return true;
+    }
     std::string_view raw;
     return ReadRawLine(raw) && ToInt(raw, value);
 }
 
 bool TTextFile::ReadRealLine(double& value)
 {
+    if (tooLong_)
+        return false;
+    const char* base = rbuf_.constData();
+    const char* next = nullptr;
+    double v = 0;
+    if (ParseShortDecimalLine(base + rpos_, base + rlen_, v, next) && SeparatorByte() == '.') {
+        rpos_ = next - base;
+        value = v;
+        return true;
+    }
     std::string_view raw;
     return ReadRawLine(raw) && NumberLineToReal(raw, value);
 }
@@ -554,6 +642,22 @@ bool TTextFile::ReadIntToken(long long& value)
 
 bool TTextFile::SkipPastLine(std::string_view Tag)
 {
+    if (tooLong_)
+        return false;
+    // The tag on the very next line, as it is between the records of a map.
+    if (const qsizetype n = qsizetype(Tag.size()); rlen_ - rpos_ > n + 1) {
+        const char* p = rbuf_.constData() + rpos_;
+        if (std::memcmp(p, Tag.data(), Tag.size()) == 0) {
+            if (p[n] == '\n') {
+                rpos_ += n + 1;
+                return true;
+            }
+            if (p[n] == '\r' && p[n + 1] == '\n') {
+                rpos_ += n + 2;
+                return true;
+            }
+        }
+    }
     std::string_view raw;
     while (ReadRawLine(raw)) {
         if (raw == Tag)

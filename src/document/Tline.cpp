@@ -131,22 +131,20 @@ bool T_Line_Point::Serialize(TTextFile& F, bool Write)
         F.WriteRealLine(y);
         return !F.Failed();
     }
-    // A map holds millions of vertex lines: they are taken as bytes.
-    std::string_view line;
-    do {
-        if (!F.ReadRawLine(line))
-            return false;
-    } while (line != "1");
+    // A map holds millions of vertex lines: they are taken as bytes. A
+    // coordinate line that is no number is consumed and ends the vertex;
+    // only the end of the file fails it. (Where that line was the file's
+    // last, failing here or at the next read fails the record alike.)
+    if (!F.SkipPastLine("1"))
+        return false;
     double v = 0;
-    if (!F.ReadRawLine(line))
-        return false;
-    if (!TTextFile::NumberLineToReal(line, v))
-        return true;
+    if (!F.ReadRealLine(v))
+        return !F.AtEnd();
     x = v;
-    if (!F.ReadRawLine(line))
-        return false;
-    if (TTextFile::NumberLineToReal(line, v))
+    if (F.ReadRealLine(v))
         y = v;
+    else if (F.AtEnd())
+        return false;
     return true;
 }
 
@@ -645,23 +643,36 @@ bool T_Line::Serialize(TTextFile& F, bool Write)
         BrushColor = static_cast<TColor>(brushColor);
         BrushStyle = static_cast<int>(brushStyle);
     }
-    // The count only bounds the loop: vertices are collected as they are
-    // read, so a wrong count costs nothing beyond the file's own size. The
-    // collecting list is kept between records and the line gets a list of
-    // exactly its size.
-    static thread_local std::vector<T_Line_Point> vertices;
-    vertices.clear();
-    for (long long i = 0; i < count; ++i) {
-        T_Line_Point p;
-        if (!p.Serialize(F, false))
-            return false;
-        vertices.push_back(p);
+    // The count only bounds the loop: a line that is read has exactly that
+    // many vertices. A count of a usual size gives the list its room at
+    // once (a wrong one costs a small block for a moment); a larger one
+    // has vertices collected as they are read, so a wrong count costs
+    // nothing beyond the file's own size. Either way the line gets a list
+    // of exactly its size.
+    constexpr long long ReservedAtMost = 4096;
+    if (count > 0 && count <= ReservedAtMost) {
+        std::vector<T_Line_Point> list;
+        list.reserve(std::size_t(count));
+        for (long long i = 0; i < count; ++i) {
+            T_Line_Point& p = list.emplace_back();
+            if (!p.Serialize(F, false))
+                return false;
+        }
+        SetVertices(std::move(list));
+    } else {
+        static thread_local std::vector<T_Line_Point> vertices;
+        vertices.clear();
+        for (long long i = 0; i < count; ++i) {
+            T_Line_Point p;
+            if (!p.Serialize(F, false))
+                return false;
+            vertices.push_back(p);
+        }
+        SetVertices(std::vector<T_Line_Point>(vertices.begin(), vertices.end()));
     }
-    SetVertices(std::vector<T_Line_Point>(vertices.begin(), vertices.end()));
-    if (!T_Node::Serialize(F, false))
-        return false;
-    SetExtends();
-    return true;
+    // The extents follow on demand (the list measures the line as it
+    // takes it).
+    return T_Node::Serialize(F, false);
 }
 
 // --- Copies, comparison, scaling ------------------------------------------

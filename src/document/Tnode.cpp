@@ -41,6 +41,29 @@ std::map<int, T_Node_Maker>& Makers()
 
 bool g_drawingSelection = false;
 
+// ParseReal of a record's time stamp. The objects of a map made or imported
+// together share their stamp, and its twenty digits take long to convert,
+// so the last stamp's conversion is kept for the next record (the value
+// depends on the bytes alone).
+double ParseTimeStamp(std::string_view Text)
+{
+    struct Last {
+        char bytes[32];
+        std::size_t size = sizeof bytes + 1;
+        double value = 0;
+    };
+    static thread_local Last last;
+    if (Text.size() == last.size && std::memcmp(Text.data(), last.bytes, Text.size()) == 0)
+        return last.value;
+    const double value = ParseReal(Text);
+    if (Text.size() <= sizeof last.bytes) {
+        std::memcpy(last.bytes, Text.data(), Text.size());
+        last.size = Text.size();
+        last.value = value;
+    }
+    return value;
+}
+
 } // namespace
 
 int RandomNodeID()
@@ -164,7 +187,7 @@ bool T_Node::Serialize(TTextFile& F, bool Write)
         std::string_view time;
         if (!F.ReadRawLine(time))
             return false;
-        NodeTime = ParseReal(time);
+        NodeTime = ParseTimeStamp(time);
     }
     return true;
 }

@@ -186,6 +186,84 @@ TEST(TextFile, NumberLines)
     }
 }
 
+// Number lines are converted where they lie in the read buffer; every line,
+// however odd, and every place a line can stand against the buffer's
+// refills, must read as the line read whole and then converted does: the
+// same success, value and position after it.
+TEST(TextFile, NumberLinesInPlaceAsLinesReadWhole)
+{
+    const char* const lines[] = {
+        "12", "-7", "+5", "0", "-0", "007", "12.25", "-12.25", "+0.5", ".5", "5.", "-.5", "1.2.3", "12a", " 12",
+        "12 ", "\t3", "1E20", "x1E20x", "-2.5e-3", "nan", "inf", "", "+", "-", ".", "+-1", "--1",
+        "123456789012345", "1234567890123456", "12345678901234567890", "999999999999999999",
+        "9999999999999999999", "0.000000000000001", "5600000.1234", "1,5", "12\r", "~", "~ ", "1", "`",
+        "\xb3", "99999999999999999999.5",
+    };
+    const char* const ends[] = {"\r\n", "\n", "\r\r\n"};
+    for (const QChar sep : {QChar('.'), QChar(',')}) {
+        SeparatorGuard guard(sep);
+        std::mt19937 gen(7);
+        // Lines of every kind and end, with filler of random length ahead,
+        // so that they meet the buffer's refills at every offset.
+        QByteArray bytes;
+        std::vector<QByteArray> order;
+        for (int i = 0; i < 60000; ++i) {
+            const QByteArray line = lines[gen() % std::size(lines)];
+            bytes += QByteArray(int(gen() % 9), 'f') + "\n" + line + ends[gen() % std::size(ends)];
+            order.push_back(line);
+        }
+        bytes += "-3.25";
+        order.push_back("-3.25");
+        for (int kind = 0; kind < 3; ++kind) {
+            SCOPED_TRACE(std::to_string(kind) + " sep " + char(sep.unicode()));
+            QByteArray a = bytes, b = bytes;
+            QBuffer da(&a), db(&b);
+            da.open(QIODevice::ReadOnly);
+            db.open(QIODevice::ReadOnly);
+            TTextFile fast(&da), whole(&db);
+            std::string_view raw;
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                SCOPED_TRACE(order[i].toStdString());
+                // The filler (a skip may have gone to the end).
+                const bool more = whole.ReadRawLine(raw);
+                ASSERT_EQ(fast.ReadRawLine(raw), more);
+                if (!more)
+                    break;
+                if (kind == 0) {
+                    double v = -1, w = -1;
+                    ASSERT_TRUE(whole.ReadRawLine(raw));
+                    const bool ok = TTextFile::NumberLineToReal(raw, w);
+                    ASSERT_EQ(fast.ReadRealLine(v), ok);
+                    ASSERT_EQ(std::memcmp(&v, &w, sizeof v), 0);
+                } else if (kind == 1) {
+                    long long v = -1, w = -1;
+                    ASSERT_TRUE(whole.ReadRawLine(raw));
+                    const bool ok = TTextFile::ToInt(raw, w);
+                    ASSERT_EQ(fast.ReadIntLine(v), ok);
+                    ASSERT_EQ(v, w);
+                } else {
+                    // The line as a tag to skip to: found on the spot, or
+                    // further on as the plain search finds it.
+                    const std::string tag = order[i].toStdString();
+                    bool found = false;
+                    while (!found && whole.ReadRawLine(raw))
+                        found = raw == tag;
+                    ASSERT_EQ(fast.SkipPastLine(tag), found);
+                }
+                // Both stand at the same place.
+                ASSERT_EQ(fast.AtEnd(), whole.AtEnd());
+            }
+            // After a skip, whatever follows reads the same.
+            std::string_view r1, r2;
+            while (whole.ReadRawLine(r2)) {
+                ASSERT_TRUE(fast.ReadRawLine(r1));
+                ASSERT_EQ(r1, r2);
+            }
+            EXPECT_FALSE(fast.ReadRawLine(r1));
+        }
+    }
+}
+
 // "%.4f" and "%.15f" exactly as the C library prints them.
 TEST(TextFile, FixedPointAsPrintf)
 {
