@@ -92,13 +92,86 @@ bool ParseShortDecimal(std::string_view s, double& value)
 // bytes from p up to a line end (LF, or CR LF) before End. Where the line
 // ends is put in Next (past its LF). False, with nothing taken, for any
 // other line or one that reaches past End: the general path reads that.
+constexpr double ShortPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                  1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The eight bytes at p as one word, the first byte lowest.
+inline std::uint64_t Load8(const char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// How many of the eight bytes of W, from the first on, are digits (8: all).
+// A byte past the first non-digit may be misjudged (a carry of the test
+// runs into it), which does not matter here.
+inline int LeadingDigits(std::uint64_t W)
+{
+    const std::uint64_t high = 0xF0F0F0F0F0F0F0F0ull, threes = 0x3030303030303030ull;
+    const std::uint64_t bad = ((W & high) ^ threes) | (((W + 0x0606060606060606ull) & high) ^ threes);
+    return bad == 0 ? 8 : __builtin_ctzll(bad) / 8;
+}
+
+// The value of the first K digits (1..8) of W.
+inline std::uint64_t DigitsValue(std::uint64_t W, int K)
+{
+    std::uint64_t v = (W - 0x3030303030303030ull) << (8 * (8 - K));
+    v = v * 10 + (v >> 8);
+    return std::uint32_t(((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))
+                          + ((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))
+                         >> 32);
+}
+
+// The usual number line (at most eight digits before a '.' and eight after
+// it) eight bytes at a time. 1: read, 0: no such line, -1: undecided here
+// (too near End, or longer parts), for the byte loop to decide.
+int ParseShortDecimalWords(const char* p, const char* End, bool negative, double& Value, const char*& Next)
+{
+    if (End - p < 8)
+        return -1;
+    const std::uint64_t whole = Load8(p);
+    const int k1 = LeadingDigits(whole);
+    if (k1 == 8)
+        return -1;
+    const char* q = p + k1;
+    std::uint64_t digits = k1 > 0 ? DigitsValue(whole, k1) : 0;
+    int k2 = 0;
+    if (*q == '.') {
+        ++q;
+        if (End - q < 8)
+            return -1;
+        const std::uint64_t fraction = Load8(q);
+        k2 = LeadingDigits(fraction);
+        if (k2 == 8)
+            return -1;
+        if (k2 > 0) {
+            static constexpr std::uint64_t Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+            digits = digits * Scale[k2] + DigitsValue(fraction, k2);
+        }
+        q += k2;
+    }
+    // q is before End: the word loaded last reaches past it.
+    if (k1 + k2 == 0 || k1 + k2 > 15)
+        return 0;
+    if (*q == '\r')
+        ++q;
+    if (q == End || *q != '\n')
+        return 0;
+    Next = q + 1;
+    const double v = double(digits) / ShortPowers[k2];
+    Value = negative ? -v : v;
+    return 1;
+}
+
 bool ParseShortDecimalLine(const char* p, const char* End, double& Value, const char*& Next)
 {
-    static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double* const Powers = ShortPowers;
     bool negative = false;
     if (p != End && (*p == '-' || *p == '+'))
         negative = *p++ == '-';
+    if (const int words = ParseShortDecimalWords(p, End, negative, Value, Next); words >= 0)
+        return words == 1;
     std::uint64_t digits = 0;
     int count = 0, decimals = 0;
     bool point = false;
@@ -647,7 +720,11 @@ bool TTextFile::SkipPastLine(std::string_view Tag)
     // The tag on the very next line, as it is between the records of a map.
     if (const qsizetype n = qsizetype(Tag.size()); rlen_ - rpos_ > n + 1) {
         const char* p = rbuf_.constData() + rpos_;
-        if (std::memcmp(p, Tag.data(), Tag.size()) == 0) {
+        // Tags are a byte or a few: compared in place, without a call.
+        qsizetype same = 0;
+        while (same < n && p[same] == Tag[std::size_t(same)])
+            ++same;
+        if (same == n) {
             if (p[n] == '\n') {
                 rpos_ += n + 1;
                 return true;
