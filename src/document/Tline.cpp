@@ -8,6 +8,7 @@
 #include "document/render/Signatures.h"
 #include "document/render/PolygonFill.h"
 #include "document/render/View.h"
+#include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
 
 #include <algorithm>
@@ -632,10 +633,10 @@ bool T_Line::Serialize(TTextFile& F, bool Write)
             return false;
     }
     if (v >= 40 && v != 45) {
-        QString line;
-        if (!F.ReadLine(line))
+        // Most lines have no name: an empty one costs no text of its own.
+        if (!F.ReadRawLine(raw))
             return false;
-        Name = line.left(NameLength);
+        Name = raw.empty() ? QString() : cp1250::decode(raw.data(), qsizetype(raw.size())).left(NameLength);
         long long typ = 0, brushColor = 0, brushStyle = 0;
         if (!ReadIntLine(F, typ) || !ReadIntLine(F, brushColor) || !ReadIntLine(F, brushStyle))
             return false;
