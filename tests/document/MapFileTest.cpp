@@ -321,6 +321,31 @@ TEST_F(MapFileTest, RecordsTheReaderStepsOver)
     EXPECT_EQ(saved.count("\r\n~\r\n"), 3);
 }
 
+// Objects on layers the map does not list go to layer 0 when the map is
+// installed; the others keep theirs. Runs of one layer and changes between
+// known and unknown ones in every order.
+TEST_F(MapFileTest, ObjectsOnLayersTheMapLacksGoToLayerZero)
+{
+    MapLayers->Add(new T_Layer(1, QStringLiteral("a"), 0, 0, 1, 0, false));
+    MapLayers->Add(new T_Layer(3, QStringLiteral("b"), 0, 0, 1, 0, false));
+    const std::vector<unsigned> layers{3, 5, 5, 3, 3, 1, 7, 0, 3, 9, 9, 1, 5, 0, 0, 4};
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        auto* line = new T_Line(0, 0, layers[i], 0, 0, 1);
+        line->AddPoint(double(i), 0);
+        line->AddPoint(double(i), 1);
+        MapObjects->Add(line);
+    }
+    const QString path = Temp(QStringLiteral("layers.tvd"));
+    ASSERT_TRUE(WriteBytes(path, Save()));
+    T_Map_Document doc;
+    ASSERT_TRUE(ReadMapFile(path, doc));
+    InstallMapDocument(doc);
+    std::vector<unsigned> got;
+    for (const T_Node* node : *MapObjects)
+        got.push_back(node->LayerNumber);
+    EXPECT_EQ(got, (std::vector<unsigned>{3, 0, 0, 3, 3, 1, 0, 0, 3, 0, 0, 1, 0, 0, 0, 0}));
+}
+
 namespace {
 
 // Remembers, with every message, which object list was the open map then.

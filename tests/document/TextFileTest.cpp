@@ -212,7 +212,8 @@ TEST(TextFile, NumberLinesInPlaceAsLinesReadWhole)
             bytes += QByteArray(int(gen() % 9), 'f') + "\n" + line + ends[gen() % std::size(ends)];
             order.push_back(line);
         }
-        bytes += "-3.25";
+        // The last line without a line end.
+        bytes += "f\n-3.25";
         order.push_back("-3.25");
         for (int kind = 0; kind < 3; ++kind) {
             SCOPED_TRACE(std::to_string(kind) + " sep " + char(sep.unicode()));
