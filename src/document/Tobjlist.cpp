@@ -453,10 +453,13 @@ void T_Object_List::DrawEvery(T_Viewport& Viewport, bool Mono)
             continue;
         for (std::size_t i = 0; i < n; ++i) {
             // Most objects of a large map lie outside the window and cost
-            // only the reading of their extents: fetching the objects ahead
-            // lets those reads overlap.
-            if (i + PrefetchDistance < n)
+            // only the reading of their extents: fetching the objects of
+            // this pass ahead lets those reads overlap; halfway there a
+            // line is at hand and its vertices are fetched too.
+            if (i + PrefetchDistance < n && pass[i + PrefetchDistance] == p)
                 Prefetch(List[i + PrefetchDistance]);
+            if (p == 2 && i + PrefetchDistance / 2 < n && pass[i + PrefetchDistance / 2] == 2)
+                PrefetchVertices(List[i + PrefetchDistance / 2]);
             if (pass[i] == p)
                 DrawMono(*List[i], Viewport, Mono);
         }
