@@ -17,9 +17,6 @@
 
 namespace {
 
-// An entry whose cells would exceed this many is scanned at every query
-// instead.
-constexpr long long MaxCells = 256;
 // Texts longer than their cells can hold cheaply are scanned likewise.
 constexpr float MaxPixelReach = 256;
 
@@ -228,8 +225,8 @@ bool IndexBoxMeets(const TIndexBox& Box, const TIndexQuery& Q)
 
 // --- the grid ------------------------------------------------------------------
 
-TSpatialIndex::Entry TSpatialIndex::MakeEntry(const TIndexBox& Box, std::uint32_t Key, double OriginX,
-                                              double OriginY)
+TSpatialIndex::Entry TSpatialIndex::MakeEntry(const TIndexBox& Box, std::uint32_t Key, unsigned char Group,
+                                              double OriginX, double OriginY)
 {
     Entry e;
     e.MinX = Down(Box.MinX - OriginX);
@@ -240,51 +237,36 @@ TSpatialIndex::Entry TSpatialIndex::MakeEntry(const TIndexBox& Box, std::uint32_
     e.Paper = Up(Box.Paper);
     e.Pixels = Up(Box.Pixels);
     e.Key = Key;
+    e.Group = Group;
     return e;
 }
 
-int TSpatialIndex::CellX(double Offset) const
+int TSpatialIndex::CellOf(double Offset, double Cell, int N)
 {
-    const double c = std::floor(Offset / cellX_);
+    const double c = std::floor(Offset / Cell);
     if (!(c >= 0))
         return 0;
-    return c >= nx_ ? nx_ - 1 : int(c);
+    return c >= N ? N - 1 : int(c);
 }
 
-int TSpatialIndex::CellY(double Offset) const
-{
-    const double c = std::floor(Offset / cellY_);
-    if (!(c >= 0))
-        return 0;
-    return c >= ny_ ? ny_ - 1 : int(c);
-}
-
-void TSpatialIndex::Place(std::uint32_t Id, int& I0, int& J0, int& I1, int& J1) const
-{
-    const Entry& e = entries_[Id];
-    const double r = double(e.Font) * fontRef_;
-    I0 = CellX(double(e.MinX) - r);
-    I1 = CellX(double(e.MaxX) + r);
-    J0 = CellY(double(e.MinY) - r);
-    J1 = CellY(double(e.MaxY) + r);
-}
-
-void TSpatialIndex::Build(const std::vector<T_Node*>& Nodes, const std::vector<std::uint32_t>& Keys, double FontUnit)
+void TSpatialIndex::Build(const std::vector<T_Node*>& Nodes, const std::vector<std::uint32_t>& Keys,
+                          const std::vector<unsigned char>& Groups, double FontUnit)
 {
     *this = TSpatialIndex{};
     fontRef_ = std::isfinite(FontUnit) && FontUnit > 0 ? FontUnit : 0;
     const std::size_t n = Nodes.size();
     std::vector<TIndexBox> boxes;
-    std::vector<std::uint32_t> keys;
+    std::vector<std::uint32_t> ids;
     boxes.reserve(n);
-    keys.reserve(n);
+    ids.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
+        const auto group = std::uint8_t(i < Groups.size() ? Groups[i] : 0);
         TIndexBox b;
         if (IndexBoxOf(*Nodes[i], b)) {
             boxes.push_back(b);
-            keys.push_back(Keys[i]);
+            ids.push_back(std::uint32_t(i));
         } else {
-            always_.push_back(Keys[i]);
+            always_.push_back({Keys[i], group});
         }
     }
     const std::size_t m = boxes.size();
@@ -312,71 +294,74 @@ void TSpatialIndex::Build(const std::vector<T_Node*>& Nodes, const std::vector<s
     const double w = std::max(x1 - x0, 1e-3), h = std::max(y1 - y0, 1e-3);
     originX_ = x0;
     originY_ = y0;
-    // About two objects a cell, in cells about as tall as wide, but no
-    // smaller than the objects usually are: an object that spans many
-    // cells is listed, and met by a query, in every one of them.
-    const double cells = std::clamp(double(m) / 2, 1.0, double(1 << 22));
-    double side = std::sqrt(w * h / cells);
-    if (m > 0) {
-        double sum = 0;
-        std::size_t counted = 0;
-        for (std::size_t i = 0; i < m; i += step) {
-            const TIndexBox& b = boxes[i];
-            const double reach = 2 * double(b.Font) * fontRef_;
-            const double extent = std::max(b.MaxX - b.MinX, b.MaxY - b.MinY) + reach;
-            if (std::isfinite(extent)) {
-                sum += std::min(extent, std::max(w, h));
-                ++counted;
-            }
-        }
-        if (counted > 0)
-            side = std::max(side, sum / double(counted));
+    // The finest cells hold a few objects each where the objects are
+    // points; larger objects go up to coarser levels. The top level is one
+    // cell over the whole grid.
+    const double finest = std::max({std::sqrt(w * h / std::clamp(double(m) / 4, 1.0, double(1 << 22))),
+                                    std::max(w, h) / 4096, 1e-6});
+    for (double cell = finest;; cell *= 2) {
+        Level level;
+        level.Cell = cell;
+        level.Nx = int(std::clamp(std::ceil(w / cell), 1.0, 4096.0));
+        level.Ny = int(std::clamp(std::ceil(h / cell), 1.0, 4096.0));
+        levels_.push_back(std::move(level));
+        if (cell >= std::max(w, h))
+            break;
     }
-    nx_ = int(std::clamp(std::ceil(w / side), 1.0, 4096.0));
-    ny_ = int(std::clamp(std::ceil(h / side), 1.0, 4096.0));
-    cellX_ = w / nx_;
-    cellY_ = h / ny_;
+    const std::size_t levels = levels_.size();
+    const double top = levels_.back().Cell;
 
-    entries_.reserve(m);
+    // Where each entry goes: its level, or levels for the scanned ones.
+    std::vector<Entry> entries;
+    entries.reserve(m);
+    std::vector<std::uint8_t> levelOf(m);
+    std::vector<std::uint32_t> cellOf(m);
     for (std::size_t i = 0; i < m; ++i) {
-        entries_.push_back(MakeEntry(boxes[i], keys[i], originX_, originY_));
-        Extend(entries_.back());
-    }
-    const std::size_t total = std::size_t(nx_) * std::size_t(ny_);
-    offsets_.assign(total + 1, 0);
-    std::vector<char> inCells(m, 0);
-    for (std::uint32_t id = 0; id < m; ++id) {
-        const Entry& e = entries_[id];
-        int i0, j0, i1, j1;
-        Place(id, i0, j0, i1, j1);
-        if ((long long)(i1 - i0 + 1) * (j1 - j0 + 1) > MaxCells || e.Pixels > MaxPixelReach) {
-            wide_.push_back(id);
+        const std::size_t id = ids[i];
+        entries.push_back(MakeEntry(boxes[i], Keys[id], std::uint8_t(id < Groups.size() ? Groups[id] : 0),
+                                    originX_, originY_));
+        const Entry& e = entries.back();
+        Extend(e);
+        const double r = double(e.Font) * fontRef_;
+        const double extent = std::max(double(e.MaxX) - double(e.MinX), double(e.MaxY) - double(e.MinY)) + 2 * r;
+        if (!(extent <= top) || e.Pixels > MaxPixelReach) {
+            levelOf[i] = std::uint8_t(levels);
+            wide_.push_back(e);
             continue;
         }
-        inCells[id] = 1;
+        std::size_t l = 0;
+        while (levels_[l].Cell < extent)
+            ++l;
+        const Level& level = levels_[l];
+        levelOf[i] = std::uint8_t(l);
+        cellOf[i] = std::uint32_t(CellOf(double(e.MinX) - r, level.Cell, level.Nx)) * std::uint32_t(level.Ny)
+                  + std::uint32_t(CellOf(double(e.MinY) - r, level.Cell, level.Ny));
         maxFont_ = std::max(maxFont_, e.Font);
         maxPaper_ = std::max(maxPaper_, e.Paper);
         maxPixels_ = std::max(maxPixels_, e.Pixels);
-        for (int i = i0; i <= i1; ++i)
-            for (int j = j0; j <= j1; ++j)
-                ++offsets_[std::size_t(i) * std::size_t(ny_) + std::size_t(j) + 1];
     }
-    for (std::size_t c = 0; c < total; ++c)
-        offsets_[c + 1] += offsets_[c];
-    items_.resize(offsets_[total]);
-    std::vector<std::uint32_t> fill(offsets_.begin(), offsets_.end() - 1);
-    for (std::uint32_t id = 0; id < m; ++id) {
-        if (!inCells[id])
-            continue;
-        int i0, j0, i1, j1;
-        Place(id, i0, j0, i1, j1);
-        for (int i = i0; i <= i1; ++i)
-            for (int j = j0; j <= j1; ++j)
-                items_[fill[std::size_t(i) * std::size_t(ny_) + std::size_t(j)]++] = id;
+    for (Level& level : levels_)
+        level.Offsets.assign(std::size_t(level.Nx) * std::size_t(level.Ny) + 1, 0);
+    for (std::size_t i = 0; i < m; ++i) {
+        if (levelOf[i] < levels)
+            ++levels_[levelOf[i]].Offsets[cellOf[i] + 1];
+    }
+    std::vector<std::vector<std::uint32_t>> fill(levels);
+    for (std::size_t l = 0; l < levels; ++l) {
+        std::vector<std::uint32_t>& offsets = levels_[l].Offsets;
+        for (std::size_t c = 0; c + 1 < offsets.size(); ++c)
+            offsets[c + 1] += offsets[c];
+        levels_[l].Items.resize(offsets.back());
+        fill[l].assign(offsets.begin(), offsets.end() - 1);
+    }
+    // In list order within each cell.
+    for (std::size_t i = 0; i < m; ++i) {
+        if (levelOf[i] < levels)
+            levels_[levelOf[i]].Items[fill[levelOf[i]][cellOf[i]]++] = entries[i];
     }
 }
 
-void TSpatialIndex::Update(std::uint32_t Key, T_Node& Node)
+void TSpatialIndex::Update(std::uint32_t Key, T_Node& Node, unsigned char Group)
 {
     TIndexBox b;
     if (!IndexBoxOf(Node, b)) {
@@ -384,27 +369,26 @@ void TSpatialIndex::Update(std::uint32_t Key, T_Node& Node)
         std::uint32_t& last = lastLoose_[Key];
         if (last != Always) {
             last = Always;
-            always_.push_back(Key);
+            always_.push_back({Key, std::uint8_t(Group)});
         }
         return;
     }
-    const Entry e = MakeEntry(b, Key, originX_, originY_);
+    const Entry e = MakeEntry(b, Key, Group, originX_, originY_);
     const auto last = lastLoose_.find(Key);
-    if (last != lastLoose_.end() && last->second < entries_.size()) {
-        const Entry& o = entries_[last->second];
+    if (last != lastLoose_.end() && last->second < loose_.size()) {
+        const Entry& o = loose_[last->second];
         if (o.MinX == e.MinX && o.MinY == e.MinY && o.MaxX == e.MaxX && o.MaxY == e.MaxY && o.Font == e.Font
-            && o.Paper == e.Paper && o.Pixels == e.Pixels)
+            && o.Paper == e.Paper && o.Pixels == e.Pixels && o.Group == e.Group)
             return;
     }
-    lastLoose_[Key] = std::uint32_t(entries_.size());
-    loose_.push_back(std::uint32_t(entries_.size()));
-    entries_.push_back(e);
+    lastLoose_[Key] = std::uint32_t(loose_.size());
+    loose_.push_back(e);
     Extend(e);
 }
 
 void TSpatialIndex::Extend(const Entry& E)
 {
-    if (entries_.size() == 1) {
+    if (count_++ == 0) {
         allMinX_ = E.MinX;
         allMinY_ = E.MinY;
         allMaxX_ = E.MaxX;
@@ -419,14 +403,13 @@ void TSpatialIndex::Extend(const Entry& E)
 
 bool TSpatialIndex::MeetsAll(const TIndexQuery& Q) const
 {
-    if (entries_.empty())
+    if (count_ == 0)
         return true; // only objects that meet every window
     return Q.MinX - originX_ <= double(allMinX_) && double(allMaxX_) <= Q.MaxX - originX_
         && Q.MinY - originY_ <= double(allMinY_) && double(allMaxY_) <= Q.MaxY - originY_;
 }
 
-bool TSpatialIndex::Meets(const Entry& E, double MinX, double MinY, double MaxX, double MaxY,
-                          const TIndexQuery& Q) const
+bool TSpatialIndex::Meets(const Entry& E, double MinX, double MinY, double MaxX, double MaxY, const TIndexQuery& Q)
 {
     const double e = std::max(double(E.Font) * Q.FontUnit, double(E.Pixels) * Q.PixelUnit)
                    + double(E.Paper) * Q.PaperUnit + Q.Margin;
@@ -434,47 +417,52 @@ bool TSpatialIndex::Meets(const Entry& E, double MinX, double MinY, double MaxX,
         && double(E.MaxY) + e >= MinY;
 }
 
-void TSpatialIndex::Collect(const TIndexQuery& Q, std::vector<std::uint64_t>& Marks) const
+void TSpatialIndex::Collect(const TIndexQuery& Q, std::vector<std::uint64_t>& Marks, std::size_t Words) const
 {
-    const std::size_t limit = Marks.size() * 64;
-    const auto mark = [&](std::uint32_t key) {
-        if (key < limit)
-            Marks[key >> 6] |= std::uint64_t(1) << (key & 63);
+    const std::size_t limit = Words * 64;
+    const std::size_t groups = Words == 0 ? 0 : Marks.size() / Words;
+    std::uint64_t* const marks = Marks.data();
+    const auto mark = [&](std::uint32_t key, std::uint8_t group) {
+        if (key < limit && group < groups)
+            marks[group * Words + (key >> 6)] |= std::uint64_t(1) << (key & 63);
     };
-    for (std::uint32_t key : always_)
-        mark(key);
+    for (const KeyGroup& k : always_)
+        mark(k.Key, k.Group);
     const double minx = Q.MinX - originX_, maxx = Q.MaxX - originX_;
     const double miny = Q.MinY - originY_, maxy = Q.MaxY - originY_;
     if (!(minx <= maxx) || !(miny <= maxy))
         return;
-    for (std::uint32_t id : wide_) {
-        if (Meets(entries_[id], minx, miny, maxx, maxy, Q))
-            mark(entries_[id].Key);
+    for (const Entry& e : wide_) {
+        if (Meets(e, minx, miny, maxx, maxy, Q))
+            mark(e.Key, e.Group);
     }
-    for (std::uint32_t id : loose_) {
-        if (Meets(entries_[id], minx, miny, maxx, maxy, Q))
-            mark(entries_[id].Key);
+    for (const Entry& e : loose_) {
+        if (Meets(e, minx, miny, maxx, maxy, Q))
+            mark(e.Key, e.Group);
     }
-    if (offsets_.empty())
-        return;
-    // Entries sit in the cells of their boxes widened by their font reach
-    // at the usual font unit; whatever any of them may reach beyond that
-    // widens the cells looked at.
+    // An entry's corner, less its font reach at the usual font unit, lies
+    // in its cell, and its far side within a cell's side of that corner.
+    // Whatever any entry may reach beyond that widens the cells looked at.
     const double grow = std::max(double(maxFont_) * std::max(0.0, Q.FontUnit - fontRef_),
                                  double(maxPixels_) * Q.PixelUnit)
                       + double(maxPaper_) * Q.PaperUnit + Q.Margin;
-    const int i0 = CellX(minx - grow), i1 = CellX(maxx + grow);
-    const int j0 = CellY(miny - grow), j1 = CellY(maxy + grow);
-    for (int i = i0; i <= i1; ++i) {
-        const std::size_t row = std::size_t(i) * std::size_t(ny_);
-        for (std::size_t c = row + std::size_t(j0); c <= row + std::size_t(j1); ++c) {
-            for (std::uint32_t k = offsets_[c]; k < offsets_[c + 1]; ++k) {
-                const Entry& e = entries_[items_[k]];
-                // An entry in several cells is judged once.
-                if (e.Key < limit && (Marks[e.Key >> 6] >> (e.Key & 63) & 1))
-                    continue;
+    for (const Level& level : levels_) {
+        if (level.Items.empty())
+            continue;
+        // The cell's side once more, and a little for rounding.
+        const double back = level.Cell * 1.001 + grow;
+        const int i0 = CellOf(minx - back, level.Cell, level.Nx), i1 = CellOf(maxx + grow, level.Cell, level.Nx);
+        const int j0 = CellOf(miny - back, level.Cell, level.Ny), j1 = CellOf(maxy + grow, level.Cell, level.Ny);
+        const std::uint32_t* offsets = level.Offsets.data();
+        const Entry* items = level.Items.data();
+        for (int i = i0; i <= i1; ++i) {
+            const std::size_t row = std::size_t(i) * std::size_t(level.Ny);
+            // The cells of a row lie side by side: one run of entries.
+            const std::uint32_t end = offsets[row + std::size_t(j1) + 1];
+            for (std::uint32_t k = offsets[row + std::size_t(j0)]; k < end; ++k) {
+                const Entry& e = items[k];
                 if (Meets(e, minx, miny, maxx, maxy, Q))
-                    mark(e.Key);
+                    mark(e.Key, e.Group);
             }
         }
     }

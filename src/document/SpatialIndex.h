@@ -52,23 +52,35 @@ double FontUnitOn(const T_Viewport& Viewport);
 // Whether an object with this box can meet the query's window.
 bool IndexBoxMeets(const TIndexBox& Box, const TIndexQuery& Query);
 
+// A grid of grids: level L has square cells of side 2^L times that of
+// level 0, and an entry lies in one cell only, on the finest level whose
+// cells are as wide as the entry (with its font reach), in the cell of its
+// lower-left corner. A query looks, on each level, at the cells whose
+// corners could belong to an entry that meets it. Entries are kept whole in
+// their cells' order, so a query reads memory in long runs and never visits
+// an entry twice.
 class TSpatialIndex {
 public:
-    // Indexes Nodes[i] under Keys[i]. FontUnit is the font unit of the
-    // usual view: entries fill the cells their reach covers at it.
-    void Build(const std::vector<T_Node*>& Nodes, const std::vector<std::uint32_t>& Keys, double FontUnit);
+    // Indexes Nodes[i] under Keys[i] in group Groups[i] (a small number the
+    // caller gives and Collect sorts by: below MaxGroups). FontUnit is the
+    // font unit of the usual view: entries are placed by their reach at it.
+    static constexpr unsigned MaxGroups = 8;
+    void Build(const std::vector<T_Node*>& Nodes, const std::vector<std::uint32_t>& Keys,
+               const std::vector<unsigned char>& Groups, double FontUnit);
     // The object under Key has a new extent; the old entry stays (it only
     // adds a candidate) until the next build.
-    void Update(std::uint32_t Key, T_Node& Node);
-    // Sets bit Key of Marks for every entry whose object may meet the
-    // window (stale entries included); keys beyond Marks are left out.
-    void Collect(const TIndexQuery& Query, std::vector<std::uint64_t>& Marks) const;
+    void Update(std::uint32_t Key, T_Node& Node, unsigned char Group);
+    // Sets bit Key of the group's bitmap for every entry whose object may
+    // meet the window (stale entries included). Group g's bitmap is
+    // Marks[g * Words] .. Marks[(g + 1) * Words - 1]; keys beyond a bitmap
+    // and groups beyond Marks are left out.
+    void Collect(const TIndexQuery& Query, std::vector<std::uint64_t>& Marks, std::size_t Words) const;
     // Every entry meets the window (each box lies inside it): Collect
     // would mark every key, and need not be asked.
     bool MeetsAll(const TIndexQuery& Query) const;
     // Entries added since the build that are scanned at every query.
     std::size_t Loose() const { return loose_.size(); }
-    std::size_t Entries() const { return entries_.size(); }
+    std::size_t Entries() const { return count_; }
 
 private:
     struct Entry {
@@ -76,25 +88,32 @@ private:
         float MinX, MinY, MaxX, MaxY;
         float Font, Paper, Pixels;
         std::uint32_t Key;
+        std::uint8_t Group;
     };
-    static Entry MakeEntry(const TIndexBox& Box, std::uint32_t Key, double OriginX, double OriginY);
-    bool Meets(const Entry& E, double MinX, double MinY, double MaxX, double MaxY, const TIndexQuery& Q) const;
-    void Place(std::uint32_t Id, int& I0, int& J0, int& I1, int& J1) const;
-    int CellX(double Offset) const;
-    int CellY(double Offset) const;
+    struct Level {
+        double Cell = 1;
+        int Nx = 1, Ny = 1;
+        std::vector<std::uint32_t> Offsets; // Nx * Ny + 1, row by row of X
+        std::vector<Entry> Items;
+    };
+    struct KeyGroup {
+        std::uint32_t Key;
+        std::uint8_t Group;
+    };
+    static Entry MakeEntry(const TIndexBox& Box, std::uint32_t Key, unsigned char Group, double OriginX,
+                           double OriginY);
+    static bool Meets(const Entry& E, double MinX, double MinY, double MaxX, double MaxY, const TIndexQuery& Q);
+    static int CellOf(double Offset, double Cell, int N);
 
     double originX_ = 0, originY_ = 0;
-    double cellX_ = 1, cellY_ = 1;
-    int nx_ = 1, ny_ = 1;
     double fontRef_ = 0;
-    std::vector<Entry> entries_;
-    std::vector<std::uint32_t> offsets_; // nx_ * ny_ + 1
-    std::vector<std::uint32_t> items_;
-    // Entries too wide for the cells, entries added since the build, and
-    // keys of objects that meet every window.
-    std::vector<std::uint32_t> wide_;
-    std::vector<std::uint32_t> loose_;
-    std::vector<std::uint32_t> always_;
+    std::vector<Level> levels_;
+    // Entries too wide for the top level or reaching too many pixels, and
+    // entries added since the build, both scanned at every query; keys of
+    // objects that meet every window.
+    std::vector<Entry> wide_;
+    std::vector<Entry> loose_;
+    std::vector<KeyGroup> always_;
     // The newest loose entry of each key: an update that changes nothing
     // (a drag re-reads what it moves at every question) adds none.
     std::unordered_map<std::uint32_t, std::uint32_t> lastLoose_;
@@ -102,6 +121,7 @@ private:
     // already cover.
     float maxFont_ = 0, maxPaper_ = 0, maxPixels_ = 0;
     // The box of every entry's box.
+    std::size_t count_ = 0;
     float allMinX_ = 0, allMinY_ = 0, allMaxX_ = 0, allMaxY_ = 0;
     void Extend(const Entry& E);
 };

@@ -25,6 +25,58 @@ bool IsPass4(int tag) { return tag == otText || tag == otMemo || tag == otFreePo
 
 constexpr std::size_t PrefetchDistance = 8;
 
+// Drawing passes 0 (classes drawn in no pass) to 4: the groups of the
+// index's bitmaps.
+constexpr unsigned PassGroups = 5;
+constexpr unsigned AllPasses = (1u << PassGroups) - 1;
+
+// The list positions, ascending, of the keys marked in the bitmaps of the
+// passes in Passes (Marks as the index fills them: PassGroups bitmaps one
+// after the other); with Tagged, whether each is marked for pass Tag. Until
+// an object leaves the list, the keys are the positions plus one (Dense);
+// else Position finds a key's place, searching on from a place before it,
+// and keys no longer in the list are left out.
+template <class PositionOf>
+void MarkedPositions(const std::vector<std::uint64_t>& Marks, unsigned Passes, std::size_t Count,
+                     const std::vector<std::uint32_t>& Keys, bool Dense, const PositionOf& Position,
+                     std::vector<int>& Out, unsigned Tag, std::vector<unsigned char>* Tagged)
+{
+    Out.clear();
+    if (Tagged)
+        Tagged->clear();
+    const std::size_t words = Marks.size() / PassGroups;
+    std::size_t from = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t bits = 0;
+        for (unsigned g = 0; g < PassGroups; ++g) {
+            if (Passes >> g & 1)
+                bits |= Marks[g * words + w];
+        }
+        if (!bits)
+            continue;
+        const std::uint64_t tags = Tagged ? Marks[Tag * words + w] : 0;
+        while (bits) {
+            const unsigned bit = unsigned(__builtin_ctzll(bits));
+            bits &= bits - 1;
+            const auto key = std::uint32_t(w * 64 + bit);
+            std::size_t pos;
+            if (Dense) {
+                pos = std::size_t(key) - 1;
+                if (key == 0 || pos >= Count)
+                    continue;
+            } else {
+                pos = std::size_t(Position(key, from));
+                from = pos;
+                if (pos >= Count || Keys[pos] != key)
+                    continue;
+            }
+            Out.push_back(int(pos));
+            if (Tagged)
+                Tagged->push_back(tags >> bit & 1);
+        }
+    }
+}
+
 // How far, in pixels, drawing may stray beyond what the index knows of an
 // object: node markers, selection marks, rounding.
 constexpr int DrawMarginPixels = 16;
@@ -401,10 +453,13 @@ void T_Object_List::DrawEvery(T_Viewport& Viewport, bool Mono)
             continue;
         for (std::size_t i = 0; i < n; ++i) {
             // Most objects of a large map lie outside the window and cost
-            // only the reading of their extents: fetching the objects ahead
-            // lets those reads overlap.
-            if (i + PrefetchDistance < n)
+            // only the reading of their extents: fetching the objects of
+            // this pass ahead lets those reads overlap; halfway there a
+            // line is at hand and its vertices are fetched too.
+            if (i + PrefetchDistance < n && pass[i + PrefetchDistance] == p)
                 Prefetch(List[i + PrefetchDistance]);
+            if (p == 2 && i + PrefetchDistance / 2 < n && pass[i + PrefetchDistance / 2] == 2)
+                PrefetchVertices(List[i + PrefetchDistance / 2]);
             if (pass[i] == p)
                 DrawMono(*List[i], Viewport, Mono);
         }
@@ -413,6 +468,8 @@ void T_Object_List::DrawEvery(T_Viewport& Viewport, bool Mono)
     if (!nodes && !any[4])
         return;
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + PrefetchDistance < n && (nodes || pass[i + PrefetchDistance] == 4))
+            Prefetch(List[i + PrefetchDistance]);
         T_Node* node = List[i];
         if (nodes) {
             try {
@@ -439,64 +496,78 @@ void T_Object_List::DrawObjects(T_Viewport& Viewport, bool Mono)
     }
     // Node markers, selection marks and the rounding of text boxes reach a
     // few pixels beyond the objects' extents.
-    Candidates(IndexQueryFor(Viewport, DrawMarginPixels), visit_);
-    const std::vector<int> visit = std::move(visit_);
-    visit_.clear();
-    const std::vector<unsigned char>& pass = passes_;
-    const bool hideRasters = HookHideRasterBtnDown();
-    for (int i : visit) {
-        if (pass[std::size_t(i)] == 1 && !(hideRasters && List[std::size_t(i)]->TypeTag() == otBitMap))
-            SafeDraw(*List[std::size_t(i)], Viewport);
+    const TIndexQuery query = IndexQueryFor(Viewport, DrawMarginPixels);
+    RefreshIndex(MapViewport ? FontUnitOn(*MapViewport) : query.FontUnit);
+    if (index_->MeetsAll(query)) {
+        // Zoomed out over the whole map.
+        DrawEvery(Viewport, Mono);
+        return;
     }
-    const std::size_t m = visit.size();
-    // The candidates of a small window lie far apart in the list: their
-    // entries in the list and in the pass table are fetched before the
-    // objects themselves.
-    const auto prefetchEntries = [&](std::size_t k) {
-#if defined(__GNUC__)
-        if (k + 2 * PrefetchDistance < m) {
-            const std::size_t j = std::size_t(visit[k + 2 * PrefetchDistance]);
-            __builtin_prefetch(&List[j]);
-            __builtin_prefetch(&pass[j]);
-        }
-#else
-        (void)k;
-#endif
+    const std::size_t words = std::size_t(nextKey_) / 64 + 1;
+    marks_.assign(PassGroups * words, 0);
+    index_->Collect(query, marks_, words);
+    // Each pass visits its own candidates, in list order: the index sorts
+    // them by pass, so neither the list nor the pass table is read for a
+    // candidate of another pass. The candidates of a small window lie far
+    // apart in the list; their entries are read in one run of independent
+    // loads before the objects are met. The buffers are kept for the next
+    // redraw (taken, so that a drawing within a drawing has its own).
+    static std::vector<T_Node*> keptNodes;
+    static std::vector<unsigned char> keptTags;
+    std::vector<T_Node*> drawn = std::move(keptNodes);
+    std::vector<unsigned char> tagged = std::move(keptTags);
+    std::vector<int> positions = std::move(visit_);
+    const auto position = [this](std::uint32_t Key, std::size_t From) { return PositionOfKey(Key, From); };
+    const auto gather = [&](unsigned Passes, unsigned Tag, std::vector<unsigned char>* Tags) {
+        MarkedPositions(marks_, Passes, List.size(), keys_, removed_ == 0, position, positions, Tag, Tags);
+        drawn.resize(positions.size());
+        for (std::size_t k = 0; k < positions.size(); ++k)
+            drawn[k] = List[std::size_t(positions[k])];
     };
-    for (unsigned char p : {2, 3}) {
+    const bool hideRasters = HookHideRasterBtnDown();
+    gather(1u << 1, 0, nullptr);
+    for (T_Node* node : drawn) {
+        if (!(hideRasters && node->TypeTag() == otBitMap))
+            SafeDraw(*node, Viewport);
+    }
+    for (unsigned p : {2u, 3u}) {
+        gather(1u << p, 0, nullptr);
+        const std::size_t m = drawn.size();
         for (std::size_t k = 0; k < m; ++k) {
-            prefetchEntries(k);
-            // As in DrawEvery: the objects ahead are fetched while this one
-            // is drawn.
-            if (k + PrefetchDistance < m && pass[std::size_t(visit[k + PrefetchDistance])] == p)
-                Prefetch(List[std::size_t(visit[k + PrefetchDistance])]);
-            // Halfway there the object is at hand, and a line's vertices,
-            // read next by its drawing, are fetched too.
-            if (p == 2 && k + PrefetchDistance / 2 < m && pass[std::size_t(visit[k + PrefetchDistance / 2])] == 2)
-                PrefetchVertices(List[std::size_t(visit[k + PrefetchDistance / 2])]);
-            const int i = visit[k];
-            if (pass[std::size_t(i)] == p)
-                DrawMono(*List[std::size_t(i)], Viewport, Mono);
+            // The objects ahead are fetched while this one is drawn; halfway
+            // there a line is at hand, and its vertices, read next by its
+            // drawing, are fetched too.
+            if (k + PrefetchDistance < m)
+                Prefetch(drawn[k + PrefetchDistance]);
+            if (p == 2 && k + PrefetchDistance / 2 < m)
+                PrefetchVertices(drawn[k + PrefetchDistance / 2]);
+            DrawMono(*drawn[k], Viewport, Mono);
         }
     }
+    // Node markers are drawn for every candidate, in list order among the
+    // objects of the last pass.
     const bool nodes = HookShowNodesBtnDown() && !HookPrinterPrinting();
+    if (nodes)
+        gather(AllPasses, 4, &tagged);
+    else
+        gather(1u << 4, 0, nullptr);
+    const std::size_t m = drawn.size();
     for (std::size_t k = 0; k < m; ++k) {
-        prefetchEntries(k);
-        if (k + PrefetchDistance < m && (nodes || pass[std::size_t(visit[k + PrefetchDistance])] == 4))
-            Prefetch(List[std::size_t(visit[k + PrefetchDistance])]);
-        const int i = visit[k];
-        T_Node* node = List[std::size_t(i)];
+        if (k + PrefetchDistance < m)
+            Prefetch(drawn[k + PrefetchDistance]);
+        T_Node* node = drawn[k];
         if (nodes) {
             try {
                 node->DrawNodes(Viewport);
             } catch (...) {
             }
         }
-        if (pass[std::size_t(i)] == 4)
+        if (!nodes || tagged[k])
             DrawMono(*node, Viewport, Mono);
     }
-    // The buffer is kept for the next redraw.
-    visit_ = std::move(visit);
+    visit_ = std::move(positions);
+    keptNodes = std::move(drawn);
+    keptTags = std::move(tagged);
 }
 
 // --- the spatial index ----------------------------------------------------------
@@ -553,7 +624,7 @@ void T_Object_List::RefreshIndex(double FontUnit)
         types_ = SymbolTypes;
         typesGeneration_ = T_Symbol_Type_List::Generation();
         scale_ = scale;
-        index_->Build(List, keys_, FontUnit);
+        index_->Build(List, keys_, passes_, FontUnit);
         return;
     }
     const unsigned level = UndoList ? UndoList->UndoLevel : 0;
@@ -566,7 +637,7 @@ void T_Object_List::RefreshIndex(double FontUnit)
         const int pos = PositionOfKey(key, from);
         from = std::size_t(pos);
         if (from < keys_.size() && keys_[from] == key)
-            index_->Update(key, *List[from]);
+            index_->Update(key, *List[from], passes_[from]);
     }
     // What the running command recorded may still change; what an earlier
     // one did was read once more above and is settled now.
@@ -584,35 +655,33 @@ void T_Object_List::Candidates(const TIndexQuery& Query, std::vector<int>& Out)
 {
     Out.clear();
     const std::size_t n = List.size();
-    if (!Recorded()) {
-        DropIndex();
+    const auto all = [&] {
         Out.resize(n);
         for (std::size_t i = 0; i < n; ++i)
             Out[i] = int(i);
+    };
+    if (!Recorded()) {
+        DropIndex();
+        all();
         return;
+    }
+    if (!PassesValid()) {
+        passes_.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            passes_[i] = DrawPassOf(List[i]);
     }
     RefreshIndex(MapViewport ? FontUnitOn(*MapViewport) : Query.FontUnit);
     if (index_->MeetsAll(Query)) {
         // Zoomed out over the whole map: every object is a candidate.
-        Out.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
-            Out[i] = int(i);
+        all();
         return;
     }
-    marks_.assign(std::size_t(nextKey_) / 64 + 1, 0);
-    index_->Collect(Query, marks_);
-    std::size_t from = 0;
-    for (std::size_t w = 0; w < marks_.size(); ++w) {
-        std::uint64_t bits = marks_[w];
-        while (bits) {
-            const auto key = std::uint32_t(w * 64 + std::size_t(__builtin_ctzll(bits)));
-            bits &= bits - 1;
-            const int pos = PositionOfKey(key, from);
-            from = std::size_t(pos);
-            if (from < n && keys_[from] == key)
-                Out.push_back(pos);
-        }
-    }
+    // A bitmap of keys for each drawing pass, one after the other.
+    const std::size_t words = std::size_t(nextKey_) / 64 + 1;
+    marks_.assign(PassGroups * words, 0);
+    index_->Collect(Query, marks_, words);
+    const auto position = [this](std::uint32_t Key, std::size_t From) { return PositionOfKey(Key, From); };
+    MarkedPositions(marks_, AllPasses, n, keys_, removed_ == 0, position, Out, 0, nullptr);
 }
 
 void T_Object_List::Reshaped(const T_Node& Node)

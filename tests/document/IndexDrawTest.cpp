@@ -374,6 +374,124 @@ TEST_F(IndexDrawTest, IndexFollowsAddRemoveMoveUndoRedo)
     check("selection removed");
 }
 
+// The grid on its own: every object whose box, widened by its reaches,
+// meets a window is marked in its group, and nothing far from the window
+// is, for objects of every size (points, texts, lines across the whole
+// map, strays far beyond it), for windows of every size and for units other
+// than those the grid was built with, also after objects move.
+TEST_F(IndexDrawTest, GridMarksExactlyTheBoxesThatMeetTheWindow)
+{
+    std::vector<std::unique_ptr<T_Node>> owned;
+    std::vector<T_Node*> nodes;
+    std::vector<std::uint32_t> keys;
+    std::vector<unsigned char> groups;
+    const auto make = [&](int i) -> T_Node* {
+        const double x = Coord(X0), y = Coord(Y0);
+        switch (i % 5) {
+        case 0:
+            return new T_Free_Point(QStringLiteral("1"), x, y, 0, QString(), 0, clBlack);
+        case 1: {
+            TFont f;
+            f.Size = 1 + pick(60);
+            return new T_Text(x, y, 0, HideBackgroundOff, f, RandomText(), 0, clBlack);
+        }
+        default: {
+            auto* l = new T_Line(0, 0, 0, clBlack, 0, 1.3);
+            // From a few centimetres to far across the map, some far off.
+            const double span = std::exp(std::uniform_real_distribution<double>(-3, std::log(3 * Side))(rnd));
+            const double off = pick(50) == 0 ? 1e5 * (pick(2) ? 1 : -1) : 0;
+            l->AddPoint(x + off, y);
+            l->AddPoint(x + off + Step(span), y + Step(span));
+            l->SetExtends();
+            return l;
+        }
+        }
+    };
+    for (int i = 0; i < 6000; ++i) {
+        owned.emplace_back(make(i));
+        if (auto* p = dynamic_cast<T_Free_Point*>(owned.back().get())) {
+            p->dx = pick(40);
+            p->dy = pick(40);
+        }
+        nodes.push_back(owned.back().get());
+        keys.push_back(std::uint32_t(3 * i + 1));
+        groups.push_back(static_cast<unsigned char>(pick(5)));
+    }
+    constexpr double FontRef = 0.35;
+    TSpatialIndex index;
+    index.Build(nodes, keys, groups, FontRef);
+    const auto check = [&](const char* what) {
+        for (int q = 0; q < 60; ++q) {
+            const double w = std::exp(std::uniform_real_distribution<double>(std::log(0.5), std::log(2 * Side))(rnd));
+            TIndexQuery query;
+            query.MinX = Coord(X0) - w / 2;
+            query.MinY = Coord(Y0) - w / 2;
+            query.MaxX = query.MinX + w;
+            query.MaxY = query.MinY + w * std::uniform_real_distribution<double>(0.2, 2)(rnd);
+            query.FontUnit = FontRef * std::uniform_real_distribution<double>(0.5, 3)(rnd);
+            query.PaperUnit = std::uniform_real_distribution<double>(0.1, 5)(rnd);
+            query.PixelUnit = w / 1600 * std::uniform_real_distribution<double>(0.5, 2)(rnd);
+            query.Margin = query.PixelUnit * pick(20);
+            const std::size_t words = keys.back() / 64 + 1;
+            std::vector<std::uint64_t> marks(TSpatialIndex::MaxGroups * words, 0);
+            index.Collect(query, marks, words);
+            TIndexQuery wider = query;
+            wider.Margin += 0.05;
+            for (std::size_t i = 0; i < nodes.size(); ++i) {
+                TIndexBox box;
+                ASSERT_TRUE(IndexBoxOf(*nodes[i], box));
+                const std::uint32_t k = keys[i];
+                bool inOwn = false, inOther = false;
+                for (unsigned g = 0; g < TSpatialIndex::MaxGroups; ++g) {
+                    const bool set = marks[g * words + k / 64] >> (k % 64) & 1;
+                    (g == groups[i] ? inOwn : inOther) |= set;
+                }
+                EXPECT_FALSE(inOther) << what << ": object " << i;
+                if (IndexBoxMeets(box, query)) {
+                    EXPECT_TRUE(inOwn) << what << ": object " << i << " in a window of " << w;
+                } else if (!IndexBoxMeets(box, wider)) {
+                    EXPECT_FALSE(inOwn) << what << ": object " << i << " in a window of " << w;
+                }
+            }
+        }
+    };
+    check("built");
+    for (int i = 0; i < 300; ++i) {
+        const std::size_t k = std::size_t(pick(int(nodes.size())));
+        nodes[k]->MoveBy(Step(Side), Step(Side));
+        if (auto* l = dynamic_cast<T_Line*>(nodes[k]))
+            l->SetExtends();
+        index.Update(keys[k], *nodes[k], groups[k]);
+    }
+    // Moved objects are found where they are now (where they were, they
+    // may still be marked).
+    const auto checkMoved = [&] {
+        for (int q = 0; q < 40; ++q) {
+            const double w = std::exp(std::uniform_real_distribution<double>(std::log(0.5), std::log(2 * Side))(rnd));
+            TIndexQuery query;
+            query.MinX = Coord(X0) - w / 2;
+            query.MinY = Coord(Y0) - w / 2;
+            query.MaxX = query.MinX + w;
+            query.MaxY = query.MinY + w;
+            query.FontUnit = FontRef;
+            query.PaperUnit = 1;
+            query.PixelUnit = w / 1600;
+            const std::size_t words = keys.back() / 64 + 1;
+            std::vector<std::uint64_t> marks(TSpatialIndex::MaxGroups * words, 0);
+            index.Collect(query, marks, words);
+            for (std::size_t i = 0; i < nodes.size(); ++i) {
+                TIndexBox box;
+                ASSERT_TRUE(IndexBoxOf(*nodes[i], box));
+                const std::uint32_t k = keys[i];
+                if (IndexBoxMeets(box, query)) {
+                    EXPECT_TRUE(marks[groups[i] * words + k / 64] >> (k % 64) & 1) << "moved: object " << i;
+                }
+            }
+        }
+    };
+    checkMoved();
+}
+
 // A text whose anchor lies off the window is ruled out before it is
 // measured, and only then: the bound never hides a text that shows.
 TEST_F(IndexDrawTest, TextBoundNeverHidesAShownText)
