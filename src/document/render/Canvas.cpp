@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <cmath>
 #include <unordered_map>
 
@@ -135,10 +136,6 @@ std::uint64_t NewGeneration()
     return ++last;
 }
 
-struct StringHash {
-    std::size_t operator()(const QString& S) const noexcept { return qHash(S); }
-};
-
 } // namespace
 
 struct TCanvas::ShapedText {
@@ -156,7 +153,7 @@ struct TCanvas::ShapedText {
     int InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0;
     // Its font and its string as kept, for a handle to be checked against.
     ShapedFont* In = nullptr;
-    const QString* Key = nullptr;
+    QString Key;
 };
 
 // The pixels the painter's text drawing sets for one glyph at one fraction
@@ -215,8 +212,10 @@ auto* FontEntry(List& Fonts, const TLogFont& Font, std::size_t& Units, bool& Dro
 struct TCanvas::ShapedFont {
     TLogFont Key; // unturned
     QRawFont Raw;
-    // Nodes stay where they are as texts are added: handles point at them.
-    std::unordered_map<QString, ShapedText, StringHash> Texts;
+    // Texts by their strings; entries stay where they are as texts are
+    // added: handles point at them.
+    QHash<QString, std::uint32_t> Texts;
+    std::deque<ShapedText> Entries;
     // From the left end of the baseline.
     std::vector<quint32> Glyphs;
     std::vector<QPointF> Positions;
@@ -241,6 +240,7 @@ struct TCanvas::ShapedFont {
     {
         Widths.clear();
         Texts.clear();
+        Entries.clear();
         Glyphs.clear();
         Positions.clear();
         Placed.clear();
@@ -759,9 +759,11 @@ TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const
     ShapedFont* font = FontEntry(shaped_, F, shapedTexts_, dropped);
     if (dropped)
         DropHandles();
-    const auto found = font->Texts.find(Text);
-    if (found != font->Texts.end())
-        return found->second.Count ? &found->second : nullptr;
+    const auto found = font->Texts.constFind(Text);
+    if (found != font->Texts.cend()) {
+        ShapedText& kept = font->Entries[*found];
+        return kept.Count ? &kept : nullptr;
+    }
     if (shapedTexts_ >= KeptUnits) {
         for (const auto& f : shaped_)
             f->Clear();
@@ -770,10 +772,10 @@ TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const
     }
     ++shapedTexts_;
     ++font->Units;
-    const auto made = font->Texts.try_emplace(Text).first;
-    ShapedText& entry = made->second; // Count 0: drawn by the painter
+    font->Texts.insert(Text, std::uint32_t(font->Entries.size()));
+    ShapedText& entry = font->Entries.emplace_back(); // Count 0: drawn by the painter
     entry.In = font;
-    entry.Key = &made->first;
+    entry.Key = Text;
     // Controls, format characters and separators are laid out differently
     // by a text layout and the painter's text drawing.
     for (const QChar c : Text) {
@@ -841,7 +843,7 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
         // the handle when it is the same text at the same place.
         if (Handle->Shaped) {
             auto& kept = *static_cast<ShapedText*>(const_cast<void*>(Handle->Kept));
-            if (shapeable && LogFont.Escapement == 0 && SameFont(kept.In->Key, LogFont) && SameText(*kept.Key, Text)) {
+            if (shapeable && LogFont.Escapement == 0 && SameFont(kept.In->Key, LogFont) && SameText(kept.Key, Text)) {
                 DrawShaped(kept, LogFont, X, Y);
                 return;
             }
