@@ -257,6 +257,7 @@ void T_Memo::Draw(T_Viewport& Viewport, bool Erase)
         // background, as a single-line text does.
         canvas.Brush.Color = Viewport.BackgroundColor;
         canvas.Brush.Style = HideBackground == HideBackgroundOn ? bsSolid : bsClear;
+        drawn_.resize(std::size_t(n));
         for (int i = 0; i < n; ++i) {
             const QString& line = VerseList[i];
             TLogFont lfi = lf;
@@ -266,7 +267,7 @@ void T_Memo::Draw(T_Viewport& Viewport, bool Erase)
             const double hl = canvas.TextExtent(lf, line).height();
             int col = ac + TruncOffset(i * hl * sa), row = ar + TruncOffset(i * hl * ca);
             JustifyLine(canvas, col, row, line, &lf);
-            DrawScriptTextScreen(line, lfi, canvas, Angle, col, row);
+            DrawScriptTextScreen(line, lfi, canvas, Angle, col, row, &drawn_[std::size_t(i)]);
         }
         Viewport.PopBrush();
         Viewport.PopFont();

@@ -5,11 +5,13 @@
 // second point to the underline of the first line. Two lines in an
 // underlined font are a fraction: only the upper one is underlined.
 #include "document/Tnode.h"
+#include "document/render/Canvas.h"
 #include "platform/Font.h"
 
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class T_Line;
 class T_Viewport;
@@ -73,4 +75,6 @@ private:
     int LongestLine() const;
     // The line's terrain height, as the memo's layout measures it.
     double LineHeightOnMap(const QString& line) const;
+    // Where the canvas keeps each drawn line.
+    std::vector<TTextHandle> drawn_;
 };

@@ -216,11 +216,18 @@ void DrawScriptTextVector(TCanvas& Canvas, const QString& Text, double Angle, in
     VectFont->SetGlyphSize(S, S);
 }
 
-int DrawScriptTextScreen(const QString& Text, const TLogFont& LogFont, TCanvas& Canvas, double Angle, int x, int y)
+int DrawScriptTextScreen(const QString& Text, const TLogFont& LogFont, TCanvas& Canvas, double Angle, int x, int y,
+                         TTextHandle* Handle)
 {
     const double H = std::fabs(double(LogFont.Height));
     const int small = RoundPixel(0.6 * LogFont.Height);
     const double c = std::cos(-Angle * DegToRad), s = std::sin(-Angle * DegToRad);
+    if (!HasScripts(Text)) {
+        // One segment, the whole text, where the segments' course puts it.
+        if (!Text.isEmpty())
+            Canvas.TextOut(LogFont, RoundPixel(x - s * 0.0), RoundPixel(y + c * 0.0), Text, Handle);
+        return 0;
+    }
     double cx = x, cy = y;
     int kind = 0;
     for (const TScriptSegment& seg : SplitScriptText(Text)) {
@@ -394,16 +401,32 @@ void T_Text::FindBounds(QPoint& P1, QPoint& P2, QPoint& P3, QPoint& P4, T_Viewpo
     P3 = P4 + QPoint(x3, y3);
 }
 
+const T_Text::Traits& T_Text::TextTraits() const
+{
+    // The same characters when the kept copy shares them: a string is not
+    // changed while another shares its characters (one over characters it
+    // does not own may be, and is looked at every time).
+    const bool same = traits_.Text.data_ptr().isSharedWith(Text.data_ptr())
+                   && traits_.Text.constData() == Text.constData() && traits_.Text.size() == Text.size();
+    if (!same) {
+        traits_.Text = Text;
+        traits_.Lines = Text.contains(QLatin1Char('|'));
+        traits_.Scripts = HasScripts(Text);
+        traits_.WidthAtOne = -1;
+    }
+    return traits_;
+}
+
 double T_Text::WidthOnMap(int Scale) const
 {
-    if (widthAtOne_ < 0 || !(widthFont_ == Font) || widthText_ != Text) {
-        widthAtOne_ = TextWidthOnMap(Font, 1, Text);
-        widthText_ = Text;
-        widthFont_ = Font;
+    TextTraits();
+    if (traits_.WidthAtOne < 0 || !(traits_.WidthFont == Font)) {
+        traits_.WidthAtOne = TextWidthOnMap(Font, 1, Text);
+        traits_.WidthFont = Font;
     }
     // The measure is proportional to the scale and computed in this order,
     // so the product is the one a measure at Scale gives.
-    return widthAtOne_ * Scale;
+    return traits_.WidthAtOne * Scale;
 }
 
 bool T_Text::Visible(T_Viewport& Viewport)
@@ -483,7 +506,8 @@ void T_Text::Draw(T_Viewport& Viewport, bool Erase)
     if (isAttr() || !Showed() || Text.isEmpty() || !Viewport.Canvas || !Visible(Viewport))
         return;
 
-    if (Text.contains(QLatin1Char('|'))) {
+    const Traits& traits = TextTraits();
+    if (traits.Lines) {
         const std::unique_ptr<T_Memo> memo = LinesMemo(*this);
         // The lines stand for this text, selection mark included.
         memo->Selected = Selected;
@@ -515,7 +539,7 @@ void T_Text::Draw(T_Viewport& Viewport, bool Erase)
         if (leader)
             VectFont->Underline = false;
         const int col = Viewport.t2vy(oy), row = Viewport.t2vx(ox);
-        if (HasScripts(Text))
+        if (traits.Scripts)
             DrawScriptTextVector(canvas, Text, Angle, col, row);
         else
             VectFont->TextOutXY(canvas, col, row, Text);
@@ -527,10 +551,10 @@ void T_Text::Draw(T_Viewport& Viewport, bool Erase)
         canvas.Brush.Style = HideBackground == HideBackgroundOn ? bsSolid : bsClear;
         ScreenFontOrigin(ox, oy);
         const int col = Viewport.t2vy(oy), row = Viewport.t2vx(ox);
-        if (HasScripts(Text))
+        if (traits.Scripts)
             DrawScriptTextScreen(Text, lf, canvas, Angle, col, row);
         else
-            canvas.TextOut(lf, col, row, Text);
+            canvas.TextOut(lf, col, row, Text, &drawn_);
     }
 
     if (Selected) {

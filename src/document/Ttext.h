@@ -100,10 +100,21 @@ public:
     double WidthOnMap(int Scale) const;
 
 private:
-    // The width at scale 1 and the text and font it was measured for.
-    mutable QString widthText_;
-    mutable TFont widthFont_;
-    mutable double widthAtOne_ = -1;
+    // What drawing asks of Text at every redraw, found once for the string
+    // it was found for (another string, even an equal one, finds it again):
+    // whether it holds line breaks or superscripts and subscripts, and its
+    // width at scale 1 in the font it was measured in (-1: not measured).
+    struct Traits {
+        QString Text;
+        bool Lines = false;
+        bool Scripts = false;
+        TFont WidthFont;
+        double WidthAtOne = -1;
+    };
+    const Traits& TextTraits() const;
+    mutable Traits traits_;
+    // Where the canvas keeps the drawn text.
+    TTextHandle drawn_;
 };
 
 // Whether the pixel lies inside the quadrilateral (a point on an edge does
@@ -129,7 +140,9 @@ std::vector<TScriptSegment> SplitScriptText(const QString& Text);
 // SetupVectorFont, or in a logical font on the canvas. The screen form
 // returns the kind of the last segment.
 void DrawScriptTextVector(TCanvas& Canvas, const QString& Text, double Angle, int x, int y);
-int DrawScriptTextScreen(const QString& Text, const TLogFont& LogFont, TCanvas& Canvas, double Angle, int x, int y);
+// A text without scripts may keep a handle to what the canvas keeps of it.
+int DrawScriptTextScreen(const QString& Text, const TLogFont& LogFont, TCanvas& Canvas, double Angle, int x, int y,
+                         TTextHandle* Handle = nullptr);
 
 // The logical font of a map text: height p pixels, the angle, the style
 // and the face of Font.

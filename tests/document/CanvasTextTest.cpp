@@ -236,3 +236,102 @@ TEST(CanvasText, KeptGlyphsFollowFontSizeColourAndSurface)
         EXPECT_EQ(other, otherReference);
     }
 }
+
+// A handle kept by the drawing object finds its text where the canvas
+// keeps it, and never another: every drawing through one handle, whatever
+// changed since the last (the string, in place too, the font, the turn,
+// the place, the colours and background, the pen, the surface, a canvas
+// that dropped what it kept, another canvas), draws what a drawing without
+// a handle and without kept texts draws.
+TEST(CanvasText, HandlesFollowTheTextFontPlaceAndSurface)
+{
+    Drawing kept(true), reference(false);
+    TTextHandle handle;
+    TCanvas* canvas = &kept.canvas;
+    QImage* image = &kept.image;
+    int step = 0;
+    const auto draw = [&](const TLogFont& f, int x, int y, const QString& t) {
+        for (TCanvas* c : {canvas, &reference.canvas})
+            c->FillSolid(TRect{0, 0, 240, 120}, clWhite);
+        // Twice: the second drawing goes by the handle the first left.
+        for (int round = 0; round < 2; ++round) {
+            canvas->TextOut(f, x, y, t, &handle);
+            reference.canvas.TextOut(f, x, y, t);
+        }
+        ++step;
+        ASSERT_EQ(*image, reference.image) << "step " << step << " " << t.toStdString();
+        EXPECT_GT(Ink(reference.image), 10) << "step " << step;
+    };
+    TLogFont small;
+    small.FaceName = QStringLiteral("DejaVu Sans");
+    small.Height = -11;
+    for (Drawing* d : {&kept, &reference}) {
+        d->canvas.Font.Color = clBlack;
+        d->canvas.Brush.Style = bsClear;
+    }
+    draw(small, 10, 10, QStringLiteral("12345"));
+    draw(small, 10, 10, QStringLiteral("12346"));
+    draw(small, 12, 10, QStringLiteral("12346"));
+    // Changed in place: the kept copy shares nothing with it any more.
+    QString changing = QStringLiteral("Łąka 7");
+    draw(small, 12, 10, changing);
+    changing[5] = QLatin1Char('8');
+    draw(small, 12, 10, changing);
+    TLogFont other = small;
+    other.Height = -13;
+    draw(other, 12, 10, changing);
+    other.FaceName = QStringLiteral("DejaVu Serif");
+    draw(other, 12, 10, changing);
+    other.Weight = 700;
+    draw(other, 12, 10, changing);
+    // Turned texts are kept as pixels where they were drawn.
+    TLogFont turned = small;
+    turned.Escapement = 300;
+    draw(turned, 60, 70, changing);
+    draw(turned, 61, 70, changing);
+    draw(turned, 61, 71, changing);
+    turned.Escapement = 310;
+    draw(turned, 61, 71, changing);
+    draw(turned, 61, 71, QStringLiteral("Żółw"));
+    turned.Italic = true;
+    draw(turned, 61, 71, QStringLiteral("Żółw"));
+    TLogFont underlined = small;
+    underlined.Underline = true;
+    draw(underlined, 61, 71, QStringLiteral("Żółw"));
+    draw(small, 61, 71, QStringLiteral("Żółw"));
+    // Colours and the background are the canvas's at every drawing.
+    for (Drawing* d : {&kept, &reference}) {
+        d->canvas.Font.Color = RGBColor(200, 0, 0);
+        d->canvas.Brush.Style = bsSolid;
+        d->canvas.Brush.Color = RGBColor(0, 200, 0);
+    }
+    draw(small, 61, 71, QStringLiteral("Żółw"));
+    draw(turned, 61, 71, QStringLiteral("Żółw"));
+    // A pen that mixes: unturned texts go another way, then back.
+    for (Drawing* d : {&kept, &reference})
+        d->canvas.Pen.Mode = pmNotXor;
+    draw(small, 30, 30, QStringLiteral("dz. 17/3"));
+    for (Drawing* d : {&kept, &reference})
+        d->canvas.Pen.Mode = pmCopy;
+    draw(small, 30, 30, QStringLiteral("dz. 17/3"));
+    // The canvas drops what it kept; then it draws on another surface.
+    kept.canvas.KeepShapedText(true);
+    draw(small, 30, 30, QStringLiteral("dz. 17/3"));
+    draw(turned, 30, 30, QStringLiteral("dz. 17/3"));
+    QImage another(240, 120, QImage::Format_RGB32);
+    kept.canvas.SetDevice(&another);
+    image = &another;
+    draw(turned, 30, 30, QStringLiteral("dz. 17/3"));
+    draw(small, 30, 30, QStringLiteral("dz. 17/3"));
+    // Another canvas given the handle another one filled.
+    Drawing second(true);
+    second.canvas.Font.Color = RGBColor(200, 0, 0);
+    second.canvas.Brush.Style = bsSolid;
+    second.canvas.Brush.Color = RGBColor(0, 200, 0);
+    canvas = &second.canvas;
+    image = &second.image;
+    draw(small, 30, 30, QStringLiteral("dz. 17/3"));
+    draw(turned, 30, 30, QStringLiteral("dz. 17/3"));
+    kept.canvas.SetDevice(nullptr);
+    EXPECT_EQ(step, 26);
+}

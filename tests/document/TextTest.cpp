@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -362,6 +363,50 @@ TEST_F(TextDraw, DuplicateAndEquals)
     master.AddToList(dt);
     EXPECT_EQ(dt->MasterID, master.NodeID);
     master.Next = nullptr;
+}
+
+// What a text keeps between drawings (what its string holds, its measured
+// width, where the canvas keeps it) follows every change: after each
+// change, in place too, the text draws as a fresh one with its fields.
+TEST_F(TextDraw, KeptTraitsFollowChangesOfTheText)
+{
+    auto t = At(300, 150, QStringLiteral("AB2x"), ScreenFont(20));
+    t->HorizJust = 2;
+    const auto fresh = [&] {
+        T_Text copy(t->X, t->Y, t->Angle, t->HideBackground, t->Font, QString(t->Text.constData(), t->Text.size()),
+                    t->LayerNumber, t->PColor);
+        copy.HorizJust = t->HorizJust;
+        return PictureOf(copy);
+    };
+    const std::function<void(T_Text&)> changes[] = {
+        [](T_Text&) {},
+        [](T_Text& x) { x.Text[2] = QLatin1Char('^'); },
+        [](T_Text& x) { x.Text[2] = QLatin1Char('|'); },
+        [](T_Text& x) { x.Text[2] = QLatin1Char('{'); x.Text[3] = QLatin1Char('}'); },
+        [](T_Text& x) { x.Text = QStringLiteral("Łąka 12"); },
+        [](T_Text& x) { x.Font.Size = 28; },
+        [](T_Text& x) { x.Font.Name = QStringLiteral("DejaVu Serif"); },
+        [](T_Text& x) { x.Font.Bold = true; },
+        [](T_Text& x) { x.Y += 2; },
+        [](T_Text& x) { x.Angle = 30; },
+        [](T_Text& x) { x.Text.append(QLatin1Char('7')); },
+        [](T_Text& x) { x.HideBackground = HideBackgroundOn; },
+    };
+    int n = 0;
+    for (const auto& change : changes) {
+        // Drawn before the change without a new surface in between, so
+        // that what the canvas keeps of the old text is still there.
+        Clear();
+        t->Draw(*MapViewport, false);
+        change(*t);
+        Clear();
+        t->Draw(*MapViewport, false);
+        t->Draw(*MapViewport, false);
+        const QImage drawn = Picture();
+        EXPECT_EQ(drawn, fresh()) << "change " << n;
+        EXPECT_GT(Count(drawn, qRgb(0, 0, 0)), 20) << "change " << n;
+        ++n;
+    }
 }
 
 // Records --------------------------------------------------------------------

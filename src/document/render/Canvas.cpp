@@ -8,9 +8,13 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -105,6 +109,35 @@ QPen ToQPen(const TPen& Pen)
     return pen;
 }
 
+namespace {
+
+// Whether a kept string is the given one. Strings that share their
+// characters are equal without comparing them: a map's texts are drawn
+// again and again from the same strings.
+inline bool SameText(const QString& Kept, const QString& S)
+{
+    return Kept.size() == S.size() && (Kept.constData() == S.constData() || Kept == S);
+}
+
+// The same font, its turn aside. Asked for every text drawn: the face's
+// name, shared by the texts of one font, is compared last and by its
+// characters only when it is another copy.
+bool SameFont(const TLogFont& Unturned, const TLogFont& F)
+{
+    return Unturned.Height == F.Height && Unturned.Weight == F.Weight && Unturned.Italic == F.Italic
+        && Unturned.Underline == F.Underline && Unturned.StrikeOut == F.StrikeOut && Unturned.CharSet == F.CharSet
+        && SameText(Unturned.FaceName, F.FaceName);
+}
+
+// Handles of every canvas tell one canvas's kept texts from another's.
+std::uint64_t NewGeneration()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
 struct TCanvas::ShapedText {
     std::uint32_t First = 0; // in the font's glyph and position pools
     std::uint32_t Count = 0; // 0: drawn by the painter
@@ -112,6 +145,15 @@ struct TCanvas::ShapedText {
     // Every glyph sits on the painter's grid of 1/64 pixel: its pixels can
     // be kept glyph by glyph.
     bool OnGrid = false;
+    // Whether every glyph's ink is kept, found when the text is first set
+    // on the surface, and the box that ink spans from the left end of the
+    // baseline (right and bottom exclusive): a text wholly on the surface is
+    // set without clipping run by run.
+    enum : std::uint8_t { InkUnknown, InkKept, InkByPainter } Ink = InkUnknown;
+    int InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0;
+    // Its font and its string as kept, for a handle to be checked against.
+    ShapedFont* In = nullptr;
+    QString Key;
 };
 
 // The pixels the painter's text drawing sets for one glyph at one fraction
@@ -124,31 +166,30 @@ struct TCanvas::GlyphInk {
         std::int16_t Dx;
         std::uint16_t Length;
     };
-    std::vector<Run> Runs;
-    bool Kept = false; // false: the text is drawn by the painter
+    // In the font's pool of runs: a map's labels use few glyphs, whose
+    // runs then stay together.
+    std::uint32_t First = 0;
+    std::uint32_t Count = 0;
 };
 
 namespace {
+
+// A pooled glyph as a text places it: the whole pixels of its position
+// from the left end of the baseline, and its ink.
+struct PlacedGlyph {
+    std::int32_t Dx = 0;
+    std::int32_t Dy = 0;
+    std::int32_t Ink = 0;
+};
 
 // What the kept texts and widths may take together, in units of about 100
 // bytes.
 constexpr std::size_t KeptUnits = std::size_t(1) << 19;
 
-// The same font, its turn aside. Asked for every text drawn: the face's
-// name, shared by the texts of one font, is compared last and by its
-// characters only when it is another copy.
-bool SameFont(const TLogFont& Unturned, const TLogFont& F)
-{
-    return Unturned.Height == F.Height && Unturned.Weight == F.Weight && Unturned.Italic == F.Italic
-        && Unturned.Underline == F.Underline && Unturned.StrikeOut == F.StrikeOut && Unturned.CharSet == F.CharSet
-        && (Unturned.FaceName.constData() == F.FaceName.constData() ? Unturned.FaceName.size() == F.FaceName.size()
-                                                                    : Unturned.FaceName == F.FaceName);
-}
-
 // The entry of a font (its turn aside) in the canvas's list, made when
-// missing; the oldest of 16 goes first.
+// missing; the oldest of 16 goes first (Dropped is then set).
 template <class List>
-auto* FontEntry(List& Fonts, const TLogFont& Font, std::size_t& Units)
+auto* FontEntry(List& Fonts, const TLogFont& Font, std::size_t& Units, bool& Dropped)
 {
     for (const auto& f : Fonts) {
         if (SameFont(f->Key, Font))
@@ -159,6 +200,7 @@ auto* FontEntry(List& Fonts, const TLogFont& Font, std::size_t& Units)
     if (Fonts.size() >= 16) {
         Units -= std::min(Units, Fonts.front()->Units);
         Fonts.erase(Fonts.begin());
+        Dropped = true;
     }
     Fonts.push_back(std::make_unique<typename List::value_type::element_type>());
     Fonts.back()->Key = key;
@@ -170,15 +212,20 @@ auto* FontEntry(List& Fonts, const TLogFont& Font, std::size_t& Units)
 struct TCanvas::ShapedFont {
     TLogFont Key; // unturned
     QRawFont Raw;
-    QHash<QString, ShapedText> Texts;
+    // Texts by their strings; entries stay where they are as texts are
+    // added: handles point at them.
+    QHash<QString, std::uint32_t> Texts;
+    std::deque<ShapedText> Entries;
     // From the left end of the baseline.
     std::vector<quint32> Glyphs;
     std::vector<QPointF> Positions;
-    // Per pooled glyph: its ink in Inks, or NoInk before it is first drawn.
-    std::vector<std::int32_t> InkOf;
+    // Per pooled glyph: its place and its ink in Inks, or NoInk before it
+    // is first drawn.
+    std::vector<PlacedGlyph> Placed;
     // Keyed by glyph and the 1/64 pixel fractions of its position.
     QHash<quint64, std::int32_t> InkIndex;
     std::vector<GlyphInk> Inks;
+    std::vector<GlyphInk::Run> InkRuns;
     int PixelSize = 0;
     // The metrics' ascent and height, read once: the metrics ask the font
     // engine under a lock every time.
@@ -193,30 +240,15 @@ struct TCanvas::ShapedFont {
     {
         Widths.clear();
         Texts.clear();
+        Entries.clear();
         Glyphs.clear();
         Positions.clear();
-        InkOf.clear();
+        Placed.clear();
         InkIndex.clear();
         Inks.clear();
+        InkRuns.clear();
         Units = 0;
     }
-};
-
-// A text as the painter's text drawing set its pixels: runs of one row
-// from the anchor, each in the text's colour or the brush's.
-struct TCanvas::TextPixels {
-    struct Run {
-        std::int16_t Dy;
-        std::int16_t Dx;
-        std::uint16_t Length;
-        std::uint8_t InText; // 0: the background cell under a solid brush
-    };
-    // The cell's rows first, whole (ink within them included), then the
-    // ink, from FirstInk on: a text without its cell sets the ink only, one
-    // with it few long runs and the ink over them.
-    std::vector<Run> Runs;
-    std::size_t FirstInk = 0;
-    bool Kept = false; // false: drawn by the painter
 };
 
 namespace {
@@ -227,18 +259,48 @@ struct RenderedKey {
     TLogFont Font;
     QString Text;
     int X = 0, Y = 0;
-    bool operator==(const RenderedKey&) const = default;
 };
 
-// The anchor of the text TextOut asks Rendered for.
-QPoint TextAnchor;
+// A text looked for, without copying its font and string.
+struct RenderedProbe {
+    const TLogFont& Font;
+    const QString& Text;
+    int X, Y;
+};
 
-size_t qHash(const RenderedKey& K, size_t Seed = 0)
+template <class A, class B>
+bool SameRendered(const A& K, const B& P)
 {
-    const TLogFont& f = K.Font;
-    return qHashMulti(Seed, f.Height, f.Escapement, f.Weight, f.Italic, f.Underline, f.StrikeOut, f.CharSet,
-                      f.FaceName, K.Text, K.X, K.Y);
+    const TLogFont &f = K.Font, &g = P.Font;
+    return K.X == P.X && K.Y == P.Y && f.Escapement == g.Escapement && f.Height == g.Height && f.Weight == g.Weight
+        && f.Italic == g.Italic && f.Underline == g.Underline && f.StrikeOut == g.StrikeOut
+        && f.CharSet == g.CharSet && SameText(K.Text, P.Text) && SameText(f.FaceName, g.FaceName);
 }
+
+// From the place, the turn, the size and the length only: texts kept at
+// one place in one font are few, and the strings are left to the
+// comparison.
+struct RenderedHash {
+    using is_transparent = void;
+    template <class K>
+    std::size_t operator()(const K& k) const noexcept
+    {
+        std::uint64_t h = std::uint32_t(k.X) | std::uint64_t(std::uint32_t(k.Y)) << 32;
+        h ^= (std::uint64_t(std::uint32_t(k.Font.Escapement)) << 21) ^ (std::uint64_t(std::uint32_t(k.Font.Height)) << 7)
+            ^ std::uint64_t(k.Text.size()) << 45;
+        h *= 0x9E3779B97F4A7C15ull;
+        return std::size_t(h ^ (h >> 29));
+    }
+};
+
+struct RenderedEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
+    {
+        return SameRendered(a, b);
+    }
+};
 
 // What the kept pixel runs may take together (8 bytes each).
 constexpr std::size_t KeptRuns = std::size_t(1) << 23;
@@ -247,17 +309,50 @@ constexpr long long LargestRenderedArea = 1 << 20;
 
 } // namespace
 
+// A text as the painter's text drawing set its pixels: runs of one row
+// from the anchor, each in the text's colour or the brush's.
+struct TCanvas::TextPixels {
+    struct Run {
+        std::int16_t Dy;
+        std::int16_t Dx;
+        std::uint16_t Length;
+        std::uint8_t InText; // 0: the background cell under a solid brush
+    };
+    // In the pool of runs, kept in the order the texts were first drawn
+    // (a redraw reads them straight through): the cell's rows first, whole
+    // (ink within them included), then the ink, from FirstInk on: a text
+    // without its cell sets the ink only, one with it few long runs and the
+    // ink over them.
+    std::size_t First = 0;
+    std::size_t FirstInk = 0;
+    std::size_t End = 0;
+    bool Kept = false; // false: drawn by the painter
+    // The text as kept, for a handle to be checked against.
+    const RenderedKey* Key = nullptr;
+};
+
 struct TCanvas::RenderedTexts {
-    QHash<RenderedKey, TextPixels> Texts;
+    // Nodes stay where they are as texts are added: handles point at them.
+    std::unordered_map<RenderedKey, TextPixels, RenderedHash, RenderedEqual> Texts;
+    std::vector<TextPixels::Run> Pool;
     std::size_t Runs = 0;
     QImage Scratch;
 };
 
-TCanvas::TCanvas() = default;
+TCanvas::TCanvas()
+    : generation_(NewGeneration())
+{
+}
 
 TCanvas::TCanvas(QPaintDevice* Device, bool IsPrinter)
+    : generation_(NewGeneration())
 {
     SetDevice(Device, IsPrinter);
+}
+
+void TCanvas::DropHandles()
+{
+    generation_ = NewGeneration();
 }
 
 TCanvas::~TCanvas()
@@ -286,6 +381,7 @@ void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
     shaped_.clear();
     shapedTexts_ = 0;
     rendered_.reset();
+    DropHandles();
     if (device_) {
         painter_ = std::make_unique<QPainter>(device_);
         // Text too: a map drawn again in the background colour (erasing)
@@ -621,13 +717,17 @@ QSize TCanvas::TextExtent(const TLogFont& LogFont, const QString& Text)
     const QFontMetrics& fm = Metrics(LogFont).Metrics;
     if (!keepShaped_)
         return QSize(fm.horizontalAdvance(Text), fm.height());
-    ShapedFont* entry = FontEntry(shaped_, LogFont, shapedTexts_);
+    bool dropped = false;
+    ShapedFont* entry = FontEntry(shaped_, LogFont, shapedTexts_, dropped);
+    if (dropped)
+        DropHandles();
     auto found = entry->Widths.constFind(Text);
     if (found == entry->Widths.cend()) {
         if (shapedTexts_ >= KeptUnits) {
             for (const auto& f : shaped_)
                 f->Clear();
             shapedTexts_ = 0;
+            DropHandles();
         }
         ++shapedTexts_;
         ++entry->Units;
@@ -642,6 +742,7 @@ void TCanvas::KeepShapedText(bool On)
     shaped_.clear();
     shapedTexts_ = 0;
     rendered_.reset();
+    DropHandles();
 }
 
 // Larger glyphs are drawn as outlines by another route of the painter.
@@ -650,24 +751,31 @@ constexpr int LargestCachedPixels = 64;
 // kept.
 constexpr std::int32_t NoInk = -1, NoKeptInk = -2;
 
-const TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const QString& Text,
-                                           ShapedFont*& In)
+TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const QString& Text)
 {
     if (!keepShaped_ || F.Escapement != 0 || F.Underline || F.StrikeOut || Font.pixelSize() > LargestCachedPixels)
         return nullptr;
-    ShapedFont* font = FontEntry(shaped_, F, shapedTexts_);
-    In = font;
+    bool dropped = false;
+    ShapedFont* font = FontEntry(shaped_, F, shapedTexts_, dropped);
+    if (dropped)
+        DropHandles();
     const auto found = font->Texts.constFind(Text);
-    if (found != font->Texts.cend())
-        return found->Count ? &*found : nullptr;
+    if (found != font->Texts.cend()) {
+        ShapedText& kept = font->Entries[*found];
+        return kept.Count ? &kept : nullptr;
+    }
     if (shapedTexts_ >= KeptUnits) {
         for (const auto& f : shaped_)
             f->Clear();
         shapedTexts_ = 0;
+        DropHandles();
     }
     ++shapedTexts_;
     ++font->Units;
-    ShapedText& entry = font->Texts[Text]; // Count 0: drawn by the painter
+    font->Texts.insert(Text, std::uint32_t(font->Entries.size()));
+    ShapedText& entry = font->Entries.emplace_back(); // Count 0: drawn by the painter
+    entry.In = font;
+    entry.Key = Text;
     // Controls, format characters and separators are laid out differently
     // by a text layout and the painter's text drawing.
     for (const QChar c : Text) {
@@ -716,56 +824,109 @@ const TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font,
         font->Glyphs.push_back(glyphs[i]);
         const QPointF at = positions[i] - QPointF(line.x(), line.y() + baseline);
         font->Positions.push_back(at);
-        font->InkOf.push_back(NoInk);
+        font->Placed.push_back({int(std::clamp(std::floor(at.x()), -1e6, 1e6)),
+                                int(std::clamp(std::floor(at.y()), -1e6, 1e6)), NoInk});
         for (const qreal v : {at.x(), at.y()})
             entry.OnGrid = entry.OnGrid && std::fabs(v) < 1e6 && v * 64 == std::floor(v * 64);
     }
     return &entry;
 }
 
-void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text)
+void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text, TTextHandle* Handle)
 {
     QPainter* p = Ready();
     if (!p || Text.isEmpty())
         return;
+    const bool shapeable = Pen.Mode == pmCopy && p->deviceTransform().isIdentity();
+    if (Handle && Handle->Kept && Handle->Generation == generation_) {
+        // What the normal course below would find, taken straight from
+        // the handle when it is the same text at the same place.
+        if (Handle->Shaped) {
+            auto& kept = *static_cast<ShapedText*>(const_cast<void*>(Handle->Kept));
+            if (shapeable && LogFont.Escapement == 0 && SameFont(kept.In->Key, LogFont) && SameText(kept.Key, Text)) {
+                DrawShaped(kept, LogFont, X, Y);
+                return;
+            }
+        } else {
+            const auto& kept = *static_cast<const TextPixels*>(Handle->Kept);
+            if (SameRendered(*kept.Key, RenderedProbe{LogFont, Text, X, Y}) && RenderedUsable()) {
+                if (kept.Kept)
+                    SetPixels(kept, X, Y);
+                else
+                    PainterText(LogFont, X, Y, Text);
+                return;
+            }
+        }
+    }
+    const LogFontEntry& font = Metrics(LogFont);
+    if (ShapedText* shaped = shapeable ? Shaped(LogFont, font.Font, Text) : nullptr) {
+        if (Handle)
+            *Handle = TTextHandle{shaped, generation_, true};
+        DrawShaped(*shaped, LogFont, X, Y);
+        return;
+    }
+    if (RenderedUsable()) {
+        if (const TextPixels* kept = Rendered(LogFont, font.Font, font.Metrics, Text, X, Y)) {
+            // Shaping was asked and said no for good (until what is kept
+            // goes), or the font is never shaped.
+            const bool neverShaped = LogFont.Escapement != 0 || LogFont.Underline || LogFont.StrikeOut
+                                  || font.Font.pixelSize() > LargestCachedPixels;
+            if (Handle && (shapeable || neverShaped))
+                *Handle = TTextHandle{kept, generation_, false};
+            if (kept->Kept) {
+                SetPixels(*kept, X, Y);
+                return;
+            }
+        }
+    }
+    PainterText(LogFont, X, Y, Text);
+}
+
+void TCanvas::DrawShaped(ShapedText& Text, const TLogFont& LogFont, int X, int Y)
+{
+    ShapedFont& in = *Text.In;
+    if (Text.OnGrid && DrawInk(in, Text, X, Y))
+        return;
+    // The painter's text drawing without its shaping, its saving of the
+    // state and its font: the glyphs go where it puts them.
+    QPainter* p = painter_.get();
+    const QFontMetrics& fm = Metrics(LogFont).Metrics;
+    if (Brush.Style == bsSolid)
+        p->fillRect(QRect(X, Y, Text.Width, fm.height()), ToQColor(Brush.Color));
+    const QPen pen = p->pen();
+    p->setPen(ToQColor(Font.Color));
+    QGlyphRun run;
+    run.setRawFont(in.Raw);
+    run.setRawData(in.Glyphs.data() + Text.First, in.Positions.data() + Text.First, int(Text.Count));
+    p->drawGlyphRun(QPointF(X, Y + fm.ascent()), run);
+    p->setPen(pen);
+}
+
+void TCanvas::SetPixels(const TextPixels& Kept, int X, int Y)
+{
+    QImage& image = *static_cast<QImage*>(device_);
+    const QRgb ink = 0xFF000000u | ToQColor(Font.Color).rgb();
+    const QRgb cell = 0xFF000000u | ToQColor(Brush.Color).rgb();
+    uchar* const bits = image.bits();
+    const qsizetype bpl = image.bytesPerLine();
+    const TextPixels::Run* const runs = rendered_->Pool.data();
+    const auto set = [&](std::size_t From, std::size_t To, QRgb Colour) {
+        for (std::size_t i = From; i < To; ++i) {
+            const TextPixels::Run& r = runs[i];
+            auto* row = reinterpret_cast<QRgb*>(bits + (Y + r.Dy) * bpl) + (X + r.Dx);
+            std::fill(row, row + r.Length, Colour);
+        }
+    };
+    if (Brush.Style == bsSolid)
+        set(Kept.First, Kept.FirstInk, cell);
+    set(Kept.FirstInk, Kept.End, ink);
+}
+
+void TCanvas::PainterText(const TLogFont& LogFont, int X, int Y, const QString& Text)
+{
+    QPainter* p = painter_.get();
     const LogFontEntry& font = Metrics(LogFont);
     const QFontMetrics& fm = font.Metrics;
-    ShapedFont* in = nullptr;
-    const ShapedText* shaped = Pen.Mode == pmCopy && p->deviceTransform().isIdentity()
-                                   ? Shaped(LogFont, font.Font, Text, in)
-                                   : nullptr;
-    if (shaped && shaped->OnGrid && DrawInk(*in, *shaped, X, Y, fm))
-        return;
-    if (shaped) {
-        // The painter's text drawing without its shaping, its saving of the
-        // state and its font: the glyphs go where it puts them.
-        if (Brush.Style == bsSolid)
-            p->fillRect(QRect(X, Y, shaped->Width, fm.height()), ToQColor(Brush.Color));
-        const QPen pen = p->pen();
-        p->setPen(ToQColor(Font.Color));
-        QGlyphRun run;
-        run.setRawFont(in->Raw);
-        run.setRawData(in->Glyphs.data() + shaped->First, in->Positions.data() + shaped->First, int(shaped->Count));
-        p->drawGlyphRun(QPointF(X, Y + fm.ascent()), run);
-        p->setPen(pen);
-        return;
-    }
-    TextAnchor = QPoint(X, Y);
-    if (const TextPixels* kept = Rendered(LogFont, font.Font, fm, Text)) {
-        QImage& image = *static_cast<QImage*>(device_);
-        const QRgb ink = 0xFF000000u | ToQColor(Font.Color).rgb();
-        const QRgb cell = 0xFF000000u | ToQColor(Brush.Color).rgb();
-        const bool filled = Brush.Style == bsSolid;
-        uchar* const bits = image.bits();
-        const qsizetype bpl = image.bytesPerLine();
-        const std::size_t n = kept->Runs.size();
-        for (std::size_t i = filled ? 0 : kept->FirstInk; i < n; ++i) {
-            const TextPixels::Run& r = kept->Runs[i];
-            auto* row = reinterpret_cast<QRgb*>(bits + (Y + r.Dy) * bpl) + (X + r.Dx);
-            std::fill(row, row + r.Length, i >= kept->FirstInk ? ink : cell);
-        }
-        return;
-    }
     p->save();
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setFont(font.Font);
@@ -779,9 +940,9 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
     p->restore();
 }
 
-const TCanvas::GlyphInk* TCanvas::Ink(ShapedFont& In, std::uint32_t Pooled)
+bool TCanvas::Ink(ShapedFont& In, std::uint32_t Pooled)
 {
-    std::int32_t& index = In.InkOf[Pooled];
+    std::int32_t& index = In.Placed[Pooled].Ink;
     if (index == NoInk) {
         const quint32 glyph = In.Glyphs[Pooled];
         const QPointF at = In.Positions[Pooled];
@@ -795,17 +956,28 @@ const TCanvas::GlyphInk* TCanvas::Ink(ShapedFont& In, std::uint32_t Pooled)
             GlyphInk ink;
             index = KeepInk(In, glyph, fx, fy, ink) ? std::int32_t(In.Inks.size()) : NoKeptInk;
             if (index >= 0) {
-                In.Inks.push_back(std::move(ink));
+                In.Inks.push_back(ink);
                 ++shapedTexts_;
                 ++In.Units;
             }
             In.InkIndex.insert(key, index);
         }
     }
-    return index >= 0 ? &In.Inks[std::size_t(index)] : nullptr;
+    return index >= 0;
 }
 
 bool TCanvas::KeepInk(ShapedFont& In, quint32 Glyph, int Fx, int Fy, GlyphInk& Out)
+{
+    Out.First = std::uint32_t(In.InkRuns.size());
+    if (KeepInkRuns(In, Glyph, Fx, Fy)) {
+        Out.Count = std::uint32_t(In.InkRuns.size()) - Out.First;
+        return true;
+    }
+    In.InkRuns.resize(Out.First);
+    return false;
+}
+
+bool TCanvas::KeepInkRuns(ShapedFont& In, quint32 Glyph, int Fx, int Fy)
 {
     const QImage& target = *static_cast<QImage*>(device_);
     // Room for a glyph and its overhangs around the anchor; ink reaching
@@ -848,26 +1020,53 @@ bool TCanvas::KeepInk(ShapedFont& In, quint32 Glyph, int Fx, int Fy, GlyphInk& O
                 ++end;
             if (end == Side)
                 return false;
-            Out.Runs.push_back({std::int16_t(y - AnchorY), std::int16_t(x - AnchorX), std::uint16_t(end - x)});
+            In.InkRuns.push_back({std::int16_t(y - AnchorY), std::int16_t(x - AnchorX), std::uint16_t(end - x)});
             x = end;
         }
     }
-    Out.Runs.shrink_to_fit();
-    Out.Kept = true;
     return true;
 }
 
-bool TCanvas::DrawInk(ShapedFont& In, const ShapedText& Text, int X, int Y, const QFontMetrics&)
+bool TCanvas::PlaceInk(ShapedFont& In, ShapedText& Text)
 {
-    QImage* image = DirectImage();
-    if (!image || device_->devicePixelRatio() != 1 || !image->isDetached()
-        || painter_->compositionMode() != QPainter::CompositionMode_SourceOver || painter_->opacity() != 1)
-        return false;
+    Text.Ink = ShapedText::InkByPainter;
     // Kept first: keeping one may move those kept before.
     for (std::uint32_t i = 0; i < Text.Count; ++i) {
         if (!Ink(In, Text.First + i))
             return false;
     }
+    long long l = LLONG_MAX, t = LLONG_MAX, r = LLONG_MIN, b = LLONG_MIN;
+    for (std::uint32_t i = 0; i < Text.Count; ++i) {
+        const PlacedGlyph& g = In.Placed[Text.First + i];
+        const GlyphInk& ink = In.Inks[std::size_t(g.Ink)];
+        for (std::uint32_t k = 0; k < ink.Count; ++k) {
+            const GlyphInk::Run& run = In.InkRuns[ink.First + k];
+            l = std::min(l, (long long)g.Dx + run.Dx);
+            r = std::max(r, (long long)g.Dx + run.Dx + run.Length);
+            t = std::min(t, (long long)g.Dy + run.Dy);
+            b = std::max(b, (long long)g.Dy + run.Dy + 1);
+        }
+    }
+    if (l > r)
+        l = r = t = b = 0;
+    Text.InkLeft = int(l);
+    Text.InkTop = int(t);
+    Text.InkRight = int(r);
+    Text.InkBottom = int(b);
+    Text.Ink = ShapedText::InkKept;
+    return true;
+}
+
+bool TCanvas::DrawInk(ShapedFont& In, ShapedText& Text, int X, int Y)
+{
+    if (Text.Ink == ShapedText::InkByPainter)
+        return false;
+    QImage* image = DirectImage();
+    if (!image || device_->devicePixelRatio() != 1 || !image->isDetached()
+        || painter_->compositionMode() != QPainter::CompositionMode_SourceOver || painter_->opacity() != 1)
+        return false;
+    if (Text.Ink == ShapedText::InkUnknown && !PlaceInk(In, Text))
+        return false;
     const int w = width_, h = height_;
     uchar* const bits = image->bits();
     const qsizetype bpl = image->bytesPerLine();
@@ -882,16 +1081,32 @@ bool TCanvas::DrawInk(ShapedFont& In, const ShapedText& Text, int X, int Y, cons
         }
     }
     const QRgb ink = 0xFF000000u | ToQColor(Font.Color).rgb();
-    const long long baseline = (long long)Y + In.Ascent;
-    for (std::uint32_t i = 0; i < Text.Count; ++i) {
-        const QPointF at = In.Positions[Text.First + i];
-        const long long ox = X + (long long)std::floor(at.x()), oy = baseline + (long long)std::floor(at.y());
-        for (const GlyphInk::Run& run : In.Inks[std::size_t(In.InkOf[Text.First + i])].Runs) {
-            const long long y = oy + run.Dy;
+    const long long ox = X, oy = (long long)Y + In.Ascent;
+    const PlacedGlyph* g = In.Placed.data() + Text.First;
+    const PlacedGlyph* const last = g + Text.Count;
+    const GlyphInk* const inks = In.Inks.data();
+    const GlyphInk::Run* const runs = In.InkRuns.data();
+    if (ox + Text.InkLeft >= 0 && ox + Text.InkRight <= w && oy + Text.InkTop >= 0 && oy + Text.InkBottom <= h) {
+        for (; g != last; ++g) {
+            const GlyphInk& k = inks[g->Ink];
+            uchar* const origin = bits + (oy + g->Dy) * bpl + (ox + g->Dx) * qsizetype(sizeof(QRgb));
+            for (const GlyphInk::Run *run = runs + k.First, *end = run + k.Count; run != end; ++run) {
+                QRgb* p = reinterpret_cast<QRgb*>(origin + run->Dy * bpl) + run->Dx;
+                for (QRgb* const e = p + run->Length; p != e; ++p)
+                    *p = ink;
+            }
+        }
+        return true;
+    }
+    for (; g != last; ++g) {
+        const GlyphInk& k = inks[g->Ink];
+        const long long gx = ox + g->Dx, gy = oy + g->Dy;
+        for (const GlyphInk::Run *run = runs + k.First, *end = run + k.Count; run != end; ++run) {
+            const long long y = gy + run->Dy;
             if (y < 0 || y >= h)
                 continue;
-            const long long l = std::max<long long>(ox + run.Dx, 0);
-            const long long r = std::min<long long>(ox + run.Dx + run.Length, w);
+            const long long l = std::max<long long>(gx + run->Dx, 0);
+            const long long r = std::min<long long>(gx + run->Dx + run->Length, w);
             if (l < r) {
                 auto* row = reinterpret_cast<QRgb*>(bits + y * bpl);
                 std::fill(row + l, row + r, ink);
@@ -901,27 +1116,32 @@ bool TCanvas::DrawInk(ShapedFont& In, const ShapedText& Text, int X, int Y, cons
     return true;
 }
 
-const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const QFont& Font, const QFontMetrics& Metrics,
-                                             const QString& Text)
+bool TCanvas::RenderedUsable()
 {
     if (!keepShaped_ || !DirectImage() || !painter_->worldTransform().isIdentity()
         || device_->devicePixelRatio() != 1)
-        return nullptr;
+        return false;
+    return static_cast<QImage*>(device_)->isDetached();
+}
+
+const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const QFont& Font, const QFontMetrics& Metrics,
+                                             const QString& Text, int X, int Y)
+{
     const QImage& target = *static_cast<QImage*>(device_);
-    if (!target.isDetached())
-        return nullptr;
     if (!rendered_)
         rendered_ = std::make_unique<RenderedTexts>();
     RenderedTexts& kept = *rendered_;
-    const int X = TextAnchor.x(), Y = TextAnchor.y();
-    const RenderedKey key{F, Text, X, Y};
-    if (const auto found = kept.Texts.constFind(key); found != kept.Texts.cend())
-        return found->Kept ? &*found : nullptr;
+    if (const auto found = kept.Texts.find(RenderedProbe{F, Text, X, Y}); found != kept.Texts.end())
+        return &found->second;
     if (kept.Runs >= KeptRuns) {
         kept.Texts.clear();
+        kept.Pool.clear();
         kept.Runs = 0;
+        DropHandles();
     }
-    TextPixels& entry = kept.Texts[key];
+    const auto made = kept.Texts.try_emplace(RenderedKey{F, Text, X, Y}).first;
+    TextPixels& entry = made->second;
+    entry.Key = &made->first;
     ++kept.Runs; // what the entry itself takes, kept or not
     // The cell turned about the anchor, widened by its height for what
     // glyphs paint beyond it (slanted and overhanging letters), on the
@@ -1012,15 +1232,16 @@ const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const QFont& Fon
             ordered.push_back({runs[i].Dy, runs[i].Dx, std::uint16_t(end - runs[i].Dx), 0});
         i = j;
     }
-    entry.FirstInk = ordered.size();
+    entry.First = kept.Pool.size();
+    kept.Pool.insert(kept.Pool.end(), ordered.begin(), ordered.end());
+    entry.FirstInk = kept.Pool.size();
     for (const TextPixels::Run& r : runs) {
         if (r.InText)
-            ordered.push_back(r);
+            kept.Pool.push_back(r);
     }
-    entry.Runs = std::move(ordered);
-    entry.Runs.shrink_to_fit();
+    entry.End = kept.Pool.size();
     entry.Kept = true;
-    kept.Runs += entry.Runs.size();
+    kept.Runs += entry.End - entry.First;
     return &entry;
 }
 

@@ -65,6 +65,17 @@ struct TLogFont {
 // The toolkit's pen that draws as the canvas pen does (mode aside).
 QPen ToQPen(const TPen& Pen);
 
+// Kept by an object that draws the same text at every redraw: where the
+// canvas keeps that text, so that the next drawing finds it without a
+// look-up. What it points at is checked against the text (font, string,
+// place) before use, and a handle goes stale whenever the canvas drops
+// what it keeps (another surface, too much kept, keeping switched).
+struct TTextHandle {
+    const void* Kept = nullptr;
+    std::uint64_t Generation = 0;
+    bool Shaped = false;
+};
+
 struct TBrush {
     TColor Color = clWhite;
     TBrushStyle Style = bsSolid;
@@ -113,7 +124,7 @@ public:
     // (X, Y), turned about that point by the escapement. The text has the
     // colour of the canvas font; a solid brush paints the cell behind it in
     // the brush colour. Text ignores the pen mode.
-    void TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text);
+    void TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text, TTextHandle* Handle = nullptr);
     // Advance width and cell height of the text in the canvas font (without
     // a surface: at the screen's resolution), or in a logical font.
     QSize TextExtent(const QString& Text);
@@ -159,13 +170,17 @@ private:
     struct ShapedFont;
     // Nullptr when the text must be drawn by the painter's text drawing
     // (it falls back on other fonts, holds controls, or its font is large).
-    const ShapedText* Shaped(const TLogFont& F, const QFont& Font, const QString& Text, ShapedFont*& In);
+    ShapedText* Shaped(const TLogFont& F, const QFont& Font, const QString& Text);
+    void DrawShaped(ShapedText& Text, const TLogFont& LogFont, int X, int Y);
     // Sets a shaped text's pixels straight on an image surface, glyph by
-    // glyph from their kept ink; false when the painter must draw it.
+    // glyph from their kept ink (looked up when the text is first drawn);
+    // false when the painter must draw it.
     struct GlyphInk;
-    bool DrawInk(ShapedFont& In, const ShapedText& Text, int X, int Y, const QFontMetrics& Metrics);
-    const GlyphInk* Ink(ShapedFont& In, std::uint32_t Pooled);
+    bool DrawInk(ShapedFont& In, ShapedText& Text, int X, int Y);
+    bool PlaceInk(ShapedFont& In, ShapedText& Text);
+    bool Ink(ShapedFont& In, std::uint32_t Pooled);
     bool KeepInk(ShapedFont& In, quint32 Glyph, int Fx, int Fy, GlyphInk& Out);
+    bool KeepInkRuns(ShapedFont& In, quint32 Glyph, int Fx, int Fy);
     // The pixels the painter's text drawing sets for a text (turned ones
     // above all, whose glyphs it rasterises again for every new turn), kept
     // by font, turn, text and anchor, so that a redraw of the same view
@@ -173,7 +188,13 @@ private:
     // the painter.
     struct TextPixels;
     struct RenderedTexts;
-    const TextPixels* Rendered(const TLogFont& F, const QFont& Font, const QFontMetrics& Metrics, const QString& Text);
+    bool RenderedUsable();
+    const TextPixels* Rendered(const TLogFont& F, const QFont& Font, const QFontMetrics& Metrics, const QString& Text,
+                               int X, int Y);
+    void SetPixels(const TextPixels& Kept, int X, int Y);
+    void PainterText(const TLogFont& LogFont, int X, int Y, const QString& Text);
+    // Makes every handle to what is kept stale.
+    void DropHandles();
 
     QPaintDevice* device_ = nullptr;
     // The device's size, read once: the drawing asks for it at every point.
@@ -195,4 +216,5 @@ private:
     std::vector<std::unique_ptr<ShapedFont>> shaped_;
     std::size_t shapedTexts_ = 0;
     std::unique_ptr<RenderedTexts> rendered_;
+    std::uint64_t generation_ = 0;
 };
