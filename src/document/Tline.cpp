@@ -429,11 +429,25 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
             // Unclipped, every segment starts at the point the one before
             // ended at.
             plainLine.emplace(canvas, widthPixels, Viewport.EnlargeFactor, look == TPatternLook::Solid);
-            QPoint a = toCanvas.Point(ox + v[0].x, oy + v[0].y);
-            for (int i = 1; i < n; ++i) {
-                const QPoint b = toCanvas.Point(ox + v[i].x, oy + v[i].y);
-                plainLine->Segment(a, b);
-                a = b;
+            int ax, ay;
+            toCanvas.PointOf(ox + v[0].x, oy + v[0].y, ax, ay);
+            if (const TLineRaster* raster = plainLine->Raster()) {
+                // Set into the image as each vertex is converted.
+                for (int i = 1; i < n; ++i) {
+                    int bx, by;
+                    toCanvas.PointOf(ox + v[i].x, oy + v[i].y, bx, by);
+                    raster->Line(ax, ay, bx, by);
+                    ax = bx;
+                    ay = by;
+                }
+            } else {
+                for (int i = 1; i < n; ++i) {
+                    int bx, by;
+                    toCanvas.PointOf(ox + v[i].x, oy + v[i].y, bx, by);
+                    plainLine->Segment(QPoint(ax, ay), QPoint(bx, by));
+                    ax = bx;
+                    ay = by;
+                }
             }
         }
         for (int i = 0; i + 1 < n && !(plain && inside); ++i) {

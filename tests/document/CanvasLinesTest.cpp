@@ -86,4 +86,79 @@ TEST(CanvasLines, StrokesFollowBresenhamAndTheImageEdge)
     EXPECT_EQ(img.pixel(40, 0), qRgb(255, 255, 255));
 }
 
+QImage CanvasLines(QSize Size, const std::vector<QLine>& Lines, TColor Color)
+{
+    QImage img(Size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    TCanvas canvas(&img);
+    canvas.Pen.Color = Color;
+    canvas.DrawLines(Lines.data(), int(Lines.size()));
+    return img;
+}
+
+QImage SteppedLines(QSize Size, const std::vector<QLine>& Lines, TColor Color)
+{
+    QImage img(Size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (const QLine& l : Lines)
+        SteppedLine(img, l.p1(), l.p2(), 0xFF000000u | ToQColor(Color).rgb());
+    return img;
+}
+
+// Every stroke of up to 12 pixels each way, side by side on one image: on
+// an image whose rows are short enough for the pixels of a short stroke to
+// be placed eight at a time, and on one too wide for that.
+TEST(CanvasLines, EveryShortStrokeInEveryDirection)
+{
+    std::vector<QLine> lines;
+    int x = 15;
+    for (int dx = -12; dx <= 12; ++dx) {
+        for (int dy = -12; dy <= 12; ++dy, x += 30)
+            lines.emplace_back(x, 13, x + dx, 13 + dy);
+    }
+    for (const int width : {x + 15, 33000}) {
+        SCOPED_TRACE(width);
+        const QSize size(width, 27);
+        EXPECT_TRUE(CanvasLines(size, lines, RGBColor(0, 90, 200)) == SteppedLines(size, lines, RGBColor(0, 90, 200)));
+    }
+}
+
+// Random strokes of every kind: short and long, steep and flat, of no
+// length, from inside to far outside, wholly outside, in many colours.
+TEST(CanvasLines, StrokesOfEveryKind)
+{
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<int> inside(0, 119), around(-100, 220), step(-9, 9), kind(0, 5);
+    const QSize size(120, 90);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<QLine> lines;
+        for (int i = 0; i < 12; ++i) {
+            const QPoint a(inside(gen), inside(gen) * 3 / 4);
+            switch (kind(gen)) {
+            case 0:
+                lines.emplace_back(a, a + QPoint(step(gen), step(gen)));
+                break;
+            case 1:
+                lines.emplace_back(a, a);
+                break;
+            case 2:
+                lines.emplace_back(a, QPoint(around(gen), around(gen)));
+                break;
+            case 3:
+                lines.emplace_back(QPoint(around(gen), around(gen)), QPoint(around(gen), around(gen)));
+                break;
+            case 4:
+                lines.emplace_back(a, QPoint(inside(gen), inside(gen) * 3 / 4));
+                break;
+            default:
+                lines.emplace_back(a, a + QPoint(step(gen) * 1000, step(gen) * 997));
+                break;
+            }
+        }
+        const TColor colour = RGBColor(round % 256, (round * 7) % 256, 40);
+        ASSERT_TRUE(CanvasLines(size, lines, colour) == SteppedLines(size, lines, colour));
+    }
+}
+
 } // namespace

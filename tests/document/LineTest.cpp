@@ -873,6 +873,69 @@ TEST_F(LineTest, ClosedLineHandsItsNeighboursToTheSignature)
     EXPECT_EQ(calls[1].next, QPoint(80, 70));
 }
 
+// Bresenham's pixels of the stroke A-B, end excluded, by the closed form:
+// after j steps along the longer axis, floor((2 minor j + major) /
+// (2 major)) steps across.
+void ClosedFormStroke(QImage& Img, QPoint A, QPoint B, QRgb Color)
+{
+    const int dx = B.x() - A.x(), dy = B.y() - A.y();
+    const int major = std::max(std::abs(dx), std::abs(dy)), minor = std::min(std::abs(dx), std::abs(dy));
+    const bool xMajor = std::abs(dy) < std::abs(dx);
+    for (int j = 0; j < major; ++j) {
+        const int m = (2 * minor * j + major) / (2 * major);
+        const int along = dx >= 0 && xMajor ? j : (xMajor ? -j : (dy >= 0 ? j : -j));
+        const int across = xMajor ? (dy >= 0 ? m : -m) : (dx >= 0 ? m : -m);
+        const QPoint p = xMajor ? A + QPoint(along, across) : A + QPoint(across, along);
+        if (Img.rect().contains(p))
+            Img.setPixel(p, Color);
+    }
+}
+
+// Thin lines wholly inside the window, set into the image as their
+// vertices are converted: vertices on and between pixel centres, repeated
+// vertices, plain and zoomed-out dashed codes, several colours; each
+// segment is Bresenham's stroke between its ends' canvas points.
+TEST_F(LineTest, ThinLinesAreBresenhamsStrokesBetweenTheirVertices)
+{
+    LineTypes->Add(new T_Line_Type(77, QStringLiteral("kreskowa"), QStringLiteral("10 -5")));
+    std::mt19937 gen(23);
+    std::uniform_int_distribution<int> col(20, 180), row(15, 85), step(-12, 12), quarter(0, 3), pick(0, 7);
+    const TColor colours[] = {clBlack, RGBColor(255, 0, 0), RGBColor(0, 128, 0), RGBColor(30, 60, 250)};
+    for (const double zoom : {1.0, 20.0}) {
+        SCOPED_TRACE(zoom);
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE(round);
+            NewCanvas(zoom);
+            QImage expected = image.copy();
+            for (int k = 0; k < 8; ++k) {
+                const TColor colour = colours[(round + k) % 4];
+                // Dashes of "10 -5" are a solid line only zoomed out.
+                T_Line line(0, 0, 0, colour, zoom > 1 && pick(gen) < 3 ? 77 : 0, pick(gen) < 4 ? 1.3 : 0);
+                int c = col(gen), r = row(gen);
+                const int n = 2 + pick(gen) * 3;
+                for (int i = 0; i < n; ++i) {
+                    // A quarter of a pixel is a quarter of a metre times
+                    // the zoom here.
+                    const T_Real_Point t = At(c, r);
+                    line.AddPoint(t.X + quarter(gen) * 0.25 * zoom, t.Y + quarter(gen) * 0.25 * zoom);
+                    if (pick(gen) != 0) { // else the same place again
+                        c = std::clamp(c + step(gen), 1, 198);
+                        r = std::clamp(r + step(gen), 1, 98);
+                    }
+                }
+                line.SetExtends();
+                line.Draw(*view, false);
+                for (int i = 0; i + 1 < line.Count(); ++i) {
+                    const T_Real_Point p = line.GetPoint(i), q = line.GetPoint(i + 1);
+                    ClosedFormStroke(expected, QPoint(view->t2vy(p.Y), view->t2vx(p.X)),
+                                     QPoint(view->t2vy(q.Y), view->t2vx(q.X)), 0xFF000000u | ToQColor(colour).rgb());
+                }
+            }
+            ASSERT_TRUE(Picture() == expected);
+        }
+    }
+}
+
 TEST_F(LineTest, RubberBandTwiceLeavesThePicture)
 {
     auto line = PixelLine({{10, 10}, {150, 60}, {30, 90}});

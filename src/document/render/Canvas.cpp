@@ -464,17 +464,12 @@ void TCanvas::LineTo(int X, int Y)
     PenPos = QPoint(X, Y);
 }
 
-namespace {
-
-// The pixels of the stroke (x0, y0)-(x1, y1) of RasterLines that fall on the
-// image, for a stroke reaching beyond it. Kept out of the loop over the
-// strokes, which then holds its few values in registers.
-[[gnu::noinline]] void RasterClipped(uchar* bits, qsizetype bpl, long long w, long long h, long long x0, long long y0,
-                                     long long sx, long long sy, bool xMajor, long long major, long long minor,
-                                     QRgb Color)
+void TLineRaster::Clipped(long long x0, long long y0, long long sx, long long sy, bool xMajor, long long major,
+                          long long minor) const
 {
     // The major-axis steps j = 0 .. major-1 that stay inside the image
     // along the major axis.
+    const long long w = width_, h = height_;
     const long long m0 = xMajor ? x0 : y0, size = xMajor ? w : h;
     const long long sm = xMajor ? sx : sy;
     long long jlo = 0, jhi = major - 1;
@@ -505,7 +500,7 @@ namespace {
         if (n >= 0 && n < nsize) {
             const long long x = xMajor ? m0 + sm * j : n;
             const long long y = xMajor ? n : m0 + sm * j;
-            reinterpret_cast<QRgb*>(bits + y * bpl)[x] = Color;
+            reinterpret_cast<QRgb*>(bits_ + y * bpl_)[x] = color_;
         } else if ((sn > 0) == (n >= nsize)) {
             break; // left the image for good
         }
@@ -517,51 +512,22 @@ namespace {
     }
 }
 
-// One-pixel solid strokes straight into a 32-bit image: Bresenham's pixels
-// from the start up to, not including, the end point, clipped to the image.
-// Map lines are mostly a few pixels long, and the painter's per-line set-up
-// costs more than their pixels.
-void RasterLines(QImage& Image, const QLine* Lines, int Count, QRgb Color)
+std::optional<TLineRaster> TCanvas::LineRaster()
 {
-    uchar* const bits = Image.bits();
-    const qsizetype bpl = Image.bytesPerLine();
-    const long long w = Image.width(), h = Image.height();
-    // Rows of 32-bit pixels: the row length divides exactly.
-    const qsizetype row = bpl / 4;
-    for (int i = 0; i < Count; ++i) {
-        const QLine& l = Lines[i];
-        const long long x0 = l.x1(), y0 = l.y1();
-        const long long ax = std::llabs((long long)l.x2() - x0), ay = std::llabs((long long)l.y2() - y0);
-        const long long sx = l.x2() >= x0 ? 1 : -1, sy = l.y2() >= y0 ? 1 : -1;
-        const bool xMajor = ay < ax;
-        const long long major = xMajor ? ax : ay, minor = xMajor ? ay : ax;
-        if (major == 0)
-            continue;
-        const long long x1 = l.x2(), y1 = l.y2();
-        if (x0 >= 0 && x0 < w && y0 >= 0 && y0 < h && x1 >= 0 && x1 < w && y1 >= 0 && y1 < h) {
-            // Both ends on the image: every pixel between them is too.
-            const qsizetype stepY = sy > 0 ? row : -row;
-            const qsizetype stepMajor = xMajor ? sx : stepY;
-            const qsizetype stepMinor = xMajor ? stepY : sx;
-            QRgb* px = reinterpret_cast<QRgb*>(bits + y0 * bpl) + x0;
-            const long long twoMinor = 2 * minor, twoMajor = 2 * major;
-            long long r = major; // the remainder before the first step (m = 0)
-            for (long long j = 0; j < major; ++j) {
-                *px = Color;
-                px += stepMajor;
-                r += twoMinor;
-                if (r >= twoMajor) {
-                    r -= twoMajor;
-                    px += stepMinor;
-                }
-            }
-            continue;
-        }
-        RasterClipped(bits, bpl, w, h, x0, y0, sx, sy, xMajor, major, minor, Color);
-    }
+    if (!painter_ || Pen.Style != psSolid || Pen.Width > 1 || Pen.Mode != pmCopy
+        || device_->devType() != QInternal::Image || painter_->hasClipping()
+        || !painter_->deviceTransform().isIdentity())
+        return std::nullopt;
+    auto* image = static_cast<QImage*>(device_);
+    const QImage::Format f = image->format();
+    // A picture shared with a copy would part from the painter's at the
+    // first write.
+    if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        || !image->isDetached())
+        return std::nullopt;
+    const TColor c = Pen.Color;
+    return TLineRaster(*image, qRgb(ColorRed(c), ColorGreen(c), ColorBlue(c)));
 }
-
-} // namespace
 
 void TCanvas::DrawLines(const QLine* Lines, int Count)
 {
@@ -570,15 +536,10 @@ void TCanvas::DrawLines(const QLine* Lines, int Count)
     // Set straight into the image, these strokes need nothing of the
     // painter's pen and brush: they are left to the next drawing that
     // does (a pen allocates, and the colour changes from line to line).
-    if (device_->devType() == QInternal::Image && Pen.Style == psSolid && Pen.Width <= 1 && Pen.Mode == pmCopy
-        && !painter_->hasClipping() && painter_->deviceTransform().isIdentity()) {
-        auto* image = static_cast<QImage*>(device_);
-        const QImage::Format f = image->format();
-        if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied)
-            && image->isDetached()) {
-            RasterLines(*image, Lines, Count, 0xFF000000u | ToQColor(Pen.Color).rgb());
-            return;
-        }
+    if (const std::optional<TLineRaster> raster = LineRaster()) {
+        for (int i = 0; i < Count; ++i)
+            raster->Line(Lines[i].x1(), Lines[i].y1(), Lines[i].x2(), Lines[i].y2());
+        return;
     }
     QPainter* p = Ready();
     if (printer_ && Count > 1 && Pen.Style == psSolid && Pen.Width > 1) {

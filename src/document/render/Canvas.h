@@ -3,6 +3,7 @@
 // device (a QImage on the screen and for bitmaps, the printer when
 // printing) with the current pen, brush and font, a pen position, and pen
 // modes that mix with what is already drawn. Map drawing is aliased.
+#include "document/render/LineRaster.h"
 #include "platform/Color.h"
 #include "platform/Font.h"
 
@@ -111,6 +112,12 @@ public:
     // Independent strokes, each drawn as MoveTo and LineTo would draw it;
     // the pen position does not move.
     void DrawLines(const QLine* Lines, int Count);
+    // Where the current pen's strokes are one-pixel solid lines in copy
+    // mode on an image the painter neither clips nor transforms, the
+    // raster that sets their pixels as DrawLines would; nothing otherwise.
+    // Valid until anything else draws, the pen changes or the painter is
+    // handed out.
+    std::optional<TLineRaster> LineRaster();
     // Outline with the pen and inside with the brush; as with the corners
     // of a box, the right and bottom edges are not covered.
     void Rectangle(int X1, int Y1, int X2, int Y2);

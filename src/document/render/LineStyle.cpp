@@ -546,6 +546,11 @@ TPlainLine::TPlainLine(TCanvas& Canvas, double Width, double Enlargement, bool S
     // Every segment would set the same pen.
     SetPatternPen(Canvas.Pen, Width, Enlargement);
     Canvas.Pen.Style = psSolid;
+    raster_ = Canvas.LineRaster();
+    if (raster_) {
+        FlushLines();
+        return;
+    }
     if (JoinBatch(Canvas)) {
         lines_ = &BatchLines;
         limit_ = BatchLimit;

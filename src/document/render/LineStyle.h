@@ -5,9 +5,12 @@
 // so dashes zoom with the map. A dash or gap cut off at the segment's end
 // is carried into the next call; otherwise each call starts the pattern
 // afresh.
+#include "document/render/LineRaster.h"
+
 #include <QLine>
 #include <QPoint>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class TCanvas;
@@ -86,8 +89,10 @@ private:
 // SignatureIsPlainLine (the pen style left solid), or, with Solid, those
 // DrawSolidSegment draws. The pen is set and the batch is looked up once for
 // the line instead of at every segment; the strokes, their order and so the
-// pixels are DrawPatternSegment's. Nothing else may draw on the canvas while
-// one lives.
+// pixels are DrawPatternSegment's. One-pixel strokes on an image are set
+// there at once, inline, as the batch would set them later (whatever was
+// collected before goes out first). Nothing else may draw on the canvas
+// while one lives.
 class TPlainLine {
 public:
     TPlainLine(TCanvas& Canvas, double Width, double Enlargement, bool Solid);
@@ -99,6 +104,10 @@ public:
         // The signature drawer strokes nothing for a segment of no length.
         if (skipEmpty_ && A == B)
             return;
+        if (raster_) {
+            raster_->Line(A, B);
+            return;
+        }
         if (!lines_) {
             Stroke(A, B);
             return;
@@ -108,11 +117,16 @@ public:
             Flush();
     }
 
+    // The raster the segments are set with, when they are set at once:
+    // its strokes are the segments' (a segment of no length sets nothing).
+    const TLineRaster* Raster() const { return raster_ ? &*raster_ : nullptr; }
+
 private:
     void Stroke(QPoint A, QPoint B);
     void Flush();
 
     TCanvas& canvas_;
+    std::optional<TLineRaster> raster_;
     std::vector<QLine>* lines_ = nullptr; // the batch's, when the batch takes the strokes
     std::size_t limit_ = 0;
     bool skipEmpty_ = false;

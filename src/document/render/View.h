@@ -228,6 +228,16 @@ public:
     // QPoint(Y(y), X(x)), both converted at once where the processor can.
     QPoint Point(double x, double y) const
     {
+        int column, row;
+        PointOf(x, y, column, row);
+        return QPoint(column, row);
+    }
+
+    // The same as two numbers, which a loop over many points keeps in
+    // registers (a QPoint put together from its halves would go through
+    // memory, and the processor stalls reading it back whole).
+    void PointOf(double x, double y, int& Column, int& Row) const
+    {
 #if defined(__SSE2__)
         // The same steps as Pixel on both coordinates side by side.
         const __m128d d = _mm_sub_pd(_mm_set_pd(y, x), _mm_set_pd(miny_, minx_));
@@ -239,14 +249,16 @@ public:
         const __m128d margin = _mm_sub_pd(_mm_set1_pd(0.5), _mm_and_pd(_mm_sub_pd(a, n), magnitude));
         const __m128d ok = _mm_and_pd(_mm_cmplt_pd(absA, _mm_set1_pd(1073741824.0)),
                                       _mm_cmpgt_pd(margin, _mm_mul_pd(absA, _mm_set1_pd(4e-15))));
-        if (_mm_movemask_pd(ok) == 3) {
+        if (_mm_movemask_pd(ok) == 3) [[likely]] {
             const __m128i p = _mm_cvttpd_epi32(n);
             const long long px = _mm_cvtsi128_si32(p), py = _mm_cvtsi128_si32(_mm_srli_si128(p, 4));
-            return QPoint(ViewportPixels::ClampPixel(leftY_ ? right_ - py : py),
-                          ViewportPixels::ClampPixel(upX_ ? px : bottom_ - px));
+            Column = ViewportPixels::ClampPixel(leftY_ ? right_ - py : py);
+            Row = ViewportPixels::ClampPixel(upX_ ? px : bottom_ - px);
+            return;
         }
 #endif
-        return QPoint(Y(y), X(x));
+        Column = Y(y);
+        Row = X(x);
     }
 
 private:
