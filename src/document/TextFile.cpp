@@ -56,20 +56,18 @@ char SeparatorByte()
 // file holds them: the digits make an exact integer and the power of ten is
 // exact too, so their quotient is the correctly rounded value, as
 // from_chars gives it.
-bool ParseShortDecimal(std::string_view s, double& value)
+constexpr double ShortPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                  1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The digits of such a number from P on, with at most one point, up to the
+// first other byte (where P is left). False for none or more than 15.
+bool ScanShortDecimal(const char*& P, const char* End, std::uint64_t& Digits, int& Decimals)
 {
-    static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char* p = s.data();
-    const char* const end = p + s.size();
-    bool negative = false;
-    if (p != end && (*p == '-' || *p == '+'))
-        negative = *p++ == '-';
     std::uint64_t digits = 0;
     int count = 0, decimals = 0;
     bool point = false;
-    for (; p != end; ++p) {
-        const char c = *p;
+    for (; P != End; ++P) {
+        const char c = *P;
         if (c >= '0' && c <= '9') {
             if (++count > 15)
                 return false;
@@ -78,12 +76,26 @@ bool ParseShortDecimal(std::string_view s, double& value)
         } else if (c == '.' && !point) {
             point = true;
         } else {
-            return false;
+            break;
         }
     }
-    if (count == 0)
+    Digits = digits;
+    Decimals = decimals;
+    return count > 0;
+}
+
+bool ParseShortDecimal(std::string_view s, double& value)
+{
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    std::uint64_t digits = 0;
+    int decimals = 0;
+    if (!ScanShortDecimal(p, end, digits, decimals) || p != end)
         return false;
-    const double v = double(digits) / Powers[decimals];
+    const double v = double(digits) / ShortPowers[decimals];
     value = negative ? -v : v;
     return true;
 }
@@ -92,8 +104,6 @@ bool ParseShortDecimal(std::string_view s, double& value)
 // bytes from p up to a line end (LF, or CR LF) before End. Where the line
 // ends is put in Next (past its LF). False, with nothing taken, for any
 // other line or one that reaches past End: the general path reads that.
-constexpr double ShortPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                  1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // The eight bytes at p as one word, the first byte lowest.
 inline std::uint64_t Load8(const char* p)
@@ -166,29 +176,14 @@ int ParseShortDecimalWords(const char* p, const char* End, bool negative, double
 
 bool ParseShortDecimalLine(const char* p, const char* End, double& Value, const char*& Next)
 {
-    const double* const Powers = ShortPowers;
     bool negative = false;
     if (p != End && (*p == '-' || *p == '+'))
         negative = *p++ == '-';
     if (const int words = ParseShortDecimalWords(p, End, negative, Value, Next); words >= 0)
         return words == 1;
     std::uint64_t digits = 0;
-    int count = 0, decimals = 0;
-    bool point = false;
-    for (; p != End; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            if (++count > 15)
-                return false;
-            digits = digits * 10 + std::uint64_t(c - '0');
-            decimals += point ? 1 : 0;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (count == 0 || p == End)
+    int decimals = 0;
+    if (!ScanShortDecimal(p, End, digits, decimals) || p == End)
         return false;
     if (*p == '\r') {
         if (++p == End)
@@ -197,7 +192,7 @@ bool ParseShortDecimalLine(const char* p, const char* End, double& Value, const 
     if (*p != '\n')
         return false;
     Next = p + 1;
-    const double v = double(digits) / Powers[decimals];
+    const double v = double(digits) / ShortPowers[decimals];
     Value = negative ? -v : v;
     return true;
 }
