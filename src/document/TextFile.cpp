@@ -100,10 +100,17 @@ bool ParseShortDecimal(std::string_view s, double& value)
     return true;
 }
 
-// ParseShortDecimal of a line straight in the read buffer: the number's
-// bytes from p up to a line end (LF, or CR LF) before End. Where the line
-// ends is put in Next (past its LF). False, with nothing taken, for any
-// other line or one that reaches past End: the general path reads that.
+// Moves P past the line end at it (LF, or CR LF) before End; false where
+// none is there.
+inline bool PastLineEnd(const char*& P, const char* End)
+{
+    if (P != End && *P == '\r')
+        ++P;
+    if (P == End || *P != '\n')
+        return false;
+    ++P;
+    return true;
+}
 
 // The eight bytes at p as one word, the first byte lowest.
 inline std::uint64_t Load8(const char* p)
@@ -164,16 +171,18 @@ int ParseShortDecimalWords(const char* p, const char* End, bool negative, double
     // q is before End: the word loaded last reaches past it.
     if (k1 + k2 == 0 || k1 + k2 > 15)
         return 0;
-    if (*q == '\r')
-        ++q;
-    if (q == End || *q != '\n')
+    if (!PastLineEnd(q, End))
         return 0;
-    Next = q + 1;
+    Next = q;
     const double v = double(digits) / ShortPowers[k2];
     Value = negative ? -v : v;
     return 1;
 }
 
+// ParseShortDecimal of a line straight in the read buffer: the number's
+// bytes from p up to a line end (LF, or CR LF) before End. Where the line
+// ends is put in Next (past its LF). False, with nothing taken, for any
+// other line or one that reaches past End: the general path reads that.
 bool ParseShortDecimalLine(const char* p, const char* End, double& Value, const char*& Next)
 {
     bool negative = false;
@@ -183,15 +192,11 @@ bool ParseShortDecimalLine(const char* p, const char* End, double& Value, const 
         return words == 1;
     std::uint64_t digits = 0;
     int decimals = 0;
-    if (!ScanShortDecimal(p, End, digits, decimals) || p == End)
+    if (!ScanShortDecimal(p, End, digits, decimals))
         return false;
-    if (*p == '\r') {
-        if (++p == End)
-            return false;
-    }
-    if (*p != '\n')
+    if (!PastLineEnd(p, End))
         return false;
-    Next = p + 1;
+    Next = p;
     const double v = double(digits) / ShortPowers[decimals];
     Value = negative ? -v : v;
     return true;
@@ -211,15 +216,11 @@ bool ParseShortIntLine(const char* p, const char* End, long long& Value, const c
             return false;
         v = v * 10 + (*p - '0');
     }
-    if (count == 0 || p == End)
+    if (count == 0)
         return false;
-    if (*p == '\r') {
-        if (++p == End)
-            return false;
-    }
-    if (*p != '\n')
+    if (!PastLineEnd(p, End))
         return false;
-    Next = p + 1;
+    Next = p;
     Value = negative ? -v : v;
     return true;
 }
