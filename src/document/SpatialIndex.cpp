@@ -9,11 +9,17 @@
 #include "document/Tnode.h"
 #include "document/Tsymbol.h"
 #include "document/Ttext.h"
+#include "document/render/Hersh.h"
 #include "document/render/View.h"
+#include "platform/Cp1250.h"
 
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -55,6 +61,140 @@ void TextReach(TIndexBox& b, int Size, int Longest, int Lines)
     const double em = std::fabs(double(Size)) + 2;
     b.Font = float(em * (2.0 * Longest + 2.0 * Lines + 4));
     b.Pixels = float(3.0 * (Longest + Lines) + 8);
+}
+
+// Characters below this are measured one by one: the alphabets whose
+// letters keep their own advance whatever stands beside them. Beyond it
+// (scripts whose letters join or reorder, and the surrogates of characters
+// beyond the basic plane) each character counts two ems.
+constexpr char16_t MeasuredBelow = 0x0590;
+
+// What a character of a font at one size may take along a text, in
+// points, kept for the characters met so far. The screen font's advance
+// of the character alone is measured as the text code measures texts (at
+// the screen's resolution, at the size or at one point when the size is
+// less). A font unit is at least a point of the map's paper, and sizes in
+// pixels come out at most half a point larger than the size. A measure at
+// another size or resolution differs by the rounding of each advance
+// (less than a pixel of the screen) and by the pairs the shaping kerns
+// (less than a tenth of the size); the stroke font, when there is one,
+// may be wider.
+struct TMeasuredFont {
+    QString Name;
+    int Size = 0;
+    bool Bold = false, Italic = false;
+    QFontMetricsF Metrics;
+    double Dpi = 96;
+    double Height = 0;             // the cell, in points
+    std::uint64_t StrokeFont = 0; // the version of the stroke font measured, 0 for none
+    std::vector<float> Reach;      // negative until measured
+    double Unmeasured = 0;         // a character not measured: two ems, or a stroke glyph
+
+    double ReachOf(QChar c)
+    {
+        float& r = Reach[c.unicode()];
+        if (r < 0) {
+            const double size = std::fabs(double(Size));
+            double a = Metrics.horizontalAdvance(QString(c)) * 72 / Dpi + 0.1 * std::max(size, 1.0) + 72 / Dpi;
+            if (StrokeFont) {
+                unsigned char code = '?';
+                if (!cp1250::fromUnicode(c, code))
+                    code = '?';
+                a = std::max(a, VectFont->GlyphWidthAt(code, size + 0.5));
+            }
+            r = float(a);
+            if (double(r) < a)
+                r = std::nextafter(r, std::numeric_limits<float>::infinity());
+        }
+        return r;
+    }
+};
+
+std::uint64_t StrokeFontVersion()
+{
+    return VectFont && VectFont->Loaded ? VectFont->Version() : 0;
+}
+
+TMeasuredFont* MeasuredFont(const TFont& Font)
+{
+    static std::vector<std::unique_ptr<TMeasuredFont>> fonts;
+    static TMeasuredFont* last = nullptr;
+    const auto same = [&](const TMeasuredFont* f) {
+        return f->Size == Font.Size && f->Bold == Font.Bold && f->Italic == Font.Italic
+            && (f->Name.constData() == Font.Name.constData() ? f->Name.size() == Font.Name.size()
+                                                               : f->Name == Font.Name);
+    };
+    TMeasuredFont* found = last && same(last) ? last : nullptr;
+    for (std::size_t i = 0; !found && i < fonts.size(); ++i) {
+        if (same(fonts[i].get()))
+            found = fonts[i].get();
+    }
+    if (!found) {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return nullptr;
+        // A map uses a few faces at a few sizes; one that uses many starts
+        // measuring afresh now and then.
+        if (fonts.size() >= 256) {
+            fonts.clear();
+            last = nullptr;
+        }
+        TFont f;
+        f.Name = Font.Name;
+        f.Size = std::max(Font.Size, 1);
+        f.Bold = Font.Bold;
+        f.Italic = Font.Italic;
+        const QFontMetricsF metrics(f.ToQFont());
+        fonts.push_back(std::make_unique<TMeasuredFont>(
+            TMeasuredFont{Font.Name, Font.Size, Font.Bold, Font.Italic, metrics, ScreenLogicalDpi(), 0, 0, {}, 0}));
+        found = fonts.back().get();
+        found->Height = metrics.height() * 72 / found->Dpi;
+    }
+    const std::uint64_t stroke = StrokeFontVersion();
+    if (found->Reach.empty() || found->StrokeFont != stroke) {
+        found->StrokeFont = stroke;
+        found->Reach.assign(MeasuredBelow, -1);
+        const double size = std::fabs(double(Font.Size));
+        found->Unmeasured = 2 * (size + 2);
+        if (stroke)
+            found->Unmeasured = std::max(found->Unmeasured, VectFont->GlyphWidthAt('?', size + 0.5));
+    }
+    return last = found;
+}
+
+// The reach of a single-line text from its anchor, in font units, as far
+// as any of the text code's boxes goes: the box a redraw tests (from the
+// origin its justification moves it to: by the measured width and the
+// height, backwards or, in the flipped zone, forwards) with the width
+// estimated from the height or measured (on the screen or the printer),
+// in the screen font or the stroke font, turned by the text's angle; and
+// the pixels by which measures at other sizes and the rounding to pixels
+// may go beyond.
+bool SingleLineReach(TIndexBox& b, const TFont& Font, double Angle, int HorizJust, int VertJust,
+                     const QString& Text)
+{
+    TMeasuredFont* measured = MeasuredFont(Font);
+    if (!measured)
+        return false;
+    const double size = std::fabs(double(Font.Size));
+    const double inPixels = size + 0.5;
+    double shift = 0; // the widest measure
+    for (const QChar c : Text)
+        shift += c.unicode() < MeasuredBelow ? measured->ReachOf(c) : measured->Unmeasured;
+    const double estimate = 0.8 * double(Text.size()) * inPixels;
+    const double width = std::max(shift, estimate);
+    const double strokeHeight = measured->StrokeFont ? VectFont->TextHeightAt(inPixels) : 0;
+    const double lift = std::max((size + 1) * 1.002, strokeHeight);
+    const double height = std::max({inPixels, measured->Height + 1, strokeHeight});
+    // Along and across the text, from the anchor to the origin and from
+    // the origin over the box.
+    const double along = HorizJust == 1 ? shift / 2 : HorizJust == 2 ? shift : 0;
+    const double across = VertJust == 1 ? lift / 2 : VertJust == 2 ? lift : 0;
+    const double r = Angle * (3.14159265358979323846 / 180);
+    const double c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
+    const auto turned = [&](double u, double v) { return std::max(u * c + v * s, u * s + v * c); };
+    b.Font = float(turned(along, across) + turned(width, height));
+    b.Pixels = float(2.0 * double(Text.size()) + 8);
+    return true;
 }
 
 bool Finite(const TIndexBox& b)
@@ -151,7 +291,9 @@ bool IndexBoxOf(T_Node& Node, TIndexBox& Box)
         StartAt(Box, t.X, t.Y);
         if (t.MaOdnosnik())
             Include(Box, t.xo, t.yo);
-        TextReach(Box, t.Font.Size, int(t.Text.size()), int(t.Text.count(QLatin1Char('|'))) + 1);
+        // A text of several lines shows where its box as one line does.
+        if (!SingleLineReach(Box, t.Font, t.Angle, t.HorizJust, t.VertJust, t.Text))
+            TextReach(Box, t.Font.Size, int(t.Text.size()), int(t.Text.count(QLatin1Char('|'))) + 1);
         break;
     }
     case otMemo: {
@@ -180,7 +322,10 @@ bool IndexBoxOf(T_Node& Node, TIndexBox& Box)
 double FontUnitOn(const T_Viewport& Viewport)
 {
     const double scale = std::max<double>(Viewport.Scale, MapViewport ? MapViewport->Scale : 500);
-    return std::max({0.0254 / 72, Viewport.PixelSizeX, Viewport.PixelSizeY}) * std::max(scale, 1.0);
+    // A text measured in the screen's pixels and drawn in the viewport's
+    // takes a point of the screen's pixels for each.
+    const double pixel = std::max(Viewport.PixelSizeX, Viewport.PixelSizeY);
+    return std::max({0.0254 / 72, pixel, pixel * ScreenLogicalDpi() / 72}) * std::max(scale, 1.0);
 }
 
 TIndexQuery IndexQueryAround(const T_Viewport& Viewport, double MinX, double MinY, double MaxX, double MaxY,
@@ -218,7 +363,7 @@ TIndexQuery IndexQueryFor(const T_Viewport& Viewport, int Pixels)
 
 bool IndexBoxMeets(const TIndexBox& Box, const TIndexQuery& Q)
 {
-    const double e = std::max(double(Box.Font) * Q.FontUnit, double(Box.Pixels) * Q.PixelUnit)
+    const double e = double(Box.Font) * Q.FontUnit + double(Box.Pixels) * Q.PixelUnit
                    + double(Box.Paper) * Q.PaperUnit + Q.Margin;
     return Box.MinX - e <= Q.MaxX && Box.MaxX + e >= Q.MinX && Box.MinY - e <= Q.MaxY && Box.MaxY + e >= Q.MinY;
 }
@@ -411,7 +556,7 @@ bool TSpatialIndex::MeetsAll(const TIndexQuery& Q) const
 
 bool TSpatialIndex::Meets(const Entry& E, double MinX, double MinY, double MaxX, double MaxY, const TIndexQuery& Q)
 {
-    const double e = std::max(double(E.Font) * Q.FontUnit, double(E.Pixels) * Q.PixelUnit)
+    const double e = double(E.Font) * Q.FontUnit + double(E.Pixels) * Q.PixelUnit
                    + double(E.Paper) * Q.PaperUnit + Q.Margin;
     return double(E.MinX) - e <= MaxX && double(E.MaxX) + e >= MinX && double(E.MinY) - e <= MaxY
         && double(E.MaxY) + e >= MinY;
@@ -443,8 +588,7 @@ void TSpatialIndex::Collect(const TIndexQuery& Q, std::vector<std::uint64_t>& Ma
     // An entry's corner, less its font reach at the usual font unit, lies
     // in its cell, and its far side within a cell's side of that corner.
     // Whatever any entry may reach beyond that widens the cells looked at.
-    const double grow = std::max(double(maxFont_) * std::max(0.0, Q.FontUnit - fontRef_),
-                                 double(maxPixels_) * Q.PixelUnit)
+    const double grow = double(maxFont_) * std::max(0.0, Q.FontUnit - fontRef_) + double(maxPixels_) * Q.PixelUnit
                       + double(maxPaper_) * Q.PaperUnit + Q.Margin;
     for (const Level& level : levels_) {
         if (level.Items.empty())

@@ -8,7 +8,8 @@
 // anchor as far as their letters (a size in font units, scaled by the map
 // scale), the number labels of free points by their offsets on paper, and
 // small marks by a few pixels. Each entry keeps those reaches beside its
-// box and a query states what they are worth in terrain metres.
+// box and a query states what they are worth in terrain metres; an object
+// reaches as far as they add up to.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>

@@ -519,6 +519,108 @@ TEST_F(IndexDrawTest, TextBoundNeverHidesAShownText)
     }
 }
 
+// Texts of the widest letters in several faces and sizes, turned at many
+// angles and justified every way, with their anchors just off a window
+// edge so that only their far ends reach in: wherever a box of the text
+// code (estimated or measured, screen or stroke font, plain or flipped
+// zone) meets the window, the text's bound meets it too and the text
+// shows; and the indexed drawing of them all paints what the plain loop
+// paints.
+TEST_F(IndexDrawTest, WideTextsReachingIntoTheWindowAreNeverLeftOut)
+{
+    const QString texts[] = {QStringLiteral("WWWW"),     QStringLiteral("MMMMMMMM"), QStringLiteral("ŁŚŻŹĆ"),
+                             QStringLiteral("mmmmWW@@"), QStringLiteral("W|MM|WWW"), QStringLiteral("ǄǄǅ%%"),
+                             QStringLiteral("ЖШЩЮ"),     QStringLiteral("אבג"),      QStringLiteral("W^2{MM}W"),
+                             QStringLiteral("—…‰"),      QStringLiteral("i"),        QStringLiteral("W")};
+    struct Face {
+        const char* Name;
+        bool Bold, Italic;
+    };
+    const Face faces[] = {{"DejaVu Sans", false, false},
+                          {"DejaVu Serif", true, true},
+                          {"Arial", true, false},
+                          {"DejaVu Sans Mono", false, true},
+                          {"#Wektorowy", false, false}};
+    const int sizes[] = {1, 4, 9, 20, 48, -12};
+    const double zooms[] = {0.08, 0.5, 1, 3, 12};
+    // The box a text's corners and edges span, tested along its edges.
+    const auto meets = [](const QPoint (&P)[4], int W, int H) {
+        for (int i = 0; i < 4; ++i) {
+            const QPoint a = P[i], b = P[(i + 1) % 4];
+            for (int k = 0; k <= 256; ++k) {
+                const double x = a.x() + (b.x() - a.x()) * k / 256.0, y = a.y() + (b.y() - a.y()) * k / 256.0;
+                if (x > 1 && x < W - 1 && y > 1 && y < H - 1)
+                    return true;
+            }
+        }
+        return false;
+    };
+    int reaching = 0;
+    for (int config = 0; config < 4; ++config) {
+        Cfg.Strefa65 = config & 1 ? 9 : 0;
+        Cfg.TextOnlyVector = config == 2;
+        MapObjects->RemoveList();
+        const double zoom = zooms[pick(int(std::size(zooms)))];
+        ASSERT_TRUE(MapViewport->SetWindow(X0, Y0, zoom));
+        T_Viewport& v = *MapViewport;
+        const TIndexQuery window = IndexQueryAround(v, v.minx, v.miny, v.maxx, v.maxy, 0);
+        for (int i = 0; i < 900; ++i) {
+            const Face& face = faces[pick(int(std::size(faces)))];
+            TFont f;
+            f.Name = QString::fromLatin1(face.Name);
+            f.Bold = face.Bold;
+            f.Italic = face.Italic;
+            f.Size = sizes[pick(int(std::size(sizes)))];
+            const double angle = pick(3) == 0 ? 90.0 * pick(4) : std::uniform_real_distribution<double>(-180, 180)(rnd);
+            auto t = std::make_unique<T_Text>((v.minx + v.maxx) / 2, (v.miny + v.maxy) / 2, angle,
+                                              pick(2) ? HideBackgroundOff : HideBackgroundOn, f,
+                                              texts[pick(int(std::size(texts)))], 0, RGBColor(pick(200), 0, 0));
+            t->HorizJust = std::int8_t(pick(3));
+            t->VertJust = std::int8_t(pick(3));
+            // The far end of the text from its anchor, at the window's
+            // centre, along one axis and one way.
+            QPoint P[4];
+            t->FindBounds(P[0], P[1], P[2], P[3], v, pick(2) == 0);
+            const QPoint centre(v.t2vy(t->Y), v.t2vx(t->X));
+            const int axis = pick(2), way = pick(2);
+            int far = 0;
+            for (const QPoint& p : P) {
+                const int d = axis ? p.x() - centre.x() : p.y() - centre.y();
+                far = std::max(far, way ? d : -d);
+            }
+            // The anchor off the window by a little less or more than that.
+            const int off = std::max(1, far - 3 + pick(6));
+            const int extent = axis ? 400 : 300;
+            const int at = way ? -off : extent + off;
+            if (axis)
+                t->Y = v.v2ty(at);
+            else
+                t->X = v.v2tx(at);
+            TIndexBox box;
+            ASSERT_TRUE(IndexBoxOf(*t, box)) << t->Text.toStdString();
+            const bool bound = IndexBoxMeets(box, window);
+            for (const bool exact : {false, true}) {
+                t->FindBounds(P[0], P[1], P[2], P[3], v, exact);
+                if (!meets(P, 400, 300))
+                    continue;
+                ++reaching;
+                EXPECT_TRUE(bound) << f.Name.toStdString() << " " << f.Size << " '" << t->Text.toStdString()
+                                   << "' at " << angle << " justified " << int(t->HorizJust) << int(t->VertJust)
+                                   << (exact ? " measured" : " estimated") << ", zoom " << zoom << ", config "
+                                   << config;
+                if (!exact) {
+                    EXPECT_TRUE(t->Visible(v)) << t->Text.toStdString();
+                }
+            }
+            MapObjects->Add(t.release());
+        }
+        ExpectSamePicture("wide texts");
+        ExpectHitsAmongCandidates();
+    }
+    // The texts were placed so that many reach in.
+    EXPECT_GT(reaching, 400);
+}
+
 // The measured width is kept until the text or its font changes.
 TEST_F(IndexDrawTest, TextWidthFollowsTextAndFont)
 {

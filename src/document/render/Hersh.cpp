@@ -394,6 +394,13 @@ TVectFont::TVectFont()
 {
     SetGlyphSize(5, 5);
     MakeMissingBox();
+    Changed();
+}
+
+void TVectFont::Changed()
+{
+    static std::uint64_t versions = 0;
+    version_ = ++versions;
 }
 
 void TVectFont::MakeMissingBox()
@@ -430,6 +437,7 @@ void TVectFont::LoadFont(const QString& VectFontGlyphsFileName)
 
 void TVectFont::LoadFontData(const QByteArray& Data)
 {
+    Changed();
     const QList<QByteArray> lines = SplitLines(Data);
     qsizetype i = 0;
 
@@ -486,6 +494,7 @@ void TVectFont::DisposeFont()
     for (std::size_t c = 1; c < FontArray.size(); ++c)
         FontArray[c].reset();
     masks_.clear();
+    Changed();
 }
 
 void TVectFont::SetAngle(double theta)
@@ -511,6 +520,18 @@ double TVectFont::GlyphWidth(int code) const
 {
     const VectFontChar* g = GlyphOf(code);
     return g ? xiScale * g->Szer : 0;
+}
+
+double TVectFont::GlyphWidthAt(int code, double Size) const
+{
+    const VectFontChar* g = GlyphOf(code);
+    return g ? std::fabs(Size / VectFontMaxX) * std::fabs(g->Szer) : 0;
+}
+
+double TVectFont::TextHeightAt(double Size) const
+{
+    const VectFontChar* a = FontArray['A'].get();
+    return a ? std::fabs(Size / VectFontMaxX / AspectRatio) * std::fabs(a->Wys) * 1.8 : 0;
 }
 
 double TVectFont::TextWidth(const QString& s) const

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -85,6 +86,14 @@ public:
     double TextWidth8(const QByteArray& s) const;
     // The height of "A" x 1.8 whatever the text is.
     double TextHeight(const QString& s = QString()) const;
+    // The same at glyph size Size whatever the current size is: the
+    // advance of a code (its magnitude) and TextHeight.
+    double GlyphWidthAt(int code, double Size) const;
+    double TextHeightAt(double Size) const;
+    // Changes whenever the glyphs may have changed, and differs between
+    // any two fonts: what was measured in a font of another version may
+    // no longer hold.
+    std::uint64_t Version() const { return version_; }
     // Horizontal 0 left, 1 centre, 2 right; vertical 0 top, 1 middle,
     // 2 bottom; other values leave the setting as it is.
     void SetStringJustify(int Horizontal, int Vertical);
@@ -105,6 +114,8 @@ private:
     const VectFontChar* GlyphOf(int code) const;
     void MakeMissingBox();
     std::unique_ptr<VectFontChar> missingBox_;
+    std::uint64_t version_ = 0;
+    void Changed();
 
     // Lines of the glyph being drawn.
     std::vector<QLine> lines_;
