@@ -452,16 +452,28 @@ bool T_Text::Visible(T_Viewport& Viewport)
     } catch (const std::exception&) {
         return false;
     }
-    T_Line outline(0, 0, LayerNumber, PColor, 0, 1.3);
+    // The outline of the box meets the window as a line through its
+    // corners would, without making that line.
+    T_Real_Point outline[5];
+    double minx = 0, miny = 0, maxx = 0, maxy = 0;
     for (int i = 0; i <= 4; ++i) {
         const QPoint& p = P[i % 4];
         const double x = Viewport.v2tx(p.y()), y = Viewport.v2ty(p.x());
         if (i < 4 && inside(x, y))
             return true;
-        outline.AddPoint(x, y);
+        outline[i] = T_Real_Point{x, y, 0};
+        minx = i == 0 ? x : std::min(minx, x);
+        maxx = i == 0 ? x : std::max(maxx, x);
+        miny = i == 0 ? y : std::min(miny, y);
+        maxy = i == 0 ? y : std::max(maxy, y);
     }
-    if (outline.VisibleCut(Viewport.minx, Viewport.miny, Viewport.maxx, Viewport.maxy))
-        return true;
+    if (RectsOverlap(minx, miny, maxx, maxy, Viewport.minx, Viewport.miny, Viewport.maxx, Viewport.maxy)) {
+        for (int i = 0; i < 4; ++i) {
+            T_Real_Point a = outline[i], b = outline[i + 1];
+            if (T_Line::VisibleCutOne(Viewport.minx, Viewport.miny, Viewport.maxx, Viewport.maxy, a, b))
+                return true;
+        }
+    }
     return MaOdnosnik() && inside(xo, yo);
 }
 
