@@ -110,11 +110,6 @@ struct TMeasuredFont {
     }
 };
 
-std::uint64_t StrokeFontVersion()
-{
-    return VectFont && VectFont->Loaded ? VectFont->Version() : 0;
-}
-
 TMeasuredFont* MeasuredFont(const TFont& Font)
 {
     static std::vector<std::unique_ptr<TMeasuredFont>> fonts;
@@ -149,7 +144,7 @@ TMeasuredFont* MeasuredFont(const TFont& Font)
         found = fonts.back().get();
         found->Height = metrics.height() * 72 / found->Dpi;
     }
-    const std::uint64_t stroke = StrokeFontVersion();
+    const std::uint64_t stroke = TextMeasuresVersion();
     if (found->Reach.empty() || found->StrokeFont != stroke) {
         found->StrokeFont = stroke;
         found->Reach.assign(MeasuredBelow, -1);
@@ -196,6 +191,15 @@ bool SingleLineReach(TIndexBox& b, const TFont& Font, double Angle, int HorizJus
     b.Pixels = float(2.0 * double(Text.size()) + 8);
     return true;
 }
+
+} // namespace
+
+std::uint64_t TextMeasuresVersion()
+{
+    return VectFont && VectFont->Loaded ? VectFont->Version() : 0;
+}
+
+namespace {
 
 bool Finite(const TIndexBox& b)
 {

@@ -38,6 +38,9 @@ struct TIndexQuery {
 // (rasters, embedded documents, classes it does not know, texts in
 // scripts it cannot measure cheaply): such objects meet every window.
 bool IndexBoxOf(T_Node& Node, TIndexBox& Box);
+// Changes whenever the glyphs texts are measured by may have changed (the
+// stroke font loaded or reloaded): the reaches of texts then no longer hold.
+std::uint64_t TextMeasuresVersion();
 
 // A query over the viewport's window (and its canvas, which may be larger)
 // widened by Pixels on every side.

@@ -604,11 +604,13 @@ void T_Object_List::RefreshIndex(double FontUnit)
     const bool symbolsSame = blocks_ == MapBlocks && blocksGeneration_ == T_Block_List::Generation()
                           && types_ == SymbolTypes && typesGeneration_ == T_Symbol_Type_List::Generation()
                           && scale_ == scale;
+    // Texts take their reaches from the glyphs of the moment.
+    const std::uint64_t measures = TextMeasuresVersion();
     const bool worn = index_
                    && (index_->Loose() > 4096 + n / 8 || removed_ > 4096 + n / 2
                        || nextKey_ > std::uint32_t(2 * n + 65536) || nextKey_ > 0xF0000000u
                        || unsettled_.size() > 65536 + n / 8);
-    if (!IndexLive() || !symbolsSame || worn) {
+    if (!IndexLive() || !symbolsSame || measures_ != measures || worn) {
         index_ = std::make_unique<TSpatialIndex>();
         keys_.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
@@ -624,6 +626,7 @@ void T_Object_List::RefreshIndex(double FontUnit)
         types_ = SymbolTypes;
         typesGeneration_ = T_Symbol_Type_List::Generation();
         scale_ = scale;
+        measures_ = measures;
         index_->Build(List, keys_, passes_, FontUnit);
         return;
     }

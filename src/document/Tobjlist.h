@@ -253,6 +253,7 @@ private:
     const void* types_ = nullptr;
     unsigned typesGeneration_ = 0;
     int scale_ = 0;
+    std::uint64_t measures_ = 0;
     std::vector<std::uint64_t> marks_;
     std::vector<int> visit_;
     bool IndexLive() const { return index_ && keys_.size() == List.size(); }
