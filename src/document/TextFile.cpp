@@ -680,6 +680,36 @@ bool TTextFile::ReadRealLine(double& value)
     return ReadRawLine(raw) && NumberLineToReal(raw, value);
 }
 
+qsizetype TTextFile::ReadMarkedPairs(double* Out, qsizetype Max)
+{
+    if (tooLong_ || Max <= 0 || SeparatorByte() != '.')
+        return 0;
+    const char* const base = rbuf_.constData();
+    const char* const end = base + rlen_;
+    const char* p = base + rpos_;
+    qsizetype n = 0;
+    while (n < Max) {
+        // The marker line as SkipPastLine finds it on the spot, then the two
+        // numbers as ReadRealLine takes them in place; a record is taken
+        // whole or not at all.
+        const char* q = p;
+        if (q == end || *q != '1')
+            break;
+        ++q;
+        if (!PastLineEnd(q, end))
+            break;
+        double x = 0, y = 0;
+        if (!ParseShortDecimalLine(q, end, x, q) || !ParseShortDecimalLine(q, end, y, q))
+            break;
+        Out[2 * n] = x;
+        Out[2 * n + 1] = y;
+        ++n;
+        p = q;
+    }
+    rpos_ = p - base;
+    return n;
+}
+
 bool TTextFile::ReadIntToken(long long& value)
 {
     if (tooLong_)
