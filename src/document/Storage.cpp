@@ -401,7 +401,7 @@ void TidyReadObjects(T_Map_Document& doc)
             // vertex list.
             const char* ahead = reinterpret_cast<const char*>(*(it + Ahead));
             __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 176);
+            __builtin_prefetch(ahead + 144);
         }
         T_Node* node = *it;
         // Neighbours mostly share a layer: its number is looked up once.

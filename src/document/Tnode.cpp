@@ -105,11 +105,11 @@ T_Node* CreateNodeByTag(int TypeTag)
 }
 
 T_Node::T_Node(double X0, double Y0, unsigned LayerNumber0, TColor Color0)
-    : PColor(Color0)
-    , X(X0)
+    : X(X0)
     , Y(Y0)
-    , LayerNumber(LayerNumber0)
     , NodeTime(CurrentNodeTime())
+    , PColor(Color0)
+    , LayerNumber(LayerNumber0)
     , NodeID(RandomNodeID())
 {
 }

@@ -296,9 +296,9 @@ T_Text::T_Text(double x0, double y0, double Angle0, double HideBackground0, cons
                unsigned LayerNumber, TColor Color)
     : T_Node(x0, y0, LayerNumber, Color)
     , Angle(NormalAngle(Angle0))
+    , HideBackground(HideBackground0)
     , Font(Font0)
     , Text(Text0)
-    , HideBackground(HideBackground0)
 {
 }
 
