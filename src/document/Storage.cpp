@@ -644,9 +644,11 @@ T_Node* ReadMapObject(TTextFile& F, bool& Unread)
         return nullptr;
     std::string_view line;
     long long code = 0;
-    if (!F.ReadRawLine(line))
+    if (F.ReadPlainIntLine(code)) {
+        // The usual type code.
+    } else if (!F.ReadRawLine(line)) {
         return nullptr;
-    if (!TTextFile::ToInt(line, code)) {
+    } else if (!TTextFile::ToInt(line, code)) {
         // From version 40 on a record is framed, so whatever stands where a
         // type code belongs opens a record that is lost; a blank line
         // opens none. Older files are not framed: a line that is no type

@@ -84,6 +84,10 @@ public:
     bool ReadIntLine(long long& value);
     // A number line (ReadNumberLine) converted as ToReal.
     bool ReadRealLine(double& value);
+    // The next line when it is a plain integer (a sign or none, then at
+    // most 18 digits), converted as ToInt; false, with nothing read, for
+    // any other line (or none), which the calls above then read.
+    bool ReadPlainIntLine(long long& value);
     // The vertex records of a line as the map file writes them, a line "1"
     // and two number lines each, taken where they lie in the read buffer:
     // up to Max records of the usual shape (plain decimals of at most 15

@@ -644,9 +644,12 @@ bool T_Line::Serialize(TTextFile& F, bool Write)
     const int v = MapReadVersion;
     std::string_view raw;
     long long value = 0;
-    if (!F.ReadRawLine(raw))
+    if (F.ReadPlainIntLine(value))
+        LineCode = static_cast<int>(value);
+    else if (!F.ReadRawLine(raw))
         return false;
-    LineCode = TTextFile::ToInt(raw, value) ? static_cast<int>(value) : 0;
+    else
+        LineCode = TTextFile::ToInt(raw, value) ? static_cast<int>(value) : 0;
     if (v <= 40 && LineCode == 354)
         LineCode = 3540;
     double w = 0;

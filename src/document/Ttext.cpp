@@ -273,10 +273,18 @@ bool ReadFontRecord(TTextFile& F, TFont& Font, bool& BadSize)
 {
     BadSize = false;
     std::string_view line;
-    if (!F.ReadSharedLine(Font.Name) || !F.ReadRawLine(line))
+    if (!F.ReadSharedLine(Font.Name))
         return false;
     long long size = 0;
-    if (!TTextFile::ToInt(line, size) || size < INT_MIN || size > INT_MAX) {
+    if (F.ReadPlainIntLine(size)) {
+        // The usual size line.
+    } else if (!F.ReadRawLine(line)) {
+        return false;
+    } else if (!TTextFile::ToInt(line, size)) {
+        BadSize = true;
+        return false;
+    }
+    if (size < INT_MIN || size > INT_MAX) {
         BadSize = true;
         return false;
     }

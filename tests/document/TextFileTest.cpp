@@ -48,6 +48,18 @@ TEST(TextFile, LineEndsAndEveryByteAsData)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ReadAllLines(c.bytes), c.lines);
     }
+    // Lines of every length up to past where the search for their end
+    // changes its stride, each with both line ends.
+    QByteArray bytes;
+    QStringList lines;
+    for (int n = 0; n <= 40; ++n) {
+        for (const char* end : {"\r\n", "\n"}) {
+            const QByteArray line(n, char('a' + n % 26));
+            bytes += line + end;
+            lines << QString::fromLatin1(line);
+        }
+    }
+    EXPECT_EQ(ReadAllLines(bytes), lines);
 }
 
 // A line longer than the read buffer and lines that straddle its refills.
@@ -215,7 +227,7 @@ TEST(TextFile, NumberLinesInPlaceAsLinesReadWhole)
         // The last line without a line end.
         bytes += "f\n-3.25";
         order.push_back("-3.25");
-        for (int kind = 0; kind < 3; ++kind) {
+        for (int kind = 0; kind < 4; ++kind) {
             SCOPED_TRACE(std::to_string(kind) + " sep " + char(sep.unicode()));
             QByteArray a = bytes, b = bytes;
             QBuffer da(&a), db(&b);
@@ -242,6 +254,20 @@ TEST(TextFile, NumberLinesInPlaceAsLinesReadWhole)
                     const bool ok = TTextFile::ToInt(raw, w);
                     ASSERT_EQ(fast.ReadIntLine(v), ok);
                     ASSERT_EQ(v, w);
+                } else if (kind == 3) {
+                    // Taken only when plain, and then as ToInt takes it;
+                    // otherwise left for the next read.
+                    long long v = -1, w = -1;
+                    ASSERT_TRUE(whole.ReadRawLine(raw));
+                    const bool ok = TTextFile::ToInt(raw, w);
+                    if (fast.ReadPlainIntLine(v)) {
+                        ASSERT_TRUE(ok);
+                        ASSERT_EQ(v, w);
+                    } else {
+                        std::string_view left;
+                        ASSERT_TRUE(fast.ReadRawLine(left));
+                        ASSERT_EQ(left, raw);
+                    }
                 } else {
                     // The line as a tag to skip to: found on the spot, or
                     // further on as the plain search finds it.
