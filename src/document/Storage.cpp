@@ -665,7 +665,7 @@ T_Node* ReadMapObject(TTextFile& F, bool& Unread)
         }
         return nullptr;
     }
-    T_Node* node = code >= INT_MIN && code <= INT_MAX ? CreateNodeByTag(int(code)) : nullptr;
+    T_Node* node = code >= INT_MIN && code <= INT_MAX ? CreateNodeForRecord(int(code)) : nullptr;
     if (node) {
         bool ok = false;
         try {

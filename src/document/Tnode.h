@@ -157,3 +157,7 @@ using T_Node_Maker = std::function<T_Node*()>;
 void RegisterNodeMaker(int TypeTag, T_Node_Maker Maker);
 // nullptr for a tag nobody registered.
 T_Node* CreateNodeByTag(int TypeTag);
+// CreateNodeByTag for a map-file record about to be read into the object:
+// its time stamp and identity are left 0, since reading the record gives it
+// both (a map is millions of records).
+T_Node* CreateNodeForRecord(int TypeTag);
