@@ -401,7 +401,7 @@ void TidyReadObjects(T_Map_Document& doc)
             // vertex list.
             const char* ahead = reinterpret_cast<const char*>(*(it + Ahead));
             __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 176);
+            __builtin_prefetch(ahead + 144);
         }
         T_Node* node = *it;
         // Neighbours mostly share a layer: its number is looked up once.
@@ -644,9 +644,11 @@ T_Node* ReadMapObject(TTextFile& F, bool& Unread)
         return nullptr;
     std::string_view line;
     long long code = 0;
-    if (!F.ReadRawLine(line))
+    if (F.ReadPlainIntLine(code)) {
+        // The usual type code.
+    } else if (!F.ReadRawLine(line)) {
         return nullptr;
-    if (!TTextFile::ToInt(line, code)) {
+    } else if (!TTextFile::ToInt(line, code)) {
         // From version 40 on a record is framed, so whatever stands where a
         // type code belongs opens a record that is lost; a blank line
         // opens none. Older files are not framed: a line that is no type
@@ -663,7 +665,7 @@ T_Node* ReadMapObject(TTextFile& F, bool& Unread)
         }
         return nullptr;
     }
-    T_Node* node = code >= INT_MIN && code <= INT_MAX ? CreateNodeByTag(int(code)) : nullptr;
+    T_Node* node = code >= INT_MIN && code <= INT_MAX ? CreateNodeForRecord(int(code)) : nullptr;
     if (node) {
         bool ok = false;
         try {

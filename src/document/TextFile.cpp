@@ -120,6 +120,15 @@ inline std::uint64_t Load8(const char* p)
     return w;
 }
 
+// Where the first byte 10 (LF) is among the eight bytes of W (8: none).
+// The borrow of the test runs only into bytes after the first LF.
+inline int FirstLineFeed(std::uint64_t W)
+{
+    const std::uint64_t x = W ^ 0x0A0A0A0A0A0A0A0Aull;
+    const std::uint64_t found = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+    return found == 0 ? 8 : __builtin_ctzll(found) / 8;
+}
+
 // How many of the eight bytes of W, from the first on, are digits (8: all).
 // A byte past the first non-digit may be misjudged (a carry of the test
 // runs into it), which does not matter here.
@@ -528,18 +537,18 @@ bool TTextFile::ReadRawLine(std::string_view& line)
     qsizetype searched = rpos_;
     for (;;) {
         const char* base = rbuf_.constData();
-        // Most lines are a few bytes long: a plain loop finds their end
-        // sooner than a call to memchr.
+        // Most lines are a few bytes long: their end is sought eight bytes
+        // at a time, sooner than by a call to memchr.
         const void* nl = nullptr;
-        const qsizetype shortEnd = std::min<qsizetype>(rlen_, searched + 24);
-        for (qsizetype i = searched; i < shortEnd; ++i) {
-            if (base[i] == '\n') {
-                nl = base + i;
+        qsizetype i = searched;
+        for (const qsizetype shortEnd = std::min<qsizetype>(rlen_, searched + 24); i + 8 <= shortEnd; i += 8) {
+            if (const int k = FirstLineFeed(Load8(base + i)); k < 8) {
+                nl = base + i + k;
                 break;
             }
         }
-        if (!nl && shortEnd < rlen_)
-            nl = std::memchr(base + shortEnd, '\n', std::size_t(rlen_ - shortEnd));
+        if (!nl && i < rlen_)
+            nl = std::memchr(base + i, '\n', std::size_t(rlen_ - i));
         if (nl) {
             const qsizetype end = static_cast<const char*>(nl) - base;
             qsizetype n = end - rpos_;
@@ -648,18 +657,24 @@ bool TTextFile::ReadNumberLine(QString& line)
     return true;
 }
 
-bool TTextFile::ReadIntLine(long long& value)
+bool TTextFile::ReadPlainIntLine(long long& value)
 {
     if (tooLong_)
         return false;
-    // Most number lines of a map are plain: they are converted where they
-    // lie, in the same pass that finds their end.
+    // Converted where the line lies, in the same pass that finds its end.
     const char* base = rbuf_.constData();
     const char* next = nullptr;
-    if (ParseShortIntLine(base + rpos_, base + rlen_, value, next)) {
-        rpos_ = next - base;
+    if (!ParseShortIntLine(base + rpos_, base + rlen_, value, next))
+        return false;
+    rpos_ = next - base;
+    return true;
+}
+
+bool TTextFile::ReadIntLine(long long& value)
+{
+    // Most number lines of a map are plain.
+    if (ReadPlainIntLine(value))
         return true;
-    }
     std::string_view raw;
     return ReadRawLine(raw) && ToInt(raw, value);
 }
@@ -678,6 +693,36 @@ bool TTextFile::ReadRealLine(double& value)
     }
     std::string_view raw;
     return ReadRawLine(raw) && NumberLineToReal(raw, value);
+}
+
+qsizetype TTextFile::ReadMarkedPairs(double* Out, qsizetype Max)
+{
+    if (tooLong_ || Max <= 0 || SeparatorByte() != '.')
+        return 0;
+    const char* const base = rbuf_.constData();
+    const char* const end = base + rlen_;
+    const char* p = base + rpos_;
+    qsizetype n = 0;
+    while (n < Max) {
+        // The marker line as SkipPastLine finds it on the spot, then the two
+        // numbers as ReadRealLine takes them in place; a record is taken
+        // whole or not at all.
+        const char* q = p;
+        if (q == end || *q != '1')
+            break;
+        ++q;
+        if (!PastLineEnd(q, end))
+            break;
+        double x = 0, y = 0;
+        if (!ParseShortDecimalLine(q, end, x, q) || !ParseShortDecimalLine(q, end, y, q))
+            break;
+        Out[2 * n] = x;
+        Out[2 * n + 1] = y;
+        ++n;
+        p = q;
+    }
+    rpos_ = p - base;
+    return n;
 }
 
 bool TTextFile::ReadIntToken(long long& value)

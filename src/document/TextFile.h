@@ -84,6 +84,19 @@ public:
     bool ReadIntLine(long long& value);
     // A number line (ReadNumberLine) converted as ToReal.
     bool ReadRealLine(double& value);
+    // The next line when it is a plain integer (a sign or none, then at
+    // most 18 digits), converted as ToInt; false, with nothing read, for
+    // any other line (or none), which the calls above then read.
+    bool ReadPlainIntLine(long long& value);
+    // The vertex records of a line as the map file writes them, a line "1"
+    // and two number lines each, taken where they lie in the read buffer:
+    // up to Max records of the usual shape (plain decimals of at most 15
+    // digits, '.' the current separator) go into Out, the two numbers of
+    // each in turn, and their count is returned. The first record not taken
+    // here (another shape, or not all in the buffer yet) is left unread for
+    // SkipPastLine("1") and ReadRealLine, which read every record taken
+    // here exactly as it was taken.
+    qsizetype ReadMarkedPairs(double* Out, qsizetype Max);
     // An integer read as a token: blanks and line ends are skipped, the
     // token runs to the next blank or line end, the rest of its line is
     // skipped. False at the end of the file or for a token that is no

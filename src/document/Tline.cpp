@@ -32,6 +32,29 @@ bool ReadRealLine(TTextFile& F, double& v)
     return F.ReadRealLine(v);
 }
 
+// Appends Count vertex records to List. Most are taken in runs straight
+// from the read buffer; a record the run stops at is read the general way.
+bool ReadVertexRecords(TTextFile& F, long long Count, std::vector<T_Line_Point>& List)
+{
+    constexpr qsizetype Run = 64;
+    double pairs[2 * Run];
+    for (long long i = 0; i < Count;) {
+        const qsizetype wanted = qsizetype(std::min<long long>(Run, Count - i));
+        const qsizetype taken = F.ReadMarkedPairs(pairs, wanted);
+        for (qsizetype k = 0; k < taken; ++k)
+            List.emplace_back(pairs[2 * k], pairs[2 * k + 1]);
+        i += taken;
+        if (taken < wanted) {
+            T_Line_Point p;
+            if (!p.Serialize(F, false))
+                return false;
+            List.push_back(p);
+            ++i;
+        }
+    }
+    return true;
+}
+
 QString WithoutLineBreaks(QString s)
 {
     s.remove(QLatin1Char('\r'));
@@ -621,9 +644,12 @@ bool T_Line::Serialize(TTextFile& F, bool Write)
     const int v = MapReadVersion;
     std::string_view raw;
     long long value = 0;
-    if (!F.ReadRawLine(raw))
+    if (F.ReadPlainIntLine(value))
+        LineCode = static_cast<int>(value);
+    else if (!F.ReadRawLine(raw))
         return false;
-    LineCode = TTextFile::ToInt(raw, value) ? static_cast<int>(value) : 0;
+    else
+        LineCode = TTextFile::ToInt(raw, value) ? static_cast<int>(value) : 0;
     if (v <= 40 && LineCode == 354)
         LineCode = 3540;
     double w = 0;
@@ -668,21 +694,14 @@ bool T_Line::Serialize(TTextFile& F, bool Write)
     if (count > 0 && count <= ReservedAtMost) {
         std::vector<T_Line_Point> list;
         list.reserve(std::size_t(count));
-        for (long long i = 0; i < count; ++i) {
-            T_Line_Point& p = list.emplace_back();
-            if (!p.Serialize(F, false))
-                return false;
-        }
+        if (!ReadVertexRecords(F, count, list))
+            return false;
         SetVertices(std::move(list));
     } else {
         static thread_local std::vector<T_Line_Point> vertices;
         vertices.clear();
-        for (long long i = 0; i < count; ++i) {
-            T_Line_Point p;
-            if (!p.Serialize(F, false))
-                return false;
-            vertices.push_back(p);
-        }
+        if (!ReadVertexRecords(F, count, vertices))
+            return false;
         SetVertices(std::vector<T_Line_Point>(vertices.begin(), vertices.end()));
     }
     // The extents follow on demand (the list measures the line as it

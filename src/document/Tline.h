@@ -95,16 +95,18 @@ public:
     T_Line(double X0, double Y0, unsigned LayerNumber, TColor Color, int LineCode0, double Width0);
     ~T_Line() override;
 
-    // How DrawShape draws the rubber band: true inverts the picture, false
-    // draws plain black.
-    bool XorMode = true;
-    float ContourHeight = NoHeight;
+    // Fields widest first, as in T_Node (the first one fills its last
+    // bytes).
     int LineCode;
     double Width; // tenths of a millimetre on paper
+    QString Name; // at most NameLength characters are stored
+    float ContourHeight = NoHeight;
     TColor BrushColor;
     int BrushStyle = lfNone;
     std::int8_t Typ = 0; // line type of the EWMAPA exchange format
-    QString Name;        // at most NameLength characters are stored
+    // How DrawShape draws the rubber band: true inverts the picture, false
+    // draws plain black.
+    bool XorMode = true;
 
     int TypeTag() const override { return otLine; }
 

@@ -26,18 +26,12 @@ QString WithoutLineBreaks(QString s)
     return s;
 }
 
-bool ReadRealLine(TTextFile& F, double& v)
-{
-    QString line;
-    return F.ReadNumberLine(line) && TTextFile::ToReal(line, v);
-}
-
 // An integer of the memo's closing lines; one that does not convert is 0.
 long long LenientInt(TTextFile& F, bool& AtEnd)
 {
-    QString line;
+    std::string_view line;
     long long v = 0;
-    if (!F.ReadLine(line)) {
+    if (!F.ReadRawLine(line)) {
         AtEnd = true;
         return 0;
     }
@@ -394,7 +388,7 @@ bool T_Memo::Serialize(TTextFile& F, bool Write)
     }
 
     double first = 0;
-    if (!ReadRealLine(F, first))
+    if (!F.ReadRealLine(first))
         return false;
     if (first > 180) {
         // Only 181 hides the background; any other code draws as 182 and is
@@ -402,7 +396,7 @@ bool T_Memo::Serialize(TTextFile& F, bool Write)
         // is taken as 182 at once: what was written reads back the same.
         HideBackground = first == HideBackgroundOn ? HideBackgroundOn : HideBackgroundOff;
         double a = 0;
-        if (!ReadRealLine(F, a))
+        if (!F.ReadRealLine(a))
             return false;
         Angle = a;
     } else {
@@ -412,35 +406,32 @@ bool T_Memo::Serialize(TTextFile& F, bool Write)
     bool badSize = false;
     if (!ReadFontRecord(F, Font, badSize))
         return false;
-    QString line;
     long long count = 0;
-    if (!F.ReadLine(line) || !TTextFile::ToInt(line, count))
+    if (!F.ReadIntLine(count))
         return false;
     VerseList.clear();
     // The lines come one by one: a count that the file does not hold ends
     // the record at the end of the file, not in memory.
+    QString line;
     for (long long i = 0; i < count; ++i) {
-        do {
-            if (!F.ReadLine(line))
-                return false;
-        } while (line != QLatin1String("4"));
-        if (!F.ReadLine(line))
+        if (!F.SkipPastLine("4") || !F.ReadLine(line))
             return false;
         VerseList.append(line);
     }
     if (MapReadVersion >= 50) {
+        // The flag is the next line that starts with a digit.
+        std::string_view raw;
         do {
-            if (!F.ReadLine(line))
+            if (!F.ReadRawLine(raw))
                 return false;
-        } while (line.isEmpty() || !line.front().isDigit() || line.front().unicode() > 127);
+        } while (raw.empty() || raw.front() < '0' || raw.front() > '9');
         long long flag = 0;
-        TTextFile::ToInt(line, flag);
+        TTextFile::ToInt(raw, flag);
         HideBackground = flag == 1 ? HideBackgroundOn : HideBackgroundOff;
         bool atEnd = false;
         HorizJust = int(LenientInt(F, atEnd));
         TxtJust = int(LenientInt(F, atEnd));
         TypLinii = int(LenientInt(F, atEnd) & 1);
-        std::string_view raw;
         if (atEnd || !F.ReadRawLine(raw))
             return false;
         xo = ParseReal(raw);

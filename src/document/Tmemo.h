@@ -25,10 +25,11 @@ public:
            unsigned LayerNumber, TColor Color);
     ~T_Memo() override;
 
+    // First, where it fills the last bytes of T_Node.
+    int TypLinii = 0;  // line code of the leader line
     QStringList VerseList;
     double xo;
     double yo;
-    int TypLinii = 0;  // line code of the leader line
     int HorizJust = 0; // 2: the leader meets the right end of the underline
     int TxtJust = 0;   // 0 left, 1 centred, 2 right about the anchor
     double Angle;      // degrees, counter-clockwise

@@ -40,6 +40,8 @@ std::map<int, T_Node_Maker>& Makers()
 }
 
 bool g_drawingSelection = false;
+// Objects made for a record to be read take no time stamp or identity.
+bool g_unstamped = false;
 
 // ParseReal of a record's time stamp. The objects of a map made or imported
 // together share their stamp, and its twenty digits take long to convert,
@@ -104,13 +106,25 @@ T_Node* CreateNodeByTag(int TypeTag)
     return it->second();
 }
 
+T_Node* CreateNodeForRecord(int TypeTag)
+{
+    const auto it = Makers().find(TypeTag);
+    if (it == Makers().end() || !it->second)
+        return nullptr;
+    struct Unstamped {
+        Unstamped() { g_unstamped = true; }
+        ~Unstamped() { g_unstamped = false; }
+    } unstamped;
+    return it->second();
+}
+
 T_Node::T_Node(double X0, double Y0, unsigned LayerNumber0, TColor Color0)
-    : PColor(Color0)
-    , X(X0)
+    : X(X0)
     , Y(Y0)
+    , NodeTime(g_unstamped ? 0 : CurrentNodeTime())
+    , PColor(Color0)
     , LayerNumber(LayerNumber0)
-    , NodeTime(CurrentNodeTime())
-    , NodeID(RandomNodeID())
+    , NodeID(g_unstamped ? 0 : RandomNodeID())
 {
 }
 

@@ -53,11 +53,16 @@ public:
     static void* operator new(std::size_t Size) { return ObjectHeap::Allocate(Size); }
     static void operator delete(void* Block, std::size_t Size) noexcept { ObjectHeap::Release(Block, Size); }
 
-    TColor PColor;
+    // A map holds millions of objects, each in memory that is new to the
+    // process: the fields go widest first, and the small ones close the
+    // object, where a derived class's first field may follow them in the
+    // same eight bytes.
     double X;
     double Y;
+    double NodeTime;
+    T_Node* Next = nullptr;
+    TColor PColor;
     unsigned LayerNumber;
-    bool Selected = false;
     unsigned UndoLevel = 0;
     unsigned PrevUndoLevel = 0;
     unsigned RedoUndoLevel = 0;
@@ -68,14 +73,14 @@ public:
     // NewGroupIndex, or is one another object of the map holds (the map's
     // list keeps the numbers in use by what it is given).
     std::int32_t GroupIndex = 0;
-    std::uint16_t ClickCount = 0;
-    double NodeTime;
     int NodeID;
     // The object's place in the order of the open map's list, kept by the
     // list for its spatial index (0: none given yet).
     std::uint32_t ListKey = 0;
-    T_Node* Next = nullptr;
-    T_Undo_Mark UndoMark;
+    // The fields below share the mark's last eight bytes.
+    [[no_unique_address]] T_Undo_Mark UndoMark;
+    bool Selected = false;
+    std::uint16_t ClickCount = 0;
 
     TColor Color() const { return PColor; }
     void SetColor(TColor c) { PColor = c; }
@@ -152,3 +157,7 @@ using T_Node_Maker = std::function<T_Node*()>;
 void RegisterNodeMaker(int TypeTag, T_Node_Maker Maker);
 // nullptr for a tag nobody registered.
 T_Node* CreateNodeByTag(int TypeTag);
+// CreateNodeByTag for a map-file record about to be read into the object:
+// its time stamp and identity are left 0, since reading the record gives it
+// both (a map is millions of records).
+T_Node* CreateNodeForRecord(int TypeTag);

@@ -42,12 +42,13 @@ public:
     T_Symbol(const QString& Number0, double x0, double y0, double Angle0, double Height0, const QString& Code0,
              unsigned LayerNumber, TColor Color);
 
+    // First, where it fills the last bytes of T_Node.
+    int ZeroKata = 0;
     QString Number; // at most NumberLength characters
     double Angle;   // radians, counter-clockwise
     double ReScaleX = 1;
     double ReScaleY = 1;
     double Height;
-    int ZeroKata = 0;
     QString Code; // at most CodeLength characters
 
     int TypeTag() const override { return otSymbol; }

@@ -70,18 +70,6 @@ QString WithoutLineBreaks(QString s)
     return s;
 }
 
-bool ReadRealLine(TTextFile& F, double& v)
-{
-    QString line;
-    return F.ReadNumberLine(line) && TTextFile::ToReal(line, v);
-}
-
-bool ReadIntLine(TTextFile& F, long long& v)
-{
-    QString line;
-    return F.ReadLine(line) && TTextFile::ToInt(line, v);
-}
-
 int ScaleOfMap()
 {
     return MapViewport ? MapViewport->Scale : 500;
@@ -285,10 +273,18 @@ bool ReadFontRecord(TTextFile& F, TFont& Font, bool& BadSize)
 {
     BadSize = false;
     std::string_view line;
-    if (!F.ReadSharedLine(Font.Name) || !F.ReadRawLine(line))
+    if (!F.ReadSharedLine(Font.Name))
         return false;
     long long size = 0;
-    if (!TTextFile::ToInt(line, size) || size < INT_MIN || size > INT_MAX) {
+    if (F.ReadPlainIntLine(size)) {
+        // The usual size line.
+    } else if (!F.ReadRawLine(line)) {
+        return false;
+    } else if (!TTextFile::ToInt(line, size)) {
+        BadSize = true;
+        return false;
+    }
+    if (size < INT_MIN || size > INT_MAX) {
         BadSize = true;
         return false;
     }
@@ -308,9 +304,9 @@ T_Text::T_Text(double x0, double y0, double Angle0, double HideBackground0, cons
                unsigned LayerNumber, TColor Color)
     : T_Node(x0, y0, LayerNumber, Color)
     , Angle(NormalAngle(Angle0))
+    , HideBackground(HideBackground0)
     , Font(Font0)
     , Text(Text0)
-    , HideBackground(HideBackground0)
 {
 }
 
@@ -654,7 +650,7 @@ bool T_Text::Serialize(TTextFile& F, bool Write)
 
     const int v = MapReadVersion;
     double first = 0;
-    if (!ReadRealLine(F, first))
+    if (!F.ReadRealLine(first))
         return false;
     if (first > 180 || v >= 40) {
         const double whole = std::trunc(first);
@@ -667,7 +663,7 @@ bool T_Text::Serialize(TTextFile& F, bool Write)
         HorizJust = std::int8_t(h);
         VertJust = std::int8_t(std::nearbyint(10 * (10 * frac - h)));
         double a = 0;
-        if (!ReadRealLine(F, a))
+        if (!F.ReadRealLine(a))
             return false;
         Angle = a;
     } else {
@@ -684,8 +680,7 @@ bool T_Text::Serialize(TTextFile& F, bool Write)
     }
     if (v >= 45) {
         long long flag = 0, hj = 0, vj = 0, master = 0, visible = 0;
-        QString line;
-        if (!ReadIntLine(F, flag) || !ReadIntLine(F, hj) || !ReadIntLine(F, vj))
+        if (!F.ReadIntLine(flag) || !F.ReadIntLine(hj) || !F.ReadIntLine(vj))
             return false;
         HideBackground = flag == 1 ? HideBackgroundOn : HideBackgroundOff;
         HorizJust = std::int8_t(hj);
@@ -697,13 +692,15 @@ bool T_Text::Serialize(TTextFile& F, bool Write)
         if (!F.ReadRawLine(raw))
             return false;
         yo = ParseReal(raw);
-        if (!ReadIntLine(F, master) || !ReadIntLine(F, visible))
+        if (!F.ReadIntLine(master) || !F.ReadIntLine(visible))
             return false;
         MasterID = int(master);
         AttrVisible = std::int8_t(visible);
-        if (!F.ReadLine(line))
+        // Most texts have no attribute: an empty name costs no text of
+        // its own.
+        if (!F.ReadRawLine(raw))
             return false;
-        AttrName = line.left(255);
+        AttrName = raw.empty() ? QString() : cp1250::decode(raw.data(), qsizetype(raw.size())).left(255);
     }
     return T_Node::Serialize(F, false);
 }

@@ -36,18 +36,19 @@ public:
            unsigned LayerNumber, TColor Color);
     ~T_Text() override;
 
-    T_Real_Point BP1, BP2, BP3, BP4; // not used
+    // Fields widest first, as in T_Node (the first one fills its last
+    // bytes).
+    int MasterID = 0;
     double xo = NoLeader;
     double yo = NoLeader;
-    int MasterID = 0;
-    std::int8_t AttrVisible = 0;
-    QString AttrName; // at most 255 characters are stored
     double Angle = 0; // degrees, counter-clockwise
-    std::int8_t HorizJust = 0; // 0 left, 1 centre, 2 right
-    std::int8_t VertJust = 0;  // 0 top, 1 middle, 2 bottom
+    double HideBackground = 0;
+    QString AttrName; // at most 255 characters are stored
     TFont Font;
     QString Text;
-    double HideBackground = 0;
+    std::int8_t AttrVisible = 0;
+    std::int8_t HorizJust = 0; // 0 left, 1 centre, 2 right
+    std::int8_t VertJust = 0;  // 0 top, 1 middle, 2 bottom
 
     int TypeTag() const override { return otText; }
 

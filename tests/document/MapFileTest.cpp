@@ -195,6 +195,10 @@ TEST_F(MapFileTest, VersionDetailsOfTheRecords)
     EXPECT_EQ(old->Height(), double(T_Line::NoHeight));
     EXPECT_EQ(old->Count(), 3);
     EXPECT_EQ(old->X, 30);
+    // Nor time stamps: they are stamped now (days since 1899; 45000 is
+    // 2023), as an object made on the map is.
+    for (const T_Node* node : *MapObjects)
+        EXPECT_GT(node->NodeTime, 45000) << node->TypeTag();
 
     InitGlobalState();
     Open(Fixture(QStringLiteral("map_v40.tvd")));

@@ -48,6 +48,18 @@ TEST(TextFile, LineEndsAndEveryByteAsData)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ReadAllLines(c.bytes), c.lines);
     }
+    // Lines of every length up to past where the search for their end
+    // changes its stride, each with both line ends.
+    QByteArray bytes;
+    QStringList lines;
+    for (int n = 0; n <= 40; ++n) {
+        for (const char* end : {"\r\n", "\n"}) {
+            const QByteArray line(n, char('a' + n % 26));
+            bytes += line + end;
+            lines << QString::fromLatin1(line);
+        }
+    }
+    EXPECT_EQ(ReadAllLines(bytes), lines);
 }
 
 // A line longer than the read buffer and lines that straddle its refills.
@@ -215,7 +227,7 @@ TEST(TextFile, NumberLinesInPlaceAsLinesReadWhole)
         // The last line without a line end.
         bytes += "f\n-3.25";
         order.push_back("-3.25");
-        for (int kind = 0; kind < 3; ++kind) {
+        for (int kind = 0; kind < 4; ++kind) {
             SCOPED_TRACE(std::to_string(kind) + " sep " + char(sep.unicode()));
             QByteArray a = bytes, b = bytes;
             QBuffer da(&a), db(&b);
@@ -242,6 +254,20 @@ TEST(TextFile, NumberLinesInPlaceAsLinesReadWhole)
                     const bool ok = TTextFile::ToInt(raw, w);
                     ASSERT_EQ(fast.ReadIntLine(v), ok);
                     ASSERT_EQ(v, w);
+                } else if (kind == 3) {
+                    // Taken only when plain, and then as ToInt takes it;
+                    // otherwise left for the next read.
+                    long long v = -1, w = -1;
+                    ASSERT_TRUE(whole.ReadRawLine(raw));
+                    const bool ok = TTextFile::ToInt(raw, w);
+                    if (fast.ReadPlainIntLine(v)) {
+                        ASSERT_TRUE(ok);
+                        ASSERT_EQ(v, w);
+                    } else {
+                        std::string_view left;
+                        ASSERT_TRUE(fast.ReadRawLine(left));
+                        ASSERT_EQ(left, raw);
+                    }
                 } else {
                     // The line as a tag to skip to: found on the spot, or
                     // further on as the plain search finds it.
@@ -262,6 +288,96 @@ TEST(TextFile, NumberLinesInPlaceAsLinesReadWhole)
             }
             EXPECT_FALSE(fast.ReadRawLine(r1));
         }
+    }
+}
+
+// Vertex records taken in runs from the read buffer read as the marker skip
+// and the two number lines read them one record at a time: the same
+// numbers, and the same place after them, whatever odd line a record holds
+// and wherever the buffer's refills fall.
+TEST(TextFile, MarkedPairsAsTheLinesReadOneByOne)
+{
+    const char* const odd[] = {
+        "12", "-7", "+5", "-0", ".5", "5.", "-.5", "1.2.3", "12a", " 12", "12 ", "1E20", "-2.5e-3", "nan",
+        "123456789012345", "1234567890123456", "12345678.1234567", "12345678.12345678", "123456789.5",
+        "0.12345678", "1,5", "", "+", "-", ".", "~", "`", "1", "\xb3", "99999999999999999999.5",
+    };
+    const char* const markers[] = {"2", "1 ", " 1", "", "`", "11", "1\r"};
+    const char* const ends[] = {"\r\n", "\n", "\r\r\n"};
+    for (const QChar sep : {QChar('.'), QChar(',')}) {
+        SeparatorGuard guard(sep);
+        std::mt19937 gen(11);
+        // Mostly records as the writer makes them; now and then an odd
+        // marker or number.
+        QByteArray bytes;
+        for (int i = 0; i < 80000; ++i) {
+            const bool oddMarker = gen() % 30 == 0;
+            bytes += QByteArray(oddMarker ? markers[gen() % std::size(markers)] : "1") + ends[gen() % 8 == 0 ? gen() % 3 : 0];
+            for (int k = 0; k < 2; ++k) {
+                QByteArray number;
+                if (gen() % 25 == 0) {
+                    number = odd[gen() % std::size(odd)];
+                } else {
+                    const double scale = std::pow(10.0, double(gen() % 8));
+                    number = QByteArray::number((double(gen() % 2000000) - 1000000) / 10000 * scale, 'f', 4);
+                }
+                bytes += number + ends[gen() % 8 == 0 ? gen() % 3 : 0];
+            }
+        }
+        // The last record without its last line end.
+        bytes += "1\r\n5.25\r\n-3.5";
+        SCOPED_TRACE(std::string("sep ") + char(sep.unicode()));
+        QByteArray a = bytes, b = bytes;
+        QBuffer da(&a), db(&b);
+        da.open(QIODevice::ReadOnly);
+        db.open(QIODevice::ReadOnly);
+        TTextFile runs(&da), single(&db);
+        double pairs[2 * 70];
+        long long taken = 0, records = 0;
+        for (;;) {
+            const qsizetype wanted = qsizetype(1 + gen() % 70);
+            const qsizetype n = runs.ReadMarkedPairs(pairs, wanted);
+            ASSERT_GE(n, 0);
+            ASSERT_LE(n, wanted);
+            taken += n;
+            for (qsizetype k = 0; k < n; ++k) {
+                double x = -1, y = -1;
+                ASSERT_TRUE(single.SkipPastLine("1"));
+                ASSERT_TRUE(single.ReadRealLine(x));
+                ASSERT_TRUE(single.ReadRealLine(y));
+                ASSERT_EQ(std::memcmp(&x, &pairs[2 * k], sizeof x), 0);
+                ASSERT_EQ(std::memcmp(&y, &pairs[2 * k + 1], sizeof y), 0);
+            }
+            records += n;
+            ASSERT_EQ(runs.AtEnd(), single.AtEnd());
+            if (n == wanted)
+                continue;
+            // The record the run stopped at, read one line at a time by both.
+            const bool found = single.SkipPastLine("1");
+            ASSERT_EQ(runs.SkipPastLine("1"), found);
+            if (!found)
+                break;
+            for (int k = 0; k < 2; ++k) {
+                double v = -1, w = -1;
+                const bool ok = single.ReadRealLine(w);
+                ASSERT_EQ(runs.ReadRealLine(v), ok);
+                ASSERT_EQ(std::memcmp(&v, &w, sizeof v), 0);
+            }
+            ++records;
+            ASSERT_EQ(runs.AtEnd(), single.AtEnd());
+        }
+        EXPECT_GT(records, 70000);
+        // The runs took the usual records, and only with '.' current.
+        if (sep == QChar('.'))
+            EXPECT_GT(taken, 50000);
+        else
+            EXPECT_EQ(taken, 0);
+        std::string_view r1, r2;
+        while (single.ReadRawLine(r2)) {
+            ASSERT_TRUE(runs.ReadRawLine(r1));
+            ASSERT_EQ(r1, r2);
+        }
+        EXPECT_FALSE(runs.ReadRawLine(r1));
     }
 }
 
