@@ -420,21 +420,37 @@ TEST_F(IndexDrawTest, GridMarksExactlyTheBoxesThatMeetTheWindow)
     constexpr double FontRef = 0.35;
     TSpatialIndex index;
     index.Build(nodes, keys, groups, FontRef);
+    const std::size_t words = keys.back() / 64 + 1;
+    // A window at the map's corner, W wide and H high, at the usual units.
+    const auto windowOf = [&](double W, double H) {
+        TIndexQuery query;
+        query.MinX = Coord(X0) - W / 2;
+        query.MinY = Coord(Y0) - W / 2;
+        query.MaxX = query.MinX + W;
+        query.MaxY = query.MinY + H;
+        query.FontUnit = FontRef;
+        query.PaperUnit = 1;
+        query.PixelUnit = W / 1600;
+        return query;
+    };
+    // A window's width, from half a metre to twice the map.
+    const auto width = [&] {
+        return std::exp(std::uniform_real_distribution<double>(std::log(0.5), std::log(2 * Side))(rnd));
+    };
+    const auto collect = [&](const TIndexQuery& Query) {
+        std::vector<std::uint64_t> marks(TSpatialIndex::MaxGroups * words, 0);
+        index.Collect(Query, marks, words);
+        return marks;
+    };
     const auto check = [&](const char* what) {
         for (int q = 0; q < 60; ++q) {
-            const double w = std::exp(std::uniform_real_distribution<double>(std::log(0.5), std::log(2 * Side))(rnd));
-            TIndexQuery query;
-            query.MinX = Coord(X0) - w / 2;
-            query.MinY = Coord(Y0) - w / 2;
-            query.MaxX = query.MinX + w;
-            query.MaxY = query.MinY + w * std::uniform_real_distribution<double>(0.2, 2)(rnd);
-            query.FontUnit = FontRef * std::uniform_real_distribution<double>(0.5, 3)(rnd);
+            const double w = width();
+            TIndexQuery query = windowOf(w, w * std::uniform_real_distribution<double>(0.2, 2)(rnd));
+            query.FontUnit *= std::uniform_real_distribution<double>(0.5, 3)(rnd);
             query.PaperUnit = std::uniform_real_distribution<double>(0.1, 5)(rnd);
-            query.PixelUnit = w / 1600 * std::uniform_real_distribution<double>(0.5, 2)(rnd);
+            query.PixelUnit *= std::uniform_real_distribution<double>(0.5, 2)(rnd);
             query.Margin = query.PixelUnit * pick(20);
-            const std::size_t words = keys.back() / 64 + 1;
-            std::vector<std::uint64_t> marks(TSpatialIndex::MaxGroups * words, 0);
-            index.Collect(query, marks, words);
+            const std::vector<std::uint64_t> marks = collect(query);
             TIndexQuery wider = query;
             wider.Margin += 0.05;
             for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -467,18 +483,9 @@ TEST_F(IndexDrawTest, GridMarksExactlyTheBoxesThatMeetTheWindow)
     // may still be marked).
     const auto checkMoved = [&] {
         for (int q = 0; q < 40; ++q) {
-            const double w = std::exp(std::uniform_real_distribution<double>(std::log(0.5), std::log(2 * Side))(rnd));
-            TIndexQuery query;
-            query.MinX = Coord(X0) - w / 2;
-            query.MinY = Coord(Y0) - w / 2;
-            query.MaxX = query.MinX + w;
-            query.MaxY = query.MinY + w;
-            query.FontUnit = FontRef;
-            query.PaperUnit = 1;
-            query.PixelUnit = w / 1600;
-            const std::size_t words = keys.back() / 64 + 1;
-            std::vector<std::uint64_t> marks(TSpatialIndex::MaxGroups * words, 0);
-            index.Collect(query, marks, words);
+            const double w = width();
+            const TIndexQuery query = windowOf(w, w);
+            const std::vector<std::uint64_t> marks = collect(query);
             for (std::size_t i = 0; i < nodes.size(); ++i) {
                 TIndexBox box;
                 ASSERT_TRUE(IndexBoxOf(*nodes[i], box));

@@ -26,6 +26,18 @@ QStringList ReadAllLines(const QByteArray& bytes)
     return out;
 }
 
+// After two readers have gone their own ways through the same bytes, the
+// lines left read the same in both, to the end.
+void ExpectSameRest(TTextFile& Tested, TTextFile& Reference)
+{
+    std::string_view r1, r2;
+    while (Reference.ReadRawLine(r2)) {
+        ASSERT_TRUE(Tested.ReadRawLine(r1));
+        ASSERT_EQ(r1, r2);
+    }
+    EXPECT_FALSE(Tested.ReadRawLine(r1));
+}
+
 } // namespace
 
 TEST(TextFile, LineEndsAndEveryByteAsData)
@@ -281,12 +293,7 @@ TEST(TextFile, NumberLinesInPlaceAsLinesReadWhole)
                 ASSERT_EQ(fast.AtEnd(), whole.AtEnd());
             }
             // After a skip, whatever follows reads the same.
-            std::string_view r1, r2;
-            while (whole.ReadRawLine(r2)) {
-                ASSERT_TRUE(fast.ReadRawLine(r1));
-                ASSERT_EQ(r1, r2);
-            }
-            EXPECT_FALSE(fast.ReadRawLine(r1));
+            ExpectSameRest(fast, whole);
         }
     }
 }
@@ -372,12 +379,7 @@ TEST(TextFile, MarkedPairsAsTheLinesReadOneByOne)
             EXPECT_GT(taken, 50000);
         else
             EXPECT_EQ(taken, 0);
-        std::string_view r1, r2;
-        while (single.ReadRawLine(r2)) {
-            ASSERT_TRUE(runs.ReadRawLine(r1));
-            ASSERT_EQ(r1, r2);
-        }
-        EXPECT_FALSE(runs.ReadRawLine(r1));
+        ExpectSameRest(runs, single);
     }
 }
 
