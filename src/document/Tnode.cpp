@@ -108,14 +108,11 @@ T_Node* CreateNodeByTag(int TypeTag)
 
 T_Node* CreateNodeForRecord(int TypeTag)
 {
-    const auto it = Makers().find(TypeTag);
-    if (it == Makers().end() || !it->second)
-        return nullptr;
     struct Unstamped {
         Unstamped() { g_unstamped = true; }
         ~Unstamped() { g_unstamped = false; }
     } unstamped;
-    return it->second();
+    return CreateNodeByTag(TypeTag);
 }
 
 T_Node::T_Node(double X0, double Y0, unsigned LayerNumber0, TColor Color0)
