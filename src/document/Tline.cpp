@@ -445,8 +445,10 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
         const double ox = X, oy = Y;
         // A segment that starts where the one before it ended (unclipped)
         // reuses that end's canvas point.
+        // Kept as two numbers: a QPoint put together from its halves in
+        // memory and read back whole waits for the pixel stores before it.
         T_Real_Point lastEnd{};
-        QPoint lastEndPixel;
+        int lastEndColumn = 0, lastEndRow = 0;
         bool haveLastEnd = false;
         if (plain && inside) {
             // Unclipped, every segment starts at the point the one before
@@ -481,17 +483,28 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
                 haveLastEnd = false;
                 continue;
             }
-            const QPoint a = haveLastEnd && p1.X == lastEnd.X && p1.Y == lastEnd.Y ? lastEndPixel : canvasPoint(p1);
-            const QPoint b = canvasPoint(p2);
+            int ac, ar, bc, br;
+            if (haveLastEnd && p1.X == lastEnd.X && p1.Y == lastEnd.Y) {
+                ac = lastEndColumn;
+                ar = lastEndRow;
+            } else {
+                toCanvas.PointOf(p1.X, p1.Y, ac, ar);
+            }
+            toCanvas.PointOf(p2.X, p2.Y, bc, br);
             lastEnd = p2;
-            lastEndPixel = b;
+            lastEndColumn = bc;
+            lastEndRow = br;
             haveLastEnd = true;
             if (plain) {
                 if (!plainLine)
                     plainLine.emplace(canvas, widthPixels, Viewport.EnlargeFactor, look == TPatternLook::Solid);
-                plainLine->Segment(a, b);
+                if (const TLineRaster* raster = plainLine->Raster())
+                    raster->Line(ac, ar, bc, br);
+                else
+                    plainLine->Segment(QPoint(ac, ar), QPoint(bc, br));
                 continue;
             }
+            const QPoint a(ac, ar), b(bc, br);
             if (Cfg.SymbolicLine) {
                 canvas.Pen.Width = Width >= 5 ? 2 : 1;
                 canvas.MoveTo(a.x(), a.y());

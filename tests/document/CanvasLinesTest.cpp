@@ -123,6 +123,29 @@ TEST(CanvasLines, EveryShortStrokeInEveryDirection)
     }
 }
 
+// Strokes thousands of pixels long, whose pixels' sideways steps are
+// worked out each on its own: across an image tens of thousands of pixels
+// wide and down one as tall, at every slope from flat to diagonal.
+TEST(CanvasLines, LongStrokesKeepBresenhamsSteps)
+{
+    std::mt19937 gen(23);
+    for (const QSize size : {QSize(40000, 48), QSize(40, 40000)}) {
+        SCOPED_TRACE(size.width());
+        const bool wide = size.width() > size.height();
+        const int along = wide ? size.width() : size.height(), across = wide ? size.height() : size.width();
+        std::uniform_int_distribution<int> end(0, along - 1), side(0, across - 1);
+        std::vector<QLine> lines;
+        for (int i = 0; i < 24; ++i) {
+            const int a = end(gen), b = end(gen), c = side(gen), d = side(gen);
+            lines.push_back(wide ? QLine(a, c, b, d) : QLine(c, a, d, b));
+        }
+        // Diagonal and one step short of it.
+        lines.push_back(wide ? QLine(0, 0, 47, 47) : QLine(0, 0, 39, 39));
+        lines.push_back(wide ? QLine(47, 0, 0, 46) : QLine(39, 0, 0, 38));
+        EXPECT_TRUE(CanvasLines(size, lines, RGBColor(10, 120, 30)) == SteppedLines(size, lines, RGBColor(10, 120, 30)));
+    }
+}
+
 // Random strokes of every kind: short and long, steep and flat, of no
 // length, from inside to far outside, wholly outside, in many colours.
 TEST(CanvasLines, StrokesOfEveryKind)

@@ -86,6 +86,20 @@ public:
             }
             return;
         }
+        if (major < LongStroke) [[likely]] {
+            // Each pixel's sideways count on its own, Bresenham's count as a
+            // quotient by a reciprocal: the remainder's steps made every
+            // pixel wait for the one before.
+            const std::uint64_t reciprocal = ~std::uint64_t(0) / std::uint64_t(twoMajor) + 1;
+            std::uint64_t numerator = std::uint64_t(major);
+            for (long long j = 0; j < major; ++j) {
+                const auto side = qsizetype((unsigned __int128)numerator * reciprocal >> 64);
+                px[side * stepMinor] = color;
+                px += stepMajor;
+                numerator += std::uint64_t(twoMinor);
+            }
+            return;
+        }
         for (long long j = 0; j < major; ++j) {
             *px = color;
             e += twoMinor;
@@ -97,6 +111,10 @@ public:
 
 private:
     static constexpr long long ShortStroke = 8;
+    // Below this length the quotients by the reciprocal of 2 major (rounded
+    // up, 64 bits) are exact: the rounding error times the largest
+    // numerator, 2 minor (major - 1) + major, stays under 2^64.
+    static constexpr long long LongStroke = 1LL << 20;
 
 #if defined(__SSE2__)
     // A stroke of 1 to ShortStroke pixels with every pixel's place worked
