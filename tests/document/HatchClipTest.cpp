@@ -204,3 +204,27 @@ TEST(HatchClip, PdfHatchIsTheLatticeWithinTheOutline)
         }
     }
 }
+
+// Outlines reaching past the coordinates whose rows the fill finds itself
+// go by the region; both ways give the painter's clipped strokes.
+TEST(HatchClip, FarOutlinesHatchAsThePainterDoes)
+{
+    const std::vector<std::vector<QPoint>> outlines{
+        {{-40000, 10}, {180, 20}, {100, 140}},
+        {{50, -50000}, {150, 140}, {20, 100}},
+        {{-32767, 5}, {32767, 30}, {150, 120}, {10, 145}},
+        {{-5, -3}, {205, -3}, {205, 153}, {-5, 153}},
+    };
+    QImage mine(200, 150, QImage::Format_RGB32), painter(200, 150, QImage::Format_RGB32);
+    TCanvas canvas(&mine);
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        for (int style : {2, 3, 4, 5, 6, 7}) {
+            mine.fill(Qt::white);
+            painter.fill(Qt::white);
+            FillScreenPolygon(canvas, outlines[i].data(), int(outlines[i].size()), RGBColor(0, 0, 200), style, 1);
+            PainterHatch(painter, outlines[i], RGBColor(0, 0, 200), style, 1);
+            EXPECT_EQ(mine, painter) << "outline " << i << " style " << style;
+            EXPECT_GT(Outside(painter, QRect()), 200) << "outline " << i << " style " << style;
+        }
+    }
+}

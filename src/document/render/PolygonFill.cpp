@@ -1,6 +1,7 @@
 #include "document/render/PolygonFill.h"
 
 #include "document/render/Canvas.h"
+#include "document/render/PolygonRows.h"
 
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -41,43 +42,40 @@ long long FirstFrom(long long From, long long Residue, long long d)
     return From + Mod(Residue - From, d);
 }
 
-void HatchRegionDirect(QImage& Image, const QRegion& Region, const THatchLines& h, QRgb Color)
+// The hatch pixels of one run of a row of the region, [X0, X1) in row Y.
+void HatchRunDirect(QImage& Image, long long Y, long long X0, long long X1, const THatchLines& h, QRgb Color)
 {
-    uchar* const bits = Image.bits();
-    const qsizetype bpl = Image.bytesPerLine();
     const long long w = Image.width(), ht = Image.height();
+    if (Y < 0 || Y >= ht)
+        return;
+    const long long rx0 = std::max<long long>(X0, 0), rx1 = std::min<long long>(X1, w);
+    if (rx0 >= rx1)
+        return;
     const long long d = h.d;
     const long long firstFalling = (h.left - h.a) / d * d, firstRising = h.left / d * d;
-    for (const QRect& r : Region) {
-        const long long rx0 = std::max<long long>(r.left(), 0), rx1 = std::min<long long>(r.left() + r.width(), w);
-        const long long ry0 = std::max<long long>(r.top(), 0), ry1 = std::min<long long>(r.top() + r.height(), ht);
-        for (long long y = ry0; y < ry1; ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(bits + y * bpl);
-            const auto run = [&](long long From, long long To, long long Residue) {
-                // Every d-th pixel of [From, To) inside the rectangle.
-                const long long lo = std::max(From, rx0), hi = std::min(To, rx1);
-                for (long long x = FirstFrom(lo, Residue, d); x < hi; x += d)
-                    row[x] = Color;
-            };
-            if (h.horizontal && Mod(y, d) == 0) {
-                const long long lo = std::max(h.left, rx0), hi = std::min(h.right, rx1);
-                if (lo < hi)
-                    std::fill(row + lo, row + hi, Color);
-            }
-            if (h.vertical && y >= h.top && y < h.bottom)
-                run(std::max(firstRising, 0LL), h.right + 1, 0);
-            const long long k = y - h.y0; // the step along a diagonal line
-            // Falling lines run from (x, y0) to (x + a, y0 + a), the end
-            // left out: x = px - k.
-            if (h.falling && k >= 0 && k < h.a)
-                run(firstFalling + k, h.right + k + 1, k);
-            // Rising lines run from (x, y0) to (x - a, y0 + a); the painter
-            // strokes them from their lower end, so the start is left out:
-            // x = px + k.
-            if (h.rising && k >= 1 && k <= h.a)
-                run(firstRising - k, h.right + h.a - k + 1, -k);
-        }
+    QRgb* row = reinterpret_cast<QRgb*>(Image.bits() + Y * Image.bytesPerLine());
+    const auto run = [&](long long From, long long To, long long Residue) {
+        // Every d-th pixel of [From, To) inside the run.
+        const long long lo = std::max(From, rx0), hi = std::min(To, rx1);
+        for (long long x = FirstFrom(lo, Residue, d); x < hi; x += d)
+            row[x] = Color;
+    };
+    if (h.horizontal && Mod(Y, d) == 0) {
+        const long long lo = std::max(h.left, rx0), hi = std::min(h.right, rx1);
+        if (lo < hi)
+            std::fill(row + lo, row + hi, Color);
     }
+    if (h.vertical && Y >= h.top && Y < h.bottom)
+        run(std::max(firstRising, 0LL), h.right + 1, 0);
+    const long long k = Y - h.y0; // the step along a diagonal line
+    // Falling lines run from (x, y0) to (x + a, y0 + a), the end left out:
+    // x = px - k.
+    if (h.falling && k >= 0 && k < h.a)
+        run(firstFalling + k, h.right + k + 1, k);
+    // Rising lines run from (x, y0) to (x - a, y0 + a); the painter strokes
+    // them from their lower end, so the start is left out: x = px + k.
+    if (h.rising && k >= 1 && k <= h.a)
+        run(firstRising - k, h.right + h.a - k + 1, -k);
 }
 
 } // namespace
@@ -93,7 +91,8 @@ void FillScreenPolygon(TCanvas& Canvas, const QPoint* Points, int Count, TColor 
         Canvas.Pen.Style = psClear;
         Canvas.Pen.Color = Color;
         Canvas.Pen.Width = 0;
-        if (QPainter* p = Canvas.Painter())
+        // The polygon leaves the painter's state as it found it.
+        if (QPainter* p = Canvas.ShapePainter())
             p->drawPolygon(Points, Count, Qt::OddEvenFill);
         Canvas.Brush = saved;
         return;
@@ -101,32 +100,32 @@ void FillScreenPolygon(TCanvas& Canvas, const QPoint* Points, int Count, TColor 
     const bool hatched = Style >= fsBDiagonal && Style <= fsDots;
     if (!hatched)
         return; // clear, or no fill of that kind: nothing shows
-    QPainter* p = Canvas.Painter();
-    if (!p)
-        return;
-    const QRegion region(QPolygon(QList<QPoint>(Points, Points + Count)), Qt::OddEvenFill);
-    if (region.isEmpty())
-        return;
-
     const int penWidth = std::clamp(Width, 0, 50);
     QImage* direct = Style != fsDots && penWidth <= 1 ? Canvas.DirectImage() : nullptr;
     // A picture shared with a copy would part from the painter's at the
     // first write.
     if (direct && !direct->isDetached())
         direct = nullptr;
+    // Set straight into the image, the hatch needs only the region's runs
+    // of rows on the image; every row still counts towards its box, which
+    // places the hatch lines.
+    static thread_local TPolygonRows rows;
+    const bool byRows = direct && rows.Scan(Points, Count, 0, direct->height());
+    QRegion region;
+    if (!byRows)
+        region = QRegion(QPolygon(QList<QPoint>(Points, Points + Count)), Qt::OddEvenFill);
+    const QRect box = byRows ? rows.Bounds() : region.boundingRect();
+    if (box.isEmpty())
+        return;
 
-    struct Restore {
-        TCanvas& canvas;
-        QPainter* painter;
-        ~Restore()
-        {
-            canvas.Pen.Width = 1;
-            painter->setClipping(false);
-        }
-    } restore{Canvas, p};
-    // The raster engine keeps a clip switched off by the previous fill and
-    // would give it the new region still switched off: switch it on first.
+    QPainter* p = nullptr;
     if (!direct) {
+        p = Canvas.Painter();
+        if (!p)
+            return;
+        // The raster engine keeps a clip switched off by the previous fill
+        // and would give it the new region still switched off: switch it on
+        // first.
         p->setClipping(true);
         if (p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster) {
             p->setClipRegion(region);
@@ -143,9 +142,18 @@ void FillScreenPolygon(TCanvas& Canvas, const QPoint* Points, int Count, TColor 
             p->setClipPath(outline);
         }
     }
+    struct Restore {
+        TCanvas& canvas;
+        QPainter* painter;
+        ~Restore()
+        {
+            canvas.Pen.Width = 1;
+            if (painter)
+                painter->setClipping(false);
+        }
+    } restore{Canvas, p};
 
     const TRect clip = Canvas.ClipRect();
-    const QRect box = region.boundingRect();
     // Right and bottom are exclusive; the lines never need to run past the
     // canvas.
     const int Left = std::max(box.left(), 0);
@@ -171,7 +179,17 @@ void FillScreenPolygon(TCanvas& Canvas, const QPoint* Points, int Count, TColor 
                             Style == fsFDiagonal || Style == fsDiagCross,
                             Style == fsBDiagonal || Style == fsDiagCross,
                             d, Left, Top, Right, Bottom, a, Align(Top)};
-        HatchRegionDirect(*direct, region, h, 0xFF000000u | ToQColor(Color).rgb());
+        const QRgb color = 0xFF000000u | ToQColor(Color).rgb();
+        if (byRows) {
+            for (const TPolygonRows::Span& r : rows.Spans())
+                HatchRunDirect(*direct, r.Y, r.Left, r.Right, h, color);
+        } else {
+            for (const QRect& r : region) {
+                const long long y1 = std::min<long long>((long long)r.top() + r.height(), direct->height());
+                for (long long y = std::max(r.top(), 0); y < y1; ++y)
+                    HatchRunDirect(*direct, y, r.left(), (long long)r.left() + r.width(), h, color);
+            }
+        }
         return;
     }
     std::vector<QLine> lines;
