@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -260,14 +261,16 @@ const LabelFont& LabelFontAt(LabelFont& Kept, const TFont& Font, double PixelSiz
     return Kept;
 }
 
-// What the canvas keeps of a point's labels, and the height's text, in a
-// table found by the point's address: a redraw draws the same points again
-// and finds its labels without looking their strings up. Points that meet
-// in a slot take it in turn and need not own it: the canvas checks a
-// handle against the font and the string before it uses it, and a
-// height's text is kept with the height and the settings it was written
-// with.
+// What the canvas keeps of a point's labels, and the height's text: a
+// redraw draws the same points again and finds their labels without
+// looking their strings up. A point finds its slot by the number it keeps;
+// slots are handed out in turn round the table, so a point keeps its own
+// while fewer others are drawn after it than there are slots. Nothing in a
+// slot need be the point's own: the canvas checks a handle against the font
+// and the string before it uses it, and a height's text is kept with the
+// height and the settings it was written with.
 struct LabelSlot {
+    const T_Free_Point* Owner = nullptr;
     double Height = 0;
     int Digits = 0;
     QChar Separator;
@@ -276,13 +279,47 @@ struct LabelSlot {
     TTextHandle HeightLabel;
 };
 
-constexpr std::size_t LabelSlots = 8192;
+// More than a screen shows labels of.
+constexpr std::uint32_t LabelSlots = 8192;
 
-LabelSlot& SlotOf(const T_Free_Point* Point)
+LabelSlot& SlotOf(const T_Free_Point* Point, std::uint32_t& Index)
 {
     static const std::unique_ptr<LabelSlot[]> table = std::make_unique<LabelSlot[]>(LabelSlots);
-    const std::uint64_t a = std::uint64_t(reinterpret_cast<std::uintptr_t>(Point)) >> 4;
-    return table[std::size_t((a * 0x9E3779B97F4A7C15ull) >> 51) % LabelSlots];
+    static std::uint32_t next = 0;
+    if (Index == 0 || Index > LabelSlots || table[Index - 1].Owner != Point) {
+        Index = next + 1;
+        next = (next + 1) % LabelSlots;
+        LabelSlot& slot = table[Index - 1];
+        slot.Owner = Point;
+        slot.Number = TTextHandle{};
+        slot.HeightLabel = TTextHandle{};
+    }
+    return table[Index - 1];
+}
+
+// The height's text: one string for every point of the height, so that
+// the canvas finds the string it keeps for it without comparing its
+// characters. Kept for the settings it depends on; at most so many heights.
+const QString& SharedHeightText(double Height, int Digits, QChar Separator)
+{
+    struct Kept {
+        int Digits = -1;
+        QChar Separator;
+        QHash<quint64, QString> Texts;
+    };
+    static Kept kept;
+    constexpr qsizetype MostHeights = 16384;
+    if (kept.Digits != Digits || kept.Separator != Separator || kept.Texts.size() >= MostHeights) {
+        kept.Texts.clear();
+        kept.Digits = Digits;
+        kept.Separator = Separator;
+    }
+    quint64 bits;
+    std::memcpy(&bits, &Height, sizeof bits);
+    auto found = kept.Texts.find(bits);
+    if (found == kept.Texts.end())
+        found = kept.Texts.insert(bits, FormatHeight(Height));
+    return *found;
 }
 
 // FormatHeight of the height, kept in the slot while the height and the
@@ -293,7 +330,7 @@ const QString& HeightText(LabelSlot& Slot, double Height)
     const QChar separator = GetDecimalSeparator();
     if (Slot.HeightText.isNull() || std::memcmp(&Slot.Height, &Height, sizeof Height) != 0 || Slot.Digits != digits
         || Slot.Separator != separator) {
-        Slot.HeightText = FormatHeight(Height);
+        Slot.HeightText = SharedHeightText(Height, digits, separator);
         Slot.Height = Height;
         Slot.Digits = digits;
         Slot.Separator = separator;
@@ -415,7 +452,7 @@ void T_Free_Point::Draw(T_Viewport& Viewport, bool Erase)
     const bool heightShown = Cfg.FreeH && Height != 0;
     if (Cfg.FreeNumber || heightShown || Cfg.FreeCode) {
         dpi = ScreenLogicalDpi();
-        LabelSlot& slot = SlotOf(this);
+        LabelSlot& slot = SlotOf(this, labelSlot_);
         if (Cfg.FreeNumber)
             label(Number, Cfg.FreeNumberFont, numberFont, dx, dy, &slot.Number);
         if (heightShown)
