@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -297,31 +296,6 @@ LabelSlot& SlotOf(const T_Free_Point* Point, std::uint32_t& Index)
     return table[Index - 1];
 }
 
-// The height's text: one string for every point of the height, so that
-// the canvas finds the string it keeps for it without comparing its
-// characters. Kept for the settings it depends on; at most so many heights.
-const QString& SharedHeightText(double Height, int Digits, QChar Separator)
-{
-    struct Kept {
-        int Digits = -1;
-        QChar Separator;
-        QHash<quint64, QString> Texts;
-    };
-    static Kept kept;
-    constexpr qsizetype MostHeights = 16384;
-    if (kept.Digits != Digits || kept.Separator != Separator || kept.Texts.size() >= MostHeights) {
-        kept.Texts.clear();
-        kept.Digits = Digits;
-        kept.Separator = Separator;
-    }
-    quint64 bits;
-    std::memcpy(&bits, &Height, sizeof bits);
-    auto found = kept.Texts.find(bits);
-    if (found == kept.Texts.end())
-        found = kept.Texts.insert(bits, FormatHeight(Height));
-    return *found;
-}
-
 // FormatHeight of the height, kept in the slot while the height and the
 // settings it depends on stay.
 const QString& HeightText(LabelSlot& Slot, double Height)
@@ -330,7 +304,7 @@ const QString& HeightText(LabelSlot& Slot, double Height)
     const QChar separator = GetDecimalSeparator();
     if (Slot.HeightText.isNull() || std::memcmp(&Slot.Height, &Height, sizeof Height) != 0 || Slot.Digits != digits
         || Slot.Separator != separator) {
-        Slot.HeightText = SharedHeightText(Height, digits, separator);
+        Slot.HeightText = FormatHeight(Height);
         Slot.Height = Height;
         Slot.Digits = digits;
         Slot.Separator = separator;
