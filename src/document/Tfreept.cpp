@@ -8,6 +8,8 @@
 #include "document/render/Hersh.h"
 #include "document/render/View.h"
 
+#include "platform/DecimalSeparator.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImage>
@@ -16,6 +18,7 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -217,6 +220,98 @@ const QFontMetrics& NumberFontMetrics(const TFont& Font)
     return cache->Metrics;
 }
 
+// FreeLabelPixelHeight at the screen's resolution Dpi, as FontHeight
+// states the size at it.
+int LabelPixelHeight(const TFont& Font, double PixelSizeX, double Dpi)
+{
+    const double height = -int(std::lround(double(Font.Size) * Dpi / 72.0));
+    const double v = height * 0.0254 / PixelSizeX / Dpi;
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::clamp(std::trunc(v), -double(T_Viewport::PixelLimit), double(T_Viewport::PixelLimit)));
+}
+
+// A label font as drawn at a pixel size and screen resolution: found once
+// for the font and both (every point of a redraw draws its labels in the
+// same three).
+struct LabelFont {
+    TFont Font;
+    double PixelSizeX = 0;
+    double Dpi = 0;
+    int Pixels = 0;
+    TLogFont Log;
+};
+
+const LabelFont& LabelFontAt(LabelFont& Kept, const TFont& Font, double PixelSizeX, double Dpi)
+{
+    // The face's name is compared by its characters only when it is
+    // another copy.
+    const bool same = Kept.PixelSizeX == PixelSizeX && Kept.Dpi == Dpi && Kept.Font.Size == Font.Size
+        && Kept.Font.Bold == Font.Bold && Kept.Font.Italic == Font.Italic && Kept.Font.Underline == Font.Underline
+        && Kept.Font.StrikeOut == Font.StrikeOut && Kept.Font.Name.size() == Font.Name.size()
+        && (Kept.Font.Name.constData() == Font.Name.constData() || Kept.Font.Name == Font.Name);
+    if (!same) {
+        Kept.Font = Font;
+        Kept.PixelSizeX = PixelSizeX;
+        Kept.Dpi = Dpi;
+        Kept.Pixels = LabelPixelHeight(Font, PixelSizeX, Dpi);
+        Kept.Log = MapTextLogFont(Font, Kept.Pixels, 0, Font.Underline);
+    }
+    return Kept;
+}
+
+// What the canvas keeps of a point's labels, and the height's text: a
+// redraw draws the same points again and finds their labels without
+// looking their strings up. A point finds its slot by the number it keeps;
+// slots are handed out in turn round the table, so a point keeps its own
+// while fewer others are drawn after it than there are slots. Nothing in a
+// slot need be the point's own: the canvas checks a handle against the font
+// and the string before it uses it, and a height's text is kept with the
+// height and the settings it was written with.
+struct LabelSlot {
+    const T_Free_Point* Owner = nullptr;
+    double Height = 0;
+    int Digits = 0;
+    QChar Separator;
+    QString HeightText;
+    TTextHandle Number;
+    TTextHandle HeightLabel;
+};
+
+// More than a screen shows labels of.
+constexpr std::uint32_t LabelSlots = 8192;
+
+LabelSlot& SlotOf(const T_Free_Point* Point, std::uint32_t& Index)
+{
+    static const std::unique_ptr<LabelSlot[]> table = std::make_unique<LabelSlot[]>(LabelSlots);
+    static std::uint32_t next = 0;
+    if (Index == 0 || Index > LabelSlots || table[Index - 1].Owner != Point) {
+        Index = next + 1;
+        next = (next + 1) % LabelSlots;
+        LabelSlot& slot = table[Index - 1];
+        slot.Owner = Point;
+        slot.Number = TTextHandle{};
+        slot.HeightLabel = TTextHandle{};
+    }
+    return table[Index - 1];
+}
+
+// FormatHeight of the height, kept in the slot while the height and the
+// settings it depends on stay.
+const QString& HeightText(LabelSlot& Slot, double Height)
+{
+    const int digits = Cfg.ndigH;
+    const QChar separator = GetDecimalSeparator();
+    if (Slot.HeightText.isNull() || std::memcmp(&Slot.Height, &Height, sizeof Height) != 0 || Slot.Digits != digits
+        || Slot.Separator != separator) {
+        Slot.HeightText = FormatHeight(Height);
+        Slot.Height = Height;
+        Slot.Digits = digits;
+        Slot.Separator = separator;
+    }
+    return Slot.HeightText;
+}
+
 bool ReadIntLine(TTextFile& F, int& v)
 {
     long long n = 0;
@@ -230,10 +325,7 @@ bool ReadIntLine(TTextFile& F, int& v)
 
 int FreeLabelPixelHeight(const TFont& Font, const T_Viewport& Viewport)
 {
-    const double v = FontHeight(Font) * 0.0254 / Viewport.PixelSizeX / ScreenLogicalDpi();
-    if (!std::isfinite(v))
-        return 0;
-    return int(std::clamp(std::trunc(v), -double(T_Viewport::PixelLimit), double(T_Viewport::PixelLimit)));
+    return LabelPixelHeight(Font, Viewport.PixelSizeX, ScreenLogicalDpi());
 }
 
 T_Free_Point::T_Free_Point(const QString& Number0, double x0, double y0, double Height0, const QString& Code0,
@@ -310,28 +402,38 @@ void T_Free_Point::Draw(T_Viewport& Viewport, bool Erase)
             Ellipse(canvas, col - 1, row - 1, col + 1, row + 1);
     }
 
-    const auto label = [&](const QString& text, const TFont& font, int ox, int oy) {
+    double dpi = 0;
+    const auto label = [&](const QString& text, const TFont& font, LabelFont& kept, int ox, int oy,
+                           TTextHandle* handle) {
         if (text.isEmpty())
             return;
-        const int v = FreeLabelPixelHeight(font, Viewport);
         const int lrow = row - Viewport.MToPixelX(ox / 1000.0);
         const int lcol = col + Viewport.MToPixelY(oy / 1000.0);
         if (UseVectorFont(font)) {
+            const int v = LabelPixelHeight(font, Viewport.PixelSizeX, dpi);
             SetupVectorFont(font, Viewport, 0);
             VectFont->SetGlyphSize(v, v);
             VectFont->TextOutXY(canvas, lcol, lrow, text);
         } else {
+            const LabelFont& f = LabelFontAt(kept, font, Viewport.PixelSizeX, dpi);
             canvas.Font = font;
             canvas.Font.Color = c;
-            canvas.TextOut(MapTextLogFont(font, v, 0, font.Underline), lcol, lrow, text);
+            canvas.TextOut(f.Log, lcol, lrow, text, handle);
         }
     };
-    if (Cfg.FreeNumber)
-        label(Number, Cfg.FreeNumberFont, dx, dy);
-    if (Cfg.FreeH && Height != 0)
-        label(FormatHeight(Height), Cfg.FreeHFont, Cfg.FreeHDX, Cfg.FreeHDY);
-    if (Cfg.FreeCode)
-        label(Code, Cfg.FreeCodeFont, Cfg.FreeCodeDX, Cfg.FreeCodeDY);
+    // The labels' fonts of the last drawing, kept for the next point.
+    static LabelFont numberFont, heightFont, codeFont;
+    const bool heightShown = Cfg.FreeH && Height != 0;
+    if (Cfg.FreeNumber || heightShown || Cfg.FreeCode) {
+        dpi = ScreenLogicalDpi();
+        LabelSlot& slot = SlotOf(this, labelSlot_);
+        if (Cfg.FreeNumber)
+            label(Number, Cfg.FreeNumberFont, numberFont, dx, dy, &slot.Number);
+        if (heightShown)
+            label(HeightText(slot, Height), Cfg.FreeHFont, heightFont, Cfg.FreeHDX, Cfg.FreeHDY, &slot.HeightLabel);
+        if (Cfg.FreeCode)
+            label(Code, Cfg.FreeCodeFont, codeFont, Cfg.FreeCodeDX, Cfg.FreeCodeDY, nullptr);
+    }
 
     if (Selected)
         DrawSelection(Viewport, QPoint(col - r, row - r), QPoint(col + r, row + r), Erase);

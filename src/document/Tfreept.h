@@ -9,6 +9,7 @@
 #include "platform/Font.h"
 
 #include <QString>
+#include <cstdint>
 
 class T_Viewport;
 class TTextFile;
@@ -27,6 +28,13 @@ public:
 
     int dx; // number label offset, millimetres on paper upwards
     int dy; // number label offset, millimetres on paper to the right
+
+private:
+    // Where drawing keeps the point's labels between redraws (0: nowhere
+    // yet); in the room the fields around it leave.
+    std::uint32_t labelSlot_ = 0;
+
+public:
     double Height = 0; // 0: no height
     QString Number;
     QString Code;

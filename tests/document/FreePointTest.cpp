@@ -5,6 +5,7 @@
 #include "TextDrawSupport.h"
 
 #include <QBuffer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -225,4 +226,92 @@ TEST_F(FreePointTest, PointsSetOnTheImageAreThePaintersPixels)
         rings += points.front()->PixelRadius(*MapViewport) > 1;
     }
     EXPECT_GE(rings, 1);
+}
+
+// Drawn again after its point, a label font or the settings changed, a
+// point shows the change as the painter draws it afresh, though the canvas
+// keeps its labels from the drawings before.
+TEST_F(FreePointTest, LabelsDrawnAgainFollowThePointTheirFontsAndTheSettings)
+{
+    Cfg.FreeH = true;
+    Cfg.FreeHFont = Cfg.FreeNumberFont;
+    Cfg.FreeHDX = -2;
+    Cfg.FreeHDY = 2;
+    Cfg.ndigH = 2;
+    const SeparatorGuard separator(QLatin1Char('.'));
+    struct Case {
+        const char* what;
+        std::function<void(T_Free_Point&)> change;
+    };
+    const Case cases[] = {
+        {"number replaced", [](T_Free_Point& p) { p.Number = QStringLiteral("1025"); }},
+        {"number edited in place", [](T_Free_Point& p) { p.Number[3] = QLatin1Char('8'); }},
+        {"height", [](T_Free_Point& p) { p.Height = 123.46; }},
+        {"height digits", [](T_Free_Point&) { Cfg.ndigH = 3; }},
+        {"decimal separator", [](T_Free_Point&) { SetDecimalSeparator(QLatin1Char(',')); }},
+        {"number font size", [](T_Free_Point&) { Cfg.FreeNumberFont.Size = 12; }},
+        {"number font bold", [](T_Free_Point&) { Cfg.FreeNumberFont.Bold = true; }},
+        {"number font face", [](T_Free_Point&) { Cfg.FreeNumberFont.Name = QStringLiteral("DejaVu Serif"); }},
+        {"height font italic", [](T_Free_Point&) { Cfg.FreeHFont.Italic = true; }},
+        {"height font size", [](T_Free_Point&) { Cfg.FreeHFont.Size = 7; }},
+        {"heights hidden", [](T_Free_Point&) { Cfg.FreeH = false; }},
+    };
+    const TFont numberFont = Cfg.FreeNumberFont, heightFont = Cfg.FreeHFont;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cfg.FreeNumberFont = numberFont;
+        Cfg.FreeHFont = heightFont;
+        Cfg.FreeH = true;
+        Cfg.ndigH = 2;
+        SetDecimalSeparator(QLatin1Char('.'));
+        T_Free_Point p(QStringLiteral("1024"), XOfRow(150), YOfColumn(150), 123.45, QString(), 0, clBlack);
+        // As the painter draws the point with nothing kept.
+        const auto afresh = [&] {
+            canvas->KeepShapedText(false);
+            Clear();
+            p.Draw(*MapViewport, false);
+            const QImage picture = Picture();
+            canvas->KeepShapedText(true);
+            return picture;
+        };
+        const QImage before = afresh();
+        // Twice: the second drawing finds what the first one kept.
+        for (int i = 0; i < 2; ++i) {
+            Clear();
+            p.Draw(*MapViewport, false);
+        }
+        c.change(p);
+        Clear();
+        p.Draw(*MapViewport, false);
+        const QImage after = Picture();
+        const QImage expected = afresh();
+        EXPECT_NE(expected, before);
+        EXPECT_EQ(after, expected);
+    }
+}
+
+// A canvas draws labels from what it keeps itself, never from what a
+// canvas before it kept (under the sanitizers a use of that freed memory
+// fails).
+TEST_F(FreePointTest, LabelsKeptByOneCanvasAreNotTakenByTheNext)
+{
+    Cfg.FreeH = true;
+    Cfg.FreeHFont = Cfg.FreeNumberFont;
+    T_Free_Point p(QStringLiteral("1024"), XOfRow(150), YOfColumn(150), 123.45, QString(), 0, clBlack);
+    for (int i = 0; i < 2; ++i) {
+        Clear();
+        p.Draw(*MapViewport, false);
+    }
+    const QImage first = Picture();
+    for (int i = 0; i < 2; ++i) {
+        Clear();
+        p.Draw(*MapViewport, false);
+    }
+    canvas.reset();
+    image.fill(Qt::white);
+    canvas = std::make_unique<TCanvas>(&image);
+    MapViewport->Canvas = canvas.get();
+    p.Draw(*MapViewport, false);
+    EXPECT_EQ(Picture(), first);
+    EXPECT_FALSE(Ink(first).isNull());
 }
