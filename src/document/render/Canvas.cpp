@@ -795,7 +795,10 @@ TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const
 
 void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text, TTextHandle* Handle)
 {
-    QPainter* p = Ready();
+    // The pen and brush go to the painter only if it draws the text: most
+    // texts are set straight into the image, and the pen's colour changes
+    // from object to object.
+    QPainter* p = painter_.get();
     if (!p || Text.isEmpty())
         return;
     const bool shapeable = Pen.Mode == pmCopy && p->deviceTransform().isIdentity();
@@ -850,7 +853,7 @@ void TCanvas::DrawShaped(ShapedText& Text, const TLogFont& LogFont, int X, int Y
         return;
     // The painter's text drawing without its shaping, its saving of the
     // state and its font: the glyphs go where it puts them.
-    QPainter* p = painter_.get();
+    QPainter* p = Ready();
     const QFontMetrics& fm = Metrics(LogFont).Metrics;
     if (Brush.Style == bsSolid)
         p->fillRect(QRect(X, Y, Text.Width, fm.height()), ToQColor(Brush.Color));
@@ -885,7 +888,7 @@ void TCanvas::SetPixels(const TextPixels& Kept, int X, int Y)
 
 void TCanvas::PainterText(const TLogFont& LogFont, int X, int Y, const QString& Text)
 {
-    QPainter* p = painter_.get();
+    QPainter* p = Ready();
     const LogFontEntry& font = Metrics(LogFont);
     const QFontMetrics& fm = font.Metrics;
     p->save();
@@ -1023,8 +1026,12 @@ bool TCanvas::DrawInk(ShapedFont& In, ShapedText& Text, int X, int Y)
     if (Text.Ink == ShapedText::InkByPainter)
         return false;
     QImage* image = DirectImage();
-    if (!image || device_->devicePixelRatio() != 1 || !image->isDetached()
-        || painter_->compositionMode() != QPainter::CompositionMode_SourceOver || painter_->opacity() != 1)
+    if (!image || device_->devicePixelRatio() != 1 || !image->isDetached() || painter_->opacity() != 1)
+        return false;
+    // The mode the painter would draw the text in: the pen's, which may
+    // not have been handed to it yet.
+    if (painter_->compositionMode() != QPainter::CompositionMode_SourceOver
+        && Ready()->compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     if (Text.Ink == ShapedText::InkUnknown && !PlaceInk(In, Text))
         return false;
