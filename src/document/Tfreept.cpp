@@ -224,8 +224,7 @@ const QFontMetrics& NumberFontMetrics(const TFont& Font)
 // states the size at it.
 int LabelPixelHeight(const TFont& Font, double PixelSizeX, double Dpi)
 {
-    const double height = -int(std::lround(double(Font.Size) * Dpi / 72.0));
-    const double v = height * 0.0254 / PixelSizeX / Dpi;
+    const double v = FontHeightAt(Font, Dpi) * 0.0254 / PixelSizeX / Dpi;
     if (!std::isfinite(v))
         return 0;
     return int(std::clamp(std::trunc(v), -double(T_Viewport::PixelLimit), double(T_Viewport::PixelLimit)));

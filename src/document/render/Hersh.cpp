@@ -751,7 +751,12 @@ double ScreenLogicalDpi()
 
 int FontHeight(const TFont& Font)
 {
-    return -int(std::lround(double(Font.Size) * ScreenLogicalDpi() / 72.0));
+    return FontHeightAt(Font, ScreenLogicalDpi());
+}
+
+int FontHeightAt(const TFont& Font, double Dpi)
+{
+    return -int(std::lround(double(Font.Size) * Dpi / 72.0));
 }
 
 int FontPixelHeight(const TFont& Font, const T_Viewport& Viewport)

@@ -155,6 +155,8 @@ double ScreenLogicalDpi();
 // The font's height in screen pixels as the toolkit states a size in
 // points: negative, -round(Size x dpi / 72).
 int FontHeight(const TFont& Font);
+// The same at a resolution the caller has read already.
+int FontHeightAt(const TFont& Font, double Dpi);
 // A text's pixel height on a viewport at its zoom (negative for a size in
 // points): Trunc(FontHeight / EnlargeFactor x 0.0254 / PixelSizeX / dpi).
 int FontPixelHeight(const TFont& Font, const T_Viewport& Viewport);
