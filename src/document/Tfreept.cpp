@@ -237,24 +237,16 @@ struct LabelFont {
     TFont Font;
     double PixelSizeX = 0;
     double Dpi = 0;
-    int Pixels = 0;
     TLogFont Log;
 };
 
 const LabelFont& LabelFontAt(LabelFont& Kept, const TFont& Font, double PixelSizeX, double Dpi)
 {
-    // The face's name is compared by its characters only when it is
-    // another copy.
-    const bool same = Kept.PixelSizeX == PixelSizeX && Kept.Dpi == Dpi && Kept.Font.Size == Font.Size
-        && Kept.Font.Bold == Font.Bold && Kept.Font.Italic == Font.Italic && Kept.Font.Underline == Font.Underline
-        && Kept.Font.StrikeOut == Font.StrikeOut && Kept.Font.Name.size() == Font.Name.size()
-        && (Kept.Font.Name.constData() == Font.Name.constData() || Kept.Font.Name == Font.Name);
-    if (!same) {
+    if (!(Kept.PixelSizeX == PixelSizeX && Kept.Dpi == Dpi && Kept.Font == Font)) {
         Kept.Font = Font;
         Kept.PixelSizeX = PixelSizeX;
         Kept.Dpi = Dpi;
-        Kept.Pixels = LabelPixelHeight(Font, PixelSizeX, Dpi);
-        Kept.Log = MapTextLogFont(Font, Kept.Pixels, 0, Font.Underline);
+        Kept.Log = MapTextLogFont(Font, LabelPixelHeight(Font, PixelSizeX, Dpi), 0, Font.Underline);
     }
     return Kept;
 }
