@@ -4,7 +4,7 @@
 // them, views of a fraction of the map, the untimed move and redraw before
 // a first hover or click, and the main that frees it all at the end.
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tltlist.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"

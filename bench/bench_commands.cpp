@@ -7,9 +7,9 @@
 #include "document/ObjectSelection.h"
 #include "document/PointNumbers.h"
 #include "document/SpatialIndex.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "support/SyntheticMap.h"
 

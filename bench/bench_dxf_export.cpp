@@ -8,10 +8,10 @@
 // Target (counter target_MBps, scripts/bench.sh reports it): at least
 // 150 MB/s of DXF.
 #include "document/Globals.h"
-#include "document/TextFile.h"
-#include "document/Tfreept.h"
+#include "document/io/TextFile.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/render/View.h"
 #include "formats/dxf/DxfWriter.h"

@@ -7,9 +7,9 @@
 // Targets (counter target_ms, scripts/bench.sh reports it) on one core:
 // the import within 1.5 s, the parcel export within 0.5 s.
 #include "document/Globals.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"

@@ -8,9 +8,9 @@
 // steps within 1 s on one core.
 #include "document/Globals.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tsymbol.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "formats/attributes/Attributes.h"

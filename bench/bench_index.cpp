@@ -9,11 +9,11 @@
 // map's area and of the whole map, and the first click hit test after a
 // redraw in which an object moved.
 #include "MapWindowBench.h"
-#include "document/TBlocks.h"
-#include "document/Tfreept.h"
+#include "document/objects/TBlocks.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tlayer.h"
-#include "document/Tsymbol.h"
-#include "document/Ttext.h"
+#include "document/objects/Tsymbol.h"
+#include "document/objects/Ttext.h"
 #include "document/render/Hersh.h"
 #include "support/SyntheticMap.h"
 #include "ui/Pointer.h"

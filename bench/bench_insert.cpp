@@ -5,9 +5,9 @@
 // objects are taken out again (undo) outside the measurement.
 // TVD_BENCH_LINES sets another size of the open map.
 #include "document/Globals.h"
-#include "document/MapInsert.h"
-#include "document/Storage.h"
-#include "document/TextFile.h"
+#include "document/io/MapInsert.h"
+#include "document/io/Storage.h"
+#include "document/io/TextFile.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "support/SyntheticMap.h"

@@ -7,7 +7,7 @@
 // zoom-all view are several pixels long.
 #include "BenchMain.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tltlist.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"

@@ -10,9 +10,9 @@
 // them): write at least 300 MB/s, read at least 250 MB/s, free the map of
 // a million objects in 100 ms at most.
 #include "document/Globals.h"
-#include "document/Storage.h"
-#include "document/TextFile.h"
-#include "document/Tline.h"
+#include "document/io/Storage.h"
+#include "document/io/TextFile.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "support/SyntheticMap.h"
 

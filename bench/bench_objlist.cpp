@@ -1,7 +1,7 @@
 // The open map's list with undo recording: adding a million objects,
 // deleting half of 200,000 selected objects, and undoing that deletion.
 #include "document/Globals.h"
-#include "document/Tnode.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 

@@ -10,7 +10,7 @@
 // else the working folder (scripts/bench.sh runs from the source tree).
 #include "BenchMain.h"
 #include "document/Globals.h"
-#include "document/Storage.h"
+#include "document/io/Storage.h"
 #include "document/Tobjlist.h"
 #include "document/render/Canvas.h"
 #include "document/render/View.h"

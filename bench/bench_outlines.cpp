@@ -2,7 +2,7 @@
 // (10,000 parcels) with a land-use layer (1,000 outlines), and the squaring
 // of one long building outline.
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "geodesy/outlines/LayerIntersection.h"

@@ -3,8 +3,8 @@
 // selection and a sort over them, the text export of 200,000 points, and
 // "Wszystkie !" of a 100,000-point table onto a map of 100,000 points.
 #include "document/Globals.h"
-#include "document/PointTable.h"
-#include "document/Tfreept.h"
+#include "document/tables/PointTable.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "geodesy/points/PointChooser.h"

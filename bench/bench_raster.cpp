@@ -6,8 +6,8 @@
 // memory.
 #include "BenchMain.h"
 #include "document/Globals.h"
-#include "document/Storage.h"
-#include "document/TextFile.h"
+#include "document/io/Storage.h"
+#include "document/io/TextFile.h"
 #include "document/Tobjlist.h"
 #include "document/render/Canvas.h"
 #include "document/render/View.h"

@@ -8,7 +8,7 @@
 #include "BenchMain.h"
 #include "RasterBench.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "platform/UserPrompt.h"

@@ -5,7 +5,7 @@
 // object list.
 #include "BenchMain.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/Canvas.h"

@@ -4,7 +4,7 @@
 // copy; the copy alone is timed separately for reference.
 #include "BenchMain.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tundo.h"
 
 #include <QGuiApplication>

@@ -4,9 +4,9 @@
 // figure is what the user waits for: the table read into its index on
 // showing, the lists built, and OK.
 #include "document/Globals.h"
-#include "document/PointTable.h"
-#include "document/Tfreept.h"
-#include "document/Tline.h"
+#include "document/tables/PointTable.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "geodesy/points/TablePoints.h"

@@ -4,7 +4,7 @@
 #include "BenchMain.h"
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "document/render/Canvas.h"
 #include "document/render/Hersh.h"
 #include "document/render/View.h"

@@ -4,7 +4,7 @@
 // text (2.5 -> 3.5 mm, then back); the undo list is emptied untimed.
 #include "MapWindowBench.h"
 
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "ui/Vart_dlg.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // 1000 x 800.
 #include "BenchMain.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/render/Canvas.h"
 #include "document/render/View.h"
 #include "geodesy/tin/Contours.h"

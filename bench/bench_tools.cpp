@@ -5,7 +5,7 @@
 // a quarter of the view with the drawing of what it selects. The view shows
 // a window of 1 % of the map's area, as when working on a map.
 #include "MapWindowBench.h"
-#include "document/Tnode.h"
+#include "document/objects/Tnode.h"
 #include "ui/ObjectIndex.h"
 #include "ui/Pointer.h"
 #include "ui/Tools.h"

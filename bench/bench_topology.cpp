@@ -2,7 +2,7 @@
 // sides, the crossing check of one line of 200,000 vertices, and a parcel
 // traced around a click on a map of 60,000 sides.
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "geodesy/parcels/Boundary.h"

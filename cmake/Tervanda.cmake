@@ -22,6 +22,32 @@ function(tervanda_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${TERVANDA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${TL_LINK})
+  if("Qt6::Widgets" IN_LIST TL_LINK)
+    tervanda_precompile(${name} WIDGETS)
+  else()
+    tervanda_precompile(${name})
+  endif()
+endfunction()
+
+# Qt's and the standard library's headers are parsed once per target, not
+# once per source: a cold build on two cores spends most of its time there.
+set(TERVANDA_PCH <QByteArray> <QString> <QStringList> <QList> <QHash> <QImage> <QPainter> <QFile> <QDir>
+    <QFileInfo> <QColor> <QPoint> <QRect> <algorithm> <cmath> <functional> <map> <memory> <string> <vector>)
+set(TERVANDA_WIDGETS_PCH <QApplication> <QDialog> <QLabel> <QLineEdit> <QPushButton> <QComboBox> <QCheckBox>
+    <QRadioButton> <QGroupBox> <QListWidget> <QTableWidget> <QToolButton> <QMenu> <QAction> <QKeyEvent>)
+
+# tervanda_precompile(target [WIDGETS] [HEADERS h...]): WIDGETS adds the
+# widget headers, for targets that link QtWidgets.
+function(tervanda_precompile name)
+  cmake_parse_arguments(TP "WIDGETS" "" "HEADERS" ${ARGN})
+  if(TERVANDA_FUZZ OR NOT TERVANDA_PRECOMPILE)
+    return()
+  endif()
+  set(headers ${TERVANDA_PCH} ${TP_HEADERS})
+  if(TP_WIDGETS)
+    list(APPEND headers ${TERVANDA_WIDGETS_PCH})
+  endif()
+  target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
 
 # One test executable per folder keeps link time low on small CI machines.
@@ -39,6 +65,11 @@ function(tervanda_tests name)
   target_compile_options(${name} PRIVATE ${TERVANDA_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${TT_LINK} testsupport GTest::gtest GTest::gmock)
+  if(TT_WIDGETS)
+    tervanda_precompile(${name} WIDGETS HEADERS <gtest/gtest.h> <QTest>)
+  else()
+    tervanda_precompile(${name} HEADERS <gtest/gtest.h>)
+  endif()
   # Tests read the data staged beside the executables.
   add_dependencies(${name} tervanda_data)
   if(TT_WIDGETS)

@@ -4,7 +4,7 @@
 // fonts and text documents need, and a map read from the input as File >
 // Open reads it.
 #include "document/Globals.h"
-#include "document/Storage.h"
+#include "document/io/Storage.h"
 #include "platform/UserPrompt.h"
 #include "raster/Bitmap.h"
 #include "raster/TBmap.h"

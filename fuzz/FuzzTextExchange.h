@@ -5,7 +5,7 @@
 // that the import is one undo step: undoing it leaves no object behind.
 #include "FuzzSupport.h"
 #include "document/Globals.h"
-#include "document/TextFile.h"
+#include "document/io/TextFile.h"
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"

@@ -3,7 +3,7 @@
 // it leaves no object behind.
 #include "FuzzSupport.h"
 #include "document/Globals.h"
-#include "document/TBlocks.h"
+#include "document/objects/TBlocks.h"
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"

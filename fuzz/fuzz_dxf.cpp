@@ -4,7 +4,7 @@
 // undoing it leaves no object behind, block entities included.
 #include "FuzzSupport.h"
 #include "document/Globals.h"
-#include "document/TBlocks.h"
+#include "document/objects/TBlocks.h"
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"

@@ -3,7 +3,7 @@
 // map they leave is written out as a drawing and a parcel file. Each import
 // is one undo step: undoing four steps leaves no object behind.
 #include "FuzzTextExchange.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "formats/ewmapa/EwmapaParcelWriter.h"
 #include "formats/ewmapa/EwmapaPointReader.h"
 #include "formats/ewmapa/EwmapaReader.h"

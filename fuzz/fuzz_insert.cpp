@@ -4,9 +4,9 @@
 // objects the map had, and no layer keeps a paste number.
 #include "FuzzSupport.h"
 #include "document/Globals.h"
-#include "document/MapInsert.h"
+#include "document/io/MapInsert.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "platform/UserPrompt.h"

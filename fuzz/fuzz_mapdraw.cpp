@@ -4,7 +4,7 @@
 // time-out and memory limit count as findings).
 #include "FuzzSupport.h"
 #include "document/Globals.h"
-#include "document/Storage.h"
+#include "document/io/Storage.h"
 #include "document/Tobjlist.h"
 #include "document/render/Canvas.h"
 #include "document/render/View.h"

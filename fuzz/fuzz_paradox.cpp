@@ -1,7 +1,7 @@
 // A Paradox table (symbol, line, hint and point tables) from arbitrary
 // bytes, opened through our table layer, every value of every record read
 // and a record looked up by its first field.
-#include "document/ParadoxTable.h"
+#include "document/tables/ParadoxTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

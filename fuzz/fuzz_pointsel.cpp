@@ -6,7 +6,7 @@
 // that the chosen points are points of the map.
 #include "FuzzSupport.h"
 #include "document/Globals.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
 #include "geodesy/points/PointChooser.h"
 

@@ -1,6 +1,6 @@
 // The rich-text reader of the map's notes on arbitrary bytes.
 #include "FuzzSupport.h"
-#include "document/RtfReader.h"
+#include "document/io/RtfReader.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

@@ -4,8 +4,8 @@
 // writer puts out reads back as it was).
 #include "FuzzSupport.h"
 #include "document/Globals.h"
-#include "document/Storage.h"
-#include "document/TextFile.h"
+#include "document/io/Storage.h"
+#include "document/io/TextFile.h"
 #include "platform/UserPrompt.h"
 #include "raster/TBmap.h"
 

@@ -19,7 +19,7 @@
 //   a carriage return and a backslash; any other backslash is itself.
 // Tabs separate values because dash patterns and symbol definitions hold
 // blanks, commas and semicolons.
-#include "document/ParadoxTable.h"
+#include "document/tables/ParadoxTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

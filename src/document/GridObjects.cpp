@@ -2,10 +2,10 @@
 
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
-#include "document/Tfreept.h"
-#include "document/Tline.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
 

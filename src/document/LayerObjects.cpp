@@ -3,11 +3,11 @@
 #include "document/Globals.h"
 #include "document/LineReduction.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
-#include "document/Tmemo.h"
-#include "document/Tnode.h"
+#include "document/objects/Tline.h"
+#include "document/objects/Tmemo.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 
 #include <cmath>

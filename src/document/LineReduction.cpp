@@ -1,8 +1,8 @@
 #include "document/LineReduction.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Utils.h"
 #include "geodesy/core/Reductions.h"
 

@@ -1,9 +1,9 @@
 #include "document/ObjectSelection.h"
 
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tsymbol.h"
 
 TSelectRule ActiveSelectRule(TSelectBy By)
 {

@@ -5,11 +5,11 @@
 #include "document/DocumentHooks.h"
 #include "document/Geometry.h"
 #include "document/Globals.h"
-#include "document/Tfreept.h"
-#include "document/Tline.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tline.h"
 #include "document/SpatialIndex.h"
 #include "document/Tobjlist.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tsymbol.h"
 #include "document/render/View.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "document/Geometry.h"
 #include "document/Globals.h"
 #include "document/SpatialIndex.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 
 #include <algorithm>

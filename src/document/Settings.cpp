@@ -3,7 +3,7 @@
 #include "document/render/View.h"
 
 #include "document/Globals.h"
-#include "document/Zentrix.h"
+#include "document/tables/Zentrix.h"
 #include "platform/AppPaths.h"
 #include "platform/DecimalSeparator.h"
 

@@ -1,9 +1,9 @@
 #include "document/Tabelka.h"
 
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "document/Utils.h"
 #include "document/render/View.h"

@@ -3,7 +3,7 @@
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "formats/recode/RecodeTable.h"
-#include "document/TextFile.h"
+#include "document/io/TextFile.h"
 #include "document/Utils.h"
 #include "formats/core/AciColors.h"
 

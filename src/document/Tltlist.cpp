@@ -1,8 +1,8 @@
 #include "document/Tltlist.h"
 
 #include "document/Globals.h"
-#include "document/ParadoxTable.h"
-#include "document/TextFile.h"
+#include "document/tables/ParadoxTable.h"
+#include "document/io/TextFile.h"
 #include "document/render/Canvas.h"
 #include "document/render/LineStyle.h"
 #include "document/render/View.h"

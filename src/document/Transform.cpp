@@ -1,11 +1,11 @@
 #include "document/Transform.h"
 
 #include "document/Globals.h"
-#include "document/Tline.h"
-#include "document/Tmemo.h"
-#include "document/Tnode.h"
-#include "document/Tsymbol.h"
-#include "document/Ttext.h"
+#include "document/objects/Tline.h"
+#include "document/objects/Tmemo.h"
+#include "document/objects/Tnode.h"
+#include "document/objects/Tsymbol.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "platform/UserPrompt.h"
 

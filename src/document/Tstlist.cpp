@@ -1,8 +1,8 @@
 #include "document/Tstlist.h"
 
 #include "document/Globals.h"
-#include "document/ParadoxTable.h"
-#include "document/TextFile.h"
+#include "document/tables/ParadoxTable.h"
+#include "document/io/TextFile.h"
 #include "document/render/SymbolDef.h"
 #include "document/render/View.h"
 #include "platform/AppPaths.h"

@@ -2,7 +2,7 @@
 
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
-#include "document/Tnode.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
 #include "platform/UserPrompt.h"
 

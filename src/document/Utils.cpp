@@ -1,6 +1,6 @@
 #include "document/Utils.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "platform/AppPaths.h"
 #include "platform/Cp1250.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 // Where the program finds its read-only data (SYMBOLE, LINIE, Polish.ini,
-// templates) and where it writes its settings. The program's files are
-// named as on the original platform ("SYMBOLE\\SK1_500.DB", "lk1"), so every
-// look-up here ignores letter case and takes '\\' and '/' alike.
+// templates) and where it writes its settings. Maps, settings and tables
+// spell these names in any letter case and with either separator
+// ("SYMBOLE\\SK1_500.DB", "lk1"), so every look-up here ignores letter case
+// and takes '\\' and '/' alike.
 #include <QString>
 
 namespace AppPaths {

@@ -1,7 +1,7 @@
 #include "print/Pri_dlg.h"
 
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "platform/UserPrompt.h"
 #include "print/Printer.h"

@@ -2,7 +2,7 @@
 
 #include "document/Geometry.h"
 #include "document/Globals.h"
-#include "document/Tnode.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Transform.h"
 #include "document/render/Canvas.h"

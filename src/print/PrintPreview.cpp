@@ -1,7 +1,7 @@
 #include "print/PrintPreview.h"
 
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Transform.h"
 #include "platform/UserPrompt.h"

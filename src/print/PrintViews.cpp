@@ -83,8 +83,8 @@ bool TPrintViews::SaveView(const QString& FileName, QString* Error) const
 
 namespace {
 
-// Lines ended by CR LF, CR or LF, as the file reader of the old program
-// took them.
+// Lines ended by CR LF, CR or LF: view files come from editors of every
+// kind.
 std::vector<QByteArray> SplitLines(const QByteArray& Bytes)
 {
     std::vector<QByteArray> lines;

@@ -8,7 +8,7 @@
 // axes the raster covers terrain X from X - Wys to X and Y from Y to
 // Y + Szer; Cfg.DirectionX and Cfg.DirectionY (the Kraków system) turn
 // each axis, so the raster then lies on the other side of its corner.
-#include "document/Tnode.h"
+#include "document/objects/Tnode.h"
 #include "document/render/Canvas.h"
 
 #include <QPoint>

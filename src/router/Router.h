@@ -22,7 +22,7 @@ extern "C" {
 #endif
 
 /* The record the program hands over: 52 bytes, no gaps, doubles on four-byte
- * boundaries, as the program has always laid it out. */
+ * boundaries, so that engines built by others for this interface read it. */
 #pragma pack(push, 4)
 typedef struct TRouterParams {
     /* Simplification: a traced path keeps only the vertices that stand more

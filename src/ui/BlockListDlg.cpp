@@ -1,8 +1,8 @@
 #include "ui/BlockListDlg.h"
 
 #include "document/Globals.h"
-#include "document/TBlocks.h"
-#include "document/Tsymbol.h"
+#include "document/objects/TBlocks.h"
+#include "document/objects/Tsymbol.h"
 #include "platform/UserPrompt.h"
 #include "ui/PrepareDialog.h"
 

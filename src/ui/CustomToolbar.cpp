@@ -1,7 +1,7 @@
 #include "ui/CustomToolbar.h"
 
 #include "document/Globals.h"
-#include "document/ParadoxTable.h"
+#include "document/tables/ParadoxTable.h"
 #include "document/Settings.h"
 #include "document/Utils.h"
 #include "document/Tstlist.h"

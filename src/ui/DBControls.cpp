@@ -1,6 +1,6 @@
 #include "ui/DBControls.h"
 
-#include "document/DataSet.h"
+#include "document/tables/DataSet.h"
 #include "platform/UserPrompt.h"
 
 #include <QCheckBox>

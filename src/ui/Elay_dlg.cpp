@@ -1,6 +1,6 @@
 #include "ui/Elay_dlg.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Globals.h"
 #include "document/Tltlist.h"
 #include "platform/UserPrompt.h"

@@ -1,6 +1,6 @@
 #include "ui/Env_dlg.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Globals.h"
 #include "document/render/View.h"
 #include "geodesy/core/ReferenceSystems.h"

@@ -1,6 +1,6 @@
 #include "ui/FontDlg.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Globals.h"
 #include "document/render/Canvas.h"
 #include "document/render/Hersh.h"

@@ -5,7 +5,7 @@
 // and starts the symbol, line or text the code stands for with the layer,
 // colour, line width and text height the table gives for the map scale.
 // In "+" mode the start buttons add a button to the custom tool bar instead.
-#include "document/DataSet.h"
+#include "document/tables/DataSet.h"
 #include "platform/Color.h"
 #include "ui/ToolWindow.h"
 

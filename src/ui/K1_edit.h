@@ -3,7 +3,7 @@
 // code browser uses. The text style is edited through a radio group and two
 // check boxes standing for the bits of Styl (8 oblique, 1 italic,
 // 2 underline).
-#include "document/DataSet.h"
+#include "document/tables/DataSet.h"
 
 #include <QDialog>
 

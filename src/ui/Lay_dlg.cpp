@@ -1,10 +1,10 @@
 #include "ui/Lay_dlg.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Globals.h"
 #include "document/LayerObjects.h"
 #include "document/Tlayer.h"
-#include "document/Tnode.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/Utils.h"

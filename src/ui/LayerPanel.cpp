@@ -6,7 +6,7 @@
 #include "document/Globals.h"
 #include "document/Tlayer.h"
 #include "document/Tltlist.h"
-#include "document/Tnode.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
 #include "platform/UserPrompt.h"
 #include "ui/LineEditDlg.h"

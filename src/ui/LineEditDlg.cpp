@@ -1,8 +1,8 @@
 #include "ui/LineEditDlg.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "platform/UserPrompt.h"
 #include "ui/LayerPanel.h"
 #include "ui/LineTypesDlg.h"

@@ -3,7 +3,7 @@
 #include "document/Geometry.h"
 #include "document/Globals.h"
 #include "document/LineReduction.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"

@@ -1,8 +1,8 @@
 #include "ui/LpopDlg.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Geometry.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "ui/PrepareDialog.h"
 
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "ui/MPasteDlg.h"
 
 #include "document/Globals.h"
-#include "document/TBlocks.h"
+#include "document/objects/TBlocks.h"
 #include "document/Tltlist.h"
-#include "document/Tnode.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
 #include "document/render/View.h"

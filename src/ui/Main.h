@@ -7,7 +7,7 @@
 // Its components are public: the tools and commands read and set them
 // directly (Paper, the tool and snap buttons, the hint and zoom panels, the
 // boxes of the layer panel, the point table).
-#include "document/PointTable.h"
+#include "document/tables/PointTable.h"
 #include "ui/Paper.h"
 #include "ui/SpeedButton.h"
 

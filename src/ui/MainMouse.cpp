@@ -1,7 +1,7 @@
 // Mouse, keys and panning of the main window: the tool-mode dispatch of
 // the Paper events, the terrain coordinates in the status bar, the
 // right-button drag, zooming and panning from the keyboard and the wheel.
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
 #include "document/render/View.h"

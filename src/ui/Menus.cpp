@@ -4,10 +4,10 @@
 
 #include "document/Globals.h"
 #include "document/GridObjects.h"
-#include "document/TBlocks.h"
-#include "document/Tnode.h"
+#include "document/objects/TBlocks.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
-#include "document/Tole.h"
+#include "document/objects/Tole.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "ui/BlockListDlg.h"

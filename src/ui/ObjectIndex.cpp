@@ -2,7 +2,7 @@
 
 #include "document/Globals.h"
 #include "document/SpatialIndex.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
 #include "document/render/View.h"
 

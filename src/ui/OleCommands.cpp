@@ -2,7 +2,7 @@
 
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
-#include "document/Tole.h"
+#include "document/objects/Tole.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "platform/DecimalSeparator.h"

@@ -2,9 +2,9 @@
 
 #include "document/Geometry.h"
 #include "document/Globals.h"
-#include "document/Tfreept.h"
-#include "document/Tline.h"
-#include "document/Tnode.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tline.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"

@@ -1,6 +1,6 @@
 #include "ui/SymbolDlg.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Globals.h"
 #include "document/Tstlist.h"
 #include "document/Utils.h"

@@ -2,13 +2,13 @@
 
 #include "ui/K1.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Geometry.h"
 #include "document/Globals.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tsymbol.h"
 #include "document/Tundo.h"
 #include "document/render/SymbolDef.h"
 #include "document/render/View.h"
@@ -317,7 +317,8 @@ void InstallSymbolTools()
                       nullptr, nullptr};
     r[tmSymbolPair] = {[](int X, int Y, Qt::MouseButton B, TShiftState) { SymbolPairMouseDown(X, Y, B); },
                        [](int X, int Y, TShiftState) { SymbolPairMouseMove(X, Y); }, nullptr, nullptr};
-    // Kept from the start, as the program keeps it, though nothing shows it.
+    // The fill dialog is made at the start so its choice is there for the
+    // first fill, though it is not shown here.
     DlgWypelnienie();
 }
 

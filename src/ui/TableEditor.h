@@ -5,7 +5,7 @@
 // record's drawing, appends every record of another table ("+") and frees
 // itself when closed. The catalogues already loaded keep what they read;
 // they take the change when they are next loaded.
-#include "document/DataSet.h"
+#include "document/tables/DataSet.h"
 
 #include <QImage>
 #include <QWidget>

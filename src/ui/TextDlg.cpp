@@ -1,10 +1,10 @@
 #include "ui/TextDlg.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Geometry.h"
 #include "document/Globals.h"
 #include "document/Settings.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "document/Utils.h"
 #include "ui/FontDlg.h"
 #include "ui/PrepareDialog.h"

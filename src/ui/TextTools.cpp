@@ -2,9 +2,9 @@
 
 #include "document/Geometry.h"
 #include "document/Globals.h"
-#include "document/Tmemo.h"
+#include "document/objects/Tmemo.h"
 #include "document/Tobjlist.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "document/Utils.h"
 #include "document/render/View.h"

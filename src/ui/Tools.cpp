@@ -2,8 +2,8 @@
 
 #include "document/Geometry.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
-#include "document/Tnode.h"
+#include "document/objects/Tline.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"

@@ -1,10 +1,10 @@
 #include "ui/VertexEdit.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Geometry.h"
 #include "document/Globals.h"
 #include "document/LineReduction.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"

@@ -1,7 +1,7 @@
 #include "ui/WindowHelpers.h"
 
 #include "document/Globals.h"
-#include "document/PointTable.h"
+#include "document/tables/PointTable.h"
 #include "document/Utils.h"
 #include "platform/UserPrompt.h"
 #include "ui/Cursors.h"

@@ -1,9 +1,9 @@
 #include "document/Globals.h"
-#include "document/MapInsert.h"
-#include "document/Storage.h"
-#include "document/TBlocks.h"
+#include "document/io/MapInsert.h"
+#include "document/io/Storage.h"
+#include "document/objects/TBlocks.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tltlist.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
@@ -11,7 +11,7 @@
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
 
-#include "TestNode.h"
+#include "document/TestNode.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -2,7 +2,7 @@
 // cross grid with its labels, the turned grid, and the sheet frames with
 // their names in every reference system that has them.
 #include "document/Globals.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "document/render/Canvas.h"
 #include "document/render/Hersh.h"
 #include "document/render/View.h"

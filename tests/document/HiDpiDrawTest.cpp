@@ -5,8 +5,8 @@
 #include "support/TestSupport.h"
 
 #include "document/Globals.h"
-#include "document/Storage.h"
-#include "document/Tline.h"
+#include "document/io/Storage.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/render/Canvas.h"
 #include "document/render/Hersh.h"

@@ -1,7 +1,7 @@
 // Checks the K-1 hint tables we ship (k1.db, prm.db), as built into the
 // executables' folder, against the symbol and line tables of their family.
 #include "document/Globals.h"
-#include "document/ParadoxTable.h"
+#include "document/tables/ParadoxTable.h"
 #include "support/TestSupport.h"
 
 #include <QHash>

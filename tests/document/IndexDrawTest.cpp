@@ -2,17 +2,17 @@
 // plain four-pass loop over every object paints, and snapping, rectangle
 // cuts and hit tests lose nothing, on random mixed maps and windows, and
 // after objects are added, removed, moved, undone and redone.
-#include "TextDrawSupport.h"
+#include "document/TextDrawSupport.h"
 #include "document/DocumentHooks.h"
 #include "document/SpatialIndex.h"
-#include "document/TBlocks.h"
-#include "document/Tarc.h"
-#include "document/Tfreept.h"
-#include "document/Tline.h"
-#include "document/Tmemo.h"
+#include "document/objects/TBlocks.h"
+#include "document/objects/Tarc.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tline.h"
+#include "document/objects/Tmemo.h"
 #include "document/Tobjlist.h"
-#include "document/Tsymbol.h"
-#include "document/Ttext.h"
+#include "document/objects/Tsymbol.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "document/Utils.h"
 

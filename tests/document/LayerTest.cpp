@@ -1,6 +1,6 @@
 // Layers: look-ups by number and by name with sub-layers, creation of
 // missing layers, and what the layer state means for objects on it.
-#include "TestNode.h"
+#include "document/TestNode.h"
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/Tlayer.h"

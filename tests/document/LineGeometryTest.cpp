@@ -4,7 +4,7 @@
 // short segments and the small helpers.
 #include "document/Globals.h"
 #include "document/LineGeometry.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>

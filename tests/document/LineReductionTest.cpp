@@ -3,7 +3,7 @@
 // PROJ's geodesic distances where it is the 2000 system's series.
 #include "document/Globals.h"
 #include "document/LineReduction.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "platform/DecimalSeparator.h"
 #include "geodesy/GeodesyOracle.h"
 #include "support/TestSupport.h"

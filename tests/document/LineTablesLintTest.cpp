@@ -1,6 +1,6 @@
 // Checks the line tables we ship, as built into the executables' folder,
 // through the same table class the program reads them with.
-#include "document/ParadoxTable.h"
+#include "document/tables/ParadoxTable.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

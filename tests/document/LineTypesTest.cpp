@@ -3,8 +3,8 @@
 // codes, the previews, and the [LINES] section of map files and of maps
 // being inserted.
 #include "document/Globals.h"
-#include "document/ParadoxTable.h"
-#include "document/TextFile.h"
+#include "document/tables/ParadoxTable.h"
+#include "document/io/TextFile.h"
 #include "document/Tltlist.h"
 #include "document/render/LineStyle.h"
 #include "document/render/View.h"

@@ -1,7 +1,7 @@
 // The numbers of the map file are parsed from the file's bytes. These
 // tests hold the byte parsers to the parsers they replaced, kept here as
 // the reference, and to python3's float().
-#include "document/TextFile.h"
+#include "document/io/TextFile.h"
 #include "document/Utils.h"
 #include "platform/DecimalSeparator.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 // The object list: access, recording of insertions and removals, private
 // lists, drawing passes, monochrome drawing and the grid snap.
-#include "TestNode.h"
+#include "document/TestNode.h"
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/Tobjlist.h"

@@ -4,10 +4,10 @@
 #include "support/TestSupport.h"
 
 #include "document/Globals.h"
-#include "document/Storage.h"
+#include "document/io/Storage.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tsymbol.h"
 
 #include <QFile>
 #include <QHash>

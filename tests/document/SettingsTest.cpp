@@ -1,7 +1,7 @@
 #include "document/Globals.h"
 #include "document/Settings.h"
 #include "document/render/View.h"
-#include "document/Zentrix.h"
+#include "document/tables/Zentrix.h"
 #include "platform/AppPaths.h"
 #include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"

@@ -2,16 +2,16 @@
 // segments, crossings and the grid, judged in pixels of the screen
 // viewport; and the look-ups and bulk edits of the object list (points by
 // number, safe point insertion, attribute texts, line recoding, memos).
-#include "TestNode.h"
+#include "document/TestNode.h"
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
-#include "document/Tfreept.h"
-#include "document/Tline.h"
-#include "document/Tmemo.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tline.h"
+#include "document/objects/Tmemo.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
-#include "document/Tsymbol.h"
-#include "document/Ttext.h"
+#include "document/objects/Tsymbol.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "formats/recode/RecodeTable.h"

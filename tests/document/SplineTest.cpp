@@ -4,7 +4,7 @@
 // evened out first, refusals and failures leave the line as it was, and a
 // whole smoothing is one undo step.
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/Splines.h"

@@ -1,6 +1,6 @@
 // Checks the symbol tables we ship, as built into the executables' folder,
 // and the contact sheet the developer tool draws of them.
-#include "document/ParadoxTable.h"
+#include "document/tables/ParadoxTable.h"
 #include "document/render/SymbolDef.h"
 #include "support/TestSupport.h"
 

@@ -2,8 +2,8 @@
 // A concrete map object for the document tests: a point with a value, a
 // name and switches to make its drawing or duplication fail. Every draw is
 // logged.
-#include "document/TextFile.h"
-#include "document/Tnode.h"
+#include "document/io/TextFile.h"
+#include "document/objects/Tnode.h"
 #include "document/render/View.h"
 
 #include <QString>

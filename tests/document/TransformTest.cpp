@@ -1,18 +1,18 @@
 #include "document/Globals.h"
-#include "document/Tarc.h"
-#include "document/Tline.h"
-#include "document/Tmemo.h"
-#include "document/Tole.h"
+#include "document/objects/Tarc.h"
+#include "document/objects/Tline.h"
+#include "document/objects/Tmemo.h"
+#include "document/objects/Tole.h"
 #include "document/Tobjlist.h"
 #include "document/Transform.h"
-#include "document/Trtf.h"
-#include "document/Tsymbol.h"
-#include "document/Ttext.h"
+#include "document/objects/Trtf.h"
+#include "document/objects/Tsymbol.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
 
-#include "TestNode.h"
+#include "document/TestNode.h"
 
 #include <cmath>
 #include <memory>

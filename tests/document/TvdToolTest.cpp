@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -244,4 +245,44 @@ TEST(TvdTool, DumpAppliesTheRulesOfOpen)
     // Options it does not know.
     RunCommand(Tool(), {QStringLiteral("dump"), records, QStringLiteral("--all")}, QByteArray(), &code);
     EXPECT_EQ(code, 2);
+}
+
+// The usage is printed from the tool's table of verbs; the README lists
+// every verb of it with the same usage line, and no verb the tool lacks.
+TEST(TvdtoolVerbsInReadme, EveryVerbWithItsUsageLine)
+{
+    QProcess p;
+    p.start(Tool(), QStringList());
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    const QString usage = QString::fromLocal8Bit(p.readAllStandardError());
+    const QString readme = QString::fromUtf8(ReadBytes(SourcePath(QStringLiteral("README.md"))));
+    ASSERT_FALSE(readme.isEmpty());
+
+    static const QRegularExpression usageLine(QStringLiteral("^(?:usage:| {6}) tvdtool (\\S+)(.*)$"),
+                                              QRegularExpression::MultilineOption);
+    QSet<QString> verbs;
+    for (auto it = usageLine.globalMatch(usage); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        EXPECT_FALSE(verbs.contains(m.captured(1))) << "twice in the table: " << m.captured(1).toStdString();
+        verbs.insert(m.captured(1));
+        const QString entry = QStringLiteral("- `tvdtool ") + m.captured(1) + m.captured(2) + QStringLiteral("`: ");
+        EXPECT_TRUE(readme.contains(entry)) << "README lacks " << entry.toStdString();
+    }
+    EXPECT_GE(verbs.size(), 40);
+
+    static const QRegularExpression listed(QStringLiteral("^- `tvdtool (\\S+)"), QRegularExpression::MultilineOption);
+    int entries = 0;
+    for (auto it = listed.globalMatch(readme); it.hasNext(); ++entries) {
+        const QString verb = it.next().captured(1);
+        EXPECT_TRUE(verbs.contains(verb)) << "README lists a verb the tool lacks: " << verb.toStdString();
+    }
+    EXPECT_EQ(entries, verbs.size());
+
+    // An unknown verb prints the same usage.
+    QProcess unknown;
+    unknown.start(Tool(), {QStringLiteral("no-such-verb")});
+    ASSERT_TRUE(unknown.waitForFinished(60000));
+    EXPECT_EQ(unknown.exitCode(), 2);
+    EXPECT_EQ(QString::fromLocal8Bit(unknown.readAllStandardError()), usage);
 }

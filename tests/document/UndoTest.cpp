@@ -1,6 +1,6 @@
 // Undo of the open map: levels, batches, suspended recording, stored
 // copies, redo, and the controls it switches.
-#include "TestNode.h"
+#include "document/TestNode.h"
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/Tobjlist.h"

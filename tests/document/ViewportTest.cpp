@@ -1,6 +1,6 @@
 // The viewport: transforms with both axis directions and the clamp, window
 // changes and their history, limits, clearing, grids and the save stacks.
-#include "TestNode.h"
+#include "document/TestNode.h"
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/Tlayer.h"

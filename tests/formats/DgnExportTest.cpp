@@ -2,14 +2,14 @@
 // and the whole file read by GDAL (ogrinfo) as an independent reader.
 #include "DgnSupport.h"
 
-#include "document/TBlocks.h"
+#include "document/objects/TBlocks.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
-#include "document/Tmemo.h"
+#include "document/objects/Tline.h"
+#include "document/objects/Tmemo.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
-#include "document/Tsymbol.h"
-#include "document/Ttext.h"
+#include "document/objects/Tsymbol.h"
+#include "document/objects/Ttext.h"
 #include "platform/UserPrompt.h"
 
 #include <QFileInfo>

@@ -3,12 +3,12 @@
 // reading of them, and bytes no reader should trust.
 #include "DgnSupport.h"
 
-#include "document/TBlocks.h"
+#include "document/objects/TBlocks.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
-#include "document/Tsymbol.h"
-#include "document/Ttext.h"
+#include "document/objects/Tsymbol.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "formats/dgn/DgnImport.h"
 #include "platform/UserPrompt.h"

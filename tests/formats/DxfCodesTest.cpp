@@ -2,8 +2,8 @@
 // sizes, colours, the INSERT scales and the dimension types.
 #include "DxfSupport.h"
 
-#include "document/Tline.h"
-#include "document/Ttext.h"
+#include "document/objects/Tline.h"
+#include "document/objects/Ttext.h"
 #include "document/render/View.h"
 #include "formats/dxf/DxfConvert.h"
 #include "formats/dxf/DxfEntities.h"

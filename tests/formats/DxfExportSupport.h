@@ -3,7 +3,7 @@
 // test's home, the file's groups, and the file as ezdxf reads it.
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/render/View.h"
 #include "formats/dxf/DxfWriter.h"

@@ -3,14 +3,14 @@
 // atomic write; read back by GDAL and ezdxf.
 #include "DxfExportSupport.h"
 
-#include "document/TBlocks.h"
-#include "document/Tfreept.h"
+#include "document/objects/TBlocks.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tlayer.h"
 #include "document/Tltlist.h"
 #include "document/Tstlist.h"
-#include "document/Tsymbol.h"
-#include "document/Ttext.h"
-#include "document/TextFile.h"
+#include "document/objects/Tsymbol.h"
+#include "document/objects/Ttext.h"
+#include "document/io/TextFile.h"
 #include "platform/DecimalSeparator.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 // checked against positions worked out by hand.
 #include "DxfExportSupport.h"
 
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tltlist.h"
 
 namespace {

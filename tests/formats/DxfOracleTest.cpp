@@ -2,10 +2,10 @@
 // geometry, ezdxf for bulge arcs and object coordinate systems.
 #include "DxfSupport.h"
 
-#include "document/Tfreept.h"
-#include "document/Tline.h"
-#include "document/Tsymbol.h"
-#include "document/Ttext.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tline.h"
+#include "document/objects/Tsymbol.h"
+#include "document/objects/Ttext.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 // import run under a scripted prompt, the objects of the open map by class,
 // and the ezdxf fixtures made once per run by the committed script.
 #include "document/Globals.h"
-#include "document/Tnode.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
 #include "formats/dxf/DxfReader.h"
 #include "platform/UserPrompt.h"

@@ -4,7 +4,7 @@
 // and the export's place index against the map-wide look-up.
 #include "ExchangeSupport.h"
 
-#include "document/PointTable.h"
+#include "document/tables/PointTable.h"
 #include "formats/ewmapa/EwmapaParcelWriter.h"
 #include "formats/ewmapa/EwmapaPointReader.h"
 #include "formats/ewmapa/FreePointIndex.h"

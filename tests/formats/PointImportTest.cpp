@@ -3,8 +3,8 @@
 // our Paradox layer; each import one undo step.
 #include "ExchangeSupport.h"
 
-#include "document/ParadoxTable.h"
-#include "document/PointTable.h"
+#include "document/tables/ParadoxTable.h"
+#include "document/tables/PointTable.h"
 #include "formats/pointfiles/EwaReader.h"
 #include "formats/pointfiles/P89Reader.h"
 #include "formats/pointfiles/TextPointReader.h"

@@ -2,10 +2,10 @@
 // the SHP import of shapefiles made by GDAL (ogr2ogr) from WKT. The oracle
 // tests skip when the tools are missing.
 #include "document/Globals.h"
-#include "document/Storage.h"
-#include "document/Tfreept.h"
+#include "document/io/Storage.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "formats/shp/ShpReader.h"

@@ -2,12 +2,12 @@
 // SWDE import: point objects, references by identifier, polygons with inner
 // rings, descriptions as texts, the recode tables, the undo step.
 #include "document/Globals.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
-#include "document/Tsymbol.h"
-#include "document/Ttext.h"
+#include "document/objects/Tsymbol.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "formats/recode/RecodeTable.h"
 #include "formats/swde/SwdeReader.h"

@@ -1,7 +1,7 @@
 // The print preview and the page-grid print.
 #include "PrintSupport.h"
 
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "print/Pri_dlg.h"
 #include "print/PrintPreview.h"

@@ -4,7 +4,7 @@
 // read back through poppler's pdftoppm, pdfinfo and pdftotext.
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"

@@ -1,7 +1,7 @@
 // The one-page vector print, measured on the PDF the printer writes.
 #include "PrintSupport.h"
 
-#include "document/Storage.h"
+#include "document/io/Storage.h"
 #include "document/Tundo.h"
 #include "print/PrintPreview.h"
 #include "raster/Bitmap.h"

@@ -1,7 +1,7 @@
 // Print views: the table, the views file and the dialog's commands.
 #include "PrintSupport.h"
 
-#include "document/Storage.h"
+#include "document/io/Storage.h"
 #include "print/Pri_dlg.h"
 #include "print/PrintViews.h"
 

@@ -3,7 +3,7 @@
 // crosses from end to end through tvdtool.
 #include "raster/RasterSupport.h"
 
-#include "document/Storage.h"
+#include "document/io/Storage.h"
 #include "document/Tobjlist.h"
 #include "raster/calib/Calibrate.h"
 #include "raster/calib/Trafo.h"

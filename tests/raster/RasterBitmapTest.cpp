@@ -1,6 +1,6 @@
 #include "raster/RasterSupport.h"
 
-#include "document/EmbeddedData.h"
+#include "document/io/EmbeddedData.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // map tool and draw.
 #include "raster/RasterSupport.h"
 
-#include "document/Storage.h"
-#include "document/TBlocks.h"
+#include "document/io/Storage.h"
+#include "document/objects/TBlocks.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tsymbol.h"
 #include "platform/UserPrompt.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "raster/RasterSupport.h"
 
-#include "document/Storage.h"
-#include "document/Tline.h"
+#include "document/io/Storage.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "platform/UserPrompt.h"
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -67,11 +68,26 @@ void GlobalStateTest::TearDown()
     home.reset();
 }
 
+QString OraclePython()
+{
+    static const QString debian = QStringLiteral("/usr/bin/python3");
+    return QFileInfo(debian).isExecutable() ? debian : QStringLiteral("python3");
+}
+
+namespace {
+
+QString OracleProgram(const QString& program)
+{
+    return program == QLatin1String("python3") ? OraclePython() : program;
+}
+
+} // namespace
+
 QByteArray RunCommand(const QString& program, const QStringList& args,
                       const QByteArray& input, int* exitCode)
 {
     QProcess p;
-    p.start(program, args);
+    p.start(OracleProgram(program), args);
     if (!p.waitForStarted(10000)) {
         if (exitCode)
             *exitCode = -1;
@@ -88,7 +104,9 @@ QByteArray RunCommand(const QString& program, const QStringList& args,
 
 bool HaveProgram(const QString& program)
 {
-    return !QStandardPaths::findExecutable(program).isEmpty();
+    const QString resolved = OracleProgram(program);
+    return QFileInfo(resolved).isAbsolute() ? QFileInfo(resolved).isExecutable()
+                                             : !QStandardPaths::findExecutable(resolved).isEmpty();
 }
 
 namespace {

@@ -63,11 +63,18 @@ private:
     QString startFolder_;
 };
 
+// The interpreter of the python oracles: Debian's own, for which
+// scripts/test.sh installs numpy, shapely, ezdxf and matplotlib, whatever
+// python3 comes first on PATH; "python3" only where there is none.
+QString OraclePython();
+
 // Runs a command line and returns its standard output; the exit code goes
-// to *exitCode when given. Used to ask independent oracles (python3, iconv).
+// to *exitCode when given. Used to ask independent oracles (python3, iconv);
+// "python3" runs OraclePython().
 QByteArray RunCommand(const QString& program, const QStringList& args,
                       const QByteArray& input = QByteArray(), int* exitCode = nullptr);
-// True when the program is on PATH (oracle tests skip without it).
+// True when the program is on PATH (oracle tests skip without it);
+// "python3" asks for OraclePython().
 bool HaveProgram(const QString& program);
 
 QString SourcePath(const QString& rel); // path inside the source tree

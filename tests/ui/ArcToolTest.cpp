@@ -4,8 +4,8 @@
 #include "MainFormFixture.h"
 #include "PaperEvents.h"
 
-#include "document/Format.h"
-#include "document/Tline.h"
+#include "document/io/Format.h"
+#include "document/objects/Tline.h"
 #include "geodesy/core/Reductions.h"
 #include "ui/ArcTool.h"
 #include "ui/ModalDialog.h"

@@ -1,10 +1,10 @@
 // The block list dialog: renaming, deleting, recolouring, selecting by a
 // name pattern, and the relinking and redraw when it closes.
 #include "document/Globals.h"
-#include "document/TBlocks.h"
-#include "document/Tline.h"
+#include "document/objects/TBlocks.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tsymbol.h"
 #include "document/Tundo.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"

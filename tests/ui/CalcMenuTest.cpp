@@ -5,10 +5,10 @@
 #include "MainFormFixture.h"
 
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tsymbol.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "raster/Bitmap.h"

@@ -5,7 +5,7 @@
 #include "document/Settings.h"
 #include "document/Tlayer.h"
 #include "platform/AppPaths.h"
-#include "document/Zentrix.h"
+#include "document/tables/Zentrix.h"
 #include "ui/CustomToolbar.h"
 #include "ui/DlgMenuItem.h"
 #include "ui/K1.h"

@@ -3,7 +3,7 @@
 // origin asked for the export, and the map redrawn after an import.
 #include "MainFormFixture.h"
 
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "formats/dgn/DgnWriter.h"

@@ -3,7 +3,7 @@
 // the file written, and the dialog's filter and extension back afterwards.
 #include "MainFormFixture.h"
 
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "formats/recode/RecodeTable.h"
 #include "formats/recode/dialogs/RecodeParamsDlg.h"

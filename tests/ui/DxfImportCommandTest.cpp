@@ -3,7 +3,7 @@
 #include "MainFormFixture.h"
 
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "formats/recode/RecodeTable.h"
 #include "formats/recode/dialogs/RecodeDlg.h"

@@ -3,8 +3,8 @@
 // not), and the picker's range choice.
 #include "MainFormFixture.h"
 
-#include "document/Tfreept.h"
-#include "document/Tline.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "geodesy/parcels/dialogs/Dzdlg.h"

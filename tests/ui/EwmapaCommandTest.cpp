@@ -5,9 +5,9 @@
 // Topology > "Eksport działek" > "&EWMAPA" through the parcel picker.
 #include "MainFormFixture.h"
 
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "formats/recode/RecodeTable.h"

@@ -2,9 +2,9 @@
 #include "PaperEvents.h"
 
 #include "document/DocumentHooks.h"
-#include "document/Storage.h"
+#include "document/io/Storage.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
 #include "document/Tundo.h"

@@ -1,6 +1,6 @@
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
 #include "geodesy/calc/dialogs/Free_dlg.h"
 #include "platform/DecimalSeparator.h"

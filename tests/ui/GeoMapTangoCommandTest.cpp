@@ -7,7 +7,7 @@
 
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tsymbol.h"
 #include "document/Tundo.h"
 #include "formats/attributes/dialogs/DEditAttr.h"
 #include "formats/attributes/dialogs/GmlDlg.h"

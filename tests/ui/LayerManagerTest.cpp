@@ -2,9 +2,9 @@
 
 #include "document/LayerObjects.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "ui/commands/MapCommands.h"
 #include "ui/Elay_dlg.h"

@@ -3,8 +3,8 @@
 // table picker, and its small extras.
 #include "MainFormFixture.h"
 
-#include "document/Format.h"
-#include "document/Tline.h"
+#include "document/io/Format.h"
+#include "document/objects/Tline.h"
 #include "document/Tltlist.h"
 #include "geodesy/parcels/dialogs/Dzdlg.h"
 #include "ui/LineEditDlg.h"

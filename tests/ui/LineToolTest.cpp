@@ -4,9 +4,9 @@
 #include "MainFormFixture.h"
 #include "PaperEvents.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Geometry.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "ui/LineTool.h"
 #include "ui/LpopDlg.h"
 #include "ui/Menus.h"

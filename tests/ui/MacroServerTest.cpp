@@ -2,8 +2,8 @@
 // for whole macros, raw sockets for the broken ones.
 #include "MainFormFixture.h"
 
-#include "document/MapInsert.h"
-#include "document/Tnode.h"
+#include "document/io/MapInsert.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
@@ -218,7 +218,7 @@ int CutObjects(const QString& Path)
 
 } // namespace
 
-TEST_F(MacroServerTest, ThePartsCases)
+TEST_F(MacroServerTest, CutMapsAndPointTableFolders)
 {
     const int inCut = CutObjects(cut);
     ASSERT_GT(inCut, 10);

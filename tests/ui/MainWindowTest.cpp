@@ -2,7 +2,7 @@
 
 #include "document/DocumentHooks.h"
 #include "document/Settings.h"
-#include "document/Storage.h"
+#include "document/io/Storage.h"
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"

@@ -1,8 +1,8 @@
 #include "MainFormFixture.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"

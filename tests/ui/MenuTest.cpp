@@ -1,7 +1,7 @@
 #include "MainFormFixture.h"
 #include "PaperEvents.h"
 
-#include "document/TBlocks.h"
+#include "document/objects/TBlocks.h"
 #include "ui/Lay_dlg.h"
 #include "ui/LineTool.h"
 #include "ui/ModalDialog.h"

@@ -1,6 +1,6 @@
 #include "MainFormFixture.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/TestNode.h"
 #include "document/Tobjlist.h"
 #include "document/render/View.h"

@@ -64,7 +64,7 @@ protected:
 
 } // namespace
 
-// Each edit shows its Cfg field in the Part's format and stores what is
+// Each edit shows its Cfg field in its own number format and stores what is
 // typed into it, on the page it belongs to.
 TEST_F(OptionsTest, OptionsFillAndStoreEdits)
 {

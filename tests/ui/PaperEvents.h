@@ -2,7 +2,7 @@
 // Synthetic mouse events on the drawing surface and map objects placed by
 // screen pixels, for the tool tests.
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"

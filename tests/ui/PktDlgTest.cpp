@@ -1,7 +1,7 @@
 #include "MainFormFixture.h"
 
-#include "document/PointTable.h"
-#include "document/Tfreept.h"
+#include "document/tables/PointTable.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "geodesy/points/PointExport.h"

@@ -2,8 +2,8 @@
 #include "MainFormFixture.h"
 #include "PaperEvents.h"
 
-#include "document/Tfreept.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tsymbol.h"
 #include "geodesy/points/dialogs/PktDlg.h"
 #include "ui/ModalDialog.h"
 #include "ui/PointInfo.h"

@@ -1,7 +1,7 @@
 #include "MainFormFixture.h"
 
 #include "document/Globals.h"
-#include "document/Storage.h"
+#include "document/io/Storage.h"
 #include "ui/FileDialog.h"
 #include "ui/PointTableDir.h"
 

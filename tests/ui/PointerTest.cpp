@@ -2,7 +2,7 @@
 #include "PaperEvents.h"
 
 #include "document/DocumentHooks.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/TestNode.h"
 #include "ui/Pointer.h"
 #include "ui/Tools.h"

@@ -3,7 +3,7 @@
 #include "MainFormFixture.h"
 #include "PaperEvents.h"
 
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "ui/Pointer.h"
 #include "ui/Tools.h"
 

@@ -3,8 +3,8 @@
 // back however the work ends, the layer list and the undo step.
 #include "MainFormFixture.h"
 
-#include "document/Tfreept.h"
-#include "document/Tline.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "ui/Cursors.h"

@@ -3,9 +3,9 @@
 #include "MainFormFixture.h"
 #include "PaperEvents.h"
 
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tstlist.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tsymbol.h"
 #include "geodesy/calc/dialogs/Free_dlg.h"
 #include "ui/ModalDialog.h"
 #include "ui/SmallDialogs.h"

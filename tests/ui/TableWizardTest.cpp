@@ -6,9 +6,9 @@
 
 #include "document/Settings.h"
 #include "document/Tabelka.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "platform/IniFile.h"
@@ -110,7 +110,7 @@ TEST_F(TableWizard, SavedTableReadsBackAndPythonReadsTheFile)
         "print(c['SzerKolumn']['Kol2'])\n"
         "print(c['Elementy']['(1,1)']+'|'+c['Elementy']['(2,3)']+'|'+c['Elementy']['(1,2)']+'|')\n");
     int code = -1;
-    const QString out = Run(QStringLiteral("python3"), {QStringLiteral("-c"), script, tvb}, &code);
+    const QString out = Run(OraclePython(), {QStringLiteral("-c"), script, tvb}, &code);
     ASSERT_EQ(code, 0) << out.toStdString();
     const QStringList rows = out.trimmed().split(QLatin1Char('\n'));
     ASSERT_EQ(rows.size(), 4) << out.toStdString();

@@ -5,8 +5,8 @@
 
 #include "document/Settings.h"
 #include "document/Tlayer.h"
-#include "document/Tmemo.h"
-#include "document/Ttext.h"
+#include "document/objects/Tmemo.h"
+#include "document/objects/Ttext.h"
 #include "ui/Menus.h"
 #include "ui/MemoDlg.h"
 #include "ui/ModalDialog.h"

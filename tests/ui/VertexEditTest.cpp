@@ -4,7 +4,7 @@
 #include "MainFormFixture.h"
 #include "PaperEvents.h"
 
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "ui/Tools.h"
 #include "ui/VertexEdit.h"

@@ -1,7 +1,7 @@
 #include "document/render/Splines.h"
 
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tundo.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
-#include "document/Tnode.h"
+#include "document/objects/Tline.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "geodesy/core/SheetNames.h"
 #include "platform/UserPrompt.h"
 

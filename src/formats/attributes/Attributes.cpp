@@ -3,7 +3,7 @@
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "formats/ewmapa/EwmapaParcelWriter.h"
 
-#include "document/ExchangeFile.h"
-#include "document/TextFile.h"
-#include "document/Tline.h"
+#include "document/io/ExchangeFile.h"
+#include "document/io/TextFile.h"
+#include "document/objects/Tline.h"
 #include "formats/ewmapa/EwmapaModel.h"
 #include "formats/ewmapa/FreePointIndex.h"
 

@@ -1,7 +1,7 @@
 #include "formats/ewmapa/FreePointIndex.h"
 
 #include "document/Globals.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "formats/geomap/GeoMapLines.h"
 
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "formats/pointfiles/P89Reader.h"
 
 #include "document/Globals.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "platform/Cp1250.h"

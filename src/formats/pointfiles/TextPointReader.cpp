@@ -1,9 +1,9 @@
 #include "formats/pointfiles/TextPointReader.h"
 
-#include "document/ExchangeFile.h"
+#include "document/io/ExchangeFile.h"
 #include "document/Globals.h"
-#include "document/TextFile.h"
-#include "document/Tfreept.h"
+#include "document/io/TextFile.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/Utils.h"

@@ -1,7 +1,7 @@
 #include "formats/shp/ShpWriter.h"
 
-#include "document/Tline.h"
-#include "document/Tnode.h"
+#include "document/objects/Tline.h"
+#include "document/objects/Tnode.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserPrompt.h"
 

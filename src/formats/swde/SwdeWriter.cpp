@@ -1,10 +1,10 @@
 #include "formats/swde/SwdeWriter.h"
 
-#include "document/ExchangeFile.h"
+#include "document/io/ExchangeFile.h"
 #include "document/Globals.h"
-#include "document/TextFile.h"
-#include "document/Tfreept.h"
-#include "document/Tline.h"
+#include "document/io/TextFile.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 
 

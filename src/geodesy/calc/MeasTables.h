@@ -3,7 +3,7 @@
 // Master.DB, one record per calculation task (its kind in TYPE), and
 // Detail.DB, the points or stations of a task, tied to it by MASTER = ID.
 // They lie in the folder of the main window's point table.
-#include "document/ParadoxTable.h"
+#include "document/tables/ParadoxTable.h"
 
 #include <QList>
 #include <QString>

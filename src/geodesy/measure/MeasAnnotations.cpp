@@ -1,12 +1,12 @@
 #include "geodesy/measure/MeasAnnotations.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Geometry.h"
 #include "document/Globals.h"
-#include "document/Tarc.h"
-#include "document/Tline.h"
+#include "document/objects/Tarc.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "platform/DecimalSeparator.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "document/Globals.h"
 #include "document/LineGeometry.h"
 #include "document/LineReduction.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
 

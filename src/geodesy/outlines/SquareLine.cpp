@@ -2,7 +2,7 @@
 
 #include "document/Geometry.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "geodesy/parcels/ParcelPicker.h"
 
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Utils.h"
 

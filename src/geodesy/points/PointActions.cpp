@@ -1,9 +1,9 @@
 #include "geodesy/points/PointActions.h"
 
 #include "document/Globals.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 
 #include <unordered_set>

@@ -1,8 +1,8 @@
 #include "geodesy/points/PointChooser.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Globals.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
 #include "document/Utils.h"
 #include "platform/AtomicFile.h"

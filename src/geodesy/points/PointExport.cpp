@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Globals.h"
-#include "document/PointTable.h"
-#include "document/Tfreept.h"
+#include "document/tables/PointTable.h"
+#include "document/objects/Tfreept.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
 #include "platform/UserPrompt.h"

@@ -1,11 +1,11 @@
 #include "geodesy/points/TablePoints.h"
 
 #include "document/Globals.h"
-#include "document/PointTable.h"
-#include "document/Tfreept.h"
-#include "document/Tline.h"
+#include "document/tables/PointTable.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tsymbol.h"
 #include "document/Tundo.h"
 
 #include <algorithm>

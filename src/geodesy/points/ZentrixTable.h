@@ -2,7 +2,7 @@
 // The Zentrix point table as the point dialog uses it: the point codes its
 // grid offers, a new empty table, starting Zentrix on a table, and copying
 // table points onto the map.
-#include "document/ParadoxTable.h"
+#include "document/tables/ParadoxTable.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "geodesy/sections/SectionRows.h"
 
-#include "document/ParadoxTable.h"
-#include "document/Format.h"
+#include "document/tables/ParadoxTable.h"
+#include "document/io/Format.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>

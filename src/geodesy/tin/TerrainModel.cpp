@@ -2,8 +2,8 @@
 
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
-#include "document/Tfreept.h"
-#include "document/Tline.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "platform/UserPrompt.h"
 

@@ -469,7 +469,7 @@ TTriangulation::MakeResult TTriangulation::Make2(const std::vector<TTrianPoint>&
     if (t > trian_detail::MaxSpread || t < trian_detail::MinSpread)
         return MakeResult::OutOfRange;
     // 2. Perturbation: the same for the same input.
-    trian_detail::TDelphiRandom random;
+    trian_detail::TLcgRandom random;
     for (int i = 0; i < count; ++i) {
         px[size_t(i)] += t * 1e-5 * (0.5 - random.Next(32767) / 2147483647.0);
         py[size_t(i)] += t * 1e-5 * (0.5 - random.Next(32767) / 2147483647.0);

@@ -79,8 +79,10 @@ void FreeTriangulation();
 
 namespace trian_detail {
 // The build's perturbation of the coordinates, exposed for the tests'
-// reference construction: the program's generator reseeded with 367.
-struct TDelphiRandom {
+// reference construction: a 32-bit linear congruential generator
+// (multiplier 134775813, increment 1, seed 367) whose draw in [0, range) is
+// the high word of seed * range.
+struct TLcgRandom {
     unsigned seed = 367;
     unsigned Next(unsigned range)
     {

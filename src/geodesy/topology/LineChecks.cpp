@@ -1,7 +1,7 @@
 #include "geodesy/topology/LineChecks.h"
 
 #include "document/Geometry.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "geodesy/topology/CellGrid.h"
 #include "geodesy/topology/Sides.h"
 

@@ -3,7 +3,7 @@
 #include "document/Geometry.h"
 #include "document/Globals.h"
 #include "document/RealPoint.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "platform/UserPrompt.h"

@@ -3,7 +3,7 @@
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tsymbol.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "ui/AboutBox.h"

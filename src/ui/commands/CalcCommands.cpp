@@ -2,10 +2,10 @@
 
 #include "document/Globals.h"
 #include "document/Tlayer.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Transform.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tsymbol.h"
 #include "document/Tundo.h"
 #include "document/Utils.h"
 #include "geodesy/calc/dialogs/Calc_pnl.h"
@@ -195,8 +195,8 @@ void InstallCalcCommands(TMainForm& Form)
     menus.SetHandler(QStringLiteral("Pobraniepunktw1Click"), [] { StartCollectCalibPoints(); });
     menus.SetHandler(QStringLiteral("Kontynuujkalibracj1Click"), [] { ContinueCalibration(); });
     // Transforms of the map and of the selection. Turning, the angle and the
-    // Helmert transformation itself do nothing, as in the program this one
-    // follows; rescaling only opens and closes an undo step.
+    // Helmert transformation itself have no action of their own (their items
+    // stand in hidden menus); rescaling only opens and closes an undo step.
     menus.SetHandler(QStringLiteral("TranslationMmClick"), [form, &menus] {
         TranslationMmClick(form, menus.Sender() == QLatin1String("TranslateSelectedMn"));
     });

@@ -1,7 +1,7 @@
 #include "ui/commands/ContourCommands.h"
 
 #include "document/Globals.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tundo.h"
 #include "geodesy/points/dialogs/PntExportDlg.h"
 #include "geodesy/sections/CrossSection.h"

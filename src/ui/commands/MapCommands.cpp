@@ -1,7 +1,7 @@
 #include "ui/commands/MapCommands.h"
 
 #include "document/Globals.h"
-#include "document/Tnode.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Utils.h"
 #include "platform/AppPaths.h"
@@ -20,7 +20,7 @@
 #include "ui/Picklay.h"
 // Block insertion and the table wizard.
 #include "document/Geometry.h"
-#include "document/Tsymbol.h"
+#include "document/objects/Tsymbol.h"
 #include "document/Tundo.h"
 #include "ui/Dlgtabel.h"
 #include "ui/SmallDialogs.h"

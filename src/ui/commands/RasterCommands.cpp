@@ -95,7 +95,8 @@ void InstallImageOps(TMainForm* form, TMenuTree& menus)
         RunImageOp(form, TImageOp::Gamma, gamma);
     });
     // Adding a raster from a file and the affine transformation of a raster
-    // do nothing, as in the program this one follows.
+    // have no action of their own: these items stand in the hidden Raster
+    // menu only to keep its shape.
     menus.SetHandler(QStringLiteral("Dodaj1Click"), [] {});
     menus.SetHandler(QStringLiteral("Afiniczna2Click"), [] {});
     menus.SetHandler(QStringLiteral("Scan1Click"), [] {

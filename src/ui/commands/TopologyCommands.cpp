@@ -1,6 +1,6 @@
 #include "ui/commands/TopologyCommands.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Globals.h"
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"

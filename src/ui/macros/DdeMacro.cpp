@@ -1,7 +1,7 @@
 // The macros of the companion program: a map cut-out merged into the open
 // map and the folder of the shared point table, then the whole map shown.
 #include "document/Globals.h"
-#include "document/MapInsert.h"
+#include "document/io/MapInsert.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "platform/AppPaths.h"

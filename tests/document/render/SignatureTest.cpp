@@ -5,7 +5,7 @@
 // contact sheet of every code at every scale class for a person to look at.
 #include "document/Geometry.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tltlist.h"
 #include "document/Tstlist.h"
 #include "document/render/Canvas.h"

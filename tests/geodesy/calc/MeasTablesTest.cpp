@@ -1,5 +1,5 @@
 #include "document/DocumentHooks.h"
-#include "document/ParadoxTable.h"
+#include "document/tables/ParadoxTable.h"
 #include "geodesy/calc/MeasTables.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "document/Globals.h"
 #include "document/LineReduction.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "geodesy/outlines/Division.h"

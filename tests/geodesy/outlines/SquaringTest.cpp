@@ -1,6 +1,6 @@
 #include "document/Geometry.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "geodesy/outlines/SquareLine.h"
 #include "support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "document/Globals.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "geodesy/points/PointChooser.h"

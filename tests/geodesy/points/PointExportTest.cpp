@@ -1,5 +1,5 @@
 #include "document/Globals.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "geodesy/points/PointExport.h"
 #include "support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "document/PointTable.h"
+#include "document/tables/PointTable.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

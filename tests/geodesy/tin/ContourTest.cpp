@@ -1,6 +1,6 @@
 #include "document/Globals.h"
 #include "document/LineGeometry.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "geodesy/tin/Contours.h"
@@ -49,11 +49,6 @@ struct Lines {
     }
 };
 
-QString Python()
-{
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                              : QStringLiteral("python3");
-}
 
 } // namespace
 
@@ -195,7 +190,7 @@ TEST_F(ContourTest, IntoTheMap)
 // the same triangles.
 TEST_F(ContourTest, MatchesMatplotlibTricontour)
 {
-    const QString python = Python();
+    const QString python = OraclePython();
     int rc = -1;
     RunCommand(python, {QStringLiteral("-c"), QStringLiteral("import matplotlib.tri")}, {}, &rc);
     if (rc != 0)

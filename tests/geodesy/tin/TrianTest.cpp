@@ -357,7 +357,7 @@ std::vector<std::array<double, 2>> Perturbed(const std::vector<TTrianPoint>& pts
         maxY = std::max(maxY, p.y);
     }
     const double t = std::max(maxX - minX, maxY - minY);
-    trian_detail::TDelphiRandom random;
+    trian_detail::TLcgRandom random;
     std::vector<std::array<double, 2>> out;
     for (const auto& p : pts) {
         const double x = p.x + t * 1e-5 * (0.5 - random.Next(32767) / 2147483647.0);

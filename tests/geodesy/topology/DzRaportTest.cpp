@@ -1,6 +1,6 @@
 #include "document/Globals.h"
-#include "document/Tfreept.h"
-#include "document/Tline.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "geodesy/parcels/ParcelCommands.h"
 #include "platform/Launcher.h"

@@ -1,12 +1,12 @@
 #include "document/DocumentHooks.h"
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Globals.h"
-#include "document/ParadoxTable.h"
-#include "document/PointTable.h"
-#include "document/Tfreept.h"
-#include "document/Tline.h"
+#include "document/tables/ParadoxTable.h"
+#include "document/tables/PointTable.h"
+#include "document/objects/Tfreept.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
-#include "document/Ttext.h"
+#include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "geodesy/calc/MeasTables.h"
@@ -172,13 +172,9 @@ GridMap MakeGrid(unsigned seed, int n, double cell, double x0, double y0)
 
 QString PythonWithShapely()
 {
-    for (const QString& p : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-        int code = -1;
-        RunCommand(p, {QStringLiteral("-c"), QStringLiteral("import shapely")}, QByteArray(), &code);
-        if (code == 0)
-            return p;
-    }
-    return QString();
+    int code = -1;
+    RunCommand(OraclePython(), {QStringLiteral("-c"), QStringLiteral("import shapely")}, QByteArray(), &code);
+    return code == 0 ? OraclePython() : QString();
 }
 
 } // namespace

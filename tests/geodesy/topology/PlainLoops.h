@@ -3,7 +3,7 @@
 // versions must give exactly what these give.
 #include "document/Geometry.h"
 #include "document/RealPoint.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "geodesy/topology/Sides.h"
 
 #include <algorithm>

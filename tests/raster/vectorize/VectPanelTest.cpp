@@ -4,7 +4,7 @@
 #include "ui/MainFormFixture.h"
 
 #include "document/LineGeometry.h"
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"

@@ -5,8 +5,8 @@
 #include "ui/MainFormFixture.h"
 
 #include "document/LineGeometry.h"
-#include "document/Storage.h"
-#include "document/Tline.h"
+#include "document/io/Storage.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"

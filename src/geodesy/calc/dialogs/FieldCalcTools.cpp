@@ -1,10 +1,10 @@
 #include "geodesy/calc/dialogs/FieldCalcTools.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Geometry.h"
 #include "document/Globals.h"
-#include "document/PointTable.h"
-#include "document/Tline.h"
+#include "document/tables/PointTable.h"
+#include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "geodesy/calc/FieldCalc.h"

@@ -1,6 +1,6 @@
 #include "geodesy/parcels/dialogs/dzexp_dlg.h"
 
-#include "document/Tline.h"
+#include "document/objects/Tline.h"
 #include "geodesy/parcels/ParcelTransfer.h"
 #include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"

@@ -1,6 +1,6 @@
 #include "geodesy/points/dialogs/GetPntDlg.h"
 
-#include "document/PointTable.h"
+#include "document/tables/PointTable.h"
 #include "geodesy/points/dialogs/DlgPrzesiewanie.h"
 #include "platform/UserPrompt.h"
 #include "ui/Main.h"

@@ -1,6 +1,6 @@
 #include "geodesy/points/dialogs/ObjectListDlg.h"
 
-#include "document/Zentrix.h"
+#include "document/tables/Zentrix.h"
 #include "geodesy/points/ZentrixTable.h"
 #include "platform/AppPaths.h"
 #include "platform/UserPrompt.h"

@@ -1,8 +1,8 @@
 #include "geodesy/points/dialogs/PktDlg.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Globals.h"
-#include "document/PointTable.h"
+#include "document/tables/PointTable.h"
 #include "document/Tstlist.h"
 #include "geodesy/points/TablePoints.h"
 #include "platform/DecimalSeparator.h"

@@ -1,8 +1,8 @@
 #include "geodesy/points/dialogs/PointsDlg.h"
 
 #include "document/Globals.h"
-#include "document/PointTable.h"
-#include "document/Tfreept.h"
+#include "document/tables/PointTable.h"
+#include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "geodesy/points/ZentrixTable.h"

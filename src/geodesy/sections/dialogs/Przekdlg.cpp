@@ -1,7 +1,7 @@
 #include "geodesy/sections/dialogs/Przekdlg.h"
 
 #include "document/Globals.h"
-#include "document/Tfreept.h"
+#include "document/objects/Tfreept.h"
 #include "geodesy/sections/CrossSection.h"
 #include "geodesy/sections/SectionRows.h"
 #include "geodesy/points/dialogs/PntExportDlg.h"

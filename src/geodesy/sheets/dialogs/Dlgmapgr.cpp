@@ -1,9 +1,9 @@
 #include "geodesy/sheets/dialogs/Dlgmapgr.h"
 
-#include "document/Format.h"
+#include "document/io/Format.h"
 #include "document/Globals.h"
-#include "document/Tline.h"
-#include "document/Tnode.h"
+#include "document/objects/Tline.h"
+#include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/render/View.h"
 #include "geodesy/core/SheetNames.h"

@@ -1,0 +1,970 @@
+#include "document/io/Storage.h"
+
+#include "document/DocumentHooks.h"
+#include "document/Globals.h"
+#include "document/objects/TBlocks.h"
+#include "document/objects/Tarc.h"
+#include "document/io/TextFile.h"
+#include "document/Tlayer.h"
+#include "document/objects/Tline.h"
+#include "document/Tltlist.h"
+#include "document/objects/Tnode.h"
+#include "document/Tobjlist.h"
+#include "document/Tstlist.h"
+#include "document/objects/Ttext.h"
+#include "document/Tundo.h"
+#include "document/Utils.h"
+#include "document/render/View.h"
+#include "geodesy/core/ReferenceSystems.h"
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/HeapPages.h"
+#include "platform/IniFile.h"
+#include "platform/UserPrompt.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <fcntl.h>
+#include <new>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+std::function<bool(T_Save_Step)> SaveFaultForTests;
+QString MapPointTableDir;
+
+namespace {
+
+const char* const HeaderError = "Błąd podczas odczytu parametrów ! (czy to jest plik tvd?)";
+const char* const LayersError = "Błąd podczas odczytu warstw !";
+const char* const ObjectsError = "Błąd podczas odczytu obiektów !";
+const char* const SymbolsError = "Błąd podczas odczytu typów symboli !";
+const char* const LinesError = "Błąd podczas odczytu typów linii !";
+const char* const WriteError = "Błąd podczas zapisu danych do pliku !";
+const char* const CreateError = "Błąd przy tworzeniu pliku, nie mogę zrobić zapisu";
+const char* const EmergencyInfo = "Dla bezpieczeństwa mapę zapisano do schowka i pliku tymczasowego: ";
+const char* const BackupQuestion =
+    "Nie udało się utworzyć kopii zapasowej pliku, może być problem z zapisem, kontynuować?";
+
+QString Text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+bool Injected(T_Save_Step step)
+{
+    return SaveFaultForTests && SaveFaultForTests(step);
+}
+
+bool IsRasterOrOle(const T_Node* node)
+{
+    const int tag = node->TypeTag();
+    return tag == otBitMap || tag == otOle;
+}
+
+// The viewport's progress: calls the hook only when the value changes.
+class T_Progress {
+public:
+    void Set(int percent)
+    {
+        if (percent != last_) {
+            last_ = percent;
+            HookProgressBar(percent);
+        }
+    }
+
+private:
+    int last_ = -1;
+};
+
+// While a file is read, the catalogue globals point at the lists being
+// filled (the record readers look codes and names up there); afterwards at
+// the program's own lists again.
+class T_Reading_Lists {
+public:
+    explicit T_Reading_Lists(T_Map_Document& doc)
+        : layers_(MapLayers)
+        , blocks_(MapBlocks)
+        , symbols_(SymbolTypes)
+        , lines_(LineTypes)
+    {
+        MapLayers = doc.Layers.get();
+        MapBlocks = doc.Blocks.get();
+        SymbolTypes = doc.SymbolTypes.get();
+        LineTypes = doc.LineTypes.get();
+    }
+    ~T_Reading_Lists()
+    {
+        MapLayers = layers_;
+        MapBlocks = blocks_;
+        SymbolTypes = symbols_;
+        LineTypes = lines_;
+    }
+    T_Reading_Lists(const T_Reading_Lists&) = delete;
+    T_Reading_Lists& operator=(const T_Reading_Lists&) = delete;
+
+private:
+    T_Layer_List* layers_;
+    T_Block_List* blocks_;
+    T_Symbol_Type_List* symbols_;
+    T_Line_Type_List* lines_;
+};
+
+template <class T>
+void SwapGlobal(T*& global, std::unique_ptr<T>& own)
+{
+    T* old = global;
+    global = own.release();
+    own.reset(old);
+}
+
+QString WithExtension(const QString& path, const QString& ext)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash)
+        return path.left(dot) + ext;
+    return path + ext;
+}
+
+// The backups of a save: the previous file becomes FileName.BAK; the
+// previous .BAK waits as .BA2 (and the previous .BA2 under a hidden name)
+// until the new file is in place. Every step is undone when the save fails,
+// and no step touches the file being saved.
+class T_Backups {
+public:
+    // named: the path the user saves to; written: the file really written
+    // (named with its symbolic links followed).
+    T_Backups(const QString& named, const QString& written)
+        : named_(named)
+        , written_(QFile::encodeName(written))
+        , bak_(QFile::encodeName(WithExtension(named, QStringLiteral(".BAK"))))
+        , ba2_(QFile::encodeName(WithExtension(named, QStringLiteral(".BA2"))))
+    {
+    }
+    ~T_Backups() = default;
+    T_Backups(const T_Backups&) = delete;
+    T_Backups& operator=(const T_Backups&) = delete;
+
+    // False when the previous file could not be kept; everything is then
+    // as it was before.
+    bool Make()
+    {
+        struct stat st {};
+        if (::stat(written_.constData(), &st) != 0 || !S_ISREG(st.st_mode) || SavedUnderBackupName(st))
+            return true;
+        if (Rotate())
+            return true;
+        Undo();
+        return false;
+    }
+
+    void Undo()
+    {
+        if (madeBak_)
+            ::unlink(bak_.constData());
+        if (movedBak_)
+            ::rename(ba2_.constData(), bak_.constData());
+        if (!aside_.isEmpty())
+            ::rename(aside_.constData(), ba2_.constData());
+        Forget();
+    }
+
+    // The new file is in place: the older backups go (the .BA2 only when a
+    // .BAK took its place).
+    void Commit()
+    {
+        if (madeBak_ && movedBak_)
+            ::unlink(ba2_.constData());
+        if (!aside_.isEmpty())
+            ::unlink(aside_.constData());
+        Forget();
+    }
+
+private:
+    // A file saved under one of its own backup names (map.BAK, map.BA2) or
+    // reached through one of them: rotating would move the target or
+    // overwrite another map's backups, so it gets none.
+    bool SavedUnderBackupName(const struct stat& target) const
+    {
+        const QString ext = QFileInfo(named_).suffix();
+        if (ext.compare(QLatin1String("BAK"), Qt::CaseInsensitive) == 0
+            || ext.compare(QLatin1String("BA2"), Qt::CaseInsensitive) == 0)
+            return true;
+        for (const QByteArray* name : {&bak_, &ba2_}) {
+            struct stat st {};
+            if (::stat(name->constData(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
+                return true;
+        }
+        return false;
+    }
+
+    static bool Movable(const QByteArray& name, bool& exists)
+    {
+        struct stat st {};
+        exists = ::lstat(name.constData(), &st) == 0;
+        return !exists || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+    }
+
+    bool Rotate()
+    {
+        bool bakExists = false;
+        bool ba2Exists = false;
+        if (!Movable(bak_, bakExists) || !Movable(ba2_, ba2Exists))
+            return false;
+        const QFileInfo info(QFile::decodeName(ba2_));
+        const QByteArray aside =
+            QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".old"));
+        // What a save that was killed half-way kept aside: a successful
+        // save would have removed it.
+        if (struct stat st {}; ::lstat(aside.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(aside.constData());
+        if (bakExists) {
+            if (ba2Exists) {
+                if (::rename(ba2_.constData(), aside.constData()) != 0)
+                    return false;
+                aside_ = aside;
+            }
+            if (::rename(bak_.constData(), ba2_.constData()) != 0)
+                return false;
+            movedBak_ = true;
+        }
+        // The previous content under the backup name as a plain file (never
+        // a link, so the backup stays when the link's target changes): a
+        // second name for the old file, which the new one only replaces; a
+        // copy where that is not possible.
+        if (::link(written_.constData(), bak_.constData()) == 0
+            || CopyFileAtomically(QFile::decodeName(written_), QFile::decodeName(bak_))) {
+            madeBak_ = true;
+            return true;
+        }
+        return false;
+    }
+
+    void Forget()
+    {
+        madeBak_ = movedBak_ = false;
+        aside_.clear();
+    }
+
+    QString named_;
+    QByteArray written_, bak_, ba2_;
+    QByteArray aside_;
+    bool movedBak_ = false;
+    bool madeBak_ = false;
+};
+
+bool WriteLayersSection(TTextFile& F, int Mode)
+{
+    QString unused;
+    return SerializeLayers(F, Mode, unused);
+}
+
+bool WriteCatalogues(TTextFile& F, int BlockMode)
+{
+    if (MapBlocks) {
+        if (!MapBlocks->Serialize(F, BlockMode))
+            return false;
+    } else {
+        F.WriteBytesLine("[BLOCKS]");
+    }
+    if (SymbolTypes) {
+        if (!SymbolTypes->Serialize(F, true))
+            return false;
+    } else {
+        F.WriteBytesLine("[SYMBOLS]");
+    }
+    if (LineTypes) {
+        if (!LineTypes->Serialize(F, true))
+            return false;
+    } else {
+        F.WriteBytesLine("[LINES]");
+    }
+    return !F.Failed();
+}
+
+// The emergency copy of a map that could not be saved where asked: the
+// whole map, named after it and the time, in the user's recovery folder,
+// synced to the disk; its path goes to the clipboard. Empty when that fails
+// too.
+QString WriteEmergencyCopy(const QString& FileName)
+{
+    const QString folder = AppPaths::RecoveryDir();
+    const bool existed = QFileInfo(folder).isDir();
+    if (!existed) {
+        if (!QDir().mkpath(folder))
+            return QString();
+        // Maps are private to their user.
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QString base = QFileInfo(FileName).completeBaseName();
+    if (base.isEmpty())
+        base = QStringLiteral("mapa");
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path;
+    for (int n = 1; path.isEmpty(); ++n) {
+        if (n > 1000)
+            return QString();
+        const QString candidate = QDir(folder).filePath(
+            base + QLatin1Char('-') + stamp + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".tvd"));
+        struct stat st {};
+        if (::lstat(QFile::encodeName(candidate).constData(), &st) != 0)
+            path = candidate;
+    }
+    AtomicFile out(path);
+    if (!out.Open())
+        return QString();
+    bool ok = false;
+    try {
+        TTextFile F(out.Device(), 1 << 18);
+        MapWriteVersion = MapFileVersion;
+        ok = WriteMapSections(F, 1, 1, 1) && F.Flush();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok || !out.Commit())
+        return QString();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::clipboard()->setText(path);
+    return path;
+}
+
+void RememberLastSave(const QString& path)
+{
+    IniFile ini(AppPaths::SettingsFile());
+    ini.WriteString(QStringLiteral("Autosave"), QStringLiteral("LastSave"), path);
+    ini.UpdateFile();
+}
+
+QString CoordinateSystemName(int number)
+{
+    // The same list the options dialog offers.
+    return ReferenceSystemName(number);
+}
+
+// The value as the file keeps it: written with four decimals.
+double AsWritten(double v)
+{
+    char text[400];
+    const int n = TTextFile::FormatFixed(v, 4, text);
+    double back = v;
+    std::from_chars(text, text + n, back);
+    return back;
+}
+
+void ApplyWindow(const T_Map_Header& h)
+{
+    if (!h.HasWindow || !MapViewport)
+        return;
+    T_Viewport& v = *MapViewport;
+    if (v.Canvas) {
+        v.SetNewWindow(h.WindowMinX, h.WindowMinY, h.WindowMaxX, h.WindowMaxY);
+        return;
+    }
+    // Without a drawing surface there is no shape to fit: the window is
+    // kept as the file will keep it, when it has an area there (so that
+    // writing it and reading it again takes it again).
+    const double minx = AsWritten(h.WindowMinX), miny = AsWritten(h.WindowMinY);
+    const double maxx = AsWritten(h.WindowMaxX), maxy = AsWritten(h.WindowMaxY);
+    if (maxx > minx && maxy > miny)
+        v.SetTerrain(minx, miny, maxx, maxy);
+}
+
+// After a read: objects on layers the map does not have go to layer 0,
+// the records DroppedAfterRead names are dropped.
+void TidyReadObjects(T_Map_Document& doc)
+{
+    std::unordered_set<unsigned> numbers;
+    for (const T_Layer* layer : *doc.Layers)
+        numbers.insert(layer->Number);
+    // One pass over the objects (a million of them lie far apart in
+    // memory, so each visit is a fetch from it, asked for ahead); the list
+    // is rebuilt only when something is to be dropped.
+    constexpr std::ptrdiff_t Ahead = 12;
+    const T_Object_List& list = *doc.Objects;
+    const auto first = list.begin(), last = list.end();
+    unsigned lastKnown = 0;
+    bool dropping = false;
+    for (auto it = first; it != last; ++it) {
+        if (last - it > Ahead) {
+            // The object's head, and further in, where a line keeps its
+            // vertex list.
+            const char* ahead = reinterpret_cast<const char*>(*(it + Ahead));
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 144);
+        }
+        T_Node* node = *it;
+        // Neighbours mostly share a layer: its number is looked up once.
+        const unsigned layer = node->LayerNumber;
+        if (layer != 0 && layer != lastKnown) {
+            if (numbers.count(layer))
+                lastKnown = layer;
+            else
+                node->LayerNumber = 0;
+        }
+        dropping = dropping || DroppedAfterRead(node);
+    }
+    if (!dropping)
+        return;
+    std::vector<T_Node*> empty;
+    doc.Objects->TakeOut([](const T_Node* node) { return DroppedAfterRead(node); }, empty, 0);
+    for (T_Node* node : empty)
+        delete node;
+}
+
+} // namespace
+
+bool DroppedAfterRead(const T_Node* node)
+{
+    if (node->TypeTag() == otLine) {
+        if (const auto* line = dynamic_cast<const T_Line*>(node))
+            return line->Count() == 0;
+    } else if (node->TypeTag() == otText) {
+        if (const auto* text = dynamic_cast<const T_Text*>(node))
+            return text->Text.isEmpty();
+    }
+    return false;
+}
+
+T_Map_Document::T_Map_Document()
+    : Objects(std::make_unique<T_Object_List>())
+    , Layers(std::make_unique<T_Layer_List>())
+    , Blocks(std::make_unique<T_Block_List>())
+    , SymbolTypes(std::make_unique<T_Symbol_Type_List>())
+    , LineTypes(std::make_unique<T_Line_Type_List>())
+{
+}
+
+T_Map_Document::~T_Map_Document() = default;
+
+// ---------------------------------------------------------------- header
+
+bool WriteMapHeader(TTextFile& F)
+{
+    const int v = MapWriteVersion;
+    const T_Viewport* view = MapViewport;
+    if (v >= 40) {
+        F.WriteBytesLine("[VERSION]");
+        F.WriteInt(v);
+    }
+    F.WriteBytesLine("[PARAMETERS]");
+    F.WriteInt(view ? view->Scale : 500);
+    F.WriteRealLine(view ? view->minxv : 0);
+    F.WriteRealLine(view ? view->minyv : 0);
+    F.WriteRealLine(view ? view->maxxv : 0);
+    F.WriteRealLine(view ? view->maxyv : 0);
+    if (v >= 40) {
+        F.WriteRealLine(view ? view->minx : 0);
+        F.WriteRealLine(view ? view->miny : 0);
+        F.WriteRealLine(view ? view->maxx : 0);
+        F.WriteRealLine(view ? view->maxy : 0);
+        const auto& dir = DocumentHooks().PointTableDir;
+        F.WriteTextLine(dir ? dir() : MapPointTableDir);
+    }
+    if (v >= 45) {
+        F.WriteInt(Cfg.Strefa65);
+        F.WriteBytesLine("");
+    }
+    return !F.Failed();
+}
+
+bool ReadMapHeader(TTextFile& F, T_Map_Header& Header)
+{
+    Header = T_Map_Header{};
+    MapReadVersion = 30;
+    std::string_view line;
+    if (!F.ReadRawLine(line))
+        return false;
+    if (line == "[VERSION]") {
+        long long version = 0;
+        if (!F.ReadIntToken(version) || version < 30 || version > INT_MAX)
+            return false;
+        MapReadVersion = int(version);
+        if (!F.SkipPastLine("[PARAMETERS]"))
+            return false;
+    } else if (line != "[PARAMETERS]" && !F.SkipPastLine("[PARAMETERS]")) {
+        return false;
+    }
+    Header.Version = MapReadVersion;
+
+    long long scale = 0;
+    // A scale of 0 or below has no viewport to go with it.
+    if (!F.ReadIntLine(scale) || scale <= 0 || scale > INT_MAX)
+        return false;
+    if (!F.ReadRealLine(Header.minxv) || !F.ReadRealLine(Header.minyv) || !F.ReadRealLine(Header.maxxv)
+        || !F.ReadRealLine(Header.maxyv))
+        return false;
+    Header.Scale = int(scale);
+
+    if (Header.Version >= 40) {
+        double w[4];
+        for (double& value : w) {
+            if (!F.ReadRealLine(value))
+                return false;
+        }
+        if (w[2] > w[0]) {
+            Header.HasWindow = true;
+            Header.WindowMinX = w[0];
+            Header.WindowMinY = w[1];
+            Header.WindowMaxX = w[2];
+            Header.WindowMaxY = w[3];
+        }
+        Header.HasPointTableDir = true;
+        F.ReadText(Header.PointTableDir);
+    }
+    if (Header.Version >= 45) {
+        std::string_view system;
+        long long n = 0;
+        if (F.ReadRawLine(system) && !system.empty() && TTextFile::ToInt(system, n) && n >= INT_MIN
+            && n <= INT_MAX) {
+            Header.HasCoordinateSystem = true;
+            Header.CoordinateSystem = int(n);
+        }
+        F.ReadRawLine(system);
+    }
+    return true;
+}
+
+void ApplyMapHeader(const T_Map_Header& Header)
+{
+    if (MapViewport) {
+        T_Viewport& v = *MapViewport;
+        v.minxv = Header.minxv;
+        v.minyv = Header.minyv;
+        v.maxxv = Header.maxxv;
+        v.maxyv = Header.maxyv;
+        v.Scale = Header.Scale;
+        if (v.Canvas)
+            v.Resize();
+        ApplyWindow(Header);
+    }
+    if (Header.HasPointTableDir) {
+        MapPointTableDir = Header.PointTableDir;
+        if (const auto& h = DocumentHooks().SetPointTableDir)
+            h(Header.PointTableDir);
+    }
+    if (Header.HasCoordinateSystem) {
+        const int n = Header.CoordinateSystem;
+        if (n == Cfg.Strefa65) {
+            HookHintPanelText(QString());
+        } else {
+            HookHintPanelText(QStringLiteral("Zmieniam ustawienia układu odniesienia z ") + CoordinateSystemName(Cfg.Strefa65)
+                              + QStringLiteral(" na ") + CoordinateSystemName(n));
+        }
+        Cfg.Strefa65 = n;
+        if (const auto& h = DocumentHooks().ModifiedPanelText)
+            h(CoordinateSystemName(n));
+    }
+}
+
+bool SerializeMapHeader(TTextFile& F, bool Write)
+{
+    if (Write)
+        return WriteMapHeader(F);
+    T_Map_Header header;
+    if (!ReadMapHeader(F, header))
+        return false;
+    ApplyMapHeader(header);
+    return true;
+}
+
+// ---------------------------------------------------------------- layers
+
+bool LayerHasSelection(const T_Layer& Layer)
+{
+    if (!MapObjects)
+        return false;
+    for (const T_Node* node : *MapObjects) {
+        if (node->Selected && node->LayerNumber == Layer.Number)
+            return true;
+    }
+    return false;
+}
+
+bool SerializeLayers(TTextFile& F, int Mode, QString& LastLine)
+{
+    if (Mode != 0) {
+        F.WriteBytesLine("[LAYERS]");
+        if (MapLayers) {
+            for (T_Layer* layer : *MapLayers) {
+                if (Mode == 2 && !LayerHasSelection(*layer))
+                    continue;
+                if (!layer->Serialize(F, true))
+                    return false;
+            }
+        }
+        return !F.Failed();
+    }
+
+    if (!F.SkipPastLine("[LAYERS]") || !MapLayers)
+        return false;
+    QString line;
+    F.ReadText(line);
+    while (line == QLatin1String("[Layer]")) {
+        auto* layer = new T_Layer(0, QString(), 0, 0, 0, 0, false, nullptr);
+        if (!layer->Serialize(F, false)) {
+            delete layer;
+            return false;
+        }
+        MapLayers->Add(layer);
+        for (;;) {
+            if (!F.ReadLine(line))
+                return false;
+            if (line == QLatin1String("[SYMBOLS]") || line == QLatin1String("[BLOCKS]")
+                || line == QLatin1String("[Layer]"))
+                break;
+        }
+    }
+    LastLine = line;
+    return true;
+}
+
+// ---------------------------------------------------------------- objects
+
+T_Node* ReadMapObject(TTextFile& F)
+{
+    bool unread = false;
+    return ReadMapObject(F, unread);
+}
+
+T_Node* ReadMapObject(TTextFile& F, bool& Unread)
+{
+    Unread = false;
+    if (F.AtEnd())
+        return nullptr;
+    std::string_view line;
+    long long code = 0;
+    if (F.ReadPlainIntLine(code)) {
+        // The usual type code.
+    } else if (!F.ReadRawLine(line)) {
+        return nullptr;
+    } else if (!TTextFile::ToInt(line, code)) {
+        // From version 40 on a record is framed, so whatever stands where a
+        // type code belongs opens a record that is lost; a blank line
+        // opens none. Older files are not framed: a line that is no type
+        // code is only stepped over.
+        if (MapReadVersion >= 40) {
+            for (const char c : line) {
+                if (c != ' ' && c != '\t' && c != '\r') {
+                    Unread = true;
+                    break;
+                }
+            }
+            if (Unread)
+                F.SkipPastLine("~");
+        }
+        return nullptr;
+    }
+    T_Node* node = code >= INT_MIN && code <= INT_MAX ? CreateNodeForRecord(int(code)) : nullptr;
+    if (node) {
+        bool ok = false;
+        try {
+            ok = node->Serialize(F, false);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (!ok) {
+            delete node;
+            node = nullptr;
+        } else if (node->TypeTag() == otArc) {
+            // Arcs do not stay in a map: the record becomes its polyline,
+            // which keeps the arc's group and identity. (The tag is asked
+            // first: a failed cast costs more than a record's numbers.)
+            if (auto* arc = dynamic_cast<T_Arc*>(node)) {
+                T_Line* line = arc->ToLine();
+                line->GroupIndex = arc->GroupIndex;
+                line->NodeID = arc->NodeID;
+                line->NodeTime = arc->NodeTime;
+                delete arc;
+                node = line;
+            }
+        }
+    }
+    Unread = !node;
+    // Whatever the record gave, the next one starts after its closing line;
+    // the lines of a record that failed are never taken for type codes.
+    if (MapReadVersion >= 40)
+        F.SkipPastLine("~");
+    return node;
+}
+
+namespace {
+
+// The [OBJECTS] section: records up to the end of the file, each appended;
+// a record that cannot be read is skipped and counted in Unread.
+bool ReadObjectsSection(TTextFile& F, T_Object_List& List, long long& Unread)
+{
+    T_Progress progress;
+    progress.Set(10);
+    long long n = 0;
+    Unread = 0;
+    THugeHeapScope heap;
+    while (!F.AtEnd()) {
+        if (n % 1024 == 0)
+            heap.Grew();
+        bool unread = false;
+        T_Node* node = ReadMapObject(F, unread);
+        if (node)
+            List.Add(node);
+        else if (unread)
+            ++Unread;
+        ++n;
+        progress.Set(int(std::min<long long>((99 + n) / 10, 101)));
+    }
+    progress.Set(101);
+    return !F.LineTooLong();
+}
+
+} // namespace
+
+QString UnreadObjectsMessage(long long Count)
+{
+    return QStringLiteral("Nie udało się odczytać %1 obiektów mapy.").arg(Count);
+}
+
+void ReportUnreadObjects(const T_Map_Document& Doc)
+{
+    if (Doc.UnreadObjects > 0)
+        Prompt().Message(UnreadObjectsMessage(Doc.UnreadObjects), UserPrompt::Kind::Warning);
+}
+
+bool T_Object_List::Serialize(TTextFile& F, int Mode)
+{
+    T_Progress progress;
+    if (Mode == 0) {
+        long long unread = 0;
+        return ReadObjectsSection(F, *this, unread);
+    }
+
+    F.WriteBytesLine("[OBJECTS]");
+    if (Mode == 2) {
+        for (T_Node* node : List) {
+            if (node->Selected && !node->Serialize(F, true))
+                return false;
+        }
+        return !F.Failed();
+    }
+    progress.Set(10);
+    const std::size_t count = List.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        T_Node* node = List[i];
+        if (IsRasterOrOle(node))
+            continue;
+        progress.Set(int(double(i) / double(count) * 100));
+        if (!node->Serialize(F, true)) {
+            progress.Set(101);
+            return false;
+        }
+    }
+    for (T_Node* node : List) {
+        if (IsRasterOrOle(node) && !node->Serialize(F, true)) {
+            progress.Set(101);
+            return false;
+        }
+    }
+    progress.Set(101);
+    return !F.Failed();
+}
+
+bool T_Object_List::SerializeSave(TTextFile& F, double minx, double miny, double maxx, double maxy)
+{
+    F.WriteBytesLine("[OBJECTS]");
+    for (T_Node* node : List)
+        node->SerializeCut(F, minx, miny, maxx, maxy);
+    return !F.Failed();
+}
+
+// ---------------------------------------------------------------- reading
+
+bool ReadMapFile(const QString& FileName, T_Map_Document& Doc)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowError(QStringLiteral("Nie można otworzyć pliku %1").arg(QDir::toNativeSeparators(FileName)));
+        return false;
+    }
+    return ReadMapStream(file, Doc);
+}
+
+bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc)
+{
+    DotSeparatorScope dot;
+    TTextFile F(&Device);
+    const int oldVersion = MapReadVersion;
+    const bool oldModified = MapModified;
+    const int oldScale = MapViewport ? MapViewport->Scale : 500;
+    const char* failure = HeaderError;
+    {
+        T_Reading_Lists reading(Doc);
+        try {
+            if (ReadMapHeader(F, Doc.Header) && !F.LineTooLong()) {
+                // The catalogue tables are chosen by the scale just read.
+                if (MapViewport)
+                    MapViewport->Scale = Doc.Header.Scale;
+                // A line too long to be read fails the section it is in,
+                // whatever the section's reader made of the failed read.
+                QString last;
+                failure = LayersError;
+                if (SerializeLayers(F, 0, last) && !F.LineTooLong()) {
+                    failure = ObjectsError;
+                    if ((last != QLatin1String("[BLOCKS]") || MapBlocks->Serialize(F, 0)) && !F.LineTooLong()) {
+                        failure = SymbolsError;
+                        if (SymbolTypes->Serialize(F, false) && !F.LineTooLong()) {
+                            failure = LinesError;
+                            if (LineTypes->Serialize(F, false) && !F.LineTooLong()) {
+                                failure = ObjectsError;
+                                if (ReadObjectsSection(F, *Doc.Objects, Doc.UnreadObjects))
+                                    failure = nullptr;
+                            }
+                        }
+                    }
+                }
+            }
+        } catch (const std::exception&) {
+            // Out of memory on a file too large for the machine: the
+            // section's message, and the open map stays.
+        }
+    }
+    MapModified = oldModified;
+    if (MapViewport)
+        MapViewport->Scale = oldScale;
+    if (failure) {
+        HookProgressBar(101);
+        MapReadVersion = oldVersion;
+        ShowError(Text(failure));
+        return false;
+    }
+    return true;
+}
+
+void InstallMapDocument(T_Map_Document& Doc)
+{
+    TidyReadObjects(Doc);
+    // The undo steps belong to the map being replaced.
+    if (UndoList)
+        UndoList->Clear();
+    SwapGlobal(MapObjects, Doc.Objects);
+    SwapGlobal(MapLayers, Doc.Layers);
+    SwapGlobal(MapBlocks, Doc.Blocks);
+    SwapGlobal(SymbolTypes, Doc.SymbolTypes);
+    SwapGlobal(LineTypes, Doc.LineTypes);
+    // Symbols must not keep links to the blocks freed with Doc.
+    RelinkBlocks = true;
+    ApplyMapHeader(Doc.Header);
+}
+
+bool LoadMapFile(const QString& FileName)
+{
+    T_Map_Document doc;
+    if (!ReadMapFile(FileName, doc))
+        return false;
+    // Said before the map is shown: a map that lost records must not look
+    // whole.
+    ReportUnreadObjects(doc);
+    const bool modified = MapModified;
+    InstallMapDocument(doc);
+    MapModified = modified;
+    return true;
+}
+
+// ---------------------------------------------------------------- writing
+
+bool WriteMapSections(TTextFile& F, int LayerMode, int BlockMode, int ObjectMode)
+{
+    if (!WriteMapHeader(F) || !WriteLayersSection(F, LayerMode) || !WriteCatalogues(F, BlockMode))
+        return false;
+    if (MapObjects)
+        return MapObjects->Serialize(F, ObjectMode);
+    F.WriteBytesLine("[OBJECTS]");
+    return !F.Failed();
+}
+
+bool SaveMapFile(const QString& FileName, int Version)
+{
+    MapWriteVersion = Version;
+    AtomicFile out(FileName);
+    // A read-only map file is refused here, for root too.
+    if (Injected(T_Save_Step::CreateFile) || !out.Open()) {
+        ShowError(Text(CreateError));
+        const QString copy = WriteEmergencyCopy(FileName);
+        MapWriteVersion = Version;
+        if (!copy.isEmpty())
+            ShowMessage(Text(EmergencyInfo) + QDir::toNativeSeparators(copy));
+        return false;
+    }
+    bool ok = false;
+    try {
+        TTextFile F(out.Device(), 1 << 18);
+        ok = WriteMapSections(F, 1, 1, 1) && F.Flush();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    ok = out.Finish() && ok && !Injected(T_Save_Step::WriteData);
+    if (!ok) {
+        out.Discard();
+        ShowError(Text(WriteError));
+        return false;
+    }
+
+    T_Backups backups(QFileInfo(FileName).absoluteFilePath(), out.Target());
+    if (!backups.Make() && !Prompt().AskYesNo(Text(BackupQuestion))) {
+        out.Discard();
+        return false;
+    }
+    if (Injected(T_Save_Step::ReplaceFile) || !out.Replace()) {
+        backups.Undo();
+        out.Discard();
+        ShowError(Text(WriteError));
+        return false;
+    }
+    backups.Commit();
+
+    RememberLastSave(QFileInfo(FileName).absoluteFilePath());
+    if (const auto& views = DocumentHooks().SavePrintViews) {
+        try {
+            views(QStringLiteral("widoki.txt"));
+        } catch (...) {
+        }
+    }
+    return true;
+}
+
+bool SaveMapWindow(const QString& FileName, int Version, double minx, double miny, double maxx, double maxy)
+{
+    MapWriteVersion = Version;
+    AtomicFile out(FileName);
+    if (Injected(T_Save_Step::CreateFile) || !out.Open()) {
+        ShowError(Text(WriteError));
+        return false;
+    }
+    bool ok = false;
+    try {
+        TTextFile F(out.Device(), 1 << 18);
+        ok = WriteMapHeader(F) && WriteLayersSection(F, 1) && WriteCatalogues(F, 1)
+            && (MapObjects ? MapObjects->SerializeSave(F, minx, miny, maxx, maxy) : F.WriteBytesLine("[OBJECTS]"))
+            && F.Flush();
+    } catch (const EAbort&) {
+        // A record that cannot be written abandons the command silently.
+        return false;
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    ok = out.Finish() && ok && !Injected(T_Save_Step::WriteData) && !Injected(T_Save_Step::ReplaceFile)
+        && out.Replace();
+    if (!ok) {
+        out.Discard();
+        ShowError(Text(WriteError));
+        return false;
+    }
+    return true;
+}
