@@ -6,6 +6,7 @@
 #include "formats/ewmapa/EwmapaModel.h"
 #include "formats/ewmapa/FreePointIndex.h"
 
+#include "document/Globals.h"
 #include "document/Tobjlist.h"
 #include "document/objects/Tfreept.h"
 
