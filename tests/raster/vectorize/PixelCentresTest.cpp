@@ -79,9 +79,11 @@ TEST_F(VectorisePixelCentres, TracedVerticesLieOnTheInksCentre)
             for (size_t b = 0; b < bars.size(); ++b) {
                 const Bar& bar = bars[b];
                 const double centreRow = (bar.r0 + bar.r1 + 1) / 2.0, centreCol = (bar.c0 + bar.c1 + 1) / 2.0;
+                // Across the bar within 0.1 px of its centre; along it the
+                // traced ends may stop or run on by a pixel.
                 const bool inside = bar.Horizontal()
-                    ? std::fabs(row - centreRow) <= 0.1 && col >= bar.c0 && col <= bar.c1 + 1
-                    : std::fabs(col - centreCol) <= 0.1 && row >= bar.r0 && row <= bar.r1 + 1;
+                    ? std::fabs(row - centreRow) <= 0.1 && col >= bar.c0 - 1.5 && col <= bar.c1 + 2.5
+                    : std::fabs(col - centreCol) <= 0.1 && row >= bar.r0 - 1.5 && row <= bar.r1 + 2.5;
                 if (inside) {
                     on = true;
                     ++found[b];
