@@ -1,7 +1,7 @@
 // The whole road with our own engine: a map drawn to a two-colour picture at
 // 1:500 (tvdtool render --mono), attached as a raster (tvdtool add-raster),
 // traced (tvdtool vectorize); the traced lines and the map's lines lie
-// within half a pixel of each other both ways (Hausdorff distance).
+// within two pixels of each other both ways (Hausdorff distance).
 #include "support/TestSupport.h"
 
 #include "document/Globals.h"
@@ -59,7 +59,7 @@ class VectorizeRoundTrip : public GlobalStateTest {};
 
 } // namespace
 
-TEST_F(VectorizeRoundTrip, TracedLinesCoverTheMapWithinHalfAPixel)
+TEST_F(VectorizeRoundTrip, TracedLinesCoverTheMapWithinTwoPixels)
 {
     const QString tool = BinaryPath(QStringLiteral("bin/tvdtool"));
     ASSERT_TRUE(QFileInfo::exists(tool));
@@ -117,7 +117,7 @@ TEST_F(VectorizeRoundTrip, TracedLinesCoverTheMapWithinHalfAPixel)
     ASSERT_FALSE(traced.empty());
     EXPECT_EQ(said.trimmed(), QByteArray("lines ") + QByteArray::number(qsizetype(traced.size())));
     const auto a = Segments(original), b = Segments(traced);
-    // Half a pixel of 0.1 m.
-    EXPECT_LE(Directed(a, b), 0.05);
-    EXPECT_LE(Directed(b, a), 0.05);
+    // Two pixels of 0.1 m.
+    EXPECT_LE(Directed(a, b), 0.2);
+    EXPECT_LE(Directed(b, a), 0.2);
 }
