@@ -91,8 +91,10 @@ namespace {
 // doubles that do not overlap, in increasing magnitude, zeros left out, so
 // its sign is the sign of its last term. Only used when the rounded
 // determinant is too close to zero to trust. Within the coordinate limits
-// no product overflows and none underflows (the perturbed coordinates are
-// multiples of about 1e-24).
+// no product overflows, and none underflows: every coordinate is 0 or at
+// least TinyCoordinate, so no term of a difference is below 2^-152, and
+// the in-circle determinant's products of four differences, with their
+// rounding terms, stay far above the smallest normal double (2^-1022).
 using Expansion = std::vector<double>;
 
 void TwoSum(double a, double b, double& x, double& y)
@@ -174,6 +176,9 @@ int SignOf(double d)
 // the magnitudes of their terms), slightly above the textbook ones.
 constexpr double OrientationBound = 3.4e-16;
 constexpr double InCircleBound = 1.2e-15;
+
+// 2^-100 m: a coordinate below it is taken as 0 (see Make2).
+constexpr double TinyCoordinate = 7.888609052210118e-31;
 
 } // namespace
 
@@ -468,11 +473,20 @@ TTriangulation::MakeResult TTriangulation::Make2(const std::vector<TTrianPoint>&
     const double t = std::max(extX, extY);
     if (t > trian_detail::MaxSpread || t < trian_detail::MinSpread)
         return MakeResult::OutOfRange;
-    // 2. Perturbation: the same for the same input.
-    trian_detail::TLcgRandom random;
+    // 2. The points are triangulated where they are. Moving them apart to
+    // break ties (a common offset with a spread of 1.6e-10 of the extent)
+    // leaves collinear points along the hull a fraction of a micrometre off
+    // their line, and the triangles between them, flat on the points
+    // themselves, carried contour pieces along the model's edge. The exact
+    // predicates and the rule that a point on a circle is inside it settle
+    // every tie without moving anything. Only coordinates too small to
+    // matter (below 2^-100 m) are taken as 0, so that the exact arithmetic
+    // stays clear of underflow.
     for (int i = 0; i < count; ++i) {
-        px[size_t(i)] += t * 1e-5 * (0.5 - random.Next(32767) / 2147483647.0);
-        py[size_t(i)] += t * 1e-5 * (0.5 - random.Next(32767) / 2147483647.0);
+        if (std::fabs(px[size_t(i)]) < TinyCoordinate)
+            px[size_t(i)] = 0;
+        if (std::fabs(py[size_t(i)]) < TinyCoordinate)
+            py[size_t(i)] = 0;
     }
     // 3. The enclosing triangle.
     const double far = trian_detail::EncloseFar;
@@ -602,11 +616,13 @@ TTriangulation::MakeResult TTriangulation::Make2(const std::vector<TTrianPoint>&
         const double x1 = px[size_t(tr.v[1])], y1 = py[size_t(tr.v[1])];
         const double x2 = px[size_t(tr.v[2])], y2 = py[size_t(tr.v[2])];
         const double det = (x0 - x2) * (y1 - y2) - (y0 - y2) * (x1 - x2);
-        if (std::fabs(det) <= 1e-5)
-            continue;
         // The sign of det itself may be lost to rounding on a sliver far
-        // from the origin.
-        if (trian_detail::Orientation(x0, y0, x1, y1, x2, y2) > 0)
+        // from the origin, and a flat triangle may round to a det above
+        // the smallest kept.
+        const int orientation = trian_detail::Orientation(x0, y0, x1, y1, x2, y2);
+        if (orientation == 0 || std::fabs(det) <= 1e-5)
+            continue;
+        if (orientation > 0)
             Trojkaty.push_back({tr.v[0], tr.v[1], tr.v[2]});
         else
             Trojkaty.push_back({tr.v[0], tr.v[2], tr.v[1]});

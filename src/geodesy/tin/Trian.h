@@ -78,18 +78,6 @@ void InitTriangulation();
 void FreeTriangulation();
 
 namespace trian_detail {
-// The build's perturbation of the coordinates, exposed for the tests'
-// reference construction: a 32-bit linear congruential generator
-// (multiplier 134775813, increment 1, seed 367) whose draw in [0, range) is
-// the high word of seed * range.
-struct TLcgRandom {
-    unsigned seed = 367;
-    unsigned Next(unsigned range)
-    {
-        seed = seed * 134775813u + 1u;
-        return unsigned((static_cast<unsigned long long>(seed) * range) >> 32);
-    }
-};
 // Far enough out that no circle of a triangle of the convex hull reaches a
 // vertex of the enclosing triangle (the construction's own 50 and 10 left
 // triangles along the hull unbuilt, and 1e5 still did on a band a hundred
@@ -100,12 +88,8 @@ constexpr double EncloseFar = 1e9;
 // The point sets a model is built on, in metres. Every plane system in use
 // here (the Polish ones stay below 9e6 with their zone prefix) and every local
 // one fits well inside the coordinate limit, and a survey spans at most some
-// hundreds of kilometres. Within them the exact predicates neither overflow
-// nor underflow, and the perturbation's spread from point to point (1.5e-10
-// of the larger extent, 0.15 mm at the limit) stays below the millimetre
-// coordinates are given in, so triangles of the moved points keep their
-// shape on the points themselves. Below a millimetre no triangle could
-// reach the smallest area kept.
+// hundreds of kilometres. Within them the exact predicates do not overflow.
+// Below a millimetre no triangle could reach the smallest area kept.
 constexpr double MaxCoordinate = 1e8;
 constexpr double MaxSpread = 1e6;
 constexpr double MinSpread = 1e-3;

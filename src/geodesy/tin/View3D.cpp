@@ -123,19 +123,29 @@ void Render3D(QImage& Image, TTriangulation& Model, double alfa_horiz, double al
     const double dpi = Image.logicalDpiX() > 0 ? Image.logicalDpiX() : 96;
     T_Viewport view(dpi, dpi, clWhite);
     view.Scale = Scale;
-    // Screen places of the points, with the view on the picture.
+    // Screen places of the points, with the view on the picture. Columns
+    // run with -p0 (east on the right as the model is first seen, from the
+    // south) and rows with p1 (heights up): the view's terrain Y, its
+    // columns, takes -p0 and its terrain X, its rows counted from the
+    // bottom, takes -p1. So the window is fitted to the picture's width
+    // and height alike, and the drawing centred in the side it does not
+    // fill.
     std::vector<QPoint> at(P.size());
     {
         TCanvas canvas(&Image);
         view.Canvas = &canvas;
         view.Resize();
         // A fresh view has no window yet to fit from.
-        view.SetWindow(min0, min1, 1);
+        view.SetWindow(-max1, -max0, 1);
         view.Resize();
-        view.SetNewWindow(min0, min1, max0, max1);
-        view.Resize();
+        if (view.SetNewWindow(-max1, -max0, -min1, -min0)) {
+            view.Resize();
+            const double spareX = (view.maxx - view.minx) - (max1 - min1);
+            const double spareY = (view.maxy - view.miny) - (max0 - min0);
+            view.SetWindow(view.minx - spareX / 2, view.miny - spareY / 2, view.EnlargeFactor);
+        }
         for (size_t i = 0; i < P.size(); ++i)
-            at[i] = QPoint(view.t2vx(P[i].p0), view.t2vy(P[i].p1));
+            at[i] = QPoint(view.t2vy(-P[i].p0), view.t2vx(-P[i].p1));
         view.Canvas = nullptr;
     }
     SortTrianglesByDepth(Model.Trojkaty, P);

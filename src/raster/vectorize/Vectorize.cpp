@@ -159,7 +159,9 @@ int TraceRaster(T_BitMap& Raster, const TVectOptions& Options)
             break;
         auto* line = new T_Line(0, 0, ActiveLayer, ActiveColor, ActiveLineCode, ActiveWidth);
         for (std::int32_t j = 0; j < count; ++j) {
-            const double x = p[2 * j], y = p[2 * j + 1];
+            // The library names pixels by column and row; the line runs
+            // through their centres, half a pixel in from their corners.
+            const double x = p[2 * j] + 0.5, y = p[2 * j + 1] + 0.5;
             // Rows run away from the corner's X and columns from its Y, on
             // the side the axes put the raster.
             const double tx = Cfg.DirectionX ? Raster.X + y / rowsPerMetre : Raster.X - y / rowsPerMetre;

@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -342,5 +344,167 @@ TEST_F(ContourTest, JoinSelectedLinesMatchesScan)
         ASSERT_EQ(a.v.size(), b.v.size()) << "seed " << seed;
         for (size_t i = 0; i < a.v.size(); ++i)
             ASSERT_EQ(a.v[i]->Vertices(), b.v[i]->Vertices()) << "seed " << seed << " line " << i;
+    }
+}
+
+namespace {
+
+// The corners of the convex hull, counter-clockwise, collinear points left
+// out.
+std::vector<TTrianPoint> HullCorners(std::vector<TTrianPoint> p)
+{
+    std::sort(p.begin(), p.end(), [](auto& a, auto& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<TTrianPoint> h(2 * p.size());
+    size_t k = 0;
+    auto cross = [](auto& o, auto& a, auto& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    for (size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0)
+            --k;
+        h[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+        while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0)
+            --k;
+        h[k++] = p[i];
+    }
+    h.resize(k - 1);
+    return h;
+}
+
+// Whether the segment P-Q lies along a side of the hull (both ends within
+// a micrometre of the side's line and between its ends).
+bool AlongHull(const std::vector<TTrianPoint>& hull, const T_Real_Point& P, const T_Real_Point& Q)
+{
+    for (size_t i = 0; i < hull.size(); ++i) {
+        const TTrianPoint& a = hull[i];
+        const TTrianPoint& b = hull[(i + 1) % hull.size()];
+        const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+        auto near = [&](const T_Real_Point& r) {
+            const double along = ((r.X - a.x) * dx + (r.Y - a.y) * dy) / len;
+            const double off = ((r.X - a.x) * dy - (r.Y - a.y) * dx) / len;
+            return std::fabs(off) < 1e-6 && along > -1e-6 && along < len + 1e-6;
+        };
+        if (near(P) && near(Q))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Levelling grids 50 m, 500 m and 1 km apart, a straight road edge and a
+// random set with points along the hull's sides: the contours at 1 m have
+// the total length of matplotlib's tricontour on its own Delaunay
+// triangulation of the points (within 0.1 %; ties of cocircular points may
+// be split the other way), and no piece of them runs along the hull (flat
+// triangles between collinear hull points once put one there at nearly
+// every level).
+TEST_F(ContourTest, ContoursOnEdgeMatchTricontourAndKeepOffTheHull)
+{
+    const QString python = OraclePython();
+    int rc = -1;
+    RunCommand(python, {QStringLiteral("-c"), QStringLiteral("import matplotlib.tri")}, {}, &rc);
+    if (rc != 0)
+        GTEST_SKIP() << "python3 with matplotlib (python3-matplotlib) is not installed";
+
+    struct Case {
+        std::string name;
+        std::vector<TTrianPoint> pts;
+    };
+    std::vector<Case> cases;
+    // Heights of hills over the set's extent, never on a whole metre.
+    auto hills = [](double u, double v) { return 100 + 12 * std::sin(3 * u) * std::cos(2 * v) + 6 * u + 0.0137; };
+    for (double step : {50.0, 500.0, 1000.0}) {
+        Case c{"41 x 41 levelling grid " + std::to_string(int(step)) + " m apart", {}};
+        for (int i = 0; i < 41; ++i)
+            for (int j = 0; j < 41; ++j)
+                c.pts.push_back({5800000 + i * step, 7400000 + j * step, hills(i / 40.0, j / 40.0)});
+        cases.push_back(c);
+    }
+    {
+        Case c{"a straight road edge", {}};
+        std::mt19937 gen(8);
+        for (int k = 0; k <= 400; ++k)
+            c.pts.push_back({5800000 + 0.75 * k, 7400000 + 1.0 * k, hills(k / 400.0, 0)});
+        std::uniform_real_distribution<double> along(2, 498), across(0.5, 30);
+        for (int k = 0; k < 600; ++k) {
+            const double s = along(gen), d = across(gen);
+            c.pts.push_back({std::round((5800000 + 0.6 * s - 0.8 * d) * 1000) / 1000,
+                             std::round((7400000 + 0.8 * s + 0.6 * d) * 1000) / 1000, hills(s / 500, d / 30)});
+        }
+        cases.push_back(c);
+    }
+    {
+        Case c{"random, 1 km square with points on its sides", {}};
+        std::mt19937 gen(9);
+        std::uniform_real_distribution<double> u(0, 1000);
+        for (int k = 0; k < 1500; ++k) {
+            const double x = std::round(u(gen) * 1000) / 1000, y = std::round(u(gen) * 1000) / 1000;
+            c.pts.push_back({6500000 + x, 4400000 + y, hills(x / 1000, y / 1000)});
+        }
+        for (int k = 0; k < 200; ++k) {
+            const double s = std::round(u(gen) * 1000) / 1000;
+            const int side = k % 4;
+            const double x = side == 0 ? 0 : side == 1 ? 1000 : s, y = side == 2 ? 0 : side == 3 ? 1000 : s;
+            c.pts.push_back({6500000 + x, 4400000 + y, hills(x / 1000, y / 1000)});
+        }
+        cases.push_back(c);
+    }
+    const QString script = QStringLiteral(R"(
+import sys, math
+import matplotlib
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt
+import matplotlib.tri as mtri
+xs, ys, zs = [], [], []
+for l in open(sys.argv[1]):
+    a, b, c = map(float, l.split())
+    xs.append(a); ys.append(b); zs.append(c)
+t = mtri.Triangulation(xs, ys)
+levels = list(range(int(min(zs)) + 1, int(max(zs)) + 1))
+cs = plt.tricontour(t, zs, levels=levels)
+total = 0.0
+for segs in cs.allsegs:
+    for seg in segs:
+        for (x0, y0), (x1, y1) in zip(seg[:-1], seg[1:]):
+            total += math.hypot(x1 - x0, y1 - y0)
+print("%.9f" % total)
+)");
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TTriangulation m = Model(c.pts);
+        Lines out;
+        ASSERT_EQ(GenerateContours(m, false, false, false, 1, out.v), TContourResult::Done);
+        ASSERT_FALSE(out.v.empty());
+        const std::vector<TTrianPoint> hull = HullCorners(c.pts);
+        double length = 0;
+        int onHull = 0, linesOnHull = 0;
+        for (T_Line* l : out.v) {
+            bool any = false;
+            for (int k = 0; k + 1 < l->Count(); ++k) {
+                const T_Real_Point p = l->GetPoint(k), q = l->GetPoint(k + 1);
+                length += std::hypot(q.X - p.X, q.Y - p.Y);
+                if (AlongHull(hull, p, q)) {
+                    ++onHull;
+                    any = true;
+                }
+            }
+            linesOnHull += any;
+        }
+        EXPECT_EQ(onHull, 0) << "pieces along the hull in " << linesOnHull << " of " << out.v.size() << " contours";
+
+        // The oracle is given the points moved near the origin.
+        QFile f(dir.filePath(QStringLiteral("points.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (const auto& p : c.pts)
+            f.write(QByteArray::number(p.x - c.pts[0].x, 'f', 3) + ' ' + QByteArray::number(p.y - c.pts[0].y, 'f', 3)
+                    + ' ' + QByteArray::number(p.z, 'g', 17) + '\n');
+        f.close();
+        const QByteArray py = RunCommand(python, {QStringLiteral("-c"), script, f.fileName()}, {}, &rc);
+        ASSERT_EQ(rc, 0) << py.constData();
+        const double expected = py.trimmed().toDouble();
+        ASSERT_GT(expected, 0);
+        EXPECT_NEAR(length, expected, expected * 1e-3) << "ours " << length << " m, tricontour " << expected << " m";
     }
 }

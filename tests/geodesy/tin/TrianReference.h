@@ -2,9 +2,10 @@
 // The construction exactly as specified: every live triangle is tested
 // for every point, in slot order (quadratic). Kept as the reference the
 // indexed construction must equal. It takes the same mends: the coordinate
-// and spread limits, the enclosing triangle far out, the exact in-circle and
-// orientation tests in place of the rounded circle, no limit on the
-// cavity's edges, a flat new triangle's circle holds nothing.
+// and spread limits, the points unmoved, the enclosing triangle far out, the
+// exact in-circle and orientation tests in place of the rounded circle, no
+// limit on the cavity's edges, a flat new triangle's circle holds nothing,
+// no flat triangle in the output.
 #include "geodesy/tin/Trian.h"
 
 #include <array>
@@ -35,13 +36,11 @@ inline std::vector<TTriangle> ReferenceTriangles(const std::vector<TTrianPoint>&
     const double t = std::max(ext[0], ext[1]);
     if (t > trian_detail::MaxSpread || t < trian_detail::MinSpread)
         return out;
-    unsigned seed = 367;
+    // The points stay where they are; only coordinates below 2^-100 m are 0.
     for (int i = 0; i < count; ++i)
-        for (int d = 0; d < 2; ++d) {
-            seed = seed * 134775813u + 1u;
-            const unsigned r = unsigned((static_cast<unsigned long long>(seed) * 32767u) >> 32);
-            c[d][size_t(i)] = c[d][size_t(i)] + t * 1e-5 * (0.5 - r / 2147483647.0);
-        }
+        for (int d = 0; d < 2; ++d)
+            if (std::fabs(c[d][size_t(i)]) < 7.888609052210118e-31)
+                c[d][size_t(i)] = 0;
     // The general template, -F everywhere and 5F on the diagonal.
     const double far = trian_detail::EncloseFar;
     for (int v = 0; v < 3; ++v)
@@ -113,9 +112,10 @@ inline std::vector<TTriangle> ReferenceTriangles(const std::vector<TTrianPoint>&
             continue;
         const size_t a = size_t(tr.v[0]), b = size_t(tr.v[1]), d = size_t(tr.v[2]);
         const double det = (c[0][a] - c[0][d]) * (c[1][b] - c[1][d]) - (c[1][a] - c[1][d]) * (c[0][b] - c[0][d]);
-        if (std::fabs(det) <= 1e-5)
+        const int orientation = trian_detail::Orientation(c[0][a], c[1][a], c[0][b], c[1][b], c[0][d], c[1][d]);
+        if (orientation == 0 || std::fabs(det) <= 1e-5)
             continue;
-        if (trian_detail::Orientation(c[0][a], c[1][a], c[0][b], c[1][b], c[0][d], c[1][d]) > 0)
+        if (orientation > 0)
             out.push_back({tr.v[0], tr.v[1], tr.v[2]});
         else
             out.push_back({tr.v[0], tr.v[2], tr.v[1]});

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -345,35 +346,22 @@ TEST(TrianTest, Enclose)
 
 namespace {
 
-// The perturbed coordinates the build triangulates (the construction's step
-// 2), for checking its triangles where they were made.
-std::vector<std::array<double, 2>> Perturbed(const std::vector<TTrianPoint>& pts)
+// The plane coordinates of the points, as given.
+std::vector<std::array<double, 2>> Plane(const std::vector<TTrianPoint>& pts)
 {
-    double minX = 1e37, minY = 1e37, maxX = -1e37, maxY = -1e37;
-    for (const auto& p : pts) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    const double t = std::max(maxX - minX, maxY - minY);
-    trian_detail::TLcgRandom random;
     std::vector<std::array<double, 2>> out;
-    for (const auto& p : pts) {
-        const double x = p.x + t * 1e-5 * (0.5 - random.Next(32767) / 2147483647.0);
-        const double y = p.y + t * 1e-5 * (0.5 - random.Next(32767) / 2147483647.0);
-        out.push_back({x, y});
-    }
+    for (const auto& p : pts)
+        out.push_back({p.x, p.y});
     return out;
 }
 
-// The triangles, on the coordinates they were built on, form a Delaunay
+// The triangles, on the points as given, form a Delaunay
 // triangulation of part of the plane: each turns the stored way, no two
 // cover the same side of an edge (overlapping triangles would), and no
 // point lies inside a triangle's circle.
 void ExpectValidDelaunay(const std::vector<TTrianPoint>& pts, const std::vector<TTriangle>& tr)
 {
-    const auto q = Perturbed(pts);
+    const auto q = Plane(pts);
     std::set<std::pair<int, int>> directed;
     for (const TTriangle& t : tr) {
         const auto &a = q[size_t(t[0])], &b = q[size_t(t[1])], &c = q[size_t(t[2])];
@@ -603,9 +591,9 @@ for line in sys.stdin:
 }
 
 // Long thin and flat point sets: the triangles are qdelaunay's on the
-// coordinates the build used, those along the hull included (the enclosing
-// triangle once sat close enough to cut them away), less those of the
-// smallest area, which the build drops.
+// points as given, those along the hull included (the enclosing triangle
+// once sat close enough to cut them away), less those of the smallest area,
+// which the build drops.
 TEST(TrianTest, ThinAndFlatSetsMatchQdelaunay)
 {
     if (!HaveProgram(QStringLiteral("qdelaunay")))
@@ -628,7 +616,7 @@ TEST(TrianTest, ThinAndFlatSetsMatchQdelaunay)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto q = Perturbed(c.pts);
+        const auto q = Plane(c.pts);
         QByteArray input = "2\n" + QByteArray::number(qsizetype(q.size())) + "\n";
         for (const auto& p : q)
             input += QByteArray::number(p[0] - q[0][0], 'g', 17) + ' ' + QByteArray::number(p[1] - q[0][1], 'g', 17) + '\n';
@@ -654,5 +642,139 @@ TEST(TrianTest, ThinAndFlatSetsMatchQdelaunay)
         EXPECT_TRUE(missing.empty()) << missing.size() << " of qdelaunay's missing";
         EXPECT_TRUE(extra.empty()) << extra.size() << " not qdelaunay's";
         ExpectValidDelaunay(c.pts, tr);
+    }
+}
+
+namespace {
+
+// A levelling grid of k x k points `step` metres apart at map coordinates,
+// heights to the millimetre.
+std::vector<TTrianPoint> LevellingGrid(int k, double step)
+{
+    std::vector<TTrianPoint> pts;
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j)
+            pts.push_back({5800000 + i * step, 7400000 + j * step,
+                           std::round((120 + 15 * std::sin(i * 0.31) * std::cos(j * 0.23) + 0.2 * i) * 1000) / 1000});
+    return pts;
+}
+
+// A straight road edge (points 1.25 m apart on a slanted line, exactly on
+// it at the millimetre) with the road's points on one side of it, so that
+// the row is a side of the hull.
+std::vector<TTrianPoint> RoadEdge(unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::vector<TTrianPoint> pts;
+    for (int k = 0; k <= 400; ++k)
+        pts.push_back({5800000 + 0.75 * k, 7400000 + 1.0 * k, 150 + 0.01 * k});
+    std::uniform_real_distribution<double> along(2, 498), across(0.5, 30);
+    for (int k = 0; k < 600; ++k) {
+        const double s = along(gen), d = across(gen);
+        pts.push_back({std::round((5800000 + 0.6 * s - 0.8 * d) * 1000) / 1000,
+                       std::round((7400000 + 0.8 * s + 0.6 * d) * 1000) / 1000, 150 + 0.02 * s - 0.1 * d});
+    }
+    return pts;
+}
+
+// Random points in a square at the millimetre, with more on its sides: the
+// hull's sides hold many collinear points.
+std::vector<TTrianPoint> RandomWithSides(unsigned seed, double size)
+{
+    auto pts = RandomPoints(1500, seed, 6500000, 4400000, size);
+    std::mt19937 gen(seed + 1000);
+    std::uniform_real_distribution<double> u(0, size);
+    for (int k = 0; k < 200; ++k) {
+        const double s = std::round(u(gen) * 1000) / 1000;
+        const int side = k % 4;
+        const double x = side == 0 ? 0 : side == 1 ? size : s, y = side == 2 ? 0 : side == 3 ? size : s;
+        pts.push_back({6500000 + x, 4400000 + y, 3});
+    }
+    return pts;
+}
+
+// The triangles are a Delaunay triangulation of the whole convex hull on
+// the points as given (no flat triangle, none overlapping, the hull's area
+// exactly), and hold every triangle of qdelaunay's that is no tie (no
+// fourth point on its circle), and no other such triangle.
+void ExpectHullDelaunayAsQdelaunay(const std::vector<TTrianPoint>& pts, const std::vector<TTriangle>& tr)
+{
+    int flat = 0;
+    for (const TTriangle& t : tr) {
+        const auto &a = pts[size_t(t[0])], &b = pts[size_t(t[1])], &c = pts[size_t(t[2])];
+        flat += trian_detail::Orientation(a.x, a.y, b.x, b.y, c.x, c.y) == 0;
+    }
+    EXPECT_EQ(flat, 0) << "triangles of zero area";
+    ExpectValidDelaunay(pts, tr);
+    double area = 0;
+    for (const auto& t : tr)
+        area += SignedDet(pts, t) / 2;
+    const double hull = HullArea(pts);
+    EXPECT_NEAR(area, hull, hull * 1e-12);
+
+    QByteArray input = "2\n" + QByteArray::number(qsizetype(pts.size())) + "\n";
+    for (const auto& p : pts)
+        input += QByteArray::number(p.x - pts[0].x, 'f', 3) + ' ' + QByteArray::number(p.y - pts[0].y, 'f', 3) + '\n';
+    auto tie = [&](const std::array<int, 3>& t) {
+        const auto &a = pts[size_t(t[0])], &b = pts[size_t(t[1])], &c = pts[size_t(t[2])];
+        for (size_t i = 0; i < pts.size(); ++i)
+            if (int(i) != t[0] && int(i) != t[1] && int(i) != t[2]
+                && trian_detail::InCircle(a.x, a.y, b.x, b.y, c.x, c.y, pts[i].x, pts[i].y) == 0)
+                return true;
+        return false;
+    };
+    std::set<std::array<int, 3>> expected, got;
+    int ties = 0;
+    for (const auto& t : QdelaunayTriangles(input)) {
+        if (tie(t))
+            ++ties;
+        else
+            expected.insert(t);
+    }
+    for (const auto& t : Sorted(tr))
+        if (!tie(t))
+            got.insert(t);
+    std::vector<std::array<int, 3>> missing, extra;
+    std::set_difference(expected.begin(), expected.end(), got.begin(), got.end(), std::back_inserter(missing));
+    std::set_difference(got.begin(), got.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    EXPECT_TRUE(missing.empty()) << missing.size() << " of qdelaunay's missing (" << ties << " ties left out)";
+    EXPECT_TRUE(extra.empty()) << extra.size() << " not qdelaunay's";
+}
+
+} // namespace
+
+// Levelling grids, a straight road edge and random sets whose hull sides
+// hold many collinear points, from 2 km to 40 km across: no triangle of
+// zero area along the hull (the points were once moved apart and the
+// triangles between collinear hull points kept), the whole hull covered,
+// and the triangles qdelaunay's on the points as given.
+TEST(TrianTest, TinEdgesMatchQdelaunayOnThePointsAsGiven)
+{
+    if (!HaveProgram(QStringLiteral("qdelaunay")))
+        GTEST_SKIP() << "qdelaunay (qhull-bin) is not installed";
+    struct Case {
+        std::string name;
+        std::vector<TTrianPoint> pts;
+    };
+    std::vector<Case> cases;
+    for (double step : {50.0, 500.0, 1000.0})
+        cases.push_back({"41 x 41 levelling grid " + std::to_string(int(step)) + " m apart", LevellingGrid(41, step)});
+    {
+        auto shuffled = LevellingGrid(41, 50);
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+        cases.push_back({"the 50 m grid shuffled", shuffled});
+    }
+    cases.push_back({"a straight road edge", RoadEdge(5)});
+    cases.push_back({"random, 1 km square with points on its sides", RandomWithSides(41, 1000)});
+    cases.push_back({"random, 20 km square with points on its sides", RandomWithSides(42, 20000)});
+    cases.push_back({"random 2000, 3 km", RandomPoints(2000, 43, 5800000, 7400000, 3000)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TTriangle> tr;
+        ASSERT_EQ(TTriangulation::Make2(c.pts, tr), TTriangulation::MakeResult::Done);
+        ExpectHullDelaunayAsQdelaunay(c.pts, tr);
+        if (c.name.find("levelling grid") != std::string::npos) {
+            EXPECT_EQ(tr.size(), 2u * 40 * 40);
+        }
     }
 }

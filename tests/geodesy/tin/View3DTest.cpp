@@ -97,3 +97,76 @@ TEST(View3DTest, ProjectionAndPicture)
     Render3D(img, m, 1, -0.5, 3, 500);
     EXPECT_EQ(std::set<TTriangle>(m.Trojkaty.begin(), m.Trojkaty.end()), before);
 }
+
+namespace {
+
+struct InkBox {
+    int dark = 0, minx = 1 << 30, maxx = -1, miny = 1 << 30, maxy = -1;
+    int topRowMinx = -1; // the leftmost dark column of the topmost dark row
+};
+
+InkBox Ink(const QImage& img)
+{
+    InkBox b;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) {
+                if (b.maxy < 0)
+                    b.topRowMinx = x;
+                ++b.dark;
+                b.minx = std::min(b.minx, x);
+                b.maxx = std::max(b.maxx, x);
+                b.miny = std::min(b.miny, y);
+                b.maxy = std::max(b.maxy, y);
+            }
+    return b;
+}
+
+} // namespace
+
+// The picture is filled in its width or its height, whichever the drawing's
+// shape meets first, and centred in the other (the drawing once took only
+// as many columns as the picture has rows). Looking north from the south,
+// the model's north-west corner is at the top left.
+TEST(View3DTest, View3DFillsThePicture)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        double north, east; // the model's extent, metres
+        bool fillsWidth;
+    };
+    const Case cases[] = {
+        {"square model, 1000 x 800", 1000, 800, 100, 100, true},
+        {"long east-west model, 1000 x 800", 1000, 800, 30, 400, true},
+        {"square model, 400 x 900", 400, 900, 100, 100, true},
+        {"deep north-south model, 1000 x 800", 1000, 800, 1000, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTriangulation m;
+        // A right triangle: south-west, south-east and north-west corners,
+        // flat, with one point inside.
+        m.Punkty = {{0, 0, 5}, {0, c.east, 5}, {c.north, 0, 5}, {c.north / 4, c.east / 4, 5}};
+        ASSERT_EQ(m.Make(), TTriangulation::MakeResult::Done);
+        QImage img(c.width, c.height, QImage::Format_RGB32);
+        TView3DAngles a;
+        Render3D(img, m, a.alfa_horiz, a.alfa_vert, 10, 500);
+        const InkBox b = Ink(img);
+        ASSERT_GT(b.dark, 0);
+        const int w = b.maxx - b.minx + 1, h = b.maxy - b.miny + 1;
+        if (c.fillsWidth) {
+            EXPECT_GE(w, c.width - 2);
+            EXPECT_LE(h, c.height);
+            // Centred in the height.
+            EXPECT_NEAR(b.miny, c.height - 1 - b.maxy, 2);
+        } else {
+            EXPECT_GE(h, c.height - 2);
+            EXPECT_LE(w, c.width);
+            EXPECT_NEAR(b.minx, c.width - 1 - b.maxx, 2);
+        }
+        // The north-west corner, farthest and highest in the picture, is
+        // on the left.
+        EXPECT_LT(b.topRowMinx, b.minx + w / 10);
+    }
+}

@@ -121,8 +121,9 @@ TEST_F(VectorizeTest, DefaultsDropLinesUnderOneMetreAndKeepTheRestAsTraced)
     EXPECT_EQ(TraceRaster(*raster, TVectOptions{}), 1);
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
-    // Column x is easting Y + x / 10, row y northing X - y / 10.
-    ExpectVertices(*lines[0], {{1000, 500}, {1000, 502}, {997, 502}});
+    // Pixel centres: column x is easting Y + (x + 0.5) / 10, row y northing
+    // X - (y + 0.5) / 10.
+    ExpectVertices(*lines[0], {{999.95, 500.05}, {999.95, 502.05}, {996.95, 502.05}});
     EXPECT_EQ(lines[0]->PColor, TColor(255));
     EXPECT_EQ(lines[0]->LineCode, 3);
     EXPECT_DOUBLE_EQ(lines[0]->Width, 5);
@@ -274,7 +275,7 @@ TEST_F(VectorizeTest, FragmentTracesThePieceAndFragmentOffRastersDoesNothing)
     EXPECT_EQ(h, 20);
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
-    ExpectVertices(*lines[0], {{997, 502}, {997, 504}});
+    ExpectVertices(*lines[0], {{996.95, 502.05}, {996.95, 504.05}});
     EXPECT_EQ(MapObjects->Count(), 2);
 
     // Cancelled: nothing.
