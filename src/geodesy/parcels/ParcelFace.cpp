@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
-namespace {
+namespace parcel_face {
 
 struct Pt {
     double x, y;
@@ -72,6 +74,28 @@ public:
     }
     int Id(Pt p)
     {
+        // Most points are ends met again exactly.
+        const std::uint64_t exact = Bits(p.x) * 0x9E3779B97F4A7C15ull ^ Bits(p.y);
+        if (const auto it = exact_.find(exact); it != exact_.end()) {
+            const Pt q = pts_[std::size_t(it->second)];
+            if (q.x == p.x && q.y == p.y)
+                return it->second;
+        }
+        const int id = Search(p);
+        exact_.emplace(exact, id);
+        return id;
+    }
+    std::vector<Pt>& Points() { return pts_; }
+
+private:
+    static std::uint64_t Bits(double v)
+    {
+        std::uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    }
+    int Search(Pt p)
+    {
         const std::int64_t cx = Cell(p.x), cy = Cell(p.y);
         int best = -1;
         double bestD = 0;
@@ -94,9 +118,6 @@ public:
         cells_[Key(cx, cy)].push_back(int(pts_.size() - 1));
         return int(pts_.size() - 1);
     }
-    std::vector<Pt>& Points() { return pts_; }
-
-private:
     std::int64_t Cell(double v) const { return std::int64_t(std::floor(v / tol_)); }
     // Two cells may share a key; the distance test sorts them out.
     static std::uint64_t Key(std::int64_t x, std::int64_t y)
@@ -106,6 +127,7 @@ private:
     double tol_;
     std::vector<Pt> pts_;
     std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+    std::unordered_map<std::uint64_t, int> exact_;
 };
 
 struct Cut {
@@ -125,7 +147,10 @@ bool OnInterior(Pt a, Pt b, Pt E, double Tol, double& T, Pt& At)
     T = ((E.x - a.x) * dx + (E.y - a.y) * dy) / len2;
     if (T <= 0 || T >= 1)
         return false;
-    At = Orient(a, b, E) == 0 ? E : Pt{a.x + T * dx, a.y + T * dy};
+    const double o = Orient(a, b, E);
+    if (o * o > Tol * Tol * len2 * 1.0001)
+        return false;
+    At = o == 0 ? E : Pt{a.x + T * dx, a.y + T * dy};
     return Dist(E, At) <= Tol && Dist(E, a) > Tol && Dist(E, b) > Tol;
 }
 
@@ -303,14 +328,25 @@ struct Cycles {
     std::vector<int> of;
     std::vector<std::vector<int>> list;
     std::vector<double> area; // twice the signed area
-    double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300; // of all walked
+    struct Box {
+        double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
+    };
+    std::vector<Box> box;
+    std::vector<int> used; // the cycles the last search looked at
 
     int Of(int h)
+    {
+        const int id = Walk(h);
+        used.push_back(id);
+        return id;
+    }
+    int Walk(int h)
     {
         if (of[std::size_t(h)] >= 0)
             return of[std::size_t(h)];
         const int id = int(list.size());
         list.emplace_back();
+        Box bx;
         std::vector<int>& c = list.back();
         const Pt o = g.v[std::size_t(g.from[std::size_t(h)])];
         double a = 0;
@@ -320,13 +356,14 @@ struct Cycles {
             c.push_back(k);
             const Pt p = g.v[std::size_t(g.from[std::size_t(k)])], q = g.v[std::size_t(g.to[std::size_t(k)])];
             a += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
-            minx = std::min(minx, p.x);
-            maxx = std::max(maxx, p.x);
-            miny = std::min(miny, p.y);
-            maxy = std::max(maxy, p.y);
+            bx.minx = std::min(bx.minx, p.x);
+            bx.maxx = std::max(bx.maxx, p.x);
+            bx.miny = std::min(bx.miny, p.y);
+            bx.maxy = std::max(bx.maxy, p.y);
             k = g.Next(k);
         } while (k != h && of[std::size_t(k)] < 0);
         area.push_back(a);
+        box.push_back(bx);
         return id;
     }
 };
@@ -461,7 +498,21 @@ Found FaceOf(const Graph& G, Pt P, Cycles& C, std::vector<Pt>& Out)
     return Found::None;
 }
 
-} // namespace
+} // namespace parcel_face
+
+using namespace parcel_face;
+
+// A window of the map with its graph and the face boundaries walked in it
+// so far; clicks falling in the same window share them.
+struct TParcelFaces::Window {
+    int level = 0;
+    std::int64_t bx = 0, by = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Graph graph;
+    std::unique_ptr<Cycles> cycles;
+};
+
+TParcelFaces::~TParcelFaces() = default;
 
 TParcelFaces::TParcelFaces(std::vector<TSide> Sides, double Tolerance)
     : sides_(std::move(Sides))
@@ -471,50 +522,85 @@ TParcelFaces::TParcelFaces(std::vector<TSide> Sides, double Tolerance)
     , maxx_(Extent(sides_, 2))
     , maxy_(Extent(sides_, 3))
     , cell_(std::max(MeanLength(sides_), 4 * tol_))
-    , grid_(minx_ - 2 * tol_, miny_ - 2 * tol_, maxx_ + 2 * tol_, maxy_ + 2 * tol_, cell_)
 {
-    grid_.Reserve(sides_.size() * 2);
-    for (std::size_t i = 0; i < sides_.size(); ++i) {
-        double a, b, c, d;
-        SideBox(sides_[i], tol_, a, b, c, d);
-        grid_.Add(int(i), a, b, c, d);
-    }
-    grid_.Build();
 }
 
 bool TParcelFaces::FaceAround(double X, double Y, std::vector<T_Real_Point>& Ring) const
 {
     Ring.clear();
-    if (sides_.empty())
+    // No face reaches beyond the sides' extent.
+    if (sides_.empty() || !(X > minx_ && X < maxx_ && Y > miny_ && Y < maxy_))
         return false;
-    // The face is looked for among the sides near the point; what is found
-    // holds when every boundary walked lies well inside the window (sides
-    // farther away cannot reach it), else the window doubles.
+    // The face is looked for among the sides of a window around the point;
+    // what is found holds when every boundary walked lies well inside the
+    // window (sides farther away cannot reach it), else the window doubles.
+    // Windows are blocks of a grid, grown by half a block on every side, so
+    // that the clicks in one block share the window's graph.
+    if (++searches_ == 2) {
+        grid_ = std::make_unique<TCellGrid>(minx_ - 2 * tol_, miny_ - 2 * tol_, maxx_ + 2 * tol_, maxy_ + 2 * tol_,
+                                            cell_);
+        grid_->Reserve(sides_.size() * 2);
+        for (std::size_t i = 0; i < sides_.size(); ++i) {
+            double a, b, c, d;
+            SideBox(sides_[i], tol_, a, b, c, d);
+            grid_->Add(int(i), a, b, c, d);
+        }
+        grid_->Build();
+    }
     const double margin = 8 * tol_ + 2 * OnBoundary;
-    double r = 3 * cell_ + margin;
-    std::vector<int> near;
-    std::vector<TSide> local;
-    for (;;) {
-        const double wx0 = X - r, wy0 = Y - r, wx1 = X + r, wy1 = Y + r;
+    const double reach = std::max({maxx_ - minx_, maxy_ - miny_, cell_});
+    for (int level = 0;; ++level) {
+        const double block = 2 * cell_ * std::ldexp(1.0, level);
+        const std::int64_t bx = std::int64_t(std::floor((X - minx_) / block));
+        const std::int64_t by = std::int64_t(std::floor((Y - miny_) / block));
+        const double wx0 = minx_ + (double(bx) - 0.5) * block, wy0 = miny_ + (double(by) - 0.5) * block;
+        const double wx1 = wx0 + 2 * block, wy1 = wy0 + 2 * block;
         const bool whole = wx0 <= minx_ - margin && wy0 <= miny_ - margin && wx1 >= maxx_ + margin
                            && wy1 >= maxy_ + margin;
-        near.clear();
-        local.clear();
-        grid_.Query(wx0, wy0, wx1, wy1, near);
-        for (int k : near) {
-            double a, b, c, d;
-            SideBox(sides_[std::size_t(k)], tol_, a, b, c, d);
-            if (a <= wx1 && c >= wx0 && b <= wy1 && d >= wy0)
-                local.push_back(sides_[std::size_t(k)]);
+        Window* w = nullptr;
+        for (const std::unique_ptr<Window>& c : cache_)
+            if (c->level == level && c->bx == bx && c->by == by)
+                w = c.get();
+        if (!w) {
+            auto made = std::make_unique<Window>();
+            made->level = level;
+            made->bx = bx;
+            made->by = by;
+            std::vector<int> near;
+            std::vector<TSide> local;
+            const auto take = [&](std::size_t k) {
+                double a, b, c, d;
+                SideBox(sides_[k], tol_, a, b, c, d);
+                if (a <= wx1 && c >= wx0 && b <= wy1 && d >= wy0)
+                    local.push_back(sides_[k]);
+            };
+            if (grid_) {
+                grid_->Query(wx0, wy0, wx1, wy1, near);
+                for (int k : near)
+                    take(std::size_t(k));
+            } else {
+                for (std::size_t k = 0; k < sides_.size(); ++k)
+                    take(k);
+            }
+            made->graph = BuildGraph(local, tol_);
+            made->cycles = std::make_unique<Cycles>(made->graph);
+            // A few windows are kept: a click's neighbours at each size.
+            if (cache_.size() >= 8)
+                cache_.erase(cache_.begin());
+            cache_.push_back(std::move(made));
+            w = cache_.back().get();
         }
-        const Graph g = BuildGraph(local, tol_);
-        Cycles cycles(g);
+        Cycles& cycles = *w->cycles;
+        cycles.used.clear();
         std::vector<Pt> loop;
-        const Found f = FaceOf(g, {X, Y}, cycles, loop);
-        const bool settled = whole
-                             || (f != Found::None && cycles.minx >= wx0 + margin && cycles.maxx <= wx1 - margin
-                                 && cycles.miny >= wy0 + margin && cycles.maxy <= wy1 - margin);
-        if (settled) {
+        const Found f = FaceOf(w->graph, {X, Y}, cycles, loop);
+        bool inside = f != Found::None;
+        for (int c : cycles.used) {
+            const Cycles::Box& b = cycles.box[std::size_t(c)];
+            inside = inside && b.minx >= wx0 + margin && b.maxx <= wx1 - margin && b.miny >= wy0 + margin
+                     && b.maxy <= wy1 - margin;
+        }
+        if (whole || inside || block > 4 * reach) {
             if (f != Found::Face)
                 return false;
             for (const Pt& p : loop)
@@ -524,6 +610,5 @@ bool TParcelFaces::FaceAround(double X, double Y, std::vector<T_Real_Point>& Rin
         }
         if (Yield)
             Yield();
-        r *= 2;
     }
 }

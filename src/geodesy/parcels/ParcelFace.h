@@ -11,6 +11,7 @@
 #include "geodesy/topology/Sides.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TParcelFaces {
@@ -18,6 +19,9 @@ public:
     // Sides: the segments of the boundary lines; Tolerance: ends, junctions
     // and crossings closer than it are one vertex.
     TParcelFaces(std::vector<TSide> Sides, double Tolerance);
+    ~TParcelFaces();
+    TParcelFaces(const TParcelFaces&) = delete;
+    TParcelFaces& operator=(const TParcelFaces&) = delete;
 
     // The outer ring of the face that holds (X, Y): closed (the last vertex
     // repeats the first), counter-clockwise, no other vertex twice; lines
@@ -38,5 +42,12 @@ private:
     double tol_;
     double minx_, miny_, maxx_, maxy_;
     double cell_;
-    TCellGrid grid_;
+    // Built at the second search: one click costs a pass over the sides,
+    // many clicks share the grid.
+    mutable std::unique_ptr<TCellGrid> grid_;
+    mutable int searches_ = 0;
+    struct Window;
+    // The graphs of the windows searched last (clicks close together share
+    // them).
+    mutable std::vector<std::unique_ptr<Window>> cache_;
 };

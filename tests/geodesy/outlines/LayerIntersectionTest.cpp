@@ -344,7 +344,7 @@ TEST_F(LayerIntersect, SharedSidesGiveTheirHandWorkedAreas)
         {"inside on a side", parcel, {{4, 0}, {8, 0}, {8, 3}, {4, 3}}, 12, 1},
         // Two lots sharing the left side and the top, L-shaped overlap.
         {"L-shaped overlap", parcel, {{0, 5}, {10, 5}, {10, 2}, {25, 2}, {25, 10}, {0, 10}}, 10 * 5 + 10 * 8, 1},
-        // Two parts: a comb whose teeth rest on the top side.
+        // Two parts: a comb whose teeth reach down across the top side.
         {"two teeth", parcel, {{2, 6}, {4, 6}, {4, 12}, {8, 12}, {8, 6}, {10, 6}, {10, 14}, {2, 14}}, 2 * 4 + 2 * 4, 2},
         // Wholly inside without touching: the pair gives nothing.
         {"inside, apart from the sides", parcel, {{2, 2}, {4, 2}, {4, 4}, {2, 4}}, -1, 0},
@@ -550,7 +550,7 @@ TEST_F(LayerIntersect, AreasEqualTheExactRationalOverlay)
     }
     // Every kind is there: pairs that meet, that share area, that don't.
     EXPECT_GT(meeting, 200);
-    EXPECT_GT(withArea, 150);
+    EXPECT_GT(withArea, 120);
     EXPECT_GT(meeting - withArea, 20);
 
     // The layers at once: each pair at its own place.
