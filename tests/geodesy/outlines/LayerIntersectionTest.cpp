@@ -360,9 +360,13 @@ TEST_F(LayerIntersect, SharedSidesGiveTheirHandWorkedAreas)
         EXPECT_EQ(met, c.area >= 0) << c.what;
         EXPECT_EQ(lines, c.lines) << c.what;
         // The command: the same lines on the target layer, one undo step.
+        UndoList->Clear();
         EXPECT_EQ(IntersectLayers(1, 2, 3), c.lines) << c.what;
-        UndoList->Undo();
-        EXPECT_EQ(MapObjects->Count(), 2) << c.what;
+        EXPECT_EQ(MapObjects->Count(), 2 + c.lines) << c.what;
+        if (c.lines > 0) {
+            UndoList->Undo();
+            EXPECT_EQ(MapObjects->Count(), 2) << c.what;
+        }
     }
 }
 

@@ -384,9 +384,10 @@ TEST_F(ParcelTest, ParcelFaceBesideAVertexOnAParcelSide)
     EXPECT_TRUE(l->Inside(5790061.24, 7500120.10, false));
 }
 
-// A yard sharing part of a parcel's side, a building inside, a fence
-// hanging into the parcel, and the line of the neighbours' boundary
-// touching the parcel's corner: the outline is the parcel's own ring.
+// A yard on part of a parcel's side, a building inside, a fence hanging
+// into the parcel, and a line leaving the parcel's corner: the yard is cut
+// out of the parcel, the building is an island (not part of the outline),
+// the loose lines bound nothing.
 TEST_F(ParcelTest, ParcelFaceKeepsIslandsAndLooseLinesOut)
 {
     AddLine(Square(0, 0, 20));
@@ -399,9 +400,9 @@ TEST_F(ParcelTest, ParcelFaceKeepsIslandsAndLooseLinesOut)
         double x, y, area;
         int vertices;
     } clicks[] = {
-        {5, 10, 400, 8},  // the parcel: the yard's corners on its side
-        {15, 10, 400, 8}, // beside the fence
-        {17, 7, 400, 8},  // on the fence: it bounds nothing
+        {5, 10, 370, 10},  // the parcel, less the yard on its side
+        {15, 10, 370, 10}, // beside the fence
+        {17, 7, 370, 10},  // on the fence: it bounds nothing
         {5, 3, 30, 5},    // in the yard
         {14, 14, 16, 6},  // in the building, the line in ends on its side
     };
