@@ -82,7 +82,7 @@ void BM_BuildParcelOnSixtyThousandSides(benchmark::State& state)
         vertices = l ? l->Count() : 0;
     }
     state.counters["vertices"] = vertices;
-    state.counters["target_ms"] = 500;
+    state.counters["target_ms"] = 50;
     FreeGlobalObjects();
 }
 BENCHMARK(BM_BuildParcelOnSixtyThousandSides)->Unit(benchmark::kMillisecond)->Iterations(3);

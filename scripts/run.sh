@@ -12,7 +12,7 @@ if [ $# -ge 1 ]; then
 fi
 cd "$(dirname "$0")/.."
 
-PACKAGES="cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n pxlib-dev libshp-dev \
+PACKAGES="cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n pxlib-dev libshp-dev libgeos-dev \
 libfreeimage-dev libjpeg-dev zlib1g-dev \
 fonts-liberation2 hershey-fonts-data xvfb xauth"
 missing=""

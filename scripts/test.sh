@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES="cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n pxlib-dev libshp-dev \
+PACKAGES="cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n pxlib-dev libshp-dev libgeos-dev \
 libfreeimage-dev libjpeg-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
 python3 proj-bin gdal-bin fonts-liberation2 hershey-fonts-data xvfb xauth xdotool imagemagick \
 unrtf poppler-utils python3-ezdxf python3-numpy python3-shapely qhull-bin python3-matplotlib"

@@ -55,8 +55,13 @@ void Przeciciewarstw1Click(TMainForm* form)
     const int layer3 = FindOrAddLayer(target, true, 0);
     if (layer3 < 0)
         return;
-    IntersectLayers(unsigned(layer1), unsigned(layer2), unsigned(layer3));
+    int failed = 0;
+    IntersectLayers(unsigned(layer1), unsigned(layer2), unsigned(layer3), &failed);
     form->ValidateLayers(true);
+    // A pair whose common part could not be computed is left out; the user
+    // has to know the result is not whole.
+    if (failed > 0)
+        ShowError(QStringLiteral("Nie udało się wyznaczyć części wspólnej %1 par obwodnic").arg(failed));
 }
 
 // The free-point dialog of "Kontrola numerów punktów": the next number,

@@ -14,7 +14,9 @@
 #include "geodesy/parcels/ParcelCommands.h"
 #include "geodesy/parcels/ParcelPicker.h"
 #include "geodesy/parcels/ParcelTransfer.h"
-#include "geodesy/topology/PlainLoops.h"
+#include "document/io/Storage.h"
+#include "geodesy/parcels/ParcelFace.h"
+#include "geodesy/topology/Sides.h"
 #include "geodesy/topology/TopologyChecks.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <cmath>
+#include <iomanip>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -127,48 +130,21 @@ TEST_F(ParcelTest, ParcelBoundaryAtATJunctionAndWithASharedSide)
         EXPECT_NEAR(LineArea(*l), c.area, 1e-6) << c.x << "," << c.y;
         EXPECT_TRUE(l->Inside(c.x, c.y, false));
     }
-    // The junction split the boundary's side, not the line ending there.
-    const auto sides = PrepareBoundarySides(SidesOfShownLines(), 5, 5, 0.001);
-    int atJunction = 0;
-    for (const TSide& s : sides)
-        if ((std::fabs(s.X1) < 0.003 && s.Y1 == 8) || (std::fabs(s.X2) < 0.003 && s.Y2 == 8))
-            ++atJunction;
-    EXPECT_EQ(atJunction, 3);
+    // The line ending short of the side is drawn to it: the side stays
+    // straight, so the neighbour keeps 200 m2 above, and the parcel below
+    // the junction has its four corners.
+    std::unique_ptr<T_Line> below(BuildBoundaryAroundPoint(2, 3, 0.001));
+    ASSERT_TRUE(below);
+    EXPECT_EQ(below->Count(), 5);
+    bool atJunction = false;
+    for (int i = 0; i < below->Count(); ++i)
+        atJunction |= below->GetPoint(i).X == 0 && below->GetPoint(i).Y == 8;
+    EXPECT_TRUE(atJunction);
 }
 
 namespace {
 
-// Parcels on a grid: long lines along the rows and columns crossing one
-// another, some cells split by a line from side to side (T-junctions).
-struct GridMap {
-    std::vector<std::vector<XY>> lines;
-    std::vector<XY> clicks;
-};
-
-GridMap MakeGrid(unsigned seed, int n, double cell, double x0, double y0)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> jitter(-0.2, 0.2);
-    std::uniform_int_distribution<int> pick(0, 2);
-    GridMap g;
-    for (int i = 0; i <= n; ++i) {
-        g.lines.push_back({{x0 + i * cell, y0}, {x0 + i * cell, y0 + n * cell}});
-        g.lines.push_back({{x0, y0 + i * cell}, {x0 + n * cell, y0 + i * cell}});
-    }
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            const double cx = x0 + i * cell, cy = y0 + j * cell;
-            if (pick(gen) == 0) {
-                const double at = cx + cell * (0.3 + 0.4 * (jitter(gen) + 0.2) / 0.4 * 0.5);
-                g.lines.push_back({{at, cy}, {at, cy + cell}});
-                g.clicks.push_back({(cx + at) / 2 + jitter(gen), cy + cell / 2 + jitter(gen) * 5});
-                g.clicks.push_back({(at + cx + cell) / 2 + jitter(gen), cy + cell / 2 + jitter(gen) * 5});
-            } else {
-                g.clicks.push_back({cx + cell / 2 + jitter(gen) * 10, cy + cell / 2 + jitter(gen) * 10});
-            }
-        }
-    return g;
-}
+using Polyline = std::vector<XY>;
 
 QString PythonWithShapely()
 {
@@ -177,79 +153,268 @@ QString PythonWithShapely()
     return code == 0 ? OraclePython() : QString();
 }
 
-} // namespace
-
-TEST_F(ParcelTest, ParcelBoundaryIndexedEqualsPlain)
+// Parcel maps as surveyors draw them, n x n cells of 20 m at map
+// coordinates: the long lines of the rows and columns crossing one another,
+// some cells drawn again as their own closed lines (every side twice), and
+// in the cells: a slanted divider ending on two sides (T-junctions), a
+// broken line with a vertex on a side, a yard sharing part of a side, a
+// building standing free inside, a fence ending in the open. Coordinates
+// are exact in binary, so an end on a side lies on it exactly.
+std::vector<Polyline> RandomParcelMap(unsigned Seed, int n, double X0, double Y0)
 {
-    for (unsigned seed : {1u, 2u, 3u}) {
-        const GridMap g = MakeGrid(seed, 5, 20, 1000, 2000);
-        std::vector<TSide> sides;
-        for (const auto& l : g.lines)
-            for (std::size_t i = 0; i + 1 < l.size(); ++i)
-                sides.push_back({l[i].x, l[i].y, l[i + 1].x, l[i + 1].y});
-        // The same boundary drawn twice, and a stray crossing line.
-        sides.push_back(sides[3]);
-        sides.push_back({1005, 1995, 1035, 2047});
-        for (const XY& c : g.clicks) {
-            const auto a = PrepareBoundarySides(sides, c.x, c.y, 0.001);
-            const auto b = plain::PrepareBoundarySides(sides, c.x, c.y, 0.001);
-            ASSERT_EQ(a.size(), b.size());
-            for (std::size_t i = 0; i < a.size(); ++i)
-                ASSERT_TRUE(a[i].X1 == b[i].X1 && a[i].Y1 == b[i].Y1 && a[i].X2 == b[i].X2 && a[i].Y2 == b[i].Y2) << i;
-            std::vector<T_Real_Point> ra, rb;
-            ASSERT_EQ(TraceBoundary(a, c.x, c.y, 0.001, ra), plain::TraceBoundary(b, c.x, c.y, 0.001, rb));
-            ASSERT_EQ(ra.size(), rb.size());
-            for (std::size_t i = 0; i < ra.size(); ++i)
-                ASSERT_TRUE(ra[i].X == rb[i].X && ra[i].Y == rb[i].Y);
-        }
+    std::mt19937 gen(Seed);
+    std::uniform_int_distribution<int> kind(0, 6), at(2, 18), coin(0, 1);
+    std::vector<Polyline> lines;
+    const double c = 20, top = n * c;
+    for (int i = 0; i <= n; ++i) {
+        lines.push_back({{X0 + i * c, Y0}, {X0 + i * c, Y0 + top}});
+        lines.push_back({{X0, Y0 + i * c}, {X0 + top, Y0 + i * c}});
     }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double x = X0 + i * c, y = Y0 + j * c;
+            if (coin(gen))
+                lines.push_back({{x, y}, {x, y + c}, {x + c, y + c}, {x + c, y}, {x, y}});
+            switch (kind(gen)) {
+            case 0: // a slanted divider between the left and the right side
+                lines.push_back({{x, y + at(gen)}, {x + c, y + at(gen)}});
+                break;
+            case 1: { // a broken line touching the top side with a vertex
+                const double v = at(gen);
+                lines.push_back({{x, y + 4}, {x + v, y + c}, {x + c, y + 7}});
+                break;
+            }
+            case 2: // a yard on part of the bottom side
+                lines.push_back({{x + 3, y}, {x + 8, y}, {x + 8, y + 6}, {x + 3, y + 6}, {x + 3, y}});
+                break;
+            case 3: // a building inside, off the grid of clicks
+                lines.push_back({{x + 6.25, y + 11.5}, {x + 6.25, y + 15.75}, {x + 12.5, y + 15.75},
+                                 {x + 12.5, y + 11.5}, {x + 6.25, y + 11.5}});
+                break;
+            case 4: // a fence from a side ending in the open, bent
+                lines.push_back({{x + c, y + 5}, {x + 14, y + 9}, {x + 11, y + 9.5}});
+                break;
+            case 5: { // a divider with a vertex on the bottom side and on the
+                      // right side: both broken lines meet the grid there
+                const double v = at(gen);
+                lines.push_back({{x, y + 10}, {x + v, y}, {x + c, y + 13}});
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    return lines;
 }
 
-TEST_F(ParcelTest, ParcelBoundaryEqualsTheShapelyFace)
+struct OracleFaces {
+    std::vector<std::vector<XY>> faces; // exterior rings, no closing vertex
+    std::vector<int> click;             // face, or -1: none, -2: too close to call
+};
+
+OracleFaces Polygonize(const QString& python, const std::vector<Polyline>& lines, double X0, double Y0, int NX, int NY)
+{
+    QByteArray input;
+    for (const Polyline& l : lines) {
+        input += "L";
+        for (const XY& p : l)
+            input += ' ' + QByteArray::number(p.x, 'g', 17) + ' ' + QByteArray::number(p.y, 'g', 17);
+        input += '\n';
+    }
+    input += "G " + QByteArray::number(X0, 'g', 17) + ' ' + QByteArray::number(Y0, 'g', 17) + ' '
+             + QByteArray::number(NX) + ' ' + QByteArray::number(NY) + " 1\n";
+    int code = -1;
+    const QList<QByteArray> rows =
+        RunCommand(python, {SourcePath(QStringLiteral("tests/geodesy/topology/faces_oracle.py"))}, input, &code)
+            .split('\n');
+    OracleFaces o;
+    EXPECT_EQ(code, 0);
+    for (const QByteArray& row : rows) {
+        if (row.startsWith("F ")) {
+            const QList<QByteArray> f = row.split(' ');
+            std::vector<XY> ring;
+            for (qsizetype k = 3; k + 1 < f.size(); k += 2)
+                ring.push_back({f[k].toDouble(), f[k + 1].toDouble()});
+            EXPECT_EQ(qsizetype(ring.size()), f[2].toLongLong());
+            o.faces.push_back(ring);
+        } else if (row == "N") {
+            o.click.push_back(-1);
+        } else if (row == "S") {
+            o.click.push_back(-2);
+        } else if (!row.isEmpty()) {
+            o.click.push_back(row.toInt());
+        }
+    }
+    return o;
+}
+
+double RingArea(const std::vector<XY>& r)
+{
+    double s = 0;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        const XY a = r[i], b = r[(i + 1) % r.size()];
+        s += (a.x - r[0].x) * (b.y - r[0].y) - (b.x - r[0].x) * (a.y - r[0].y);
+    }
+    return std::fabs(s) / 2;
+}
+
+// Every click of the 1 m grid from (X0, Y0): the face polygonize gives (its
+// outer ring: the same vertices, the same area within 1e-6 m2), no vertex
+// twice; no face where polygonize has none or the click is on a boundary.
+void CompareEveryClick(const TParcelFaces& faces, const OracleFaces& o, double X0, double Y0, int NX, int NY,
+                       const char* map)
+{
+    ASSERT_EQ(o.click.size(), std::size_t(NX) * std::size_t(NY)) << map;
+    int found = 0, none = 0, close = 0, wrong = 0;
+    std::vector<T_Real_Point> ring;
+    for (int j = 0; j < NY; ++j)
+        for (int i = 0; i < NX; ++i) {
+            const int want = o.click[std::size_t(j) * std::size_t(NX) + std::size_t(i)];
+            const double x = X0 + i, y = Y0 + j;
+            if (want == -2) {
+                ++close;
+                continue;
+            }
+            const bool got = faces.FaceAround(x, y, ring);
+            if (want == -1) {
+                ++none;
+                if (got && ++wrong <= 10)
+                    ADD_FAILURE() << map << ": a face at " << std::setprecision(12) << x << " " << y
+                                  << " where polygonize has none";
+                continue;
+            }
+            ++found;
+            if (!got) {
+                if (++wrong <= 10)
+                    ADD_FAILURE() << map << ": no face at " << std::setprecision(12) << x << " " << y;
+                continue;
+            }
+            const std::vector<XY>& face = o.faces[std::size_t(want)];
+            std::vector<XY> mine;
+            for (std::size_t k = 0; k + 1 < ring.size(); ++k)
+                mine.push_back({ring[k].X, ring[k].Y});
+            bool same = ring.size() >= 4 && ring.front().X == ring.back().X && ring.front().Y == ring.back().Y
+                        && mine.size() == face.size() && std::fabs(RingArea(mine) - RingArea(face)) <= 1e-6;
+            // Each vertex once, and each on a vertex of the face.
+            for (std::size_t a = 0; same && a < mine.size(); ++a) {
+                for (std::size_t b = a + 1; b < mine.size(); ++b)
+                    same &= !(mine[a].x == mine[b].x && mine[a].y == mine[b].y);
+                bool on = false;
+                for (const XY& f : face)
+                    on |= std::hypot(f.x - mine[a].x, f.y - mine[a].y) <= 1e-6;
+                same &= on;
+            }
+            if (!same && ++wrong <= 10)
+                ADD_FAILURE() << map << ": at " << std::setprecision(12) << x << " " << y << " " << mine.size()
+                              << " vertices, " << RingArea(mine) << " m2; polygonize: " << face.size() << ", "
+                              << RingArea(face) << " m2";
+        }
+    EXPECT_EQ(wrong, 0) << map;
+    // The grid meets faces, boundaries and the open; hardly a click is too
+    // close to a side to call.
+    EXPECT_GT(found, NX * NY / 2) << map;
+    EXPECT_GT(none, 0) << map;
+    EXPECT_LT(close, NX * NY / 200 + 1) << map;
+}
+
+} // namespace
+
+TEST_F(ParcelTest, ParcelFaceOnEveryClickOfRandomParcelMaps)
 {
     const QString python = PythonWithShapely();
     if (python.isEmpty())
         GTEST_SKIP() << "python3-shapely is not installed (scripts/test.sh installs it); the polygonize oracle is skipped";
-    for (unsigned seed : {11u, 12u}) {
-        const GridMap g = MakeGrid(seed, 6, 20, 1000, 2000);
-        MapObjects->RemoveList();
-        QByteArray input;
-        for (const auto& l : g.lines) {
-            AddLine(l);
-            input += QStringLiteral("L %1 %2 %3 %4\n")
-                         .arg(l[0].x, 0, 'r', 17)
-                         .arg(l[0].y, 0, 'r', 17)
-                         .arg(l[1].x, 0, 'r', 17)
-                         .arg(l[1].y, 0, 'r', 17)
-                         .toUtf8();
-        }
-        for (const XY& c : g.clicks)
-            input += QStringLiteral("P %1 %2\n").arg(c.x, 0, 'r', 17).arg(c.y, 0, 'r', 17).toUtf8();
-        const QString script = QStringLiteral(
-            "import sys\n"
-            "from shapely.geometry import LineString, Point\n"
-            "from shapely.ops import polygonize, unary_union\n"
-            "lines, points = [], []\n"
-            "for row in sys.stdin:\n"
-            "    f = row.split()\n"
-            "    if f[0] == 'L':\n"
-            "        lines.append(LineString([(float(f[1]), float(f[2])), (float(f[3]), float(f[4]))]))\n"
-            "    else:\n"
-            "        points.append(Point(float(f[1]), float(f[2])))\n"
-            "faces = list(polygonize(unary_union(lines)))\n"
-            "for p in points:\n"
-            "    a = [f.area for f in faces if f.contains(p)]\n"
-            "    print('%.9f' % (a[0] if a else 0))\n");
-        int code = -1;
-        const QList<QByteArray> areas = RunCommand(python, {QStringLiteral("-c"), script}, input, &code).split('\n');
-        ASSERT_EQ(code, 0);
-        ASSERT_GE(areas.size(), qsizetype(g.clicks.size()));
-        for (std::size_t i = 0; i < g.clicks.size(); ++i) {
-            std::unique_ptr<T_Line> l(BuildBoundaryAroundPoint(g.clicks[i].x, g.clicks[i].y, 0.001));
-            ASSERT_TRUE(l) << i;
-            EXPECT_NEAR(LineArea(*l), areas[qsizetype(i)].toDouble(), 1e-6) << i;
-        }
+    const double X0 = 5790000, Y0 = 7500000;
+    for (unsigned seed : {4117u, 4118u, 4119u}) {
+        const std::vector<Polyline> lines = RandomParcelMap(seed, 4, X0, Y0);
+        std::vector<TSide> sides;
+        for (const Polyline& l : lines)
+            for (std::size_t k = 0; k + 1 < l.size(); ++k)
+                sides.push_back({l[k].x, l[k].y, l[k + 1].x, l[k + 1].y});
+        const TParcelFaces faces(sides, 0.001);
+        const int nx = 85, ny = 85;
+        const OracleFaces o = Polygonize(python, lines, X0 - 2, Y0 - 2, nx, ny);
+        CompareEveryClick(faces, o, X0 - 2, Y0 - 2, nx, ny, "random map");
     }
+}
+
+TEST_F(ParcelTest, ParcelFaceOnEveryClickOfTheSampleMap)
+{
+    const QString python = PythonWithShapely();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3-shapely is not installed (scripts/test.sh installs it); the polygonize oracle is skipped";
+    ASSERT_TRUE(LoadMapFile(BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"))));
+    std::vector<Polyline> lines;
+    double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
+    for (T_Node* n : *MapObjects) {
+        if (n->TypeTag() != otLine || !n->Showed())
+            continue;
+        const auto* l = static_cast<const T_Line*>(n);
+        Polyline p;
+        for (int k = 0; k < l->Count(); ++k) {
+            const T_Real_Point v = l->GetPoint(k);
+            p.push_back({v.X, v.Y});
+            minx = std::min(minx, v.X);
+            miny = std::min(miny, v.Y);
+            maxx = std::max(maxx, v.X);
+            maxy = std::max(maxy, v.Y);
+        }
+        lines.push_back(p);
+    }
+    ASSERT_GT(lines.size(), 30u);
+    const double x0 = std::floor(minx) - 1, y0 = std::floor(miny) - 1;
+    const int nx = int(maxx - x0) + 2, ny = int(maxy - y0) + 2;
+    const TParcelFaces faces(SidesOfShownLines(), 0.001);
+    const OracleFaces o = Polygonize(python, lines, x0, y0, nx, ny);
+    CompareEveryClick(faces, o, x0, y0, nx, ny, "sample map");
+}
+
+// On the sample map a land-use boundary has a vertex on a parcel's side:
+// the click east of it gets the part of the parcel east of the boundary
+// (the house standing in it is an island, not part of the outline).
+TEST_F(ParcelTest, ParcelFaceBesideAVertexOnAParcelSide)
+{
+    ASSERT_TRUE(LoadMapFile(BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"))));
+    std::unique_ptr<T_Line> l(BuildBoundaryAroundPoint(5790061.24, 7500120.10, 0.001));
+    ASSERT_TRUE(l);
+    EXPECT_TRUE(l->Closed());
+    EXPECT_EQ(l->Count(), 5);
+    // (42 + 40.6) / 2 m wide, 42 m long.
+    EXPECT_NEAR(LineArea(*l), 1734.6, 1e-6);
+    EXPECT_TRUE(l->Inside(5790061.24, 7500120.10, false));
+}
+
+// A yard on part of a parcel's side, a building inside, a fence hanging
+// into the parcel, and a line leaving the parcel's corner: the yard is cut
+// out of the parcel, the building is an island (not part of the outline),
+// the loose lines bound nothing.
+TEST_F(ParcelTest, ParcelFaceKeepsIslandsAndLooseLinesOut)
+{
+    AddLine(Square(0, 0, 20));
+    AddLine({{3, 0}, {8, 0}, {8, 6}, {3, 6}, {3, 0}});   // the yard
+    AddLine({{12, 12}, {12, 16}, {16, 16}, {16, 12}, {12, 12}}); // the building
+    AddLine({{20, 5}, {14, 9}, {11, 9.5}});               // the fence
+    AddLine({{20, 20}, {30, 30}});                        // from the corner out
+    AddLine({{10, 12}, {12, 14}});                        // from the building in
+    const struct {
+        double x, y, area;
+        int vertices;
+    } clicks[] = {
+        {5, 10, 370, 10},  // the parcel, less the yard on its side
+        {15, 10, 370, 10}, // beside the fence
+        {17, 7, 370, 10},  // on the fence: it bounds nothing
+        {5, 3, 30, 5},    // in the yard
+        {14, 14, 16, 6},  // in the building, the line in ends on its side
+    };
+    for (const auto& c : clicks) {
+        std::unique_ptr<T_Line> l(BuildBoundaryAroundPoint(c.x, c.y, 0.001));
+        ASSERT_TRUE(l) << c.x << "," << c.y;
+        EXPECT_NEAR(LineArea(*l), c.area, 1e-9) << c.x << "," << c.y;
+        EXPECT_EQ(l->Count(), c.vertices) << c.x << "," << c.y;
+    }
+    // On the yard's side, on the building, at a corner: no parcel.
+    for (const XY& p : std::vector<XY>{{8, 3}, {12, 14}, {3, 0}, {20, 20}})
+        EXPECT_FALSE(std::unique_ptr<T_Line>(BuildBoundaryAroundPoint(p.x, p.y, 0.001))) << p.x << "," << p.y;
 }
 
 TEST_F(ParcelTest, ParcelClickAddsOnOkAndFreesOnCancel)
