@@ -136,7 +136,7 @@ protected:
         Press(form->Paper, p, b);
         Release(form->Paper, p, b);
     }
-    int Count(TObjectType type) const
+    int Count(T_Object_Type type) const
     {
         int n = 0;
         for (T_Node* node : *MapObjects)
@@ -185,12 +185,10 @@ protected:
 
 } // namespace
 
-// The window at start is the map, and a right click with nothing to draw
-// (it opens the popup) leaves the map's picture untouched.
+// The window at start shows the map.
 TEST_F(RedrawAfterTest, RedrawAfterStartShowsTheMap)
 {
     ExpectFresh("start");
-    form->MainPopupMenu->hide();
 }
 
 TEST_F(RedrawAfterTest, RedrawAfterEveryCommandThatChangesTheMap)
@@ -350,7 +348,7 @@ TEST_F(RedrawAfterTest, RedrawAfterEveryCommandThatChangesTheMap)
          [&] {
              bool found = false;
              for (T_Node* n : *MapObjects)
-                 found = found || (n->TypeTag() == otFreePoint && static_cast<T_Free_Point*>(n)->Number == "77");
+                 found = found || (n->TypeTag() == otFreePoint && static_cast<T_Free_Point*>(n)->Number == QStringLiteral("77"));
              EXPECT_TRUE(found);
          }},
         {"Symbol K-1 bez dialogu",
