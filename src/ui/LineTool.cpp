@@ -16,6 +16,8 @@
 #include "ui/SmallDialogs.h"
 #include "ui/Tools.h"
 
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <cmath>
 
 namespace {
@@ -503,6 +505,35 @@ bool AddVertexByLengthAndAngle(const TNextPointInput& Input)
     Outline(true);
     s.LastVertex = s.RubberEnd = q;
     return true;
+}
+
+bool LinePopupKey(TMainForm& Form, const QKeyEvent& Key)
+{
+    if (ToolMode != tmLine || !LineInProgress() || !Form.Menus)
+        return false;
+    // The keypad's Enter is the Enter key; the arrows may come from the
+    // keypad too.
+    const int key = Key.key() == Qt::Key_Enter ? int(Qt::Key_Return) : Key.key();
+    const Qt::KeyboardModifiers mods = Key.modifiers() & ~Qt::KeypadModifier;
+    const QKeySequence pressed(QKeyCombination(mods, Qt::Key(key)));
+    for (const TMenuRow& row : MenuTable()) {
+        if (QLatin1String(row.Parent) != QLatin1String("PopupMLine") || !row.Shortcut[0] || !row.Name[0])
+            continue;
+        if (QKeySequence(QString::fromUtf8(row.Shortcut)) != pressed)
+            continue;
+        // The items are enabled by the line as when the popup opens.
+        Form.PopupMLinePopup();
+        Form.Menus->Click(QString::fromUtf8(row.Name));
+        return true;
+    }
+    return false;
+}
+
+QMenu* PaperPopupMenu(const TMainForm& Form)
+{
+    if (ToolMode == tmLine && LineInProgress())
+        return Form.PopupMLine;
+    return Form.PopupMenu;
 }
 
 void InstallLineTool(TMainForm& Form)

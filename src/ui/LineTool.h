@@ -15,6 +15,8 @@
 #include <QString>
 #include <vector>
 
+class QKeyEvent;
+class QMenu;
 class T_Line;
 class TMainForm;
 
@@ -65,6 +67,14 @@ bool AddVertexByLengthAndAngle(const TNextPointInput& Input);
 // Not-XOR drawing of a terrain polyline on the screen map (pen saved and
 // restored); drawing it twice erases it. Shared with the arc tool.
 void XorRubberPolyline(const std::vector<T_Real_Point>& Points);
+
+// While a line is drawn in mode 5, the keys of the line popup's items run
+// those items wherever the window's focus is; true when the key was one of
+// them (it then goes no further).
+bool LinePopupKey(TMainForm& Form, const QKeyEvent& Key);
+// The popup a right click on the map opens now: the line popup while a line
+// is drawn in mode 5, else the window's own (none after a drag took it).
+QMenu* PaperPopupMenu(const TMainForm& Form);
 
 // Registers mode 5's routines and the handlers of the line popup.
 void InstallLineTool(TMainForm& Form);

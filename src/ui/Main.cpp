@@ -13,6 +13,7 @@
 #include "document/render/View.h"
 #include "formats/recode/dialogs/RecodeDlg.h"
 #include "formats/recode/dialogs/RecodeParamsDlg.h"
+#include "geodesy/calc/dialogs/FieldCalcTools.h"
 #include "geodesy/tin/TerrainMap.h"
 #include "geodesy/tin/Trian.h"
 #include "geodesy/sheets/dialogs/Dlgmapgr.h"
@@ -638,6 +639,7 @@ void TMainForm::ArrowBtnClick()
     SetPaperCursor(crArrow);
     FinishDrawnLine();
     LeaveTextTools();
+    EndLineIntersection();
     // A drag took the popup menu away; choosing the pointer gives it back.
     PopupMenu = MainPopupMenu;
     SetHintPanelText(QString());

@@ -5,6 +5,7 @@
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
 #include "document/render/View.h"
+#include "ui/LineTool.h"
 #include "ui/MPan.h"
 #include "ui/Main.h"
 #include "ui/Pointer.h"
@@ -82,8 +83,8 @@ void TMainForm::PaperMouseUp(Qt::MouseButton Button, TShiftState Shift, int X, i
 
 void TMainForm::ShowPopupAt(int X, int Y)
 {
-    if (PopupMenu)
-        PopupMenu->popup(Paper->mapToGlobal(QPoint(X, Y)));
+    if (QMenu* menu = PaperPopupMenu(*this))
+        menu->popup(Paper->mapToGlobal(QPoint(X, Y)));
 }
 
 void TMainForm::MouseLeave()
@@ -199,6 +200,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     const bool climbing = ke == keyChain_.Event && ke->timestamp() == keyChain_.Timestamp && keyChain_.Last
                           && w != keyChain_.Last && w->isAncestorOf(qobject_cast<QWidget*>(keyChain_.Last.data()));
     keyChain_ = {ke, ke->timestamp(), watched};
+    // While a line is drawn its popup's keys act, wherever the focus is.
+    if (!climbing && LinePopupKey(*this, *ke))
+        return true;
     if (!climbing) {
         int key = ke->key();
         FormKeyDown(key, ke->modifiers());

@@ -482,14 +482,19 @@ void TMainForm::CreateCommandBars()
     InstallAboutCommands(*this);
     InstallEditCommands(*this);
 
-    // The line-drawing popup belongs to no control; its handlers are kept
-    // with it.
+    // The line-drawing popup opens on a right click while a line is drawn;
+    // its handlers are kept with it.
     connect(PopupMLine, &QMenu::aboutToShow, this, [this] { PopupMLinePopup(); });
+    // Snapping to points and lines goes off when either is on, else both
+    // come on: the snap buttons are what the snapping reads, and they lie
+    // on the hidden layer panel, so the hint panel says what became of it.
     Menus->SetHandler(QStringLiteral("MagnetizPmClick"), [this] {
-        if (SnapBtn->Down() || SnapLineBtn->Down())
-            SetSnapLevel(false, false);
-        else
-            SetSnapLevel(true, true);
+        const bool on = !(SnapBtn->Down() || SnapLineBtn->Down());
+        SnapBtn->SetDown(on);
+        SnapLineBtn->SetDown(on);
+        SetSnapLevel(on, on);
+        SetHintPanelText(on ? QStringLiteral("Przyciąganie do punktów i linii włączone")
+                            : QStringLiteral("Przyciąganie wyłączone"));
     });
     Menus->SetHandler(QStringLiteral("MnKursorUpClick"), [this] {
         const QString& s = Menus->Sender();

@@ -1,6 +1,7 @@
 #include "ui/Paper.h"
 
 #include "document/Globals.h"
+#include "document/render/CanvasWatch.h"
 #include "document/render/View.h"
 #include "ui/Main.h"
 
@@ -52,10 +53,14 @@ TPaper::TPaper(QWidget* parent) : QWidget(parent)
     setCursor(Qt::ArrowCursor);
     // The popup opens from the release handler: after a drag it must not.
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // Whatever draws on the picture has it shown: one repaint after a burst
+    // of drawing, none for a mouse move that draws nothing.
+    WatchCanvas(Canvas, [this] { update(); });
 }
 
 TPaper::~TPaper()
 {
+    UnwatchCanvas(Canvas);
     Canvas.SetDevice(nullptr);
 }
 
@@ -130,6 +135,8 @@ void TPaper::Align()
 
 void TPaper::paintEvent(QPaintEvent* event)
 {
+    // Drawing from here on needs another repaint.
+    CanvasShown(Canvas);
     QPainter p(this);
     // The bitmap has the surface's ratio, so it goes on one to one; with
     // another size (until the next redraw gives a bitmap of the new size)

@@ -1,4 +1,5 @@
 #include "document/render/Canvas.h"
+#include "document/render/CanvasWatch.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <cmath>
 #include <unordered_map>
 
@@ -350,6 +352,48 @@ TCanvas::TCanvas(QPaintDevice* Device, bool IsPrinter)
     SetDevice(Device, IsPrinter);
 }
 
+namespace {
+
+// The watched canvas (compared on every drawing, so kept as a bare pointer
+// read without a lock) and what tells its window.
+std::atomic<const TCanvas*> watchedCanvas{nullptr};
+bool watchArmed = false;
+std::function<void()> watchDrawn;
+
+// Every way of setting pixels of a canvas passes here first.
+inline void Touched(const TCanvas* Canvas)
+{
+    if (watchedCanvas.load(std::memory_order_relaxed) != Canvas || !watchArmed)
+        return;
+    watchArmed = false;
+    if (watchDrawn)
+        watchDrawn();
+}
+
+} // namespace
+
+void WatchCanvas(const TCanvas& Canvas, std::function<void()> Drawn)
+{
+    watchDrawn = std::move(Drawn);
+    watchArmed = true;
+    watchedCanvas.store(&Canvas, std::memory_order_relaxed);
+}
+
+void UnwatchCanvas(const TCanvas& Canvas)
+{
+    if (watchedCanvas.load(std::memory_order_relaxed) != &Canvas)
+        return;
+    watchedCanvas.store(nullptr, std::memory_order_relaxed);
+    watchArmed = false;
+    watchDrawn = nullptr;
+}
+
+void CanvasShown(const TCanvas& Canvas)
+{
+    if (watchedCanvas.load(std::memory_order_relaxed) == &Canvas)
+        watchArmed = true;
+}
+
 void TCanvas::DropHandles()
 {
     generation_ = NewGeneration();
@@ -439,6 +483,7 @@ QPainter* TCanvas::Ready(bool WithFont)
 {
     if (!painter_)
         return nullptr;
+    Touched(this);
     Apply(WithFont);
     return painter_.get();
 }
@@ -514,6 +559,8 @@ void TLineRaster::Clipped(long long x0, long long y0, long long sx, long long sy
 
 std::optional<TLineRaster> TCanvas::LineRaster()
 {
+    if (painter_)
+        Touched(this);
     if (!painter_ || Pen.Style != psSolid || Pen.Width > 1 || Pen.Mode != pmCopy
         || device_->devType() != QInternal::Image || painter_->hasClipping()
         || !painter_->deviceTransform().isIdentity())
@@ -801,6 +848,7 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
     QPainter* p = painter_.get();
     if (!p || Text.isEmpty())
         return;
+    Touched(this);
     const bool shapeable = Pen.Mode == pmCopy && p->deviceTransform().isIdentity();
     if (Handle && Handle->Kept && Handle->Generation == generation_) {
         // What the normal course below would find, taken straight from
@@ -1217,6 +1265,7 @@ QImage* TCanvas::DirectImage()
 {
     if (!painter_ || !device_ || device_->devType() != QInternal::Image)
         return nullptr;
+    Touched(this);
     auto* image = static_cast<QImage*>(device_);
     const QImage::Format f = image->format();
     if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)

@@ -13,6 +13,7 @@
 #include "geodesy/core/Reductions.h"
 #include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"
+#include "ui/Pointer.h"
 #include "ui/SmallDialogs.h"
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
@@ -48,12 +49,15 @@ std::unique_ptr<T_Line> NewConstructionLine(double X1, double Y1, double X2, dou
     return line;
 }
 
+// A construction line is drawn over the map; painting it out in the
+// background colour would cut through the points and lines under it, so the
+// picture is drawn anew from the map without it.
 void EraseLine(std::unique_ptr<T_Line>& Line)
 {
     if (!Line)
         return;
-    DrawLine(*Line, true);
     Line.reset();
+    RedrawFromMap();
 }
 
 QString PointNumberAt(double X, double Y)
@@ -236,6 +240,11 @@ TCalcInputs& CalcInputs()
 const T_Line* ConstructionLine()
 {
     return construction.get();
+}
+
+void EndLineIntersection()
+{
+    EraseLine(baseLine);
 }
 
 void ResetFieldCalcTools()
@@ -421,7 +430,7 @@ void TraverseCalc(double X1, double Y1, double X2, double Y2)
         if (!ProposePoint(x, y, false))
             break;
         if (construction) {
-            DrawLine(*construction, true);
+            // The longer line covers the shorter one drawn before.
             construction->AddPoint(x, y);
             DrawLine(*construction, false);
         }

@@ -41,6 +41,8 @@ double DistanceSum();
 // the two picks, then each traverse point. For tests and redraws.
 class T_Line;
 const T_Line* ConstructionLine();
+// The line intersection ends: its base line leaves the screen.
+void EndLineIntersection();
 // Forgets the line intersection's base line (erased) and frees what the
 // tools hold; the main window at its end.
 void ResetFieldCalcTools();

@@ -20,6 +20,7 @@
 #include "platform/UserPrompt.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
+#include "ui/Pointer.h"
 #include "ui/ObjectIndex.h"
 #include "ui/SmallDialogs.h"
 #include "ui/Tools.h"
@@ -69,11 +70,15 @@ void ShowBlueLine(double X1, double Y1, double X2, double Y2)
     DrawOnScreen(line, false);
 }
 
+// The hatched outline lies over the map; painted out in the background
+// colour it would take what lies inside with it, so the picture is drawn
+// anew from the map without it.
 void DropAreaLine()
 {
-    if (areaLine)
-        DrawOnScreen(*areaLine, true);
+    if (!areaLine)
+        return;
     areaLine.reset();
+    RedrawFromMap();
 }
 
 T_Viewport* ScreenView()
@@ -244,16 +249,16 @@ public:
         , style_(Line.BrushStyle)
         , color_(Line.BrushColor)
     {
-        DrawOnScreen(line_, true);
         line_.BrushStyle = lfDiagCross;
         DrawOnScreen(line_, false);
     }
+    // Painting the hatch out would take the parcel's inside with it: the
+    // picture is drawn anew with the line's own brush.
     ~HatchGuard()
     {
-        DrawOnScreen(line_, true);
         line_.BrushStyle = style_;
         line_.BrushColor = color_;
-        DrawOnScreen(line_, false);
+        RedrawFromMap();
     }
     HatchGuard(const HatchGuard&) = delete;
     HatchGuard& operator=(const HatchGuard&) = delete;
@@ -323,12 +328,14 @@ void AreaPointPick(double X, double Y)
 {
     if (!areaLine)
         return;
-    DrawOnScreen(*areaLine, true);
     if (areaLine->Count() == 0) {
         areaLine->X = X;
         areaLine->Y = Y;
     }
     areaLine->AddPoint(X, Y);
+    // The new outline need not cover the old one's hatch.
+    if (areaLine->Count() > 1)
+        RedrawFromMap();
     DrawOnScreen(*areaLine, false);
     SetHintPanelText(QStringLiteral("Pole = %1, dł.linii = %2, klikaj dalej")
                          .arg(FormatDecimals(2, std::fabs(ReducedLineAreaUnrounded(*areaLine))),
