@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLocalSocket>
 #include <QMessageBox>
 #include <QProcess>
 #include <QThread>
@@ -667,7 +666,8 @@ TEST_F(MacroServerTest, MacroDisconnectWhileItsBoxIsOpen)
                     client->Abort();
                 return;
             }
-            socketGoneUnderBox = server->findChildren<QLocalSocket*>().isEmpty();
+            // The connections are the server's only devices.
+            socketGoneUnderBox = server->findChildren<QIODevice*>().isEmpty();
             if ((leave && socketGoneUnderBox) || sinceBox.elapsed() > (leave ? 10000 : 300)) {
                 closed = true;
                 box->done(QMessageBox::Ok);
@@ -715,7 +715,7 @@ sys.stdin.read()
     QProcess p;
     p.start(OraclePython(), {QStringLiteral("-c"), flood, socketPath, QStringLiteral("1000")});
     ASSERT_TRUE(p.waitForStarted(10000));
-    TDescriptorLimit limit(rlim_t(NextDescriptor() + 64));
+    TDescriptorLimit limit{rlim_t(NextDescriptor() + 64)};
     ASSERT_TRUE(limit.Ok());
 
     bool socketFileStayed = true;
@@ -754,7 +754,7 @@ TEST_F(MacroServerTest, MacroFloodThatStopsTheServerIsSaidAndRecovered)
     // Connected before the limit: the server's accept is what finds none.
     TRawClient late(socketPath);
     ASSERT_TRUE(late.Connected());
-    TDescriptorLimit limit(rlim_t(NextDescriptor()));
+    TDescriptorLimit limit{rlim_t(NextDescriptor())};
     ASSERT_TRUE(limit.Ok());
     const bool said = SpinUntil([&] { return !notices.isEmpty(); }, 10000);
     const bool fileGone = !IsSocketAt(socketPath);
