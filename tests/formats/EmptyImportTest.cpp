@@ -70,7 +70,7 @@ TEST_F(EmptyImport, EmptyImportSaysSoThroughTheTool)
         {"import-swde", "smieci.swd", QByteArray("to nie jest SWDE\r\n\x01\x02\x03\r\n")},
         {"import-swde", "naglowek.swd", ReadBytes(SourcePath(QStringLiteral("tests/formats/swde/empty.swd")))},
         {"import-geomap", "pusty.gmp", QByteArray()},
-        {"import-geomap", "smieci.gmp", QByteArray("to nie jest GEO-MAP\r\n;komentarz\r\n")},
+        {"import-geomap", "komentarze.gmp", QByteArray(";komentarz\r\n;# drugi\r\n")},
         {"import-ewmapa-points", "pusty.txt", QByteArray()},
         {"import-ewmapa-points", "smieci.txt", QByteArray("\r\n\r\n")},
         {"import-dgn", "pusty.dgn", QByteArray()},

@@ -385,7 +385,6 @@ TEST_F(PrintPageTest, PrintThroughTvdtool)
 TEST_F(PrintPageTest, PrintAtomicRefusesAReadOnlyFile)
 {
     AddSquare(0, 0, 20);
-    Cfg.Scale = 500;
     const QByteArray old("%PDF-1.4 stary plik\n");
     ASSERT_TRUE(fulldisk::WriteAll(pdf, old));
     ASSERT_TRUE(QFile::setPermissions(pdf, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
