@@ -9,6 +9,7 @@
 // import at least five times as fast as GDAL (counter gdal_ratio, printed
 // with both times).
 #include "BenchMain.h"
+#include "ImportBench.h"
 
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
@@ -103,26 +104,7 @@ void BM_ImportDgn(benchmark::State& state)
     Files& f = TheFiles();
     HeadlessPrompt quiet;
     ScopedPrompt scope(quiet);
-    double bestMs = -1;
-    long long objects = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        InitGlobalState();
-        UndoList->Clear();
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        ImportDgn(f.drawing);
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        state.PauseTiming();
-        bestMs = bestMs < 0 ? ms : std::min(bestMs, ms);
-        objects = MapObjects->Count();
-        FreeGlobalObjects();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * f.size);
-    state.counters["objects"] = double(objects);
-    state.counters["file_MB"] = double(f.size) / 1e6;
+    const double bestMs = TimeImportIntoFreshMaps(state, f.drawing, f.size, [](const QString& In) { ImportDgn(In); });
     state.counters["ours_ms"] = bestMs;
     state.counters["gdal_ms"] = f.gdalMs;
     if (f.gdalMs > 0 && bestMs > 0) {

@@ -9,6 +9,7 @@
 // full, nothing kept) runs first, and its counter peak_growth_MB is how far
 // the process's peak memory rose while it was read.
 #include "BenchMain.h"
+#include "ImportBench.h"
 
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
@@ -136,26 +137,7 @@ void BM_ImportDxf(benchmark::State& state)
     Drawing& d = TheDrawing();
     Quiet quiet;
     ScopedPrompt scope(quiet);
-    double bestMs = -1;
-    long long objects = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        InitGlobalState();
-        UndoList->Clear();
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        ImportDxf(d.path);
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        state.PauseTiming();
-        bestMs = bestMs < 0 ? ms : std::min(bestMs, ms);
-        objects = MapObjects->Count();
-        FreeGlobalObjects();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * d.size);
-    state.counters["objects"] = double(objects);
-    state.counters["file_MB"] = double(d.size) / 1e6;
+    const double bestMs = TimeImportIntoFreshMaps(state, d.path, d.size, [](const QString& In) { ImportDxf(In); });
     state.counters["ours_ms"] = bestMs;
     state.counters["gdal_ms"] = d.gdalMs;
     if (d.gdalMs > 0 && bestMs > 0) {

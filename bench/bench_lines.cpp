@@ -6,6 +6,7 @@
 // third figure draws the same map at 1:5000, where the dashes of the
 // zoom-all view are several pixels long.
 #include "BenchMain.h"
+#include "LineScene.h"
 #include "document/Globals.h"
 #include "document/objects/Tline.h"
 #include "document/Tltlist.h"
@@ -26,83 +27,38 @@ namespace {
 
 constexpr int Lines = 100000;
 constexpr int Vertices = 10;
+const struct {
+    int code;
+    const char* desc;
+} Types[] = {{1, "20 -10"}, {2, "10 -5"}, {6, "25 -5 3 -5"}, {106, "10 -10"}, {201, "20 -10"}};
 
-struct Scene {
-    QImage image{1920, 1080, QImage::Format_RGB32};
-    std::unique_ptr<TCanvas> canvas;
-
-    Scene()
-    {
-        InitGlobalState();
-        canvas = std::make_unique<TCanvas>(&image);
-        MapViewport->Canvas = canvas.get();
-        MapViewport->Scale = 500;
-        MapViewport->Resize();
-        // Patterns as in the K-1 table: dashed, short dashed, dash-dot,
-        // boundary and building lines.
-        const struct {
-            int code;
-            const char* desc;
-        } types[] = {{1, "20 -10"}, {2, "10 -5"}, {6, "25 -5 3 -5"}, {106, "10 -10"}, {201, "20 -10"}};
-        for (const auto& t : types)
-            LineTypes->Add(new T_Line_Type(t.code, QString(), QString::fromLatin1(t.desc)));
-
-        std::mt19937 gen(2024);
-        std::uniform_real_distribution<double> north(0, 2250), east(0, 4000), turn(-1.2, 1.2), length(8, 22);
-        std::uniform_real_distribution<double> heading(0, 6.283185307179586);
-        UndoList->UndoOff();
-        for (int i = 0; i < Lines; ++i) {
-            double x = north(gen), y = east(gen), a = heading(gen);
-            auto* line = new T_Line(x, y, 0, clBlack, types[i % 5].code, LineWidths[i % 3]);
-            for (int k = 0; k < Vertices; ++k) {
-                line->AddPoint(x, y);
-                const double l = length(gen);
-                x += l * std::cos(a);
-                y += l * std::sin(a);
-                a += turn(gen);
-            }
-            MapObjects->Add(line);
-        }
-        UndoList->UndoOn();
-        MapViewport->SetAllObjects(false);
-    }
-    ~Scene()
-    {
-        MapViewport->Canvas = nullptr;
-        canvas.reset();
-        FreeGlobalObjects();
-    }
-    void Draw()
-    {
-        MapViewport->Clear();
-        MapObjects->DrawObjects(*MapViewport, false);
-    }
-};
-
-Scene& TheScene()
+TLineScene& TheScene()
 {
-    static Scene scene;
+    static TLineScene scene(
+        Lines, Vertices, 2024,
+        [] {
+            MapViewport->Scale = 500;
+            // Patterns as in the K-1 table: dashed, short dashed, dash-dot,
+            // boundary and building lines.
+            for (const auto& t : Types)
+                LineTypes->Add(new T_Line_Type(t.code, QString(), QString::fromLatin1(t.desc)));
+        },
+        [](int i, int& code, double& width) {
+            code = Types[i % 5].code;
+            width = LineWidths[i % 3];
+        });
     return scene;
 }
 
 void BM_DrawZoomAll(benchmark::State& state)
 {
-    Scene& s = TheScene();
-    MapViewport->SetAllObjects(false);
-    for (auto _ : state)
-        s.Draw();
-    state.counters["zoom"] = MapViewport->EnlargeFactor;
+    TheScene().DrawRepeatedly(state, 500);
 }
 BENCHMARK(BM_DrawZoomAll)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_DrawZoomed20x(benchmark::State& state)
 {
-    Scene& s = TheScene();
-    MapViewport->SetAllObjects(false);
-    MapViewport->Zoom(1.0 / 20);
-    for (auto _ : state)
-        s.Draw();
-    state.counters["zoom"] = MapViewport->EnlargeFactor;
+    TheScene().DrawRepeatedly(state, 500, 20);
 }
 BENCHMARK(BM_DrawZoomed20x)->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -110,12 +66,7 @@ BENCHMARK(BM_DrawZoomed20x)->Unit(benchmark::kMillisecond)->MinTime(2);
 // several pixels long, so every segment is cut into real dashes.
 void BM_DrawZoomAllAt5000(benchmark::State& state)
 {
-    Scene& s = TheScene();
-    MapViewport->Scale = 5000;
-    MapViewport->SetAllObjects(false);
-    for (auto _ : state)
-        s.Draw();
-    state.counters["zoom"] = MapViewport->EnlargeFactor;
+    TheScene().DrawRepeatedly(state, 5000);
     MapViewport->Scale = 500;
 }
 BENCHMARK(BM_DrawZoomAllAt5000)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -4,6 +4,7 @@
 //
 // Target: under 1 s (counter target_ms).
 #include "BenchMain.h"
+#include "ImportBench.h"
 
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
@@ -69,26 +70,7 @@ void BM_ImportSwde(benchmark::State& state)
     const SwdeFile& f = TheFile();
     HeadlessPrompt quiet;
     ScopedPrompt scope(quiet);
-    double bestMs = -1;
-    long long objects = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        InitGlobalState();
-        UndoList->Clear();
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        ImportSwde(f.path);
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        state.PauseTiming();
-        bestMs = bestMs < 0 ? ms : std::min(bestMs, ms);
-        objects = MapObjects->Count();
-        FreeGlobalObjects();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * f.size);
-    state.counters["objects"] = double(objects);
-    state.counters["file_MB"] = double(f.size) / 1e6;
+    const double bestMs = TimeImportIntoFreshMaps(state, f.path, f.size, [](const QString& In) { ImportSwde(In); });
     state.counters["target_ms"] = 1000;
     std::printf("SWDE import of %d points and %d lines: %.0f ms (target under 1000)\n", Points, Lines, bestMs);
 }

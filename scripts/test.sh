@@ -24,6 +24,9 @@ export CCACHE_BASEDIR="$PWD"
 # by it; leaving the folder out lets a fresh clone elsewhere (CI) reuse what
 # an earlier build compiled.
 export CCACHE_NOHASHDIR=1
+# A miss compiles once: the compiler's own list of headers keys the cache
+# instead of a second, preprocessing run.
+export CCACHE_DEPEND=1
 export QT_QPA_PLATFORM=offscreen
 BUILD=${BUILD_DIR:-build-test}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTERVANDA_SANITIZE=ON -DCMAKE_CXX_FLAGS="-O1"

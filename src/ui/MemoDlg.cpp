@@ -1,4 +1,5 @@
 #include "ui/MemoDlg.h"
+#include "ui/TextDlgParts.h"
 
 #include "document/Globals.h"
 #include "ui/FontDlg.h"
@@ -163,21 +164,11 @@ TMemoDlg::TMemoDlg(QWidget* parent) : QDialog(parent)
     v->addWidget(ColorBox);
 
     auto* buttons = new QHBoxLayout;
-    EditOdnosnikBtn = new QPushButton(QStringLiteral("Edycja odnośnika"), this);
-    EditOdnosnikBtn->setObjectName(QStringLiteral("EditOdnosnikBtn"));
-    EditOdnosnikBtn->hide();
-    DelOdnosnikBtn = new QPushButton(QStringLiteral("X Usuń odnośnik"), this);
-    DelOdnosnikBtn->setObjectName(QStringLiteral("DelOdnosnikBtn"));
-    DelOdnosnikBtn->hide();
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(EditOdnosnikBtn);
-    buttons->addWidget(DelOdnosnikBtn);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    const TLeaderButtons leaderRow = NewLeaderButtons(this, buttons);
+    EditOdnosnikBtn = leaderRow.EditLeader;
+    DelOdnosnikBtn = leaderRow.DeleteLeader;
+    OKBtn = leaderRow.Ok;
+    CancelBtn = leaderRow.Cancel;
     v->addLayout(buttons);
 
     FillColorCombo(ColorCb);
@@ -280,30 +271,20 @@ void TMemoDlg::done(int r)
     QDialog::done(r);
 }
 
+TFontBoxes TMemoDlg::FontBoxes() const
+{
+    return {HeightCB, HideMemoCB, ItalicTextCB, UnderlineCB};
+}
+
 void TMemoDlg::ReadHeightAndStyle()
 {
-    int size = 0;
-    if (HeightToFontSize(HeightCB->currentText(), size))
-        MemoFont.Size = size;
-    MemoFont.Italic = ItalicTextCB->isChecked();
-    MemoFont.Underline = UnderlineCB->isChecked();
+    ::ReadHeightAndStyle(MemoFont, FontBoxes());
 }
 
 void TMemoDlg::TextFontBtnClick()
 {
-    ReadHeightAndStyle();
-    const int before = MemoFont.Size;
-    TFontDlg& fd = FontDlg();
-    fd.SetFont(MemoFont, HideMemoCB->isChecked());
-    bool hide = HideMemoCB->isChecked();
-    if (!fd.ExecuteAssign(MemoFont, hide))
-        return;
-    HideMemoCB->setChecked(hide);
-    ItalicTextCB->setChecked(MemoFont.Italic);
-    UnderlineCB->setChecked(MemoFont.Underline);
-    HeightCB->setCurrentText(FontHeightText(MemoFont.Size));
-    FontSizeChanged = MemoFont.Size != before;
-    FontStyleChanged = true;
+    if (ChooseTextFont(MemoFont, FontBoxes(), FontSizeChanged))
+        FontStyleChanged = true;
 }
 
 void TMemoDlg::JustificationGridEnter()

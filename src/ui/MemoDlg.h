@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 
+struct TFontBoxes;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -60,6 +61,8 @@ public:
 
     // The lines of MemoMe (a last empty line after a line break is none).
     QStringList Lines() const;
+    // The height box and the style boxes of MemoFont.
+    TFontBoxes FontBoxes() const;
     void ReadHeightAndStyle();
     void TextFontBtnClick();
     void JustificationGridEnter();

@@ -1,4 +1,5 @@
 #include "ui/SymbolDlg.h"
+#include "ui/TextDlgParts.h"
 
 #include "document/io/Format.h"
 #include "document/Globals.h"
@@ -96,32 +97,14 @@ TSymbolDlg::TSymbolDlg(QWidget* parent) : QDialog(parent)
     v->addWidget(ToZentrixCB);
     v->addWidget(NoCommitCB);
 
-    RotatePanel = new QWidget(this);
-    RotatePanel->setObjectName(QStringLiteral("RotatePanel"));
-    auto* rp = new QHBoxLayout(RotatePanel);
-    rp->setContentsMargins(0, 0, 0, 0);
-    Angle = new QLineEdit(QStringLiteral("0"), RotatePanel);
-    Angle->setObjectName(QStringLiteral("Angle"));
+    const TRotateRow turn = NewRotateRow(this, QStringLiteral("Edycja obrotu"));
+    RotatePanel = turn.Panel;
+    Angle = turn.Angle;
     Angle->setToolTip(QStringLiteral("Kąt obrotu (w gradach)"));
-    UpDownGradyUp = new QToolButton(RotatePanel);
-    UpDownGradyUp->setObjectName(QStringLiteral("UpDownGrady"));
-    UpDownGradyUp->setArrowType(Qt::UpArrow);
-    UpDownGradyUp->setToolTip(QStringLiteral("+/- 100 gradów"));
-    UpDownGradyDown = new QToolButton(RotatePanel);
-    UpDownGradyDown->setObjectName(QStringLiteral("UpDownGradyDown"));
-    UpDownGradyDown->setArrowType(Qt::DownArrow);
-    UpDownGradyDown->setToolTip(QStringLiteral("+/- 100 gradów"));
-    RotateButton = new QPushButton(QStringLiteral("Obrót"), RotatePanel);
-    RotateButton->setObjectName(QStringLiteral("RotateButton"));
-    RotateButton->setToolTip(QStringLiteral("Edycja obrotu"));
-    ToLineBtn = new QPushButton(QStringLiteral("Do linii"), RotatePanel);
-    ToLineBtn->setObjectName(QStringLiteral("ToLineBtn"));
-    ToLineBtn->setToolTip(QStringLiteral("Wyrównanie do wskazanej linii"));
-    rp->addWidget(Angle);
-    rp->addWidget(UpDownGradyUp);
-    rp->addWidget(UpDownGradyDown);
-    rp->addWidget(RotateButton);
-    rp->addWidget(ToLineBtn);
+    UpDownGradyUp = turn.Up;
+    UpDownGradyDown = turn.Down;
+    RotateButton = turn.Rotate;
+    ToLineBtn = turn.ToLine;
     v->addWidget(RotatePanel);
 
     ColorBox = NewColorRow(this, ColorCb, [this] { SymbolColorChanged = true; });
@@ -145,8 +128,6 @@ TSymbolDlg::TSymbolDlg(QWidget* parent) : QDialog(parent)
     connect(RotateButton, &QPushButton::clicked, this, [this] { done(mrTextRotate); });
     connect(ToLineBtn, &QPushButton::clicked, this, [this] { done(mrTextToLine); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(UpDownGradyUp, &QToolButton::clicked, this, [this] { UpDownGradyChangingEx(true); });
-    connect(UpDownGradyDown, &QToolButton::clicked, this, [this] { UpDownGradyChangingEx(false); });
     connect(CodeEd, &QComboBox::currentTextChanged, this, [this] { SymbolCodeChanged = true; });
     connect(ColorCb, &QComboBox::currentIndexChanged, this, [this] { SymbolColorChanged = true; });
     connect(Angle, &QLineEdit::textChanged, this, [this] { SymbolAngleChanged = true; });
@@ -235,11 +216,6 @@ void TSymbolDlg::CodeEdDblClick()
 {
     if (!FreeCode.isEmpty())
         CodeEd->setCurrentText(FreeCode);
-}
-
-void TSymbolDlg::UpDownGradyChangingEx(bool Up)
-{
-    Angle->setText(FormatDecimals(1, ParseReal(Angle->text()) + (Up ? 100 : -100)));
 }
 
 TSymbolDlg& SymbolDlg()

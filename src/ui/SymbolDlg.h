@@ -52,7 +52,6 @@ public:
     TSymbolDlgFields Fields() const;
     void SpeedButton1Click();
     void CodeEdDblClick();
-    void UpDownGradyChangingEx(bool Up);
 
 protected:
     void showEvent(QShowEvent* event) override;

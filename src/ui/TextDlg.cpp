@@ -1,4 +1,5 @@
 #include "ui/TextDlg.h"
+#include "ui/TextDlgParts.h"
 
 #include "document/io/Format.h"
 #include "document/Geometry.h"
@@ -97,32 +98,14 @@ TTextDlg::TTextDlg(QWidget* parent) : QDialog(parent)
     boxes->addWidget(IncCB, 2, 0);
     v->addLayout(boxes);
 
-    RotatePanel = new QWidget(this);
-    RotatePanel->setObjectName(QStringLiteral("RotatePanel"));
-    auto* rp = new QHBoxLayout(RotatePanel);
-    rp->setContentsMargins(0, 0, 0, 0);
-    Angle = new QLineEdit(QStringLiteral("0"), RotatePanel);
-    Angle->setObjectName(QStringLiteral("Angle"));
-    UpDownGradyUp = new QToolButton(RotatePanel);
-    UpDownGradyUp->setObjectName(QStringLiteral("UpDownGrady"));
-    UpDownGradyUp->setArrowType(Qt::UpArrow);
-    UpDownGradyUp->setToolTip(QStringLiteral("+/- 100 gradów"));
-    UpDownGradyDown = new QToolButton(RotatePanel);
-    UpDownGradyDown->setObjectName(QStringLiteral("UpDownGradyDown"));
-    UpDownGradyDown->setArrowType(Qt::DownArrow);
-    UpDownGradyDown->setToolTip(QStringLiteral("+/- 100 gradów"));
-    RotateButton = new QPushButton(QStringLiteral("Obrót"), RotatePanel);
-    RotateButton->setObjectName(QStringLiteral("RotateButton"));
-    RotateButton->setToolTip(QStringLiteral("Edycja obrotu na mapie"));
-    ToLineBtn = new QPushButton(QStringLiteral("Do linii"), RotatePanel);
-    ToLineBtn->setObjectName(QStringLiteral("ToLineBtn"));
-    ToLineBtn->setToolTip(QStringLiteral("Wyrównanie do wskazanej linii"));
+    const TRotateRow turn = NewRotateRow(this, QStringLiteral("Edycja obrotu na mapie"));
+    RotatePanel = turn.Panel;
+    Angle = turn.Angle;
+    UpDownGradyUp = turn.Up;
+    UpDownGradyDown = turn.Down;
+    RotateButton = turn.Rotate;
+    ToLineBtn = turn.ToLine;
     ToLineBtn->hide();
-    rp->addWidget(Angle);
-    rp->addWidget(UpDownGradyUp);
-    rp->addWidget(UpDownGradyDown);
-    rp->addWidget(RotateButton);
-    rp->addWidget(ToLineBtn);
     v->addWidget(RotatePanel);
 
     JustificationGrid = new QTableWidget(3, 3, this);
@@ -141,22 +124,12 @@ TTextDlg::TTextDlg(QWidget* parent) : QDialog(parent)
     v->addWidget(ColorBox);
 
     auto* buttons = new QHBoxLayout;
-    EditOdnosnikBtn = new QPushButton(QStringLiteral("Edycja odnośnika"), this);
-    EditOdnosnikBtn->setObjectName(QStringLiteral("EditOdnosnikBtn"));
-    EditOdnosnikBtn->hide();
-    DelOdnosnikBtn = new QPushButton(QStringLiteral("X Usuń odnośnik"), this);
-    DelOdnosnikBtn->setObjectName(QStringLiteral("DelOdnosnikBtn"));
-    DelOdnosnikBtn->hide();
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    const TLeaderButtons leaderRow = NewLeaderButtons(this, buttons);
+    EditOdnosnikBtn = leaderRow.EditLeader;
+    DelOdnosnikBtn = leaderRow.DeleteLeader;
+    OKBtn = leaderRow.Ok;
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(EditOdnosnikBtn);
-    buttons->addWidget(DelOdnosnikBtn);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    CancelBtn = leaderRow.Cancel;
     v->addLayout(buttons);
 
     FillColorCombo(ColorCb);
@@ -169,8 +142,6 @@ TTextDlg::TTextDlg(QWidget* parent) : QDialog(parent)
     connect(EditOdnosnikBtn, &QPushButton::clicked, this, [this] { done(mrTextEditLeader); });
     connect(DelOdnosnikBtn, &QPushButton::clicked, this, [this] { done(mrTextDeleteLeader); });
     connect(TextFontBtn, &QPushButton::clicked, this, [this] { TextFontBtnClick(); });
-    connect(UpDownGradyUp, &QToolButton::clicked, this, [this] { UpDownGradyChangingEx(true); });
-    connect(UpDownGradyDown, &QToolButton::clicked, this, [this] { UpDownGradyChangingEx(false); });
     connect(JustificationGrid, &QTableWidget::cellClicked, this, [this] { JustificationGridEnter(); });
     connect(TextEd, &QLineEdit::textChanged, this, [this] { TextChanged = true; });
     connect(HeightCB, &QComboBox::currentTextChanged, this, [this] { FontSizeChanged = true; });
@@ -236,33 +207,20 @@ int TTextDlg::GetJustVert() const
     return std::max(0, JustificationGrid->currentRow());
 }
 
+TFontBoxes TTextDlg::FontBoxes() const
+{
+    return {HeightCB, HideTextCB, ItalicTextCB, UnderlineCB};
+}
+
 void TTextDlg::ReadHeightAndStyle()
 {
-    int size = 0;
-    if (HeightToFontSize(HeightCB->currentText(), size))
-        TekstFont.Size = size;
-    TekstFont.Italic = ItalicTextCB->isChecked();
-    TekstFont.Underline = UnderlineCB->isChecked();
+    ::ReadHeightAndStyle(TekstFont, FontBoxes());
 }
 
 void TTextDlg::TextFontBtnClick()
 {
-    ReadHeightAndStyle();
-    const int before = TekstFont.Size;
-    TFontDlg& fd = FontDlg();
-    fd.SetFont(TekstFont, HideTextCB->isChecked());
-    bool hide = HideTextCB->isChecked();
-    if (!fd.ExecuteAssign(TekstFont, hide))
-        return;
-    HideTextCB->setChecked(hide);
-    ItalicTextCB->setChecked(TekstFont.Italic);
-    UnderlineCB->setChecked(TekstFont.Underline);
-    // Setting the height box raises the flag by itself; only a real change
-    // of size may leave it raised.
-    const bool sizeChanged = FontSizeChanged;
-    HeightCB->setCurrentText(FontHeightText(TekstFont.Size));
-    FontSizeChanged = sizeChanged || TekstFont.Size != before;
-    FontStyleChanged = true;
+    if (ChooseTextFont(TekstFont, FontBoxes(), FontSizeChanged))
+        FontStyleChanged = true;
 }
 
 void TTextDlg::JustificationGridEnter()
@@ -273,11 +231,6 @@ void TTextDlg::JustificationGridEnter()
                                   + QString::fromUtf8(horiz[GetJustHoriz()]) + QStringLiteral("\r")
                                   + QStringLiteral("w pionie: ") + QString::fromUtf8(vert[GetJustVert()]));
     JustChanged = true;
-}
-
-void TTextDlg::UpDownGradyChangingEx(bool Up)
-{
-    Angle->setText(FormatDecimals(1, ParseReal(Angle->text()) + (Up ? 100 : -100)));
 }
 
 TTextDlg& TextDlg()

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+struct TFontBoxes;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -66,12 +67,13 @@ public:
     void SetJust(int Horiz, int Vert);
     int GetJustHoriz() const;
     int GetJustVert() const;
+    // The height box and the style boxes of TekstFont.
+    TFontBoxes FontBoxes() const;
     // The height (when it gives a size above 0) and the italic and
     // underline boxes into TekstFont; other style bits stay.
     void ReadHeightAndStyle();
     void TextFontBtnClick();
     void JustificationGridEnter();
-    void UpDownGradyChangingEx(bool Up);
 
 protected:
     void showEvent(QShowEvent* event) override;

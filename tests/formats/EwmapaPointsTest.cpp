@@ -9,6 +9,8 @@
 #include "formats/ewmapa/EwmapaPointReader.h"
 #include "formats/ewmapa/FreePointIndex.h"
 
+#include <QSet>
+
 #include <random>
 
 namespace {
@@ -137,12 +139,70 @@ TEST_F(EwmapaPoints, PrefixesAndVerticesWithoutPoints)
     ASSERT_GE(lines.size(), 9);
     EXPECT_EQ(lines[0], "D12\r");
     EXPECT_EQ(lines[3], "      %s%d1                0.00       0.00       80  T\r");
-    // No free point at the fifth vertex: an empty number field.
-    EXPECT_EQ(lines[7], "      %s%d                 5.00      -5.00       80  T\r");
+    // No free point at the fifth vertex: a number of its own, never an
+    // empty field.
+    EXPECT_EQ(lines[7], "      %s%dW1" + QByteArray(15, ' ') + "5.00      -5.00       80  T\r");
     ASSERT_TRUE(ExportEwmapaParcels(path, QString(), QString(), {parcel}));
     lines = Bytes(path).split('\n');
     EXPECT_EQ(lines[0], "D12\r");
     EXPECT_EQ(lines[3], "          1                0.00       0.00       80  T\r");
+}
+
+// Parcels written with the dialog's empty prefixes read back with every
+// vertex in its place: vertices without a free point get numbers no point
+// of the map bears, and a vertex two parcels share comes back as one point.
+TEST_F(EwmapaPoints, EwmapaParcelRoundTripKeepsEveryVertex)
+{
+    MapObjects->Add(new T_Free_Point(QStringLiteral("W1"), 0, 0, 0, QString(), 0, clBlack));
+    MapObjects->Add(new T_Free_Point(QStringLiteral("7"), 10, 10, 0, QString(), 0, clBlack));
+    const std::vector<std::vector<std::pair<double, double>>> shapes = {
+        {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}},
+        {{10, 0}, {10, 10}, {20, 10}, {20, 0.25}, {10, 0}},
+    };
+    std::vector<const T_Line*> parcels;
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        auto* line = new T_Line(0, 0, 0, clBlack, 0, 1.3);
+        line->Name = QString::number(k + 1);
+        for (const auto& [x, y] : shapes[k])
+            line->AddPoint(x, y);
+        MapObjects->Add(line);
+        parcels.push_back(line);
+    }
+    const QString path = home->File(QStringLiteral("dz.txt"));
+    ASSERT_TRUE(ExportEwmapaParcels(path, QString(), QString(), parcels));
+    MapObjects->RemoveList();
+    ScopedPrompt scope(prompt);
+    ASSERT_TRUE(ImportEwmapaParcels(path));
+    const auto lines = Objects<T_Line>();
+    ASSERT_EQ(lines.size(), shapes.size());
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(lines[k]->Count(), int(shapes[k].size()));
+        for (int i = 0; i < lines[k]->Count(); ++i) {
+            EXPECT_NEAR(lines[k]->GetPoint(i).X, shapes[k][std::size_t(i)].first, 0.005) << i;
+            EXPECT_NEAR(lines[k]->GetPoint(i).Y, shapes[k][std::size_t(i)].second, 0.005) << i;
+        }
+    }
+    // The six places, one point each; the map's numbers kept, the others
+    // numbered apart from them.
+    const auto points = Objects<T_Free_Point>();
+    ASSERT_EQ(points.size(), 6u);
+    QSet<QString> numbers;
+    for (const T_Free_Point* p : points)
+        numbers.insert(p->Number);
+    EXPECT_EQ(numbers.size(), 6);
+    EXPECT_TRUE(numbers.contains(QStringLiteral("W1")));
+    EXPECT_TRUE(numbers.contains(QStringLiteral("7")));
+    for (const T_Free_Point* p : points) {
+        if (p->Number == QLatin1String("W1")) {
+            EXPECT_DOUBLE_EQ(p->X, 0);
+            EXPECT_DOUBLE_EQ(p->Y, 0);
+        }
+        if (p->Number == QLatin1String("7")) {
+            EXPECT_DOUBLE_EQ(p->X, 10);
+            EXPECT_DOUBLE_EQ(p->Y, 10);
+        }
+    }
 }
 
 TEST_F(EwmapaPoints, VertexNumbersOfTheMapAndTheEmptyLineThatEnds)

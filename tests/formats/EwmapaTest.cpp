@@ -255,19 +255,49 @@ TEST_F(Ewmapa, ChangeFlagsAreRedOnlyUnderExportType2)
     }
 }
 
-TEST_F(Ewmapa, ArcRecordsCentreOnTheLeftOrAtTheMidpoint)
+// An arc record runs through both its ends: its centre lies |r| from each,
+// a negative radius on the other side of the chord than a positive one, and
+// a radius shorter than half the chord gives the half circle over it.
+TEST_F(Ewmapa, EwmapaArcRunsThroughBothEndsOnTheSideOfItsSign)
 {
-    for (double r : {5.0, 4.0}) {
+    const auto centreOf = [&](double r, double& cx, double& cy, double& radius) {
         MapObjects->RemoveList();
-        ASSERT_TRUE(Import({"****", "A 23", QStringLiteral("0 1 0 0 0 10 %1").arg(r)}));
+        EXPECT_TRUE(Import({"****", "A 23", QStringLiteral("0 1 0 0 0 10 %1").arg(r)}));
         const auto lines = Objects<T_Line>();
-        ASSERT_EQ(lines.size(), 1u);
-        ASSERT_GE(lines[0]->Count(), 2);
-        for (int i = 0; i < lines[0]->Count(); ++i) {
-            const T_Real_Point p = lines[0]->GetPoint(i);
-            EXPECT_NEAR(std::hypot(p.X - 0, p.Y - 5), r, 1e-6) << r;
-        }
+        EXPECT_EQ(lines.size(), 1u);
+        if (lines.size() != 1 || lines[0]->Count() < 3)
+            return false;
+        const T_Line* l = lines[0];
+        const T_Real_Point a = l->GetPoint(0), b = l->GetPoint(l->Count() - 1);
+        EXPECT_NEAR(a.X, 0, 1e-6);
+        EXPECT_NEAR(a.Y, 0, 1e-6);
+        EXPECT_NEAR(b.X, 0, 1e-6);
+        EXPECT_NEAR(b.Y, 10, 1e-6);
+        // The centre from the ends and the middle vertex (on the chord's
+        // perpendicular bisector X axis through Y = 5).
+        const T_Real_Point m = l->GetPoint(l->Count() / 2);
+        cx = (m.X * m.X + (m.Y - 5) * (m.Y - 5) - 25) / (2 * m.X);
+        cy = 5;
+        radius = std::hypot(cx, 5);
+        for (int i = 0; i < l->Count(); ++i)
+            EXPECT_NEAR(std::hypot(l->GetPoint(i).X - cx, l->GetPoint(i).Y - cy), radius, 1e-6) << r << " vertex " << i;
+        return true;
+    };
+    double cx = 0, cy = 0, radius = 0;
+    for (double r : {5.0, 4.0, -4.0}) {
+        SCOPED_TRACE(r);
+        ASSERT_TRUE(centreOf(r, cx, cy, radius));
+        EXPECT_NEAR(cx, 0, 1e-6);
+        EXPECT_NEAR(radius, 5, 1e-6);
     }
+    double px = 0, nx = 0;
+    ASSERT_TRUE(centreOf(13, px, cy, radius));
+    EXPECT_NEAR(radius, 13, 1e-6);
+    EXPECT_NEAR(std::fabs(px), 12, 1e-6);
+    ASSERT_TRUE(centreOf(-13, nx, cy, radius));
+    EXPECT_NEAR(radius, 13, 1e-6);
+    EXPECT_NEAR(nx, -px, 1e-6);
+
     // A full circle of radius 2 about (10, 20).
     MapObjects->RemoveList();
     ASSERT_TRUE(Import({"****", "A 13", "2 10 20 2"}));

@@ -187,25 +187,32 @@ TEST_F(Shp, AMapWithoutLinesGivesNoShapesAndAllColumns)
             << c;
 }
 
-TEST_F(Shp, ImportJoinsThePartsOfEveryLineAndPolygonShape)
+// Every ring and every part is a line of its own, with all its vertices:
+// joined, the rings of a polygon would draw sides that bound nothing.
+TEST_F(Shp, ShpRingsAndPartsAreLinesOfTheirOwn)
 {
     if (!HaveProgram(QStringLiteral("ogr2ogr")))
         GTEST_SKIP() << "GDAL missing";
+    using Ring = std::vector<std::pair<double, double>>; // map X (north), Y (east)
     struct Case {
         const char* name;
         const char* type;
         const char* wkt;
-        std::vector<std::pair<double, double>> vertices; // map X (north), Y (east)
+        std::vector<Ring> lines;
     } cases[] = {
-        {"multi", "MULTILINESTRING", "MULTILINESTRING ((0 0,1 1),(2 2,3 4,5 6))", {{0, 0}, {1, 1}, {2, 2}, {4, 3}, {6, 5}}},
+        {"multi", "MULTILINESTRING", "MULTILINESTRING ((0 0,1 1),(2 2,3 4,5 6))", {{{0, 0}, {1, 1}}, {{2, 2}, {4, 3}, {6, 5}}}},
         // The outer ring clockwise and the hole anticlockwise, as the
         // format keeps them.
         {"hole", "POLYGON", "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))",
-         {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}}},
-        {"z", "LINESTRING25D", "LINESTRING Z (1 2 3,4 5 6)", {{2, 1}, {5, 4}}},
-        {"m", "LINESTRINGM", "LINESTRING M (1 2 3,4 5 6)", {{2, 1}, {5, 4}}},
-        {"zm", "POLYGONZM", "POLYGON ZM ((0 0 1 2,0 10 1 2,10 10 1 2,0 0 1 2))",
-         {{0, 0}, {10, 0}, {10, 10}, {0, 0}}},
+         {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {{2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}}}},
+        {"twoparcels", "MULTIPOLYGON",
+         "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0)),((20 0,20 10,30 10,30 0,20 0),(22 2,24 2,24 4,22 4,22 2)))",
+         {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+          {{0, 20}, {10, 20}, {10, 30}, {0, 30}, {0, 20}},
+          {{2, 22}, {2, 24}, {4, 24}, {4, 22}, {2, 22}}}},
+        {"z", "LINESTRING25D", "LINESTRING Z (1 2 3,4 5 6)", {{{2, 1}, {5, 4}}}},
+        {"m", "LINESTRINGM", "LINESTRING M (1 2 3,4 5 6)", {{{2, 1}, {5, 4}}}},
+        {"zm", "POLYGONZM", "POLYGON ZM ((0 0 1 2,0 10 1 2,10 10 1 2,0 0 1 2))", {{{0, 0}, {10, 0}, {10, 10}, {0, 0}}}},
     };
     ActiveColor = RGBColor(0, 0, 255);
     for (const Case& c : cases) {
@@ -213,12 +220,15 @@ TEST_F(Shp, ImportJoinsThePartsOfEveryLineAndPolygonShape)
         MapObjects->RemoveList();
         Import(FromWkt(QLatin1String(c.name), QLatin1String(c.type), {QLatin1String(c.wkt)}));
         const auto lines = ObjectsOf<T_Line>();
-        ASSERT_EQ(lines.size(), 1u);
-        ExpectVertices(lines[0], c.vertices);
-        EXPECT_EQ(LayerNameByNumber(lines[0]->LayerNumber), QLatin1String(c.name));
-        EXPECT_DOUBLE_EQ(lines[0]->Width, 1.3);
-        EXPECT_EQ(lines[0]->LineCode, 0);
-        EXPECT_EQ(lines[0]->Color(), RGBColor(0, 0, 255));
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectVertices(lines[i], c.lines[i]);
+            EXPECT_EQ(LayerNameByNumber(lines[i]->LayerNumber), QLatin1String(c.name));
+            EXPECT_DOUBLE_EQ(lines[i]->Width, 1.3);
+            EXPECT_EQ(lines[i]->LineCode, 0);
+            EXPECT_EQ(lines[i]->Color(), RGBColor(0, 0, 255));
+        }
     }
 }
 

@@ -190,17 +190,56 @@ TEST_F(Swde, AReferenceThatFindsNothingEndsThePointsAndTheRestAreDescriptions)
     EXPECT_EQ(lines[0]->Name, QStringLiteral("9 "));
 }
 
-TEST_F(Swde, AnInnerRingIsALineOfItsOwn)
+// A hole ("K,-;") is a line of its own with every point of its ring,
+// whether it follows the outline's "GX;" or stands inside its "GL;" ...
+// "GX;"; a second hole is a third line.
+TEST_F(Swde, SwdeHoleIsALineOfItsOwn)
 {
-    Import(File({Header, "RO,,G5BUD,1,1,11;", "GL;", "P,G,0,0,;", "P,G,0,10,;", "P,G,10,10,;", "P,G,0,0,;", "GX;",
-                 "K,-;", "GL;", "P,G,2,2,;", "P,G,2,4,;", "P,G,4,4,;", "P,G,4,2,;", "PZ;", "GX;", "X;"}));
-    const auto lines = ObjectsOf<T_Line>();
-    ASSERT_EQ(lines.size(), 2u);
-    ExpectVertices(lines[0], {{0, 0}, {0, 10}, {10, 10}, {0, 0}});
-    // Its opening point is left out and its closing vertex dropped.
-    ExpectVertices(lines[1], {{2, 4}, {4, 4}, {4, 2}});
-    EXPECT_EQ(lines[1]->LayerNumber, lines[0]->LayerNumber);
-    EXPECT_EQ(LayerNameByNumber(lines[1]->LayerNumber), QStringLiteral("G5BUD"));
+    const std::vector<std::pair<double, double>> outline = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+    const std::vector<std::pair<double, double>> hole = {{2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}};
+    const std::vector<std::pair<double, double>> second = {{6, 6}, {6, 8}, {8, 8}, {6, 6}};
+    struct Case {
+        const char* name;
+        QStringList lines;
+        int holes;
+    } cases[] = {
+        {"after the outline",
+         {"RO,,G5BUD,1,1,11;", "GL;", "P,G,0,0,;", "P,G,0,10,;", "P,G,10,10,;", "P,G,10,0,;", "PZ;", "GX;", "K,-;",
+          "GL;", "P,G,2,2,;", "P,G,2,4,;", "P,G,4,4,;", "P,G,4,2,;", "PZ;", "GX;", "D,G5IDK,D,a.b.7;", "X;"},
+         1},
+        {"inside the outline's GL",
+         {"RO,,G5BUD,1,1,11;", "GL;", "P,G,0,0,;", "P,G,0,10,;", "P,G,10,10,;", "P,G,10,0,;", "P,G,0,0,;", "K,-;",
+          "P,G,2,2,;", "P,G,2,4,;", "P,G,4,4,;", "P,G,4,2,;", "P,G,2,2,;", "GX;", "D,G5IDK,D,a.b.7;", "X;"},
+         1},
+        {"two holes inside",
+         {"RO,,G5BUD,1,1,11;", "GL;", "P,G,0,0,;", "P,G,0,10,;", "P,G,10,10,;", "P,G,10,0,;", "P,G,0,0,;", "K,-;",
+          "P,G,2,2,;", "P,G,2,4,;", "P,G,4,4,;", "P,G,4,2,;", "P,G,2,2,;", "K,-;", "P,G,6,6,;", "P,G,6,8,;",
+          "P,G,8,8,;", "P,G,6,6,;", "GX;", "D,G5IDK,D,a.b.7;", "X;"},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapObjects->RemoveList();
+        QStringList file = {Header};
+        file += c.lines;
+        Import(File(file));
+        const auto lines = ObjectsOf<T_Line>();
+        ASSERT_EQ(lines.size(), std::size_t(1 + c.holes));
+        ExpectVertices(lines[0], outline);
+        ExpectVertices(lines[1], hole);
+        if (c.holes > 1)
+            ExpectVertices(lines[2], second);
+        for (const T_Line* l : lines) {
+            EXPECT_EQ(l->LayerNumber, lines[0]->LayerNumber);
+            EXPECT_EQ(l->LineCode, lines[0]->LineCode);
+        }
+        EXPECT_EQ(LayerNameByNumber(lines[1]->LayerNumber), QStringLiteral("G5BUD"));
+        // The descriptions after the rings are still read, at the mean of
+        // the outline's points.
+        const auto texts = ObjectsOf<T_Text>();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->Text, QStringLiteral("7 "));
+    }
 }
 
 TEST_F(Swde, DescriptionsBecomeTextsAndTheLinesName)

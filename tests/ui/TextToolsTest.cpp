@@ -272,8 +272,11 @@ TEST_F(TextToolTest, TextToolDialogBuildsTheText)
     EXPECT_EQ(d.Angle->text(), QStringLiteral("50,0"));
     EXPECT_EQ(d.HeightCB->currentText(), QStringLiteral("3,5"));
     EXPECT_EQ(d.GetJustHoriz(), 1);
-    d.UpDownGradyChangingEx(true);
+    d.UpDownGradyUp->click();
     EXPECT_EQ(d.Angle->text(), QStringLiteral("150,0"));
+    d.UpDownGradyDown->click();
+    d.UpDownGradyDown->click();
+    EXPECT_EQ(d.Angle->text(), QStringLiteral("-50,0"));
 }
 
 // A fraction: the upper and lower texts become two lines, the font

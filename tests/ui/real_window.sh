@@ -16,6 +16,8 @@
 #
 # usage: real_window.sh TVDVIEW MAP DATA_DIR SCREENSHOT
 set -euo pipefail
+RW_NAME=real_window
+source "$(dirname "$0")/real_window_lib.sh"
 
 # A screenshot NAME.png of the screen as the steps left it, then NAME-fresh.png
 # after the window was made smaller and given its size back: both resizes
@@ -87,22 +89,8 @@ open_panel() {
 # Inside the X server (the script runs itself under xvfb-run).
 session() {
     "$exe" "$map" >"$home/out.log" 2>&1 &
-    local pid=$! wid="" i
-    for i in $(seq 1 300); do
-        wid=$(xdotool search --onlyvisible --name "Tervanda" 2>/dev/null | head -n 1 || true)
-        [ -n "$wid" ] && break
-        if ! kill -0 "$pid" 2>/dev/null; then
-            echo "real_window: tvdview ended before its window appeared" >&2
-            cat "$home/out.log" >&2
-            return 1
-        fi
-        sleep 0.2
-    done
-    if [ -z "$wid" ]; then
-        echo "real_window: no window" >&2
-        kill "$pid"
-        return 1
-    fi
+    local pid=$! i
+    rw_wait_window "$pid" "Tervanda" || return 1
     # The map given on the command line names the window.
     local caption
     caption=$(xdotool getwindowname "$wid")
@@ -111,8 +99,7 @@ session() {
         kill "$pid"
         return 1
     fi
-    # No window manager runs here: give the window the keyboard directly.
-    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+    rw_focus "$wid"
     sleep 1
     xdotool key --clearmodifiers Prior
     sleep 0.5
@@ -148,46 +135,13 @@ session() {
     xdotool key --clearmodifiers alt+t
     sleep 0.5
     xdotool key --clearmodifiers l
-    local asked=0 box
     for i in $(seq 1 50); do
-        for box in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
-            [ "$box" = "$wid" ] && continue
-            xdotool windowfocus "$box" 2>/dev/null || true
-            xdotool key --clearmodifiers n 2>/dev/null || true
-            asked=1
-        done
-        [ "$asked" = 1 ] && break
+        rw_answer_boxes "$wid" n && break
         sleep 0.2
     done
     sleep 1
     import -window root "$home/adjacency.png"
-    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-    xdotool key --clearmodifiers alt+x
-    for i in $(seq 1 150); do
-        kill -0 "$pid" 2>/dev/null || break
-        # A question about the changed map: answered No.
-        if [ "$i" -eq 10 ]; then
-            local box
-            for box in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
-                [ "$box" = "$wid" ] && continue
-                xdotool windowfocus "$box" 2>/dev/null || true
-                xdotool key --clearmodifiers n 2>/dev/null || true
-            done
-        fi
-        sleep 0.2
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        echo "real_window: tvdview did not close on Alt+X" >&2
-        kill "$pid"
-        return 1
-    fi
-    local rc=0
-    wait "$pid" || rc=$?
-    if [ "$rc" -ne 0 ]; then
-        echo "real_window: tvdview ended with $rc" >&2
-        cat "$home/out.log" >&2
-        return 1
-    fi
+    rw_quit "$pid" "$wid"
 }
 
 if [ "${1:-}" = "--session" ]; then
@@ -200,46 +154,19 @@ map=$(realpath "$2")
 data=$(realpath "$3")
 shot=$(realpath -m "$4")
 
-for tool in xvfb-run xdotool import convert compare; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "real_window: $tool is missing (scripts/test.sh installs it)" >&2
-        exit 1
-    fi
-done
-
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-# A private program folder: the shipped data, no settings of the developer.
-cp -r "$data/LINIE" "$data/Polish.ini" "$home/"
-# A runtime folder of its own: the macro service of another test's program
-# is not this one's.
-mkdir -m 700 "$home/run"
-export TERVANDA_HOME=$home XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb exe map shot home
+rw_require xvfb-run xdotool import convert compare
+rw_home "$data"
+export exe map shot
 [ -n "${QT_SCALE_FACTOR:-}" ] && export QT_SCALE_FACTOR
 rm -f "$shot"
 xvfb-run -a -s "-screen 0 ${REAL_WINDOW_SCREEN:-1280x1024x24}" bash "$0" --session
 
-# Pixels of one colour in a screenshot.
-count() {
-    convert "$2" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" \
-        -format "%[fx:round(mean*w*h)]" info:
-}
-# Building and road pixels of a screenshot.
-map_pixels() {
-    echo "$(count "rgb(255,0,0)" "$1") $(count "rgb(128,51,0)" "$1")"
-}
 read -r red brown <<<"$(map_pixels "$shot")"
 echo "real_window: building pixels $red, road pixels $brown"
 if [ "$red" -lt 300 ] || [ "$brown" -lt 300 ]; then
     echo "real_window: the screenshot does not show the map" >&2
     exit 1
 fi
-# Pixels that differ between two screenshots.
-differ() {
-    local out
-    out=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
-    echo "${out%% *}"
-}
 n=$(differ "$shot" "$home/kept.png")
 if [ "$n" != "0" ]; then
     echo "real_window: Delete without a selection changed the picture ($n pixels)" >&2

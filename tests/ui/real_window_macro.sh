@@ -8,27 +8,13 @@
 #
 # usage: real_window_macro.sh TVDVIEW TVDTOOL MAP DATA_DIR SCREENSHOT
 set -euo pipefail
+RW_NAME=real_window_macro
+source "$(dirname "$0")/real_window_lib.sh"
 
 session() {
     "$exe" >"$home/out.log" 2>&1 &
-    local pid=$! wid="" i
-    for i in $(seq 1 300); do
-        wid=$(xdotool search --onlyvisible --name "Tervanda|TVD" 2>/dev/null | head -n 1 || true)
-        [ -n "$wid" ] && [ -S "$XDG_RUNTIME_DIR/tvdview" ] && break
-        if ! kill -0 "$pid" 2>/dev/null; then
-            echo "real_window_macro: tvdview ended before its window appeared" >&2
-            cat "$home/out.log" >&2
-            return 1
-        fi
-        sleep 0.2
-    done
-    if [ -z "$wid" ] || [ ! -S "$XDG_RUNTIME_DIR/tvdview" ]; then
-        echo "real_window_macro: no window ('$wid') or no macro socket" >&2
-        ls -la "$XDG_RUNTIME_DIR" >&2
-        cat "$home/out.log" >&2
-        kill "$pid"
-        return 1
-    fi
+    local pid=$! i
+    rw_wait_window "$pid" "Tervanda|TVD" --socket || return 1
     if [ "$(stat -c %a "$XDG_RUNTIME_DIR/tvdview")" != 600 ]; then
         echo "real_window_macro: the socket is open to others" >&2
         kill "$pid"
@@ -75,33 +61,7 @@ session() {
         return 1
     fi
 
-    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-    xdotool key --clearmodifiers alt+x
-    for i in $(seq 1 150); do
-        kill -0 "$pid" 2>/dev/null || break
-        # The question about the changed map: answered No.
-        if [ "$i" -eq 10 ]; then
-            local box
-            for box in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
-                [ "$box" = "$wid" ] && continue
-                xdotool windowfocus "$box" 2>/dev/null || true
-                xdotool key --clearmodifiers n 2>/dev/null || true
-            done
-        fi
-        sleep 0.2
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        echo "real_window_macro: tvdview did not close on Alt+X" >&2
-        kill "$pid"
-        return 1
-    fi
-    rc=0
-    wait "$pid" || rc=$?
-    if [ "$rc" -ne 0 ]; then
-        echo "real_window_macro: tvdview ended with $rc" >&2
-        cat "$home/out.log" >&2
-        return 1
-    fi
+    rw_quit "$pid" "$wid" || return 1
     if [ -e "$XDG_RUNTIME_DIR/tvdview" ]; then
         echo "real_window_macro: the socket file outlived the program" >&2
         return 1
@@ -119,29 +79,12 @@ map=$(realpath "$3")
 data=$(realpath "$4")
 shot=$(realpath -m "$5")
 
-for t in xvfb-run xdotool import convert; do
-    if ! command -v "$t" >/dev/null; then
-        echo "real_window_macro: $t is missing (scripts/test.sh installs it)" >&2
-        exit 1
-    fi
-done
-
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-cp -r "$data/LINIE" "$data/Polish.ini" "$home/"
-# A runtime folder of its own, so that no other program's service answers.
-mkdir -m 700 "$home/run"
-export TERVANDA_HOME=$home XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb exe tool map shot home
+rw_require xvfb-run xdotool import convert
+rw_home "$data"
+export exe tool map shot
 rm -f "$shot"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session
 
-count() {
-    convert "$2" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" \
-        -format "%[fx:round(mean*w*h)]" info:
-}
-map_pixels() {
-    echo "$(count "rgb(255,0,0)" "$1") $(count "rgb(128,51,0)" "$1")"
-}
 read -r red0 brown0 <<<"$(map_pixels "$home/empty.png")"
 read -r red brown <<<"$(map_pixels "$shot")"
 echo "real_window_macro: building and road pixels before $red0 $brown0, after $red $brown"

@@ -1,4 +1,5 @@
 #include "document/objects/Tmemo.h"
+#include "document/objects/TextShapes.h"
 
 #include "document/Geometry.h"
 #include "document/Globals.h"
@@ -286,26 +287,13 @@ void T_Memo::DrawShape(T_Viewport& Viewport)
 {
     if (VerseList.isEmpty() || !Viewport.Canvas)
         return;
-    QPoint P1, P2, P3, P4;
-    Bounds(P1, P2, P3, P4, true, Viewport);
-    TCanvas& canvas = *Viewport.Canvas;
-    Viewport.PushPen();
-    canvas.Pen.Mode = pmNotXor;
-    canvas.Pen.Color = clBlack;
-    canvas.Pen.Style = psSolid;
-    canvas.Pen.Width = 1;
-    canvas.MoveTo(P1.x(), P1.y());
-    canvas.LineTo(P2.x(), P2.y());
-    canvas.LineTo(P3.x(), P3.y());
-    canvas.LineTo(P4.x(), P4.y());
-    canvas.LineTo(P1.x(), P1.y());
-    if (MaOdnosnik()) {
-        double x1, y1, x2, y2;
+    QPoint P[4];
+    Bounds(P[0], P[1], P[2], P[3], true, Viewport);
+    double x1 = X, y1 = Y, x2, y2;
+    if (MaOdnosnik())
         UnderlineEnds(x1, y1, x2, y2);
-        canvas.MoveTo(Viewport.t2vy(y1), Viewport.t2vx(x1));
-        canvas.LineTo(Viewport.t2vy(yo), Viewport.t2vx(xo));
-    }
-    Viewport.PopPen();
+    DrawTextOutline(Viewport, P, MaOdnosnik(), QPoint(Viewport.t2vy(y1), Viewport.t2vx(x1)),
+                    QPoint(Viewport.t2vy(yo), Viewport.t2vx(xo)));
 }
 
 bool T_Memo::VisibleCut(double minxc, double minyc, double maxxc, double maxyc)
@@ -335,10 +323,7 @@ bool T_Memo::VisibleCut(double minxc, double minyc, double maxxc, double maxyc)
             QPoint(ac + TruncOffset(w * ca + down * sa), ar + TruncOffset(-w * sa + down * ca)),
             QPoint(ac + TruncOffset(down * sa), ar + TruncOffset(down * ca)),
         };
-        const int c1 = std::min(v.t2vy(minyc), v.t2vy(maxyc)), c2 = std::max(v.t2vy(minyc), v.t2vy(maxyc));
-        const int r1 = std::min(v.t2vx(minxc), v.t2vx(maxxc)), r2 = std::max(v.t2vx(minxc), v.t2vx(maxxc));
-        return std::all_of(std::begin(corners), std::end(corners),
-                           [&](const QPoint& p) { return p.x() > c1 && p.x() < c2 && p.y() > r1 && p.y() < r2; });
+        return TextBoxInsideWindow(v, corners, minxc, minyc, maxxc, maxyc);
     } catch (const std::exception&) {
         return false;
     }
@@ -452,10 +437,8 @@ void T_Memo::GetMax(double& minx, double& miny, double& maxx, double& maxy)
 
 void T_Memo::PasteScale(double Scal, double A, double B)
 {
-    if (!MaOdnosnik())
-        return;
-    xo = A + (xo - A) * Scal;
-    yo = B + (yo - B) * Scal;
+    if (MaOdnosnik())
+        ScaleLeaderEnd(xo, yo, Scal, A, B);
 }
 
 void T_Memo::MoveBy(double dx, double dy)

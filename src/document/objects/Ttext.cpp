@@ -1,4 +1,5 @@
 #include "document/objects/Ttext.h"
+#include "document/objects/TextShapes.h"
 
 #include "document/DocumentHooks.h"
 #include "document/Geometry.h"
@@ -585,36 +586,19 @@ void T_Text::DrawShape(T_Viewport& Viewport)
 {
     if (isAttr() || !Viewport.Canvas)
         return;
-    QPoint P1, P2, P3, P4;
-    FindBounds(P1, P2, P3, P4, Viewport, true);
-    TCanvas& canvas = *Viewport.Canvas;
-    PenGuard pen(Viewport);
-    canvas.Pen.Mode = pmNotXor;
-    canvas.Pen.Color = clBlack;
-    canvas.Pen.Style = psSolid;
-    canvas.Pen.Width = 1;
-    canvas.MoveTo(P1.x(), P1.y());
-    canvas.LineTo(P2.x(), P2.y());
-    canvas.LineTo(P3.x(), P3.y());
-    canvas.LineTo(P4.x(), P4.y());
-    canvas.LineTo(P1.x(), P1.y());
-    if (MaOdnosnik()) {
-        canvas.MoveTo(Viewport.t2vy(Y), Viewport.t2vx(X));
-        canvas.LineTo(Viewport.t2vy(yo), Viewport.t2vx(xo));
-    }
+    QPoint P[4];
+    FindBounds(P[0], P[1], P[2], P[3], Viewport, true);
+    DrawTextOutline(Viewport, P, MaOdnosnik(), QPoint(Viewport.t2vy(Y), Viewport.t2vx(X)),
+                    QPoint(Viewport.t2vy(yo), Viewport.t2vx(xo)));
 }
 
 bool T_Text::VisibleCut(double minxc, double minyc, double maxxc, double maxyc)
 {
     if (isAttr() || !MapViewport)
         return false;
-    T_Viewport& v = *MapViewport;
     QPoint P[4];
-    FindBounds(P[0], P[1], P[2], P[3], v, true);
-    const int c1 = std::min(v.t2vy(minyc), v.t2vy(maxyc)), c2 = std::max(v.t2vy(minyc), v.t2vy(maxyc));
-    const int r1 = std::min(v.t2vx(minxc), v.t2vx(maxxc)), r2 = std::max(v.t2vx(minxc), v.t2vx(maxxc));
-    return std::all_of(std::begin(P), std::end(P),
-                       [&](const QPoint& p) { return p.x() > c1 && p.x() < c2 && p.y() > r1 && p.y() < r2; });
+    FindBounds(P[0], P[1], P[2], P[3], *MapViewport, true);
+    return TextBoxInsideWindow(*MapViewport, P, minxc, minyc, maxxc, maxyc);
 }
 
 bool T_Text::Selection(T_Viewport& Viewport, int X0, int Y0)
@@ -717,10 +701,8 @@ void T_Text::GetMax(double& minx, double& miny, double& maxx, double& maxy)
 
 void T_Text::PasteScale(double Scal, double A, double B)
 {
-    if (!MaOdnosnik())
-        return;
-    xo = A + (xo - A) * Scal;
-    yo = B + (yo - B) * Scal;
+    if (MaOdnosnik())
+        ScaleLeaderEnd(xo, yo, Scal, A, B);
 }
 
 void T_Text::MoveBy(double dx, double dy)

@@ -6,7 +6,16 @@
 #include "formats/ewmapa/EwmapaModel.h"
 #include "formats/ewmapa/FreePointIndex.h"
 
+#include "document/Globals.h"
+#include "document/Tobjlist.h"
+#include "document/objects/Tfreept.h"
+
+#include <QSet>
+
+#include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -33,10 +42,51 @@ QString EwmapaVertexLine(const QString& PointPrefix, const QString& Number, doub
     return l;
 }
 
+namespace {
+
+// The number each vertex is written with: the free point's there, else one
+// of "W1", "W2", ... that no free point of the map bears. A vertex line
+// without a number would be read one field early (its X taken for the
+// number), and the same place keeps one number, so that parcels sharing a
+// vertex come back sharing one point.
+class TVertexNumbers {
+public:
+    TVertexNumbers()
+    {
+        for (T_Node* n : *MapObjects)
+            if (n->TypeTag() == otFreePoint)
+                taken_.insert(static_cast<const T_Free_Point*>(n)->Number);
+    }
+    QString At(double X, double Y)
+    {
+        QString number = points_.NumberAt(X, Y);
+        if (!number.isEmpty())
+            return number;
+        // The place as written, in centimetres.
+        const std::pair<long long, long long> key{std::llround(X * 100), std::llround(Y * 100)};
+        auto it = made_.find(key);
+        if (it != made_.end())
+            return it->second;
+        do
+            number = QStringLiteral("W%1").arg(++last_);
+        while (taken_.contains(number));
+        made_.emplace(key, number);
+        return number;
+    }
+
+private:
+    const TFreePointIndex points_;
+    QSet<QString> taken_;
+    std::map<std::pair<long long, long long>, QString> made_;
+    int last_ = 0;
+};
+
+} // namespace
+
 void WriteEwmapaParcels(TTextFile& F, const QString& ParcelPrefix, const QString& PointPrefix,
                         const std::vector<const T_Line*>& Parcels)
 {
-    const TFreePointIndex points;
+    TVertexNumbers numbers;
     for (const T_Line* line : Parcels) {
         if (!line)
             continue;
@@ -45,7 +95,7 @@ void WriteEwmapaParcels(TTextFile& F, const QString& ParcelPrefix, const QString
         F.WriteInt(line->Count());
         for (int i = 0; i < line->Count(); ++i) {
             const T_Real_Point p = line->GetPoint(i);
-            F.WriteLine(EwmapaVertexLine(PointPrefix, points.NumberAt(p.X, p.Y), p.X, p.Y));
+            F.WriteLine(EwmapaVertexLine(PointPrefix, numbers.At(p.X, p.Y), p.X, p.Y));
         }
         F.WriteBytesLine("");
     }

@@ -13,6 +13,7 @@
 #include "platform/Cp1250.h"
 #include "platform/UserPrompt.h"
 
+#include <cmath>
 #include <climits>
 #include <string>
 #include <unordered_map>
@@ -245,7 +246,10 @@ bool ReadEwmapaParcels(TTextFile& F)
                 sx += x;
                 sy += y;
                 ++read;
-                if (p) {
+                // A vertex shared by parcels is one point: a point line whose
+                // number is known at the same place adds nothing.
+                const T_Free_Point* known = p ? byNumber.Find(p->Number) : nullptr;
+                if (p && !(known && std::fabs(known->X - x) < 0.005 && std::fabs(known->Y - y) < 0.005)) {
                     byNumber.Add(p.get());
                     MapObjects->Add(p.release());
                 }

@@ -283,11 +283,18 @@ private:
         if (!ok)
             code = (t & 0xF0) / 16;
         if ((t & 3) == 1) {
-            const double r = Real(a);
-            double xc = 0, yc = 0;
-            if (!LinearIntersection(xc, yc, x1, y1, r, x2, y2, r)) {
-                xc = (x1 + x2) / 2;
-                yc = (y1 + y2) / 2;
+            // The arc runs through both ends of its record. Its centre lies
+            // |r| from each, on the side the sign of r gives: a negative
+            // radius mirrors the centre of the positive one across the
+            // chord. A radius shorter than half the chord gives the half
+            // circle over it.
+            const double half = PointDistance(x1, y1, x2, y2) / 2;
+            const double r = std::max(std::fabs(Real(a)), half);
+            double xc = (x1 + x2) / 2, yc = (y1 + y2) / 2;
+            double px = 0, py = 0;
+            if (r > half && LinearIntersection(px, py, x1, y1, r, x2, y2, r)) {
+                xc = Real(a) < 0 ? x1 + x2 - px : px;
+                yc = Real(a) < 0 ? y1 + y2 - py : py;
             }
             T_Arc arc(xc - r, yc - r, xc + r, yc + r, x1, y1, x2, y2, width, EwmapaLineCode(code), layer, color);
             MapObjects->Add(arc.ToLine());

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -118,12 +119,21 @@ bool ImportShp(const QString& FileName)
         }
         if (!Accepted(shape->nSHPType))
             continue;
-        auto* line = new T_Line(0, 0, layer, ActiveColor, 0, 1.3);
-        // All parts one after another: the outline of a polygon runs on
-        // round its holes.
-        for (int v = 0; v < shape->nVertices; ++v)
-            line->AddPoint(shape->padfY[v], shape->padfX[v]);
-        MapObjects->Add(line);
+        // Each part is a line of its own: a polygon's outer ring and each
+        // of its holes, each polygon of a multipolygon, each string of a
+        // multi-line. Joined, they would draw sides that bound nothing.
+        const int parts = std::max(1, shape->nParts);
+        for (int p = 0; p < parts; ++p) {
+            const int first = shape->nParts > 0 ? std::clamp(shape->panPartStart[p], 0, shape->nVertices) : 0;
+            const int end = p + 1 < shape->nParts ? std::clamp(shape->panPartStart[p + 1], first, shape->nVertices)
+                                                  : shape->nVertices;
+            if (end <= first)
+                continue;
+            auto* line = new T_Line(0, 0, layer, ActiveColor, 0, 1.3);
+            for (int v = first; v < end; ++v)
+                line->AddPoint(shape->padfY[v], shape->padfX[v]);
+            MapObjects->Add(line);
+        }
     }
     if (unreadable > 0)
         ShowError(QStringLiteral("Nie udało się odczytać %1 obiektów pliku SHP %2.")

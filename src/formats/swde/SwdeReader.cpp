@@ -142,20 +142,20 @@ void ReadPointObjects(TSwdeReader& R, ClassCache& Classes)
     }
 }
 
-// An inner ring of a polygon: its first point read is the ring's opening
-// and is left out; its closing vertex is dropped.
-void ReadInnerRing(TSwdeReader& R, unsigned Layer, int Code)
+// The inner rings of a polygon that follow a "K,-;": each a line of its
+// own, on the record's layer and code, with every point the file gives it
+// (its closing "PZ;" point too, as for the outer ring).
+void ReadInnerRings(TSwdeReader& R, unsigned Layer, int Code)
 {
-    auto* ring = new T_Line(0, 0, Layer, ActiveColor, Code, ActiveWidth);
-    MapObjects->Add(ring);
-    PktSwdeT entry;
-    std::string_view ref;
-    if (R.ReadSwdePoint(ref, entry)) {
+    while (R.InnerRingNext) {
+        R.InnerRingNext = false;
+        auto* ring = new T_Line(0, 0, Layer, ActiveColor, Code, ActiveWidth);
+        MapObjects->Add(ring);
+        PktSwdeT entry;
+        std::string_view ref;
         while (R.ReadSwdePoint(ref, entry))
             ring->AddPoint(entry.x, entry.y);
     }
-    if (ring->Count() > 3)
-        ring->DeleteVertex(ring->Count() - 1);
 }
 
 // The line and polygon objects, with their inner rings and descriptions.
@@ -182,12 +182,14 @@ void ReadLineObjects(TSwdeReader& R, ClassCache& Classes)
         double sumX = 0, sumY = 0;
         int count = 0;
         PktSwdeT entry;
+        R.InnerRingNext = false;
         while (R.ReadSwdePoint(ref, entry)) {
             object->AddPoint(entry.x, entry.y);
             sumX += entry.x;
             sumY += entry.y;
             ++count;
         }
+        ReadInnerRings(R, layer, code);
         // No point: the texts stand at (0, 0).
         const double mx = sumX / (count > 0 ? count : 1), my = sumY / (count > 0 ? count : 1);
 
@@ -199,7 +201,8 @@ void ReadLineObjects(TSwdeReader& R, ClassCache& Classes)
             if (Contains(d, "X;") || Contains(d, "XC,"))
                 break;
             if (Contains(d, "K,-;")) {
-                ReadInnerRing(R, layer, code);
+                R.InnerRingNext = true;
+                ReadInnerRings(R, layer, code);
                 continue;
             }
             if (Contains(d, "G5IDD")) {
@@ -311,6 +314,12 @@ bool TSwdeReader::ReadSwdePoint(std::string_view& Ref, PktSwdeT& Entry)
             continue;
         if (Contains(line, "X;"))
             return false;
+        // An inner ring ends the points of the ring being read: a hole
+        // is never joined to its outline.
+        if (Contains(line, "K,-;")) {
+            InnerRingNext = true;
+            return false;
+        }
         if (Contains(line, "GL;"))
             RingStartPending = true;
         if (Contains(line, "PZ;")) {

@@ -88,6 +88,11 @@ private:
     // import, so a "PZ;" before any ring gives (0, 0).
     bool RingStartPending = false;
     double RingStartX = 0, RingStartY = 0;
+
+public:
+    // Set when the points of a record stopped at "K,-;": an inner ring
+    // follows, even inside the outer ring's "GL;" ... "GX;".
+    bool InnerRingNext = false;
 };
 
 // Reads the file into the open map as one undo step. False, after telling

@@ -48,23 +48,6 @@
 
 namespace {
 
-// The import dialog's filter chosen for one command; entry 1 comes back
-// however the command ends.
-class FilterFor {
-public:
-    FilterFor(TFileDialog& Dialog, int Index)
-        : dialog_(Dialog)
-    {
-        dialog_.FilterIndex = Index;
-    }
-    ~FilterFor() { dialog_.FilterIndex = 1; }
-    FilterFor(const FilterFor&) = delete;
-    FilterFor& operator=(const FilterFor&) = delete;
-
-private:
-    TFileDialog& dialog_;
-};
-
 // The hourglass on the drawing surface for a long import; the surface's
 // cursor comes back however the import ends.
 class PaperHourglass {
@@ -87,110 +70,6 @@ private:
     int previous_;
 };
 
-} // namespace
-
-void DXF1Click(TMainForm& Form)
-{
-    TFileDialog& dialog = ImportDialog();
-    FilterFor dxf(dialog, 2);
-    if (!dialog.Execute())
-        return;
-    if (!RecodeParamsDlg().Execute(QStringLiteral("DxfSym.tkd"), QStringLiteral("DxfLin.tkd")))
-        return;
-    {
-        PaperHourglass hourglass(Form);
-        // Unrecognised line types: the recode editor, pre-filled, without
-        // waiting.
-        ImportDxf(dialog.FileName, [](const QStringList& Names) { RecodeDlg().ShowLineTypeNames(Names); });
-    }
-    Form.ValidateLayers(false);
-    Form.ValidateObjects();
-}
-
-void DXFMnClick(TMainForm& Form)
-{
-    TFileDialog& dialog = ExportDlg();
-    FilterFor dxf(dialog, 2);
-    // The extension goes back with the filter, however the command ends.
-    struct DefaultExtFor {
-        TFileDialog& d;
-        QString previous;
-        ~DefaultExtFor() { d.DefaultExt = previous; }
-    } ext{dialog, dialog.DefaultExt};
-    dialog.DefaultExt = QStringLiteral("dxf");
-    if (!dialog.Execute())
-        return;
-    if (!RecodeParamsDlg().Execute(QStringLiteral("Num2Lit.tkd"), QStringLiteral("Lin2Lit.tkd")))
-        return;
-    PaperHourglass hourglass(Form);
-    // A failed write keeps the earlier file and says so itself.
-    ExportMapToDxf(dialog.FileName, dxfAll);
-}
-
-// GEO-MAP and TANGO: File > Import "&GEOMAP" and "T&ANGO", the hidden
-// exports "&GEO-MAP" and "&TANGO".
-void GEOMAP1Click(TMainForm& Form)
-{
-    TFileDialog& dialog = ImportDialog();
-    if (!dialog.Execute())
-        return;
-    if (!RecodeParamsDlg().Execute(QStringLiteral("Gmap2num.tkd"), QStringLiteral("Gmap2lin.tkd")))
-        return;
-    {
-        PaperHourglass hourglass(Form);
-        ImportGeoMap(dialog.FileName);
-    }
-    Form.ValidateLayers(false);
-    Form.ValidateObjects();
-}
-
-void TANGO1Click(TMainForm& Form)
-{
-    TFileDialog& dialog = ImportDialog();
-    if (!dialog.Execute())
-        return;
-    if (!RecodeParamsDlg().Execute(QStringLiteral("Lit2Num.tkd"), QString()))
-        return;
-    {
-        PaperHourglass hourglass(Form);
-        ImportTango(dialog.FileName);
-    }
-    // The new layers and objects are shown, as after the other imports.
-    Form.ValidateLayers(false);
-    Form.ValidateObjects();
-}
-
-void GEOMAPMnClick(TMainForm& Form)
-{
-    TFileDialog& dialog = ExportDlg();
-    if (!dialog.Execute())
-        return;
-    if (!RecodeParamsDlg().Execute(QStringLiteral("Sym2Gmap.tkd"), QStringLiteral("Lin2Gmap.tkd")))
-        return;
-    PaperHourglass hourglass(Form);
-    ExportGeoMap(dialog.FileName);
-}
-
-void TANGOMnClick(TMainForm& Form)
-{
-    TFileDialog& dialog = ExportDlg();
-    struct DefaultExtFor {
-        TFileDialog& d;
-        ~DefaultExtFor() { d.DefaultExt.clear(); }
-    } ext{dialog};
-    dialog.DefaultExt = QStringLiteral("tng");
-    if (!dialog.Execute())
-        return;
-    if (!RecodeParamsDlg().Execute(QStringLiteral("Num2Lit.tkd"), QStringLiteral("Lin2Lit.tkd")))
-        return;
-    PaperHourglass hourglass(Form);
-    ExportTango(dialog.FileName);
-}
-
-// SHP, SWING and SWDE ------------------------------------------------------
-
-namespace {
-
 // The hourglass over the whole program for an exchange that keeps the
 // window busy; the cursor comes back however the work ends.
 class ScreenWaitCursor {
@@ -205,99 +84,179 @@ public:
     ScreenWaitCursor& operator=(const ScreenWaitCursor&) = delete;
 };
 
+// How one exchange command runs: the file dialog's filter (0: as it is)
+// and default extension, the recoding tables the parameters dialog
+// proposes (none asked when AskTables is false), and which hourglass shows
+// while it works.
+struct TExchangeSteps {
+    int Filter = 0;
+    const char* Extension = nullptr;
+    bool AskTables = true;
+    QString Sym, Lin;
+    bool ScreenCursor = false; // the whole program's, else the map's
+};
+
+// The file chosen for an exchange; the dialog's filter and default
+// extension come back however the command ends. False when cancelled.
+class TExchangeFile {
+public:
+    TExchangeFile(TFileDialog& Dialog, const TExchangeSteps& Steps)
+        : dialog_(Dialog)
+        , extension_(Dialog.DefaultExt)
+    {
+        if (Steps.Filter)
+            dialog_.FilterIndex = Steps.Filter;
+        if (Steps.Extension)
+            dialog_.DefaultExt = QLatin1String(Steps.Extension);
+    }
+    ~TExchangeFile()
+    {
+        dialog_.FilterIndex = 1;
+        dialog_.DefaultExt = extension_;
+    }
+    TExchangeFile(const TExchangeFile&) = delete;
+    TExchangeFile& operator=(const TExchangeFile&) = delete;
+    bool Chosen() { return dialog_.Execute(); }
+    const QString& Name() const { return dialog_.FileName; }
+
+private:
+    TFileDialog& dialog_;
+    QString extension_;
+};
+
+bool TablesAccepted(const TExchangeSteps& Steps)
+{
+    return !Steps.AskTables || RecodeParamsDlg().Execute(Steps.Sym, Steps.Lin);
+}
+
+// Runs Work under the hourglass the steps name.
+template <class Work>
+void UnderHourglass(TMainForm& Form, const TExchangeSteps& Steps, Work&& work)
+{
+    if (Steps.ScreenCursor) {
+        ScreenWaitCursor hourglass;
+        work();
+    } else {
+        PaperHourglass hourglass(Form);
+        work();
+    }
+}
+
+// File > Import of one format: the file, the tables, the import; then the
+// new layers and objects are shown (a file that cannot be read says so
+// itself and leaves the map as it was).
+template <class Import>
+void RunImport(TMainForm& Form, const TExchangeSteps& Steps, Import&& import)
+{
+    TExchangeFile file(ImportDialog(), Steps);
+    if (!file.Chosen() || !TablesAccepted(Steps))
+        return;
+    UnderHourglass(Form, Steps, [&] { import(file.Name()); });
+    Form.ValidateLayers(false);
+    Form.ValidateObjects();
+}
+
+// File > Export of one format: the file, the tables, the export (a failed
+// write keeps the earlier file and says so itself).
+template <class Export>
+void RunExport(TMainForm& Form, const TExchangeSteps& Steps, Export&& exportTo)
+{
+    TExchangeFile file(ExportDlg(), Steps);
+    if (!file.Chosen() || !TablesAccepted(Steps))
+        return;
+    UnderHourglass(Form, Steps, [&] { exportTo(file.Name()); });
+}
+
 } // namespace
+
+void DXF1Click(TMainForm& Form)
+{
+    RunImport(Form, {.Filter = 2, .Sym = QStringLiteral("DxfSym.tkd"), .Lin = QStringLiteral("DxfLin.tkd")},
+              [](const QString& File) {
+                  // Unrecognised line types: the recode editor, pre-filled,
+                  // without waiting.
+                  ImportDxf(File, [](const QStringList& Names) { RecodeDlg().ShowLineTypeNames(Names); });
+              });
+}
+
+void DXFMnClick(TMainForm& Form)
+{
+    RunExport(Form,
+              {.Filter = 2, .Extension = "dxf", .Sym = QStringLiteral("Num2Lit.tkd"), .Lin = QStringLiteral("Lin2Lit.tkd")},
+              [](const QString& File) { ExportMapToDxf(File, dxfAll); });
+}
+
+// GEO-MAP and TANGO: File > Import "&GEOMAP" and "T&ANGO", the hidden
+// exports "&GEO-MAP" and "&TANGO".
+void GEOMAP1Click(TMainForm& Form)
+{
+    RunImport(Form, {.Sym = QStringLiteral("Gmap2num.tkd"), .Lin = QStringLiteral("Gmap2lin.tkd")},
+              [](const QString& File) { ImportGeoMap(File); });
+}
+
+void TANGO1Click(TMainForm& Form)
+{
+    RunImport(Form, {.Sym = QStringLiteral("Lit2Num.tkd")}, [](const QString& File) { ImportTango(File); });
+}
+
+void GEOMAPMnClick(TMainForm& Form)
+{
+    RunExport(Form, {.Sym = QStringLiteral("Sym2Gmap.tkd"), .Lin = QStringLiteral("Lin2Gmap.tkd")},
+              [](const QString& File) { ExportGeoMap(File); });
+}
+
+void TANGOMnClick(TMainForm& Form)
+{
+    RunExport(Form, {.Extension = "tng", .Sym = QStringLiteral("Num2Lit.tkd"), .Lin = QStringLiteral("Lin2Lit.tkd")},
+              [](const QString& File) { ExportTango(File); });
+}
+
+// SHP, SWING and SWDE ------------------------------------------------------
 
 void SWDE1Click(TMainForm& Form)
 {
-    TFileDialog& dialog = ImportDialog();
-    if (!dialog.Execute())
-        return;
-    {
-        PaperHourglass hourglass(Form);
-        // The codes go through the recode tables of the last import that
-        // asked for them.
-        ImportSwde(dialog.FileName);
-    }
-    Form.ValidateLayers(false);
-    Form.ValidateObjects();
+    // The codes go through the recode tables of the last import that asked
+    // for them.
+    RunImport(Form, {.AskTables = false}, [](const QString& File) { ImportSwde(File); });
 }
 
 void SHPArcInfo2Click(TMainForm& Form)
 {
-    TFileDialog& dialog = ImportDialog();
-    FilterFor all(dialog, 1);
-    if (!dialog.Execute())
-        return;
-    {
-        ScreenWaitCursor hourglass;
-        ImportShp(dialog.FileName);
-    }
-    Form.ValidateLayers(false);
-    Form.ValidateObjects();
+    RunImport(Form, {.Filter = 1, .AskTables = false, .ScreenCursor = true},
+              [](const QString& File) { ImportShp(File); });
 }
 
-void SwingMnClick(TMainForm&)
+void SwingMnClick(TMainForm& Form)
 {
-    TFileDialog& dialog = ExportDlg();
-    if (!dialog.Execute())
-        return;
-    ScreenWaitCursor hourglass;
-    ExportSwing(dialog.FileName);
+    RunExport(Form, {.AskTables = false, .ScreenCursor = true}, [](const QString& File) { ExportSwing(File); });
 }
 
-void ExportSWDEMnClick(TMainForm&)
+void ExportSWDEMnClick(TMainForm& Form)
 {
-    TFileDialog& dialog = ExportDlg();
-    if (!dialog.Execute())
-        return;
-    ScreenWaitCursor hourglass;
-    ExportSwde(dialog.FileName);
+    RunExport(Form, {.AskTables = false, .ScreenCursor = true}, [](const QString& File) { ExportSwde(File); });
 }
 
-void SHPMnClick(TMainForm&)
+void SHPMnClick(TMainForm& Form)
 {
-    TFileDialog& dialog = ExportDlg();
-    if (!dialog.Execute())
-        return;
-    ScreenWaitCursor hourglass;
-    std::vector<T_Node*> objects;
-    if (MapObjects)
-        objects.assign(MapObjects->begin(), MapObjects->end());
-    ExportShp(dialog.FileName, objects);
+    RunExport(Form, {.AskTables = false, .ScreenCursor = true}, [](const QString& File) {
+        std::vector<T_Node*> objects;
+        if (MapObjects)
+            objects.assign(MapObjects->begin(), MapObjects->end());
+        ExportShp(File, objects);
+    });
 }
 
 // DGN exchange.
 void DGNMicrostattion1Click(TMainForm& Form)
 {
-    TFileDialog& dialog = ImportDialog();
-    FilterFor dgn(dialog, 6);
-    if (!dialog.Execute())
-        return;
-    if (!RecodeParamsDlg().Execute(QString(), QString()))
-        return;
-    {
-        PaperHourglass hourglass(Form);
-        // A file that cannot be read says so itself and leaves the map.
-        if (!ImportDgn(dialog.FileName))
-            return;
-    }
-    Form.ValidateLayers(false);
-    Form.ValidateObjects();
+    RunImport(Form, {.Filter = 6}, [](const QString& File) { ImportDgn(File); });
 }
 
 void DGNMnClick(TMainForm& Form)
 {
-    TFileDialog& dialog = ExportDlg();
-    FilterFor dgn(dialog, 4);
-    struct DefaultExtFor {
-        TFileDialog& d;
-        QString previous;
-        ~DefaultExtFor() { d.DefaultExt = previous; }
-    } ext{dialog, dialog.DefaultExt};
-    dialog.DefaultExt = QStringLiteral("dgn");
-    if (!dialog.Execute())
-        return;
-    if (!RecodeParamsDlg().Execute(QString(), QString()))
+    const TExchangeSteps steps{.Filter = 4, .Extension = "dgn"};
+    TExchangeFile file(ExportDlg(), steps);
+    if (!file.Chosen() || !TablesAccepted(steps))
         return;
     QString x = QStringLiteral("0"), y = QStringLiteral("0");
     TGetTwoStringsDlg& origin = GetTwoStringsDlg();
@@ -310,44 +269,40 @@ void DGNMnClick(TMainForm& Form)
         ShowError(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
         return;
     }
-    PaperHourglass hourglass(Form);
     // A missing seed or a failed write says so itself and leaves no file.
-    ExportDgn(dialog.FileName, ox, oy);
+    UnderHourglass(Form, steps, [&] { ExportDgn(file.Name(), ox, oy); });
 }
 
 // EWMAPA and the point files -------------------------------------------------
 
+const TExchangeSteps EwmapaExport{.Sym = QStringLiteral("Num2Lit.tkd"), .Lin = QStringLiteral("Lin2Num.tkd")};
+
 void EwmapaMnClick(TMainForm& Form)
 {
-    TFileDialog& dialog = ExportDlg();
-    if (!dialog.Execute())
+    TExchangeFile file(ExportDlg(), EwmapaExport);
+    if (!file.Chosen())
         return;
     QString lines = QStringLiteral("LINIE"), texts = QStringLiteral("TEKSTY");
     TGetTwoStringsDlg& names = GetTwoStringsDlg();
     names.Prepare(QStringLiteral("Eksport EWMAPA"), QStringLiteral("Podaj nazwy warstw"), QStringLiteral("Dla linii"),
                   QStringLiteral("Dla tekstów"), lines, texts);
-    if (!names.Finish(ShowModal(names), lines, texts))
+    if (!names.Finish(ShowModal(names), lines, texts) || !TablesAccepted(EwmapaExport))
         return;
-    if (!RecodeParamsDlg().Execute(QStringLiteral("Num2Lit.tkd"), QStringLiteral("Lin2Num.tkd")))
-        return;
-    PaperHourglass hourglass(Form);
     // A failed write keeps the earlier file and says so itself.
-    ExportEwmapa(dialog.FileName, lines, texts, false, 0);
+    UnderHourglass(Form, EwmapaExport, [&] { ExportEwmapa(file.Name(), lines, texts, false, 0); });
 }
 
 void EWMAPAMn1Click(TMainForm& Form)
 {
-    TFileDialog& dialog = ExportDlg();
-    if (!dialog.Execute())
+    TExchangeFile file(ExportDlg(), EwmapaExport);
+    if (!file.Chosen() || !TablesAccepted(EwmapaExport))
         return;
-    if (!RecodeParamsDlg().Execute(QStringLiteral("Num2Lit.tkd"), QStringLiteral("Lin2Num.tkd")))
+    bool written = false;
+    UnderHourglass(Form, EwmapaExport,
+                   [&] { written = ExportEwmapa(file.Name(), QString(), QString(), true, 0); });
+    if (!written)
         return;
-    {
-        PaperHourglass hourglass(Form);
-        if (!ExportEwmapa(dialog.FileName, QString(), QString(), true, 0))
-            return;
-    }
-    const QFileInfo info(dialog.FileName);
+    const QFileInfo info(file.Name());
     const QString list = info.dir().filePath(info.completeBaseName() + QStringLiteral(".wrs"));
     if (WriteEwmapaLayerList(list))
         ShowMessage(QStringLiteral("Listę warstw zapisałem w pliku ") + list);
@@ -355,27 +310,19 @@ void EWMAPAMn1Click(TMainForm& Form)
 
 void EWMAPA1Click(TMainForm& Form)
 {
-    TFileDialog& dialog = ImportDialog();
-    if (!dialog.Execute())
-        return;
-    if (!RecodeParamsDlg().Execute(QStringLiteral("Lit2Num.tkd"), QString()))
-        return;
-    {
-        PaperHourglass hourglass(Form);
-        ImportEwmapa(dialog.FileName);
-    }
-    Form.ValidateLayers(false);
-    Form.ValidateObjects();
+    RunImport(Form, {.Sym = QStringLiteral("Lit2Num.tkd")}, [](const QString& File) { ImportEwmapa(File); });
 }
 
-// The point and boundary imports: a file, then the import; each ends with
-// the map and the layer list shown afresh.
-void PointFileImport(TMainForm& Form, const std::function<void(const QString&)>& Import)
+// The point and boundary imports: a file, then the import (no tables, no
+// hourglass but the text import's own); each ends with the map and the
+// layer list shown afresh.
+template <class Import>
+void PointFileImport(TMainForm& Form, Import&& import)
 {
-    TFileDialog& dialog = ImportDialog();
-    if (!dialog.Execute())
+    TExchangeFile file(ImportDialog(), {.AskTables = false});
+    if (!file.Chosen())
         return;
-    Import(dialog.FileName);
+    import(file.Name());
     Form.ValidateLayers(false);
     Form.ValidateObjects();
 }
@@ -407,14 +354,8 @@ void InstallEwmapaCommands(TMainForm& Form, TMenuTree& Menus)
 
 void BMP1Click(TMainForm& Form)
 {
-    TFileDialog& dialog = ExportDlg();
-    FilterFor bmp(dialog, 3);
-    struct DefaultExtFor {
-        TFileDialog& d;
-        ~DefaultExtFor() { d.DefaultExt.clear(); }
-    } ext{dialog};
-    dialog.DefaultExt = QStringLiteral("bmp");
-    if (!dialog.Execute())
+    TExchangeFile file(ExportDlg(), {.Filter = 3, .Extension = "bmp"});
+    if (!file.Chosen())
         return;
     ScreenWaitCursor hourglass;
     QByteArray bytes;
@@ -423,7 +364,7 @@ void BMP1Click(TMainForm& Form)
     // The picture as drawn, one device pixel for one pixel of the file.
     QImage picture = Form.Paper->Picture;
     picture.setDevicePixelRatio(1);
-    if (!picture.save(&buffer, "BMP") || !WriteFileAtomically(dialog.FileName, bytes))
+    if (!picture.save(&buffer, "BMP") || !WriteFileAtomically(file.Name(), bytes))
         ShowError(QStringLiteral("Błąd podczas zapisu danych do pliku !"));
 }
 

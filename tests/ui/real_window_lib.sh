@@ -1,0 +1,113 @@
+# What the real-window test scripts share: the program's private folders,
+# waiting for its window, answering question boxes, leaving with Alt+X, and
+# counting the map's colours in screenshots. Sourced; RW_NAME names the
+# script in its messages.
+
+rw_say() { echo "${RW_NAME:-real_window}: $*"; }
+rw_fail() { echo "${RW_NAME:-real_window}: $*" >&2; }
+
+# Every tool given must be on PATH (scripts/test.sh installs them).
+rw_require() {
+    local t
+    for t in "$@"; do
+        if ! command -v "$t" >/dev/null; then
+            rw_fail "$t is missing (scripts/test.sh installs it)"
+            exit 1
+        fi
+    done
+}
+
+# A private program folder (the shipped data, no settings of the developer)
+# in $home, removed at exit, and a runtime folder of its own, so that no
+# other test's macro service answers this one's program.
+rw_home() {
+    local data=$1
+    home=$(mktemp -d)
+    trap 'rm -rf "$home"' EXIT
+    cp -r "$data/LINIE" "$data/Polish.ini" "$home/"
+    mkdir -m 700 "$home/run"
+    export TERVANDA_HOME=$home XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb home
+}
+
+# Waits for a visible window whose name matches PATTERN while PID runs
+# (and, with --socket, for the macro socket too); sets wid. The program's
+# output is in $home/out.log.
+rw_wait_window() {
+    local pid=$1 pattern=$2 socket=${3:-} i
+    wid=""
+    for i in $(seq 1 300); do
+        wid=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+        if [ -n "$wid" ] && { [ -z "$socket" ] || [ -S "$XDG_RUNTIME_DIR/tvdview" ]; }; then
+            return 0
+        fi
+        if ! kill -0 "$pid" 2>/dev/null; then
+            rw_fail "tvdview ended before its window appeared"
+            cat "$home/out.log" >&2
+            return 1
+        fi
+        sleep 0.2
+    done
+    rw_fail "no window ('$wid')${socket:+ or no macro socket}"
+    [ -n "$socket" ] && ls -la "$XDG_RUNTIME_DIR" >&2
+    cat "$home/out.log" >&2
+    kill "$pid"
+    return 1
+}
+
+# No window manager runs here: gives the window the keyboard directly.
+rw_focus() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+}
+
+# Presses KEY in every visible window but WID (the question boxes); true
+# when there was one.
+rw_answer_boxes() {
+    local wid=$1 key=$2 box found=1
+    for box in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
+        [ "$box" = "$wid" ] && continue
+        xdotool windowfocus "$box" 2>/dev/null || true
+        xdotool key --clearmodifiers "$key" 2>/dev/null || true
+        found=0
+    done
+    return $found
+}
+
+# Alt+X, the question about a changed map answered No; the program must
+# end within 30 seconds with exit code 0.
+rw_quit() {
+    local pid=$1 wid=$2 i rc=0
+    rw_focus "$wid"
+    xdotool key --clearmodifiers alt+x
+    for i in $(seq 1 150); do
+        kill -0 "$pid" 2>/dev/null || break
+        [ "$i" -eq 10 ] && { rw_answer_boxes "$wid" n || true; }
+        sleep 0.2
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        rw_fail "tvdview did not close on Alt+X"
+        kill "$pid"
+        return 1
+    fi
+    wait "$pid" || rc=$?
+    if [ "$rc" -ne 0 ]; then
+        rw_fail "tvdview ended with $rc"
+        cat "$home/out.log" >&2
+        return 1
+    fi
+}
+
+# Pixels of one colour in a screenshot.
+count() {
+    convert "$2" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" \
+        -format "%[fx:round(mean*w*h)]" info:
+}
+# Building and road pixels of a screenshot of the sample map.
+map_pixels() {
+    echo "$(count "rgb(255,0,0)" "$1") $(count "rgb(128,51,0)" "$1")"
+}
+# Pixels that differ between two screenshots.
+differ() {
+    local out
+    out=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+    echo "${out%% *}"
+}
