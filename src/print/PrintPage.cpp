@@ -233,12 +233,7 @@ TPrintResult PrintPage(const TPrintOptions& Options, int PrintType)
     if (Options.Path)
         DrawFileName(canvas);
     v.Canvas = nullptr;
-    if (pdf) {
-        job.End();
-        if (!pdf->Commit())
-            return TPrintResult::Failed;
-    }
-    return TPrintResult::Printed;
+    return job.End() ? TPrintResult::Printed : TPrintResult::Failed;
 }
 
 namespace {
@@ -321,12 +316,7 @@ TPrintResult PrintPageGrid(const TPrintOptions& Options, const TPageGrid& Grid, 
             PrintGridPage(*s.Viewport, job.Canvas(), Options, Grid, Preview, CellRow(Grid, pages[i]),
                           CellColumn(Grid, pages[i]), PrintType);
         }
-        if (pdf) {
-            job.End();
-            if (!pdf->Commit())
-                return TPrintResult::Failed;
-        }
-        return TPrintResult::Printed;
+        return job.End() ? TPrintResult::Printed : TPrintResult::Failed;
     }
     for (int n : pages) {
         TPrintJob job;
@@ -334,6 +324,8 @@ TPrintResult PrintPageGrid(const TPrintOptions& Options, const TPageGrid& Grid, 
             return TPrintResult::Failed;
         PrintGridPage(*s.Viewport, job.Canvas(), Options, Grid, Preview, CellRow(Grid, n), CellColumn(Grid, n),
                       PrintType);
+        if (!job.End())
+            return TPrintResult::Failed;
     }
     return TPrintResult::Printed;
 }
