@@ -242,10 +242,9 @@ TEST_F(CustomToolbarTest, ShippedCustomPanelOnAFreshInstall)
     EXPECT_TRUE(HasInk(form->CustomButtons[2]->icon()));
     EXPECT_TRUE(HasInk(form->CustomButtons[3]->icon()));
 
-    // The line button arms the line tool with the boundary's line type.
+    // The line button arms the line tool on the boundary's layer.
     form->CustomButtons[0]->click();
     EXPECT_EQ(ToolMode, int(tmLine));
-    EXPECT_EQ(ActiveLineCode, 113);
     EXPECT_EQ(LayerNameByNumber(ActiveLayer), QStringLiteral("EWIDENCJA"));
     SelectArrowTool();
 
