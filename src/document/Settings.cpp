@@ -305,10 +305,22 @@ bool SaveSettings()
     return ini.UpdateFile();
 }
 
+QString ShippedCustomToolbarFile()
+{
+    return AppPaths::DataFile(QStringLiteral("tervanda.default.ini"));
+}
+
 IniFile CustomToolbarIni()
 {
+    const QString section = QStringLiteral("CustomMenu");
     IniFile own(AppPaths::SettingsFile());
-    if (own.ReadString(QStringLiteral("CustomMenu"), QStringLiteral("NewFormat"), QString()) == QLatin1String("1"))
+    if (own.ReadString(section, QStringLiteral("NewFormat"), QString()) == QLatin1String("1"))
         return own;
-    return IniFile(TalvoIniFile());
+    IniFile talvo(TalvoIniFile());
+    // Any word of the user's about the panel, even an empty section, is
+    // theirs to keep; only a fresh install gets the shipped buttons, without
+    // which it would have no way to the K-1 tools at all.
+    if (talvo.SectionExists(section) || own.SectionExists(section))
+        return talvo;
+    return IniFile(ShippedCustomToolbarFile());
 }

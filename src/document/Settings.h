@@ -52,5 +52,9 @@ SettingsHooks& GetSettingsHooks();
 
 // The file that holds the custom tool-bar keys: the settings file when its
 // key NewFormat of section [CustomMenu] is "1", else the maker's shared
-// Talvo.ini. Load and save leave those keys alone.
+// Talvo.ini. When neither of them nor the settings file has a [CustomMenu]
+// section (a fresh install), the panel the program ships with:
+// ShippedCustomToolbarFile(). Load and save leave those keys alone.
 IniFile CustomToolbarIni();
+// "tervanda.default.ini" among the program's read-only data.
+QString ShippedCustomToolbarFile();

@@ -72,6 +72,32 @@ void LayerStep(const QString& Layer)
         MainForm->ValidateLayers(true);
 }
 
+// The type of one of the codes in the open symbol table, copied into the
+// map's catalogue (which the map file keeps), so that a code a K-1 button
+// shows can be placed on a map whose catalogue lacks it. The code found,
+// empty when the table has neither.
+QString TakeSymbolTypeFromTable(const QString& Code1, const QString& Code2)
+{
+    if (!SymbolTypes)
+        return QString();
+    T_Symbol_Type_List table;
+    table.Load(MainForm ? MainForm->SymbolTb.TableName : QStringLiteral("sk1_500.db"));
+    for (const QString& code : {Code1, Code2}) {
+        if (code.isEmpty())
+            continue;
+        if (const T_Symbol_Type* t = table.FindType(code)) {
+            auto* copy = new T_Symbol_Type(t->Code, t->Name, t->Desc, t->Rotate, t->Width);
+            if (SymbolTypes->Add(copy) < 0) {
+                delete copy;
+                return QString();
+            }
+            MapModified = true;
+            return copy->Code;
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 int ValueForScale(int Scale, int V500, int V1000, int V2000, int V5000)
@@ -117,6 +143,8 @@ void StartSymbolByCode(const QString& Code1, const QString& Code2, const QString
         found = Code1;
     else if (SymbolTypes && !Code2.isEmpty() && SymbolTypes->GetDescription(Code2, desc, rotate, width))
         found = Code2;
+    if (found.isEmpty())
+        found = TakeSymbolTypeFromTable(Code1, Code2);
     if (found.isEmpty()) {
         ShowError(QStringLiteral("Brak symbolu o kodzie ") + Code1 + QStringLiteral(" | ") + Code2);
         return;

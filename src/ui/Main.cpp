@@ -18,6 +18,7 @@
 #include "geodesy/tin/Trian.h"
 #include "geodesy/sheets/dialogs/Dlgmapgr.h"
 #include "platform/UserPrompt.h"
+#include "ui/AutosaveTimer.h"
 #include "ui/Cursors.h"
 #include "ui/CustomToolbar.h"
 #include "ui/FormTranslate.h"
@@ -166,6 +167,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     WithoutClick = true;
     InstallHooks();
     qApp->installEventFilter(this);
+    // Copies the modified map every few minutes, as the options ask.
+    new TAutosaveTimer(this);
 }
 
 TMainForm::~TMainForm()

@@ -1,6 +1,7 @@
 #include "document/Globals.h"
 #include "document/Settings.h"
 #include "document/render/View.h"
+#include "document/tables/ParadoxTable.h"
 #include "document/tables/Zentrix.h"
 #include "platform/AppPaths.h"
 #include "platform/Cp1250.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -584,4 +586,86 @@ TEST_F(SettingsTest, CustomToolbarKeysComeFromTalvoUnlessNewFormat)
     WriteSettings(QStringLiteral("[CustomMenu]\nNewFormat=1\n(0)=s125\n"));
     EXPECT_EQ(CustomToolbarIni().ReadString(QStringLiteral("CustomMenu"), QStringLiteral("(0)"), QString()),
               QStringLiteral("s125"));
+}
+
+// The custom panel a fresh install ships with: its file is the one read
+// only while neither the settings file nor Talvo.ini has a [CustomMenu]
+// section; its buttons are a boundary line, a building outline, a boundary
+// mark, a tree and a text, by IDs that mean the same in both families'
+// hint tables, and the two symbols are in every symbol table.
+TEST_F(SettingsTest, ShippedCustomPanelFileWhenNoSettingsSayAnything)
+{
+    home->CopyShippedData();
+    ASSERT_TRUE(QFileInfo::exists(ShippedCustomToolbarFile()));
+    struct Case {
+        const char* name;
+        QString own, talvo;
+        QString expected;
+    };
+    const QString shipped = ShippedCustomToolbarFile();
+    const Case cases[] = {
+        {"nothing", QString(), QString(), shipped},
+        {"other sections", QStringLiteral("[Config]\nAutoSave=1\n"), QStringLiteral("[Zentrix]\nDir=x\n"), shipped},
+        {"own NewFormat", QStringLiteral("[CustomMenu]\nNewFormat=1\n"), QString(), AppPaths::SettingsFile()},
+        {"talvo section", QString(), QStringLiteral("[CustomMenu]\n"), TalvoIniFile()},
+        {"own section without NewFormat", QStringLiteral("[CustomMenu]\n(0)=s1\n"), QString(), TalvoIniFile()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(AppPaths::SettingsFile());
+        QFile::remove(TalvoIniFile());
+        if (!c.own.isEmpty())
+            WriteSettings(c.own);
+        if (!c.talvo.isEmpty()) {
+            QFile f(TalvoIniFile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.talvo.toLatin1().replace("\n", "\r\n"));
+        }
+        EXPECT_EQ(CustomToolbarIni().FileName(), c.expected);
+    }
+
+    QFile::remove(AppPaths::SettingsFile());
+    QFile::remove(TalvoIniFile());
+    const IniFile ini = CustomToolbarIni();
+    struct Button {
+        const char* key;
+        const char* value;
+        const char* opis;
+        const char* symbolCode;
+    };
+    const Button buttons[] = {
+        {"(0)", "l19", "Granica działki ewidencyjnej", nullptr},
+        {"(1)", "l30", "Budynek mieszkalny", nullptr},
+        {"(2)", "s11", "Punkt graniczny stabilizowany", "202"},
+        {"(3)", "s210", "Drzewo liściaste", "941"},
+        {"(4)", "t251", "Tekst dodatkowy mały", nullptr},
+    };
+    // The shipped tables, found without regard to letter case.
+    auto open = [](ParadoxTable& t, const char* name) {
+        const QFileInfo path(AppPaths::DataFile(QStringLiteral("SYMBOLE/") + QLatin1String(name)));
+        return t.Open(path.absolutePath(), path.fileName());
+    };
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.key);
+        const QString value = ini.ReadString(QStringLiteral("CustomMenu"), QLatin1String(b.key), QString());
+        EXPECT_EQ(value, QLatin1String(b.value));
+        const int id = value.mid(1).toInt();
+        for (const char* hints : {"k1.db", "prm.db"}) {
+            ParadoxTable t;
+            ASSERT_TRUE(open(t, hints)) << hints;
+            const int r = t.Locate(QStringLiteral("ID"), id);
+            ASSERT_GE(r, 0) << hints;
+            EXPECT_EQ(t.Value(r, QStringLiteral("Opis")).toString(), QString::fromUtf8(b.opis)) << hints;
+        }
+        if (!b.symbolCode)
+            continue;
+        for (const char* table : {"SK1_500.DB", "SK1_1000.DB", "SK1_2000.DB", "SK1_5000.DB", "Srm_500.DB",
+                                  "Srm_1000.DB", "Srm_2000.DB", "Srm_5000.DB"}) {
+            ParadoxTable t;
+            ASSERT_TRUE(open(t, table)) << table;
+            EXPECT_GE(t.Locate(QStringLiteral("Code"), QLatin1String(b.symbolCode)), 0) << table;
+        }
+    }
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("CustomMenu"), QStringLiteral("NewFormat")))
+        << "the section works when copied into tervanda.ini";
 }

@@ -1,20 +1,30 @@
 // The custom tool bar: K-1 buttons from the settings, the browser's "+"
 // mode, menu-command buttons and the menu-command chooser.
 #include "MainFormFixture.h"
+#include "PaperEvents.h"
 
 #include "document/Settings.h"
 #include "document/Tlayer.h"
+#include "document/Tstlist.h"
+#include "document/Utils.h"
+#include "document/io/Storage.h"
+#include "document/objects/Tsymbol.h"
+#include "document/tables/ParadoxTable.h"
 #include "platform/AppPaths.h"
 #include "document/tables/Zentrix.h"
 #include "ui/CustomToolbar.h"
 #include "ui/DlgMenuItem.h"
 #include "ui/K1.h"
 #include "ui/Menus.h"
+#include "ui/SymbolTools.h"
 #include "ui/TextDlg.h"
+#include "ui/Tools.h"
+#include "ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -45,6 +55,13 @@ protected:
         for (int i = 0; i < int(form->CustomButtons.size()); ++i)
             n += Shown(i) ? 1 : 0;
         return n;
+    }
+    // The shipped data without the shipped panel: a home where no file
+    // says anything about the custom tool bar.
+    void CopyDataWithoutShippedPanel()
+    {
+        home->CopyShippedData();
+        ASSERT_TRUE(QFile::remove(ShippedCustomToolbarFile()));
     }
     static bool HasInk(const QIcon& icon)
     {
@@ -101,10 +118,11 @@ TEST_F(CustomToolbarTest, CustomToolbarKeysFromTalvoWithoutNewFormat)
     EXPECT_EQ(form->CustomButtons[1]->toolTip(), QStringLiteral("Punkt osnowy podstawowej wysokościowej"));
 }
 
-// No keys: the panel stays hidden. A value that is no ID still shows it.
+// No keys anywhere: the panel stays hidden. A value that is no ID still
+// shows it.
 TEST_F(CustomToolbarTest, CustomToolbarPanelShownOnlyWhenUsed)
 {
-    home->CopyShippedData();
+    CopyDataWithoutShippedPanel();
     Start();
     EXPECT_FALSE(form->CustomPanel->isVisible());
     WriteIni(AppPaths::SettingsFile(), QStringLiteral("[CustomMenu]\nNewFormat=1\n(0)=s?\n"));
@@ -117,7 +135,7 @@ TEST_F(CustomToolbarTest, CustomToolbarPanelShownOnlyWhenUsed)
 // next hidden placeholder, until all 18 are in use.
 TEST_F(CustomToolbarTest, CustomToolbarPlusModeFillsUpToEighteen)
 {
-    home->CopyShippedData();
+    CopyDataWithoutShippedPanel();
     Start();
     prompt.ExpectMessage(QStringLiteral("Wszedłeś w tryb definiowania podręcznego menu"));
     form->Menus->Click(QStringLiteral("Dodajprzycisk1"));
@@ -184,4 +202,168 @@ TEST_F(CustomToolbarTest, CustomToolbarPickMenuItemDialog)
     EXPECT_EQ(dlg.ButtonList->itemText(0), QStringLiteral("Kontrola domknięcia"));
     EXPECT_EQ(dlg.ChosenItem(), FindMenuItemByCaption(MainMenuByCaption(QStringLiteral("&Topologia")),
                                                       QStringLiteral("Kontrola domknięcia")));
+}
+
+// A fresh install (no settings file, no Talvo.ini): the panel the program
+// ships with is there on first start, with a boundary line, a building
+// outline, a boundary mark, a tree and a text, and its popup's "Dodaj
+// przycisk" opens the K-1 browser.
+TEST_F(CustomToolbarTest, ShippedCustomPanelOnAFreshInstall)
+{
+    home->CopyShippedData();
+    ASSERT_FALSE(QFileInfo::exists(AppPaths::SettingsFile()));
+    ASSERT_FALSE(QFileInfo::exists(TalvoIniFile()));
+    Start();
+    EXPECT_TRUE(form->CustomPanel->isVisible());
+    EXPECT_GT(form->CustomPanel->width(), 0);
+    struct Button {
+        const char* caption;
+        const char* hint;
+        int id;
+    };
+    const Button shipped[] = {
+        {"l", "Granica działki ewidencyjnej", 19},
+        {"l", "Budynek mieszkalny", 30},
+        {"s", "Punkt graniczny stabilizowany", 11},
+        {"s", "Drzewo liściaste", 210},
+        {"t", "Tekst dodatkowy mały", 251},
+    };
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        TSpeedButton* b = form->CustomButtons[std::size_t(i)];
+        EXPECT_TRUE(Shown(i));
+        EXPECT_EQ(b->text(), QString::fromUtf8(shipped[i].caption));
+        EXPECT_EQ(b->toolTip(), QString::fromUtf8(shipped[i].hint));
+        EXPECT_EQ(b->Tag, shipped[i].id);
+        EXPECT_EQ(CustomButtonKind(b), TCustomButtonKind::K1Record);
+    }
+    EXPECT_EQ(ShownCount(), 5);
+    // The symbols show their drawings.
+    EXPECT_TRUE(HasInk(form->CustomButtons[2]->icon()));
+    EXPECT_TRUE(HasInk(form->CustomButtons[3]->icon()));
+
+    // The line button arms the line tool on the boundary's layer.
+    form->CustomButtons[0]->click();
+    EXPECT_EQ(ToolMode, int(tmLine));
+    EXPECT_EQ(LayerNameByNumber(ActiveLayer), QStringLiteral("EWIDENCJA"));
+    SelectArrowTool();
+
+    // The panel's popup: "Dodaj przycisk" shows the browser in "+" mode.
+    ASSERT_EQ(form->CustomPanel->contextMenuPolicy(), Qt::CustomContextMenu);
+    QAction* add = form->MenuItem(QStringLiteral("Dodajprzycisk1"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(form->CustomMenuPopup->actions().contains(add));
+    prompt.ExpectMessage(QStringLiteral("Wszedłeś w tryb definiowania podręcznego menu"));
+    add->trigger();
+    TK1Dlg* browser = K1Dlg(false);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_TRUE(browser->TrybPlusBtn->isChecked());
+}
+
+// The user's own word wins over the shipped panel: their tervanda.ini with
+// NewFormat=1 (its keys, or none at all), a [CustomMenu] section of the
+// shared Talvo.ini, or a [CustomMenu] section of tervanda.ini without
+// NewFormat (which sends the reading to Talvo.ini).
+TEST_F(CustomToolbarTest, ShippedCustomPanelGivesWayToTheUsersSettings)
+{
+    home->CopyShippedData();
+    struct Case {
+        const char* name;
+        QString own, talvo;
+        QList<int> shown;
+        int firstTag;
+    };
+    const QList<Case> cases = {
+        {"own keys", QStringLiteral("[CustomMenu]\nNewFormat=1\n(6)=s2\n"), QString(), {6}, 2},
+        {"own empty", QStringLiteral("[CustomMenu]\nNewFormat=1\n"), QString(), {}, 0},
+        {"talvo keys", QString(), QStringLiteral("[CustomMenu]\n(1)=s2\n"), {1}, 2},
+        {"talvo empty", QString(), QStringLiteral("[CustomMenu]\n"), {}, 0},
+        {"own without NewFormat", QStringLiteral("[CustomMenu]\n(0)=s1\n"), QString(), {}, 0},
+        {"other settings only", QStringLiteral("[Config]\nAutoSave=1\n"), QStringLiteral("[Zentrix]\n"),
+         {0, 1, 2, 3, 4}, 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(AppPaths::SettingsFile());
+        QFile::remove(TalvoIniFile());
+        if (!c.own.isEmpty())
+            WriteIni(AppPaths::SettingsFile(), c.own);
+        if (!c.talvo.isEmpty())
+            WriteIni(TalvoIniFile(), c.talvo);
+        Start();
+        EXPECT_EQ(form->CustomPanel->isVisible(), !c.shown.isEmpty());
+        EXPECT_EQ(ShownCount(), c.shown.size());
+        for (int n : c.shown)
+            EXPECT_TRUE(Shown(n)) << n;
+        if (!c.shown.isEmpty())
+            EXPECT_EQ(form->CustomButtons[std::size_t(c.shown.first())]->Tag, c.firstTag);
+        // The next case starts afresh, as the program does.
+        form->close();
+        scoped.reset();
+        form.reset();
+        ResetCustomToolbar();
+        InitGlobalState();
+    }
+}
+
+// A map whose catalogue lacks the boundary mark's code (the shipped
+// template's catalogue is empty): the button shows the table's drawing,
+// takes the type from the open symbol table into the map's catalogue and
+// places the mark with one click; the type is saved with the map.
+TEST_F(CustomToolbarTest, ShippedCustomPanelPlacesASymbolTheMapLacks)
+{
+    home->CopyShippedData();
+    const QString map = home->File(QStringLiteral("pusta.tvd"));
+    ASSERT_TRUE(QFile::copy(BinaryPath(QStringLiteral("bin/MAPY/mapa_zas.tvd")), map));
+    Start({map});
+    ASSERT_EQ(MapFileName, map);
+    ASSERT_EQ(SymbolTypes->FindType(QStringLiteral("202")), nullptr);
+    TSpeedButton* mark = form->CustomButtons[2];
+    ASSERT_EQ(mark->toolTip(), QStringLiteral("Punkt graniczny stabilizowany"));
+    EXPECT_TRUE(HasInk(mark->icon())) << "the table's drawing";
+
+    // The table's own record, read straight from the table file.
+    ParadoxTable table;
+    ASSERT_TRUE(table.Open(QFileInfo(SymbolsFilePath(form->SymbolTb.TableName)).absolutePath(),
+                           form->SymbolTb.TableName));
+    const int record = table.Locate(QStringLiteral("Code"), QStringLiteral("202"));
+    ASSERT_GE(record, 0);
+    const QString desc = table.Value(record, QStringLiteral("Desc")).toString();
+    ASSERT_FALSE(desc.isEmpty());
+
+    const int before = MapObjects->Count();
+    // No "Brak symbolu o kodzie": the scripted prompt fails on any box.
+    mark->click();
+    EXPECT_EQ(ToolMode, int(tmSymbol));
+    const T_Symbol_Type* type = SymbolTypes->FindType(QStringLiteral("202"));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->Desc, desc);
+    EXPECT_EQ(type->Name, table.Value(record, QStringLiteral("Name")).toString());
+    EXPECT_TRUE(MapModified);
+
+    const QPoint at(form->Paper->width() / 2, form->Paper->height() / 2);
+    paper::Press(form->Paper, at);
+    paper::Release(form->Paper, at);
+    ASSERT_EQ(MapObjects->Count(), before + 1);
+    auto* placed = dynamic_cast<T_Symbol*>(MapObjects->GetItems(MapObjects->Count() - 1));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->Code, QStringLiteral("202"));
+    EXPECT_EQ(LayerNameByNumber(placed->LayerNumber), QStringLiteral("EWIDENCJA"));
+    // Once in the catalogue, a second click of the button adds no second
+    // type of that code.
+    const int types = SymbolTypes->Count();
+    mark->click();
+    EXPECT_EQ(SymbolTypes->Count(), types);
+    SelectArrowTool();
+
+    ASSERT_TRUE(form->SaveItemClick());
+    T_Map_Document saved;
+    ASSERT_TRUE(ReadMapFile(map, saved));
+    bool rotate = false;
+    double width = 0;
+    QString savedDesc;
+    ASSERT_TRUE(saved.SymbolTypes->GetDescription(QStringLiteral("202"), savedDesc, rotate, width));
+    EXPECT_EQ(savedDesc, desc);
+    EXPECT_EQ(saved.Objects->Count(), before + 1);
 }

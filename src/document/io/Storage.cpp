@@ -4,6 +4,7 @@
 #include "document/Globals.h"
 #include "document/objects/TBlocks.h"
 #include "document/objects/Tarc.h"
+#include "document/io/Autosave.h"
 #include "document/io/TextFile.h"
 #include "document/Tlayer.h"
 #include "document/objects/Tline.h"
@@ -299,14 +300,9 @@ bool WriteCatalogues(TTextFile& F, int BlockMode)
 // too.
 QString WriteEmergencyCopy(const QString& FileName)
 {
-    const QString folder = AppPaths::RecoveryDir();
-    const bool existed = QFileInfo(folder).isDir();
-    if (!existed) {
-        if (!QDir().mkpath(folder))
-            return QString();
-        // Maps are private to their user.
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    const QString folder = MakeRecoveryDir();
+    if (folder.isEmpty())
+        return QString();
     QString base = QFileInfo(FileName).completeBaseName();
     if (base.isEmpty())
         base = QStringLiteral("mapa");
