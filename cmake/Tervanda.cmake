@@ -66,6 +66,9 @@ function(tervanda_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${TT_LINK} testsupport GTest::gtest GTest::gmock)
   if(TT_WIDGETS)
+    # <QTest> is among the precompiled headers: its include folder comes
+    # with the library.
+    target_link_libraries(${name} PRIVATE Qt6::Test)
     tervanda_precompile(${name} WIDGETS HEADERS <gtest/gtest.h> <QTest>)
   else()
     tervanda_precompile(${name} HEADERS <gtest/gtest.h>)
