@@ -71,7 +71,10 @@ function(tervanda_tests name)
     target_compile_options(${name} PRIVATE -O0)
   endif()
   if(TT_WIDGETS)
-    tervanda_precompile(${name} WIDGETS HEADERS <gtest/gtest.h>)
+    # <QTest> is among the precompiled headers: its include folder comes
+    # with the library.
+    target_link_libraries(${name} PRIVATE Qt6::Test)
+    tervanda_precompile(${name} WIDGETS HEADERS <gtest/gtest.h> <QTest>)
   else()
     tervanda_precompile(${name} HEADERS <gtest/gtest.h>)
   endif()

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Builds Release and runs the benchmarks in bench/ on one core (CPU
 # $BENCH_CORE, default the last one), then the map reader as a whole
-# process beside GDAL's DXF reader on the same objects. Every figure is
-# printed with its target and whether it is met.
+# process beside GDAL's DXF reader on the same objects, and the open of that
+# map in the window against the reader plus one whole-map redraw. Every
+# figure is printed with its target and whether it is met.
 #
 # A benchmark states its target in its own source as a counter:
 #   target_ms      its time per iteration must stay at or under this
@@ -49,6 +50,37 @@ if command -v ogrinfo >/dev/null; then
 fi
 python3 bench/report.py "$work" "$read_s" "$(stat -c %s "$work/map.tvd")" "$objects" \
   "$gdal_s" "$(stat -c %s "$work/map.dxf")"
+
+# The open of the same map in the main window (bench_openwindow: reading,
+# the steps after it, the first drawing of the whole map) against the map
+# reader alone (the whole `tvdtool dump` process above) plus one redraw of
+# the whole map (BM_GenMapZoomAll of bench_index). Target: at most 1.3.
+python3 - "$work" "$read_s" "$objects" <<'PY'
+import json, os, sys
+work, read_s, objects = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
+unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+def seconds(binary, prefix):
+    path = os.path.join(work, binary + ".json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        for b in json.load(f).get("benchmarks", []):
+            if b["name"].startswith(prefix) and b.get("run_type") != "aggregate" and not b.get("error_occurred"):
+                return b["real_time"] * unit[b.get("time_unit", "ns")]
+    return None
+opened = seconds("bench_openwindow", "BM_OpenGenMapInWindow")
+redraw = seconds("bench_index", "BM_GenMapZoomAll/1000000")
+label = "open of tvdtool gen %d in the window" % objects
+if opened is None or redraw is None:
+    print("%-58s not measured (bench_openwindow and bench_index/BM_GenMapZoomAll must run)" % label)
+    sys.exit(0)
+ratio = opened / (read_s + redraw)
+verdict = "met" if ratio <= 1.3 else "NOT MET"
+if objects != 1000000:
+    verdict = "for information: BM_GenMapZoomAll draws 1000000 objects"
+print("%-58s %.3f s / (dump %.3f s + zoom-all %.3f s) = ratio %.2f (target <= 1.3: %s)"
+      % (label, opened, read_s, redraw, ratio, verdict))
+PY
 
 # The terrain triangulation as the user meets it: the whole `tvdtool
 # triangulate` process beside qhull's `qdelaunay Qt i` on the same random

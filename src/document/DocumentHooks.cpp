@@ -1,5 +1,7 @@
 #include "document/DocumentHooks.h"
 
+#include "document/Progress.h"
+
 TDocumentHooks& DocumentHooks()
 {
     static TDocumentHooks hooks;
@@ -40,8 +42,11 @@ void HookHintPanelText(const QString& Text)
 void HookProgressBar(int Percent)
 {
     const auto& h = DocumentHooks().ProgressBar;
-    if (h)
-        h(Percent);
+    if (!h)
+        return;
+    const int shown = ProgressShownInSteps(Percent);
+    if (shown >= 0)
+        h(shown);
 }
 
 TSnapButtons HookSnapButtons()

@@ -6,12 +6,14 @@
 #include "document/objects/TBlocks.h"
 #include "document/objects/Tline.h"
 #include "document/objects/Tnode.h"
+#include "document/Progress.h"
 #include "document/Tstlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 T_Node* EditedLine = nullptr;
@@ -442,16 +444,30 @@ void T_Object_List::DrawEvery(T_Viewport& Viewport, bool Mono)
     for (unsigned char p : pass)
         any[p] = true;
     const bool hideRasters = HookHideRasterBtnDown();
+    // Inside a longer piece of work (the open of a map) the bar follows
+    // the passes over the list; an ordinary redraw shows none.
+    std::optional<TProgressCounter> progress;
+    if (ProgressStepActive())
+        progress.emplace(double(n) * (1 + any[1] + any[2] + any[3]));
+    double visited = 0;
+    const auto passDone = [&] {
+        visited += double(n);
+        if (progress)
+            progress->Done(visited);
+    };
     if (any[1]) {
         for (std::size_t i = 0; i < n; ++i) {
             if (pass[i] == 1 && !(hideRasters && List[i]->TypeTag() == otBitMap))
                 SafeDraw(*List[i], Viewport);
         }
+        passDone();
     }
     for (unsigned char p : {2, 3}) {
         if (!any[p])
             continue;
         for (std::size_t i = 0; i < n; ++i) {
+            if (progress && (i & 0xFFFF) == 0)
+                progress->Done(visited + double(i));
             // Most objects of a large map lie outside the window and cost
             // only the reading of their extents: fetching the objects of
             // this pass ahead lets those reads overlap; halfway there a
@@ -463,6 +479,7 @@ void T_Object_List::DrawEvery(T_Viewport& Viewport, bool Mono)
             if (pass[i] == p)
                 DrawMono(*List[i], Viewport, Mono);
         }
+        passDone();
     }
     const bool nodes = HookShowNodesBtnDown() && !HookPrinterPrinting();
     if (!nodes && !any[4])

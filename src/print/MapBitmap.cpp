@@ -1,6 +1,7 @@
 #include "print/MapBitmap.h"
 
 #include "document/Globals.h"
+#include "document/Progress.h"
 #include "document/Tobjlist.h"
 #include "document/render/Canvas.h"
 #include "document/render/View.h"
@@ -196,8 +197,11 @@ bool DrawMap(TBitmap& Out, TPixelFormat Format, double minx, double miny, int Sc
     v.Scale = Scale;
     v.EnlargeFactor = 1;
     const double rowMetres = v.PixelSizeX * Scale;
+    // A large picture takes a while: the bar follows its bands.
+    TProgressStep progress(0, 100);
     for (int r0 = 0; r0 < H; r0 += bandRows) {
         const int h = std::min(bandRows, H - r0);
+        TProgressStep bandStep(100.0 * r0 / H, 100.0 * (r0 + h) / H);
         // The last band is as high as what is left.
         if (h != band.height())
             band = QImage(W, h, QImage::Format_RGB32);

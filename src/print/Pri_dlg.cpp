@@ -585,7 +585,7 @@ void TPrintDlg::Wstawramkzasigunamap1Click()
     preview_->ComputePageGrid();
     std::unique_ptr<T_Line> frame = preview_->RangeFrame();
     if (!frame) {
-        ShowError(RealNumberMessage);
+        ShowError(BadRealNumberMessage());
         RotationEd->setFocus();
         return;
     }
@@ -639,13 +639,13 @@ void TPrintDlg::PrintImgMouseUp(Qt::MouseButton Button, QPoint P)
         const QPoint moved = Vector;
         if (moved != QPoint()) {
             preview_->PanBy(moved.x(), moved.y());
-            // A pan that moved the picture opens no popup, now or later.
-            PopupMenu = nullptr;
             RedrawPreview();
         }
         if (services_.PanCursor)
             PrintImg->setCursor(oldCursor_);
         Vector = QPoint();
+        // Only a right click that did not move the picture opens the popup;
+        // the next click without a drag opens it again.
         if (Button == Qt::RightButton && moved == QPoint() && PopupMenu)
             PopupMenu->popup(PrintImg->mapToGlobal(P));
         return;

@@ -76,7 +76,7 @@ public:
     QToolButton* Spinner = nullptr;
     QLabel* HintLabel = nullptr;
     QWidget* PrintImg = nullptr;
-    QMenu* PopupMenu = nullptr; // nullptr once a pan detached it
+    QMenu* PopupMenu = nullptr;
     QMenu* FormPopup = nullptr;
     QAction* Wlewo1 = nullptr;
     QAction* PrzesuwLewo1 = nullptr;

@@ -3,6 +3,7 @@
 #include "document/Geometry.h"
 #include "document/Globals.h"
 #include "document/objects/Tnode.h"
+#include "document/Progress.h"
 #include "document/Tobjlist.h"
 #include "document/Transform.h"
 #include "document/render/Canvas.h"
@@ -113,7 +114,11 @@ struct TPrinterSetUp {
     TPrintResult Result = TPrintResult::Printed;
 };
 
-TPrinterSetUp SetUpPrinterViewport(const TPrintOptions& Options, TPrintRequest Request, bool RoundPixelsPerInch)
+// AskPrinter false: the print goes to a file of its own, not to the
+// printer, so the printer's dialog (which may ask for a file of its own) is
+// not shown; the printer's page and resolution still apply.
+TPrinterSetUp SetUpPrinterViewport(const TPrintOptions& Options, TPrintRequest Request, bool RoundPixelsPerInch,
+                                   bool AskPrinter)
 {
     TPrinterSetUp s;
     Request.Copies = 1;
@@ -121,7 +126,7 @@ TPrinterSetUp SetUpPrinterViewport(const TPrintOptions& Options, TPrintRequest R
         Cfg.PrinterCalibX = 1;
     if (Cfg.PrinterCalibY <= 0)
         Cfg.PrinterCalibY = 1;
-    if (!Prompt().PrintDialog(Request)) {
+    if (AskPrinter && !Prompt().PrintDialog(Request)) {
         s.Result = TPrintResult::Cancelled;
         return s;
     }
@@ -182,7 +187,7 @@ TPrintResult PrintPage(const TPrintOptions& Options, int PrintType)
     TPrintRequest request;
     request.PageNumbers = false;
     request.Selection = false;
-    TPrinterSetUp s = SetUpPrinterViewport(Options, request, false);
+    TPrinterSetUp s = SetUpPrinterViewport(Options, request, false, PrintType != ptPdf);
     if (!s.Viewport)
         return s.Result;
     T_Viewport& v = *s.Viewport;
@@ -190,7 +195,7 @@ TPrintResult PrintPage(const TPrintOptions& Options, int PrintType)
     // starts, so that a refused print costs no sheet.
     double angle = 0;
     if (!PrintRotation(Options, angle)) {
-        ShowError(RealNumberMessage);
+        ShowError(BadRealNumberMessage());
         return TPrintResult::BadRotation;
     }
     const bool vector = PrintType == ptVector;
@@ -201,6 +206,8 @@ TPrintResult PrintPage(const TPrintOptions& Options, int PrintType)
     if (PrintType == ptPdf && !(pdf = TPdfOutput::Ask()))
         return TPrintResult::Cancelled;
 
+    // The bar follows the page's drawing (the bands of a raster print).
+    TProgressStep progress(0, 100);
     TPrintJob job(pdf ? &pdf->Target() : nullptr);
     if (!job.Started())
         return TPrintResult::Failed;
@@ -274,7 +281,7 @@ TPrintResult PrintPageGrid(const TPrintOptions& Options, const TPageGrid& Grid, 
     request.FromPage = 1;
     request.ToPage = request.MaxPage;
     request.PrintRange = Selected.isEmpty() ? TPrintRequest::Range::All : TPrintRequest::Range::Selection;
-    TPrinterSetUp s = SetUpPrinterViewport(Options, request, true);
+    TPrinterSetUp s = SetUpPrinterViewport(Options, request, true, PrintType != ptPdf);
     if (!s.Viewport)
         return s.Result;
     if (s.Request.Copies < 1)
@@ -306,6 +313,9 @@ TPrintResult PrintPageGrid(const TPrintOptions& Options, const TPageGrid& Grid, 
         return TPrintResult::Cancelled;
     // A printer that writes a file would overwrite its file with every
     // job: there the cells become the pages of one document.
+    // The bar follows the pages, and within a page its drawing.
+    TProgressStep progress(0, 100);
+    const double share = 100.0 / double(pages.size());
     if (pdf || !Printer().outputFileName().isEmpty()) {
         TPrintJob job(pdf ? &pdf->Target() : nullptr);
         if (!job.Started())
@@ -313,15 +323,18 @@ TPrintResult PrintPageGrid(const TPrintOptions& Options, const TPageGrid& Grid, 
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0 && !job.NewPage())
                 return TPrintResult::Failed;
+            TProgressStep page(share * double(i), share * double(i + 1));
             PrintGridPage(*s.Viewport, job.Canvas(), Options, Grid, Preview, CellRow(Grid, pages[i]),
                           CellColumn(Grid, pages[i]), PrintType);
         }
         return job.End() ? TPrintResult::Printed : TPrintResult::Failed;
     }
-    for (int n : pages) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const int n = pages[i];
         TPrintJob job;
         if (!job.Started())
             return TPrintResult::Failed;
+        TProgressStep page(share * double(i), share * double(i + 1));
         PrintGridPage(*s.Viewport, job.Canvas(), Options, Grid, Preview, CellRow(Grid, n), CellColumn(Grid, n),
                       PrintType);
         if (!job.End())

@@ -3,6 +3,8 @@
 // the printer canvas), one page placed at the print origin, optionally
 // turned, with grids, corner marks and the map file's name, and the print
 // of chosen cells of the preview's page grid.
+#include "platform/NumberMessage.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -39,8 +41,6 @@ enum class TPrintResult {
 };
 
 inline const QString NaturalNumberMessage = QStringLiteral("W polu musi być liczba naturalna !");
-inline const QString RealNumberMessage =
-    QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
 inline const QString RotatedRasterQuestion = QStringLiteral(
     "Rastrów ani wstawek OLE nie można drukować pod kątem, wydruk może być nieprawidłowy. W takim przypadku "
     "zalecamy użycie przycisku \"Wydruk rastrowy\", kontynuować");

@@ -152,7 +152,7 @@ bool TPrintPreview::DrawPageFrame()
 {
     QPolygon polygon;
     if (!FramePolygon(polygon)) {
-        ShowError(RealNumberMessage);
+        ShowError(BadRealNumberMessage());
         return false;
     }
     const TPen pen = canvas_.Pen;

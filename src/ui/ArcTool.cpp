@@ -10,6 +10,7 @@
 #include "document/render/View.h"
 #include "geodesy/core/Reductions.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/Cursors.h"
 #include "ui/LineTool.h"
 #include "ui/Main.h"
@@ -23,8 +24,6 @@
 #include <vector>
 
 namespace {
-
-const QString BadNumber = QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
 
 TArcToolState st;
 TArcButton button = ArcBtn;
@@ -108,7 +107,7 @@ bool ReadNumber(const QString& Text, double& Value)
 {
     if (ReadTypedReal(Text, Value))
         return true;
-    ShowError(BadNumber);
+    ShowError(BadRealNumberMessage());
     return false;
 }
 

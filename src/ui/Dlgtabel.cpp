@@ -6,6 +6,7 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/FileDialog.h"
 #include "ui/FontDlg.h"
 #include "ui/Main.h"
@@ -59,7 +60,7 @@ bool ReadSize(const QString& Text, double& Value)
 {
     if (ReadTypedReal(Text, Value) && Value > 0)
         return true;
-    ShowError(QStringLiteral("Nieprawidłowa liczba dodatnia (może wprowadziłeś . zamiast ,)"));
+    ShowError(QStringLiteral("Nieprawidłowa liczba dodatnia ") + SeparatorHint());
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "document/render/View.h"
 #include "geodesy/core/ReferenceSystems.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/FontDlg.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
@@ -32,7 +33,6 @@ namespace {
 std::unique_ptr<TEnvDlg> g_envDlg;
 
 const QString IntegerMessage = QStringLiteral("W polu musi być liczba całkowita !");
-const QString RealMessage = QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
 const QString PositiveMessage = QStringLiteral("W polu musi być liczba większa od zera !");
 
 enum { PageOpcjeIndex = 0, PageJednostkiIndex = 1, PageWydajnoscIndex = 2, PagePunktyIndex = 3, PageTekstyIndex = 4 };
@@ -468,20 +468,20 @@ bool TEnvDlg::OKBtnClick()
                 return Refuse(IntegerMessage, PagePunktyIndex, e);
     }
     if (FreeCircleCb->isChecked() && !ReadReal(FreeRadiusEd, rv))
-        return Refuse(RealMessage, PagePunktyIndex, FreeRadiusEd);
+        return Refuse(BadRealNumberMessage(), PagePunktyIndex, FreeRadiusEd);
     for (QLineEdit* e : {SymbolNumberDXEd, SymbolNumberDYEd, SymbolHeightDXEd, SymbolHeightDYEd})
         if (!ReadReal(e, rv))
-            return Refuse(RealMessage, PageTekstyIndex, e);
+            return Refuse(BadRealNumberMessage(), PageTekstyIndex, e);
     for (QLineEdit* e : {GridStepEd, GridDimEd, SnapGridStepEd})
         if (!ReadReal(e, rv))
-            return Refuse(RealMessage, PageJednostkiIndex, e);
+            return Refuse(BadRealNumberMessage(), PageJednostkiIndex, e);
     // The snap grid divides by its step as the cross grid does.
     for (QLineEdit* e : {GridStepEd, SnapGridStepEd})
         if (ReadReal(e, rv) && !(rv > 0))
             return Refuse(PositiveMessage, PageJednostkiIndex, e);
     for (QLineEdit* e : {PrinterCalibXEd, PrinterCalibYEd})
         if (!ReadReal(e, rv))
-            return Refuse(RealMessage, PageOpcjeIndex, e);
+            return Refuse(BadRealNumberMessage(), PageOpcjeIndex, e);
 
     const int family = TabelaRozp->isChecked() ? 1 : 0;
     if (family != Cfg.TabelaSymboli) {

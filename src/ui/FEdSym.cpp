@@ -11,7 +11,7 @@
 #include <QLineEdit>
 
 TFEdSym::TFEdSym(QWidget* parent)
-    : TTableEditor(QStringLiteral("FEdSym"), QStringLiteral("Edycja symboli"), QSize(150, 150), parent)
+    : TTableEditor(QStringLiteral("FEdSym"), QStringLiteral("Edycja Symboli"), QSize(150, 150), parent)
 {
     auto* own = new QWidget(this);
     auto* form = new QFormLayout(own);

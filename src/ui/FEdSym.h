@@ -1,5 +1,5 @@
 #pragma once
-// "Edycja symboli": a symbol table of the SYMBOLE folder, record by record,
+// "Edycja Symboli": a symbol table of the SYMBOLE folder, record by record,
 // with the drawing of the definition being edited.
 #include "ui/TableEditor.h"
 

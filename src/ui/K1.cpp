@@ -31,6 +31,18 @@ namespace {
 
 QPointer<TK1Dlg> browser;
 
+// The descriptions are long and the box is narrow: the list drops down two
+// and a half times as wide as the box.
+class TK1CodeCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        view()->setMinimumWidth(qRound(width() * 2.5));
+        QComboBox::showPopup();
+    }
+};
+
 const QString AllGroups = QStringLiteral("WSZYSTKIE");
 
 int IntField(const ParadoxTable& t, int r, const char* name)
@@ -299,7 +311,7 @@ TK1Dlg::TK1Dlg(QWidget* parent) : TToolWindow(QStringLiteral("K1Dlg"), parent)
     Kod->setObjectName(QStringLiteral("Kod"));
     Kod->setToolTip(QStringLiteral("Ręczny wpis kodu"));
     Kod->setMaximumWidth(70);
-    K1CB = new QComboBox(this);
+    K1CB = new TK1CodeCombo(this);
     K1CB->setObjectName(QStringLiteral("K1CB"));
     K1CB->setMaxVisibleItems(16);
     K1CB->setMinimumWidth(200);

@@ -735,9 +735,12 @@ void TLayerDlg::Statistics()
     const int r = Current();
     if (r < 0 || r >= Count())
         return;
-    const unsigned nr = ItemLayer(r)->Number;
+    const T_Layer* layer = ItemLayer(r);
+    const unsigned nr = layer->Number;
+    // The layer's own name: the list's text carries the sub-layer and the
+    // lock mark beside it.
     ShowMessage(QStringLiteral("Na  warstwie %1 jest %2 elementów, suma długości elementów liniowych = %3, suma pól = %4")
-                    .arg(LayerListLb->item(r)->text())
+                    .arg(layer->Name)
                     .arg(CountLayerObjects(nr))
                     .arg(FormatDecimals(2, LayerLineLength(nr)), FormatDecimals(2, LayerClosedArea(nr))));
 }

@@ -8,6 +8,7 @@
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/Cursors.h"
 #include "ui/LpopDlg.h"
 #include "ui/Main.h"
@@ -25,7 +26,6 @@ namespace {
 // Snap previews at most once per this many days.
 constexpr double kPreviewThrottle = 0.000001;
 
-const QString BadNumber = QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
 
 struct TLineState {
     // The line is ours only while the object list keeps it as the edited
@@ -153,7 +153,7 @@ bool ReadNumber(const QString& Text, double& Value)
 {
     if (ReadTypedReal(Text, Value))
         return true;
-    ShowError(BadNumber);
+    ShowError(BadRealNumberMessage());
     return false;
 }
 

@@ -576,8 +576,13 @@ void TMainForm::OnProgress(int PercentProgress)
         return;
     }
     ProgressBar->setValue(PercentProgress);
-    if (!ProgressBar->isVisible())
+    if (!ProgressBar->isVisible()) {
         ProgressBar->show();
+        // The work that reports runs without the event loop: the bar gets
+        // its place in the status panel now, not after the work.
+        if (QLayout* l = ZoomPanel->layout())
+            l->activate();
+    }
     ProgressBar->repaint();
 }
 
@@ -695,8 +700,17 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (FormCloseQuery())
-        event->accept();
-    else
+    if (!FormCloseQuery()) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    // Leaving closes every window of the program. A non-modal dialog or a
+    // tool window left open would outlive the main window, and the process
+    // would run on without it, holding the macro socket; with them closed
+    // first, the main window is the last to close and the program ends.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible() && !w->close())
+            w->hide();
+    }
 }

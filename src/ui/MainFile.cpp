@@ -4,6 +4,7 @@
 #include "geodesy/tin/Trian.h"
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
+#include "document/Progress.h"
 #include "document/io/MapInsert.h"
 #include "document/io/Storage.h"
 #include "document/objects/TBlocks.h"
@@ -145,27 +146,46 @@ bool TMainForm::OpenMap(const QString& fname0, bool NewMap)
     // Replacing a modified map asks first.
     if (!ConfirmDropMap())
         return false;
+    // The dialogs just closed leave the window before the reading starts,
+    // not painted over it until the map is shown. Only painting: no input
+    // and no macro reaches the program meanwhile.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     SelectArrowTool();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     UndoList->UndoOff();
-    // The file is read into lists of its own and replaces the open map only
-    // when all of it was read: a failed open leaves the map, its name and
-    // its modified flag as they were.
-    const bool opened = LoadMapFile(fname);
-    if (opened) {
-        UndoList->Clear();
-        if (Triangulation)
-            Triangulation->Clear();
-        SthSelected(false);
-        MapModified = false;
-        MapFileName = NewMap ? kUnnamed : fname;
-        setWindowTitle(ProgramTitle() + QStringLiteral(" - ") + MapFileName);
-        ValidateLines();
-        ValidateLayers(true);
-        ValidateObjects();
-        if (MapFileName != kUnnamed)
-            MRUManager->Add(MapFileName);
+    bool opened = false;
+    {
+        // The bar follows the whole open: the reading, the steps after it
+        // and the first drawing of the map, in the parts of the time they
+        // take on a large map.
+        TProgressStep whole(0, 100);
+        {
+            TProgressStep reading(0, 55);
+            // The file is read into lists of its own and replaces the open
+            // map only when all of it was read: a failed open leaves the
+            // map, its name and its modified flag as they were.
+            opened = LoadMapFile(fname);
+        }
+        if (opened) {
+            {
+                TProgressStep afterLoad(55, 60);
+                UndoList->Clear();
+                if (Triangulation)
+                    Triangulation->Clear();
+                SthSelected(false);
+                MapModified = false;
+                MapFileName = NewMap ? kUnnamed : fname;
+                setWindowTitle(ProgramTitle() + QStringLiteral(" - ") + MapFileName);
+                ValidateLines();
+                HookProgressBar(50);
+                ValidateLayers(true);
+            }
+            TProgressStep drawing(60, 100);
+            ValidateObjects();
+        }
     }
+    if (opened && MapFileName != kUnnamed)
+        MRUManager->Add(MapFileName);
     QApplication::restoreOverrideCursor();
     UndoList->UndoOn();
     return opened;

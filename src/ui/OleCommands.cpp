@@ -7,6 +7,7 @@
 #include "document/render/View.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/ModalDialog.h"
 #include "ui/SmallDialogs.h"
 #include "ui/WindowHelpers.h"
@@ -35,7 +36,7 @@ bool AskDocumentSize(double& Wys, double& Szer)
         return false;
     double w = 0, h = 0;
     if (!ReadTypedReal(width, w) || !ReadTypedReal(height, h)) {
-        ShowError(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
+        ShowError(BadRealNumberMessage());
         return false;
     }
     Szer = w;

@@ -7,6 +7,7 @@
 #include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/objects/Tsymbol.h"
+#include "document/render/PickPixels.h"
 #include "document/render/View.h"
 #include "geodesy/core/ConvertCoordinates.h"
 #include "geodesy/core/Reductions.h"
@@ -42,7 +43,7 @@ bool ObjectUnder(int X, int Y, TPointInfoPick& Pick)
         return false;
     T_Viewport& v = *MapViewport;
     std::vector<int> candidates;
-    IndexCandidatesAt(v.v2tx(Y), v.v2ty(X), v.v2t(6), candidates);
+    IndexCandidatesAt(v.v2tx(Y), v.v2ty(X), v.v2t(PickPixels(v, 6)), candidates);
     for (int i : candidates) {
         T_Node* node = MapObjects->GetItems(i);
         if (!node || !node->Showed() || !node->Selection(v, X, Y))

@@ -7,6 +7,7 @@
 #include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
+#include "document/render/PickPixels.h"
 #include "document/render/View.h"
 #include "ui/Main.h"
 #include "ui/ObjectIndex.h"
@@ -79,7 +80,7 @@ int FindClickedObject(int X, int Y)
     const double tx = v.v2tx(Y), ty = v.v2ty(X);
     int raster = -1, closed = -1;
     static std::vector<int> candidates;
-    IndexCandidatesAt(tx, ty, v.v2t(6), candidates);
+    IndexCandidatesAt(tx, ty, v.v2t(PickPixels(v, 6)), candidates);
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
         const int i = *it;
         T_Node* node = MapObjects->GetItems(i);

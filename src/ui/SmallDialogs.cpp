@@ -2,6 +2,7 @@
 
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SpeedButton.h"
 #include "ui/SymbolTypesDlg.h"
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <array>
 #include <cmath>
@@ -256,8 +258,10 @@ TDlgProstok::TDlgProstok(QWidget* parent) : QDialog(parent)
     ov->addWidget(Poziomo);
     ov->addWidget(Pionowo);
     Poziomo->setChecked(true);
-    connect(Poziomo, &QRadioButton::clicked, this, [this] { OrientacjaClick(); });
-    connect(Pionowo, &QRadioButton::clicked, this, [this] { OrientacjaClick(); });
+    // Only a change of orientation swaps the sizes: a click on the one
+    // already chosen changes nothing. One of the two exclusive buttons
+    // toggles per change.
+    connect(Poziomo, &QRadioButton::toggled, this, [this] { OrientacjaClick(); });
     grid->addWidget(Orientacja, 0, 2, 2, 1);
     auto* papers = new QHBoxLayout;
     for (std::size_t i = 0; i < kPapers.size(); ++i) {
@@ -289,6 +293,8 @@ int TDlgProstok::OrientationIndex() const
 
 void TDlgProstok::SetOrientationIndex(int Index)
 {
+    // Setting the orientation shown is no change the user made.
+    const QSignalBlocker blocker(Poziomo);
     (Index == 1 ? Pionowo : Poziomo)->setChecked(true);
 }
 
@@ -328,7 +334,7 @@ void TDlgProstok::done(int r)
         for (QLineEdit* e : {dx, dy}) {
             double v = 0;
             if (!Read(e, v)) {
-                ShowError(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
+                ShowError(BadRealNumberMessage());
                 e->setFocus();
                 e->selectAll();
                 return;

@@ -6,6 +6,7 @@
 #include "document/Tstlist.h"
 #include "document/Utils.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/Elay_dlg.h"
 #include "ui/FontDlg.h"
 #include "ui/Main.h"
@@ -166,7 +167,7 @@ void TSymbolDlg::done(int r)
         for (QLineEdit* e : {XEd, YEd, HeightEd}) {
             double v = 0;
             if (!ReadUserReal(e->text(), v)) {
-                ShowError(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
+                ShowError(BadRealNumberMessage());
                 e->setFocus();
                 e->selectAll();
                 return;

@@ -5,6 +5,7 @@
 #include "document/objects/Tline.h"
 #include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
+#include "document/render/PickPixels.h"
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
 #include "ui/Cursors.h"
@@ -290,7 +291,7 @@ void LineMove(int X, int Y, TShiftState Shift)
     T_Line* found = nullptr;
     static std::vector<int> candidates;
     const T_Real_Point c = TerrainAt(X, Y);
-    IndexCandidatesAt(c.X, c.Y, MapViewport->v2t(6), candidates);
+    IndexCandidatesAt(c.X, c.Y, MapViewport->v2t(PickPixels(*MapViewport, 6)), candidates);
     for (int i : candidates) {
         T_Node* node = MapObjects->GetItems(i);
         if (node->TypeTag() != otLine || !node->Editable())
@@ -380,7 +381,7 @@ void VertexMove(int X, int Y, TShiftState Shift)
     int bestVertex = -1;
     double bestDistance = 0;
     static std::vector<int> candidates;
-    IndexCandidatesAt(c.X, c.Y, MapViewport->v2t(6), candidates);
+    IndexCandidatesAt(c.X, c.Y, MapViewport->v2t(PickPixels(*MapViewport, 6)), candidates);
     for (int pass = 0; pass < 2 && !best; ++pass) {
         for (int index : candidates) {
             T_Node* node = MapObjects->GetItems(index);

@@ -7,6 +7,7 @@
 #include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
+#include "document/render/PickPixels.h"
 #include "document/render/View.h"
 #include "ui/LineTool.h"
 #include "ui/Main.h"
@@ -206,7 +207,7 @@ void Hover(int X, int Y)
     int bestVertex = -1;
     double bestDistance = 0;
     static std::vector<int> candidates;
-    IndexCandidatesAt(c.X, c.Y, MapViewport->v2t(6), candidates);
+    IndexCandidatesAt(c.X, c.Y, MapViewport->v2t(PickPixels(*MapViewport, 6)), candidates);
     for (int pass = 0; pass < 2 && !best; ++pass) {
         for (int index : candidates) {
             T_Node* node = MapObjects->GetItems(index);
@@ -430,11 +431,13 @@ void VertexEditMouseUp(int, int, Qt::MouseButton Button)
     if ((dragged && snapDown) || otherSnaps) {
         // The vertex must not catch itself, nor the sides that meet it.
         SnapExclusion() = {&line, s.EditVertex, TwinOf(line, s.EditVertex)};
+        // The dropped point, before any snap moves it: with the end
+        // neighbour it fixes the extension the vertex slid along.
+        const T_Real_Point along = p;
         const bool snapped = CheckSnap(p);
         if (snapped && ni >= 0 && MainForm->SnapLineBtn->Down() && MapObjects) {
             // Converges on the crossing of the end segment's extension with
             // the line caught.
-            const T_Real_Point along = p;
             for (int round = 0; round < 10; ++round) {
                 MapObjects->Snap_Line_Point(p, 2, true);
                 FootOfPerpendicular(p.X, p.Y, n.X, n.Y, along.X, along.Y);

@@ -126,7 +126,7 @@ TEST_F(PrintPreviewTest, PreviewFrameDragMovesTheOrigin)
     EXPECT_FALSE(preview.DraggingFrame);
     // A bad rotation draws no frame and says why.
     options.RotationText = QStringLiteral("x");
-    prompt.ExpectMessage(RealNumberMessage);
+    prompt.ExpectMessage(BadRealNumberMessage());
     EXPECT_FALSE(preview.DrawPageFrame());
 }
 
@@ -386,9 +386,9 @@ TEST_F(PrintDialogTest, PrintDialogPrintButtonPrintsOnePage)
     EXPECT_NEAR(box.width(), Px(40), 3);
 }
 
-// A right drag pans the preview and opens no popup, then or later; a right
-// click opens it.
-TEST_F(PrintDialogTest, PreviewRightDragPansWithoutPopup)
+// A right drag pans the preview and opens no popup; a right click opens it,
+// before the drag and after it.
+TEST_F(PrintDialogTest, PreviewPopupOpensAgainAfterRightDragPan)
 {
     const QPoint p(200, 200);
     dlg->PrintImgMouseDown(Qt::RightButton, {}, p);
@@ -406,7 +406,17 @@ TEST_F(PrintDialogTest, PreviewRightDragPansWithoutPopup)
     EXPECT_NEAR(v.minx, minx, 1e-6);
     dlg->PrintImgMouseDown(Qt::RightButton, {}, p);
     dlg->PrintImgMouseUp(Qt::RightButton, p);
+    EXPECT_TRUE(dlg->FormPopup->isVisible());
+    dlg->FormPopup->hide();
+    // A middle drag pans too, and opens no popup.
+    dlg->PrintImgMouseDown(Qt::MiddleButton, {}, p);
+    dlg->PrintImgMouseMove(Qt::MiddleButton, {}, p + QPoint(0, 20));
+    dlg->PrintImgMouseUp(Qt::MiddleButton, p + QPoint(0, 20));
     EXPECT_FALSE(dlg->FormPopup->isVisible());
+    dlg->PrintImgMouseDown(Qt::RightButton, {}, p);
+    dlg->PrintImgMouseUp(Qt::RightButton, p);
+    EXPECT_TRUE(dlg->FormPopup->isVisible());
+    dlg->FormPopup->hide();
 }
 
 // "Wstaw ramkę zasięgu na mapę" at angle 0: the page rectangle from the

@@ -131,7 +131,7 @@ TEST_F(PrintPageTest, PrintRefusesRotationThatIsNoNumber)
     AddSquare(0, 0, 10);
     TPrintOptions o = Options();
     o.RotationText = QStringLiteral("5x");
-    prompt.ExpectPrintDialog(true).ExpectMessage(RealNumberMessage);
+    prompt.ExpectPrintDialog(true).ExpectMessage(BadRealNumberMessage());
     EXPECT_EQ(PrintPage(o), TPrintResult::BadRotation);
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_FALSE(PrinterPrinting());

@@ -75,7 +75,9 @@ protected:
     // The print dialog answers OK, then whatever More expects.
     TPrintResult Print(int Type, const std::function<void()>& More = {})
     {
-        prompt.ExpectPrintDialog(true);
+        // "Druk do PDF" asks for its file only, not for a printer.
+        if (Type != ptPdf)
+            prompt.ExpectPrintDialog(true);
         if (More)
             More();
         return PrintPage(options, Type);
@@ -286,9 +288,10 @@ TEST_F(RasterPrintTest, RasterPrintCancelLeavesMarksAndName)
     EXPECT_FALSE(DarkBox(page, corner).isNull());
 }
 
-// "Druk do PDF": the file chosen gets one page with the picture, the
-// marks and the name; the printer's own output is not written. Cancel at
-// the file name prints nothing.
+// "Druk do PDF": the file is asked for once (no printer dialog, which would
+// ask for a file of its own), and the file chosen gets one page with the
+// picture, the marks and the name; the printer's own output is not
+// written. Cancel at the file name prints nothing.
 TEST_F(RasterPrintTest, RasterPrintPdfWritesTheChosenFile)
 {
     SetUpPrinter(600, false);
@@ -351,7 +354,6 @@ TEST_F(RasterPrintTest, RasterPrintPageGridAsksForEveryPage)
     EXPECT_EQ(images[1].page, 2);
     // "Druk do PDF" puts the cells into the one file chosen.
     const QString out = dir.filePath(QStringLiteral("siatka.pdf"));
-    prompt.ExpectPrintDialog(true);
     prompt.ExpectSaveFile(out);
     ASSERT_EQ(PrintPageGrid(options, preview.Grid(), preview.PreviewViewport(),
                             {QStringLiteral("0"), QStringLiteral("1")}, ptPdf),
@@ -447,7 +449,6 @@ TEST_F(RasterPrintTest, RasterPrintDialogButtons)
     }
     EXPECT_FALSE(Cfg.mono);
     const QString out = dir.filePath(QStringLiteral("przycisk.pdf"));
-    prompt.ExpectPrintDialog(true);
     prompt.ExpectSaveFile(out);
     dlg->PdfBtn->click();
     EXPECT_EQ(PdfImages(out).size(), 1u);

@@ -1,3 +1,5 @@
+#include "support/TestSupport.h"
+#include "platform/NumberMessage.h"
 #include "platform/UserPrompt.h"
 #include "ui/SmallDialogs.h"
 #include "ui/SpeedButton.h"
@@ -114,6 +116,72 @@ TEST(DialogsTest, RectangleSizeFromPaperButtonsAndOrientation)
     EXPECT_TRUE(dlg.Execute(d1, d2));
     EXPECT_EQ(d2, 12);
     EXPECT_TRUE(prompt.Failures().isEmpty());
+    EXPECT_TRUE(prompt.Done());
+}
+
+// Only a change of orientation swaps the sizes: clicking the orientation
+// already chosen, once or twice, keeps them; setting it from the program
+// swaps nothing.
+TEST(DialogsTest, RectangleSizeSwapsOnlyOnAChangeOfOrientation)
+{
+    TDlgProstok dlg;
+    dlg.SetOrientationIndex(0);
+    dlg.dx->setText(QStringLiteral("210"));
+    dlg.dy->setText(QStringLiteral("297"));
+    const struct {
+        QRadioButton* button;
+        const char* dx;
+        const char* dy;
+    } steps[] = {{dlg.Poziomo, "210", "297"}, {dlg.Poziomo, "210", "297"}, {dlg.Pionowo, "297", "210"},
+                 {dlg.Pionowo, "297", "210"}, {dlg.Pionowo, "297", "210"}, {dlg.Poziomo, "210", "297"}};
+    int n = 0;
+    for (const auto& step : steps) {
+        step.button->click();
+        EXPECT_EQ(dlg.dx->text(), QLatin1String(step.dx)) << n;
+        EXPECT_EQ(dlg.dy->text(), QLatin1String(step.dy)) << n;
+        ++n;
+    }
+    dlg.SetOrientationIndex(1);
+    EXPECT_EQ(dlg.OrientationIndex(), 1);
+    EXPECT_EQ(dlg.dx->text(), QStringLiteral("210"));
+    dlg.SetOrientationIndex(0);
+    EXPECT_EQ(dlg.dx->text(), QStringLiteral("210"));
+}
+
+// The message of a refused number names the separator the fields expect
+// and the one typed instead, under either separator; under '.' a size
+// typed with ',' is refused with it and the dialog stays open.
+TEST(DialogsTest, RefusedNumberNamesTheExpectedSeparator)
+{
+    const struct {
+        char separator;
+        const char* message;
+    } cases[] = {
+        {'.', "Nieprawidłowa liczba rzeczywista (może wprowadziłeś , zamiast .)"},
+        {',', "Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"},
+    };
+    for (const auto& c : cases) {
+        SeparatorGuard sep{QLatin1Char(c.separator)};
+        EXPECT_EQ(BadRealNumberMessage(), QString::fromUtf8(c.message)) << c.separator;
+    }
+
+    SeparatorGuard sep{QLatin1Char('.')};
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    TDlgProstok dlg;
+    dlg.dx->setText(QStringLiteral("10"));
+    dlg.dy->setText(QStringLiteral("12,5"));
+    prompt.ExpectMessage(QString::fromUtf8(cases[0].message));
+    QTimer::singleShot(0, &dlg, [&dlg] {
+        dlg.OkBtn->click();
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.dy->setText(QStringLiteral("12.5"));
+        dlg.OkBtn->click();
+    });
+    double d1 = 0, d2 = 0;
+    EXPECT_TRUE(dlg.Execute(d1, d2));
+    EXPECT_EQ(d2, 12.5);
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(prompt.Done());
 }
 

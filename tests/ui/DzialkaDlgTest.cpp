@@ -100,7 +100,9 @@ TEST_F(DzialkaDlgTest, DzialkaDlgOkWritesOneUndoableChange)
 TEST_F(DzialkaDlgTest, DzialkaDlgBadHeightKeepsTheDialog)
 {
     T_Line* l = AddSquare(0, 0, 10);
-    prompt.ExpectMessage(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
+    // Under '.' the message names ',' as the separator typed instead.
+    SeparatorGuard dot(QLatin1Char('.'));
+    prompt.ExpectMessage(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś , zamiast .)"));
     EXPECT_TRUE(Run(l, [](TDzialkaDlg& d) {
         d.EditH->setText(QStringLiteral("12x"));
         d.OKBtn->click();
@@ -168,4 +170,27 @@ TEST_F(DzialkaDlgTest, DzialkaTopologyMenuItemsRunTheirCommands)
     form->Menus->Click(QStringLiteral("Infoodziace1"));
     prompt.ExpectMessage(QStringLiteral("Koniec kontroli"));
     form->Menus->Click(QStringLiteral("Szukanieprzeci1"));
+}
+
+// Leaving the program with "Informacja o linii" open (Ctrl+I on a selected
+// line, not modal) closes that dialog and every other window with the main
+// window; a cancelled leave closes nothing.
+TEST_F(DzialkaDlgTest, ExitClosesEveryWindow)
+{
+    T_Line* l = AddSquare(0, 0, 10, QStringLiteral("7"));
+    l->Selected = true;
+    form->Menus->Click(QStringLiteral("Infoodziace1"));
+    TDzialkaDlg& d = DzialkaDlg();
+    ASSERT_TRUE(d.isVisible());
+    EXPECT_FALSE(d.isModal());
+    MapModified = true;
+    prompt.ExpectYesNoCancel(QStringLiteral("zmienił się"), UserPrompt::Answer::Cancel);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(d.isVisible());
+    prompt.ExpectYesNoCancel(QStringLiteral("zmienił się"), UserPrompt::Answer::No);
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(d.isVisible());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString() << " " << w->windowTitle().toStdString();
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
 }

@@ -112,3 +112,22 @@ TEST_F(HiDpiPaper, HiDpiNewScreenRedrawsOnAFittingBitmap)
     EXPECT_EQ(MapViewport->Canvas, &paper.Canvas);
     EXPECT_EQ(paper.Picture, drawn);
 }
+
+// Picking is as wide on the screen whatever its ratio: a line is caught four
+// logical pixels away and missed at eight, at ratio 1 and at ratio 2.
+TEST_F(HiDpiPaper, HiDpiPickToleranceInLogicalPixels)
+{
+    Open();
+    TPaper& paper = *form->Paper;
+    MapObjects->RemoveList();
+    AddLine({paper.ToDevice(QPoint(100, 200)), paper.ToDevice(QPoint(400, 200))});
+    form->ValidateObjects();
+    const struct {
+        int offset;
+        bool caught;
+    } cases[] = {{0, true}, {3, true}, {4, true}, {-4, true}, {8, false}, {-8, false}};
+    for (const auto& c : cases) {
+        const QPoint at = paper.ToDevice(QPoint(250, 200 + c.offset));
+        EXPECT_EQ(FindClickedObject(at.x(), at.y()) == 0, c.caught) << c.offset;
+    }
+}

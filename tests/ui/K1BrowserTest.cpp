@@ -320,3 +320,19 @@ TEST_F(K1BrowserTest, K1BrowserWithoutItsTable)
     EXPECT_EQ(ToolMode, int(tmArrow));
     K1Dlg(false)->hide();
 }
+
+// The code list drops down two and a half times as wide as its box.
+TEST_F(K1BrowserTest, K1BrowserCodeListDropsDownWide)
+{
+    Begin();
+    TK1Dlg& b = Browser();
+    b.show();
+    b.K1CB->setFixedWidth(200);
+    ASSERT_GT(b.K1CB->count(), 0);
+    b.K1CB->showPopup();
+    QWidget* popup = b.K1CB->view()->window();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_GE(popup->width(), 500);
+    EXPECT_LE(popup->width(), 520);
+    b.K1CB->hidePopup();
+}

@@ -504,3 +504,24 @@ TEST_F(LayerManagerTest, LayerManagerStatisticsAgainstGdal)
                          QString::number(area, 'f', 2));
     d.Action(QStringLiteral("Statystyka - &ile obiektów na warstwie?"))->trigger();
 }
+
+// The statistics name the layer itself, not the list's text with its
+// sub-layer and lock mark ("Budynki podw.2 *").
+TEST_F(LayerManagerTest, LayerManagerStatisticsNameThePlainLayer)
+{
+    Cfg.Strefa65 = 0;
+    MapLayers->Add(new T_Layer(4, QStringLiteral("Ogrodzenia"), clRed, 0, 1.3, 2, true));
+    Line(4, {{0, 0}, {3, 4}});
+    TLayerDlg& d = Show();
+    int row = -1;
+    for (int i = 0; i < d.Count(); ++i)
+        if (d.LayerListLb->item(i)->text() == QStringLiteral("Ogrodzenia podw.2 *"))
+            row = i;
+    ASSERT_GE(row, 0) << Texts(d).join(QLatin1Char('|')).toStdString();
+    d.SetCurrent(row);
+    SeparatorGuard sep(QLatin1Char('.'));
+    prompt.ExpectMessage(QStringLiteral(
+        "Na  warstwie Ogrodzenia jest 1 elementów, suma długości elementów liniowych = 5.00, suma pól = 0.00"));
+    d.Action(QStringLiteral("Statystyka - &ile obiektów na warstwie?"))->trigger();
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+}

@@ -1,6 +1,7 @@
 #include "MainFormFixture.h"
 
 #include "document/DocumentHooks.h"
+#include "document/Progress.h"
 #include "document/Settings.h"
 #include "document/io/Storage.h"
 #include "document/Tlayer.h"
@@ -369,4 +370,68 @@ TEST_F(MainFormTest, MainWindowDrawsTheMapBoundaryFromTheBoundaryDialog)
     // Nothing is added to the map.
     EXPECT_EQ(MapObjects->Count(), 0);
     FreeMapCoords();
+}
+
+// Opening a map: the bar follows the whole open (the reading, the steps
+// after it, the first drawing), shown while it runs, forward only, never at
+// "done" before the end, and gone at the end. A drawing of the whole map
+// inside a longer piece of work moves the bar through its passes; an
+// ordinary redraw leaves it alone.
+TEST_F(MainFormTest, OpenProgressFollowsTheWholeOpen)
+{
+    Start();
+    const QString map = home->File(QStringLiteral("gen.tvd"));
+    int rc = -1;
+    RunCommand(BinaryPath(QStringLiteral("bin/tvdtool")), {QStringLiteral("gen"), QStringLiteral("30000"), map},
+               QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    struct Seen {
+        int percent;
+        bool shown;
+        int objects;
+    };
+    std::vector<Seen> seen;
+    const auto bar = DocumentHooks().ProgressBar;
+    ASSERT_TRUE(bar);
+    struct Restore {
+        std::function<void(int)> hook;
+        ~Restore() { DocumentHooks().ProgressBar = hook; }
+    } restore{bar};
+    DocumentHooks().ProgressBar = [&](int p) {
+        bar(p);
+        seen.push_back({p, !form->ProgressBar->isHidden(), MapObjects->Count()});
+    };
+    ASSERT_TRUE(form->OpenMap(map, false));
+    ASSERT_EQ(MapObjects->Count(), 30000);
+    ASSERT_GE(seen.size(), 20u);
+    EXPECT_EQ(seen.back().percent, 101);
+    EXPECT_TRUE(form->ProgressBar->isHidden());
+    int reading = 0, afterwards = 0;
+    for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
+        EXPECT_LE(seen[i].percent, 99) << i;
+        EXPECT_TRUE(seen[i].shown) << i;
+        if (i > 0)
+            EXPECT_GT(seen[i].percent, seen[i - 1].percent) << i;
+        // The reading fills its own lists; the open map is replaced after.
+        if (seen[i].objects == 0)
+            ++reading;
+        else
+            ++afterwards;
+    }
+    EXPECT_GE(reading, 10);
+    EXPECT_GE(afterwards, 1);
+
+    // The whole map drawn inside a step: the bar moves through the drawing.
+    seen.clear();
+    MapViewport->SetAllObjects(false);
+    {
+        TProgressStep drawing(0, 100);
+        form->ValidateObjects();
+    }
+    EXPECT_GE(seen.size(), 10u);
+    EXPECT_EQ(seen.back().percent, 101);
+    // An ordinary redraw shows no progress.
+    seen.clear();
+    form->ValidateObjects();
+    EXPECT_TRUE(seen.empty());
 }

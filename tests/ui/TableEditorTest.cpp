@@ -198,7 +198,7 @@ TEST_F(TableEditorTest, TableEditorMenuCommandsOpenTheChosenTable)
     ASSERT_NE(sym, nullptr);
     EXPECT_TRUE(sym->isVisible());
     EXPECT_TRUE(sym->Ms.FilePath().endsWith(QStringLiteral("SK1_1000.DB")));
-    EXPECT_EQ(sym->windowTitle(), QStringLiteral("Edycja symboli"));
+    EXPECT_EQ(sym->windowTitle(), QStringLiteral("Edycja Symboli"));
     sym->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(form->findChild<TFEdSym*>(), nullptr) << "an editor frees itself when closed";

@@ -219,6 +219,26 @@ TEST_F(VertexEditTest, DroppedVertexSnapsToAnotherLineNotToItself)
     EXPECT_EQ(SnapExclusion().Line, nullptr);
 }
 
+// A constrained drop with the line snap ("X") lands where the extension of
+// the end segment crosses the line caught, not where the line through the
+// snapped point would cross it: the extension is fixed by the point as
+// dropped.
+TEST_F(VertexEditTest, ConstrainedDropWithLineSnapMeetsTheExtension)
+{
+    Begin();
+    form->SnapLineBtn->setText(QStringLiteral("X"));
+    form->SnapLineBtn->SetDown(true);
+    AddLine({{100, 100}, {300, 100}, {300, 300}});
+    // Crosses the last segment's extension (column 300) at row 400, 30
+    // degrees off the square.
+    AddLine({{200, 342}, {400, 458}});
+    Hover(QPoint(300, 300));
+    Drag(QPoint(300, 300), QPoint(300, 404), Qt::ShiftModifier);
+    const T_Real_Point crossing = At(QPoint(300, 400));
+    EXPECT_NEAR(Line(0).GetPoint(2).X, crossing.X, 1e-4);
+    EXPECT_NEAR(Line(0).GetPoint(2).Y, crossing.Y, 1e-4);
+}
+
 // A flick is taken back without touching the undo list; a click without
 // a move changes nothing and takes back no earlier step; a slow drag is
 // one step that undo takes back exactly.

@@ -10,6 +10,7 @@
 #include "document/objects/Tline.h"
 #include "document/Tltlist.h"
 #include "document/objects/Tnode.h"
+#include "document/Progress.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
 #include "document/objects/Ttext.h"
@@ -700,14 +701,20 @@ namespace {
 // a record that cannot be read is skipped and counted in Unread.
 bool ReadObjectsSection(TTextFile& F, T_Object_List& List, long long& Unread)
 {
-    T_Progress progress;
-    progress.Set(10);
+    // The bar follows the bytes read: records differ widely in size, and
+    // their count is known only at the end. A stream that cannot tell its
+    // size shows only its start and its end.
+    const qint64 total = F.BytesLeft();
+    TProgressCounter progress{double(total)};
+    HookProgressBar(0);
     long long n = 0;
     Unread = 0;
     THugeHeapScope heap;
     while (!F.AtEnd()) {
         if (n % 1024 == 0)
             heap.Grew();
+        if (n % 64 == 0 && total > 0)
+            progress.Done(double(total - F.BytesLeft()));
         bool unread = false;
         T_Node* node = ReadMapObject(F, unread);
         if (node)
@@ -715,9 +722,8 @@ bool ReadObjectsSection(TTextFile& F, T_Object_List& List, long long& Unread)
         else if (unread)
             ++Unread;
         ++n;
-        progress.Set(int(std::min<long long>((99 + n) / 10, 101)));
     }
-    progress.Set(101);
+    HookProgressBar(101);
     return !F.LineTooLong();
 }
 
@@ -861,8 +867,16 @@ void InstallMapDocument(T_Map_Document& Doc)
 
 bool LoadMapFile(const QString& FileName)
 {
+    // Reading is most of the work; checking what was read against the
+    // layers and installing it the rest.
+    TProgressStep whole(0, 100);
     T_Map_Document doc;
-    if (!ReadMapFile(FileName, doc))
+    bool read = false;
+    {
+        TProgressStep reading(0, 90);
+        read = ReadMapFile(FileName, doc);
+    }
+    if (!read)
         return false;
     // A save that was killed left its temporary beside the map, as large as
     // the map; the next save would take it, but that may never come.

@@ -6,6 +6,7 @@
 #include "document/Transform.h"
 #include "document/objects/Tline.h"
 #include "document/render/Canvas.h"
+#include "document/render/PickPixels.h"
 #include "document/render/View.h"
 
 #include <QPainter>
@@ -148,7 +149,7 @@ bool T_Arc::Selection(T_Viewport& Viewport, int X0, int Y0)
     double xs, ys, R, az1, az2;
     GetArcData(xs, ys, R, az1, az2);
     const double d = PointDistance(xs, ys, Viewport.v2tx(Y0), Viewport.v2ty(X0));
-    return std::fabs(d - std::fabs(X2 - X1) / 2) <= Viewport.v2t(4);
+    return std::fabs(d - std::fabs(X2 - X1) / 2) <= Viewport.v2t(PickPixels(Viewport, 4));
 }
 
 bool T_Arc::Serialize(TTextFile& F, bool Write)

@@ -6,6 +6,7 @@
 #include "document/objects/Ttext.h"
 #include "document/render/Canvas.h"
 #include "document/render/Hersh.h"
+#include "document/render/PickPixels.h"
 #include "document/render/View.h"
 
 #include "platform/DecimalSeparator.h"
@@ -463,7 +464,8 @@ bool T_Free_Point::Selection(T_Viewport& Viewport, int X0, int Y0)
 {
     const long long row = Viewport.t2vx(X);
     const long long col = Viewport.t2vy(Y);
-    if (std::llabs(Y0 - row) <= 4 && std::llabs(X0 - col) <= 4)
+    const long long near = PickPixels(Viewport, 4);
+    if (std::llabs(Y0 - row) <= near && std::llabs(X0 - col) <= near)
         return true;
     if (!Cfg.FreeNumber)
         return false;

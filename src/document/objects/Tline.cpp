@@ -7,6 +7,7 @@
 #include "document/render/LineStyle.h"
 #include "document/render/Signatures.h"
 #include "document/render/PolygonFill.h"
+#include "document/render/PickPixels.h"
 #include "document/render/View.h"
 #include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
@@ -616,9 +617,9 @@ bool T_Line::Selection(T_Viewport& Viewport, int X0, int Y0)
     if (Count() < 2)
         return false;
     const double xt = Viewport.v2tx(Y0), yt = Viewport.v2ty(X0);
-    if (!inExtends(xt, yt, Viewport.v2t(4)))
+    if (!inExtends(xt, yt, Viewport.v2t(PickPixels(Viewport, 4))))
         return false;
-    const double tolerance = Viewport.v2t(5);
+    const double tolerance = Viewport.v2t(PickPixels(Viewport, 5));
     for (int i = 0; i + 1 < Count(); ++i) {
         const T_Real_Point p1 = GetPoint(i), p2 = GetPoint(i + 1);
         double x = xt, y = yt;

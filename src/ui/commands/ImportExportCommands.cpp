@@ -40,6 +40,7 @@
 #include <QCoreApplication>
 // The map window as a picture.
 #include "platform/AtomicFile.h"
+#include "platform/NumberMessage.h"
 #include "ui/Paper.h"
 #include <QBuffer>
 #include <QClipboard>
@@ -266,7 +267,7 @@ void DGNMnClick(TMainForm& Form)
         return;
     double ox = 0, oy = 0;
     if (!ReadTypedReal(x, ox) || !ReadTypedReal(y, oy)) {
-        ShowError(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
+        ShowError(BadRealNumberMessage());
         return;
     }
     // A missing seed or a failed write says so itself and leaves no file.

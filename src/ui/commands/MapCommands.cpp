@@ -8,6 +8,7 @@
 #include "geodesy/sheets/SheetFrame.h"
 #include "geodesy/sheets/dialogs/Dlgmapgr.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/Elay_dlg.h"
 #include "ui/FEdLine.h"
 #include "ui/FEdSym.h"
@@ -115,7 +116,7 @@ void InsertBlockAt(TMainForm& Form, double X, double Y)
     if (!angle.trimmed().isEmpty() && !ReadTypedReal(angle, degrees))
         // Reported by the pick service like every error of a pick; the
         // pick stays armed.
-        throw std::runtime_error("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
+        throw std::runtime_error(BadRealNumberMessage().toStdString());
     if (!MapObjects)
         return;
     {

@@ -10,6 +10,7 @@
 #include "geodesy/points/dialogs/PntToPntDlg.h"
 #include "geodesy/points/dialogs/PointsDlg.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
@@ -106,7 +107,7 @@ void Pozyskanienumerw1Click(TMainForm& Form)
         return;
     double radius = 0;
     if (!ReadTypedReal(typed, radius)) {
-        ShowError(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
+        ShowError(BadRealNumberMessage());
         return;
     }
     NumbersFromTexts(radius);

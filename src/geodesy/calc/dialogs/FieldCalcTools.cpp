@@ -12,6 +12,7 @@
 #include "geodesy/calc/dialogs/Free_dlg.h"
 #include "geodesy/core/Reductions.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/ModalDialog.h"
 #include "ui/Pointer.h"
 #include "ui/SmallDialogs.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const QString kBadNumber = QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
 const QString kNoSolution = QStringLiteral("Zadanie nierozwiązywalne");
 const QString kCoincident = QStringLiteral("Punkty prostej pokrywają się");
 const QString kMeasured = QStringLiteral("Podaj wartości z pomiaru");
@@ -80,7 +80,7 @@ bool AskTwoValues(const QString& Title, const QString& Header, const QString& L1
             return false;
         if (ReadTypedReal(S1, V1) && ReadTypedReal(S2, V2))
             return true;
-        ShowError(kBadNumber);
+        ShowError(BadRealNumberMessage());
     }
 }
 

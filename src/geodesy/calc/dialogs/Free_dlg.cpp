@@ -6,6 +6,7 @@
 #include "document/Utils.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SmallDialogs.h"
@@ -31,7 +32,6 @@ namespace {
 
 std::unique_ptr<TFreeDlg> freeDlg;
 
-const QString kBadNumber = QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
 
 double ReadOrZero(const QLineEdit* Edit)
 {
@@ -158,7 +158,7 @@ void TFreeDlg::OKBtnClick()
     for (QLineEdit* e : {XEd, YEd, HeightEd}) {
         double v = 0;
         if (!ReadTypedReal(e->text(), v)) {
-            ShowError(kBadNumber);
+            ShowError(BadRealNumberMessage());
             e->setFocus();
             return;
         }

@@ -12,6 +12,7 @@
 #include "geodesy/parcels/ParcelTransfer.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/FontDlg.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
@@ -202,7 +203,7 @@ void TDzialkaDlg::OKBtnClick()
     double h = T_Line::NoHeight;
     const QString text = EditH->text().trimmed();
     if (!text.isEmpty() && !ReadUserReal(text, h)) {
-        ShowError(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
+        ShowError(BadRealNumberMessage());
         EditH->setFocus();
         EditH->selectAll();
         return;

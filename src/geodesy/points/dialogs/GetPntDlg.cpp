@@ -3,6 +3,7 @@
 #include "document/tables/PointTable.h"
 #include "geodesy/points/dialogs/DlgPrzesiewanie.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
@@ -25,7 +26,6 @@ namespace {
 
 std::unique_ptr<TGetPntDlg> g_getPntDlg;
 
-const QString BadReal = QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
 
 class TBusyCursor {
 public:
@@ -151,7 +151,7 @@ void TGetPntDlg::PrzesBtnClick()
     QLineEdit* const edits[4] = {d.X1, d.Y1, d.X2, d.Y2};
     for (int i = 0; i < 4; ++i) {
         if (!ReadTypedReal(edits[i]->text(), v[i])) {
-            ShowError(BadReal);
+            ShowError(BadRealNumberMessage());
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include "geodesy/points/TablePoints.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SmallDialogs.h"
@@ -26,7 +27,6 @@ namespace {
 
 std::unique_ptr<TPktDlg> g_pktDlg;
 
-const QString BadNumber = QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
 
 QChar OtherSeparator(QChar Sep)
 {
@@ -171,7 +171,7 @@ bool TPktDlg::ReadFields(double& X, double& Y, double& H)
     const std::pair<QLineEdit*, double*> fields[] = {{XEd, &X}, {YEd, &Y}, {HeightEd, &H}};
     for (const auto& [edit, value] : fields) {
         if (!ReadTypedReal(edit->text(), *value)) {
-            ShowError(BadNumber);
+            ShowError(BadRealNumberMessage());
             edit->setFocus();
             return false;
         }

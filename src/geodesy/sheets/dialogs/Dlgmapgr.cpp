@@ -8,6 +8,7 @@
 #include "document/render/View.h"
 #include "geodesy/core/SheetNames.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
 #include "ui/FontDlg.h"
@@ -194,7 +195,7 @@ bool TMapCoords::OKBtnClick()
     QLineEdit* edits[4] = {LDXEd, LDYEd, RUXEd, RUYEd};
     for (int i = 0; i < 4; ++i) {
         if (!ReadUserReal(edits[i]->text(), v[i])) {
-            ShowError(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
+            ShowError(BadRealNumberMessage());
             edits[i]->setFocus();
             return false;
         }

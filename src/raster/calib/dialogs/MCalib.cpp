@@ -8,6 +8,7 @@
 #include "document/objects/Tsymbol.h"
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "raster/TBmap.h"
 #include "raster/calib/Calibrate.h"
 #include "raster/calib/dialogs/Calibdlg.h"
@@ -43,7 +44,6 @@ bool AskTwo(const QString& Title, const QString& Hdr, QString& A, QString& B)
 }
 
 const QString ClickRaster = QStringLiteral("Kliknij w raster !");
-const QString BadNumber = QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
 
 // The raster's identity besides its address: a freed raster's address may
 // come back with another object.
@@ -124,7 +124,7 @@ bool TypeTruePoint(const QString& Title, QString X, QString Y)
         return false;
     double x, y;
     if (!ReadTypedReal(X, x) || !ReadTypedReal(Y, y)) {
-        ShowError(BadNumber);
+        ShowError(BadRealNumberMessage());
         return false;
     }
     TTransformEl& e = CalibTab[std::size_t(CalibCount)];
@@ -539,7 +539,7 @@ void ApproximateCalibration()
     approxY1 = y1;
     double ux, uy;
     if (!ReadTypedReal(x1, ux) || !ReadTypedReal(y1, uy)) {
-        ShowError(BadNumber);
+        ShowError(BadRealNumberMessage());
         return;
     }
     QString x2 = approxX2, y2 = approxY2;
@@ -550,7 +550,7 @@ void ApproximateCalibration()
     approxY2 = y2;
     double lx, ly;
     if (!ReadTypedReal(x2, lx) || !ReadTypedReal(y2, ly)) {
-        ShowError(BadNumber);
+        ShowError(BadRealNumberMessage());
         return;
     }
     if (!(ux > lx && ly > uy)) {

@@ -4,6 +4,7 @@
 #include "platform/UserPrompt.h"
 #include "raster/edit/WorldFile.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/NumberMessage.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SmallDialogs.h"
 
@@ -158,7 +159,7 @@ void TBmpDlg::Button1Click()
     double f = 0, w = 0, h = 0;
     // Every text is read before any changes: a bad one leaves both edits.
     if (!ReadTypedReal(value, f) || !ReadTypedReal(Szer->text(), w) || !ReadTypedReal(Wys->text(), h)) {
-        ShowError(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
+        ShowError(BadRealNumberMessage());
         return;
     }
     auto text = [](double v) { return QString::number(v, 'f', 2).replace(QLatin1Char('.'), GetDecimalSeparator()); };

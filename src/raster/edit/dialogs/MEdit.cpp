@@ -1,6 +1,7 @@
 #include "raster/edit/dialogs/MEdit.h"
 
 #include "platform/UserPrompt.h"
+#include "platform/NumberMessage.h"
 #include "raster/RasterOps.h"
 #include "raster/TBmap.h"
 #include "raster/edit/ImageConvert.h"
@@ -82,7 +83,7 @@ void CropRasterByCoordinates()
     lowerRightY = y2;
     double ux = 0, uy = 0, lx = 0, ly = 0;
     if (!ReadTypedReal(x1, ux) || !ReadTypedReal(y1, uy) || !ReadTypedReal(x2, lx) || !ReadTypedReal(y2, ly)) {
-        ShowError(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
+        ShowError(BadRealNumberMessage());
         return;
     }
     if (ux > lx && ly > uy)
