@@ -149,7 +149,9 @@ void TANGO1Click(TMainForm& Form)
     TFileDialog& dialog = ImportDialog();
     if (!dialog.Execute())
         return;
-    if (!RecodeParamsDlg().Execute(QStringLiteral("Lit2Num.tkd"), QString()))
+    // The export writes line codes through Lin2Lit.tkd; its inverse brings
+    // them back, where no table would read every named line type as 0.
+    if (!RecodeParamsDlg().Execute(QStringLiteral("Lit2Num.tkd"), QStringLiteral("Lit2Lin.tkd")))
         return;
     {
         PaperHourglass hourglass(Form);
