@@ -4,10 +4,12 @@
 // verbs.
 #include "platform/UserPrompt.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 // Prints the usage (from the verb table) on standard error; returns 2.
@@ -15,6 +17,24 @@ int Usage();
 
 // Writes the open map without the backups and settings entry of a save.
 bool WriteMap(const QString& path);
+
+// Lines on standard output (UTF-8), one by one: the dump of a large map is
+// never held whole.
+struct DumpOut {
+    DumpOut& operator<<(const QString& line)
+    {
+        QByteArray bytes = line.toUtf8();
+        bytes += '\n';
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+        return *this;
+    }
+    DumpOut& operator<<(const QStringList& lines)
+    {
+        for (const QString& line : lines)
+            *this << line;
+        return *this;
+    }
+};
 
 // %.17g: every bit of a double.
 QString Full(double v);

@@ -7,6 +7,7 @@
 #include "document/Tobjlist.h"
 #include "document/io/Storage.h"
 #include "document/render/Canvas.h"
+#include "document/render/Hersh.h"
 #include "document/render/View.h"
 #include "platform/IniFile.h"
 #include "print/MapBitmap.h"

@@ -42,23 +42,6 @@ QString Real(double v)
 
 // ---------------------------------------------------------------- dump
 
-// Lines of the dump go out one by one: the dump of a large map is never
-// held whole.
-struct DumpOut {
-    DumpOut& operator<<(const QString& line)
-    {
-        QByteArray bytes = line.toUtf8();
-        bytes += '\n';
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-        return *this;
-    }
-    DumpOut& operator<<(const QStringList& lines)
-    {
-        for (const QString& line : lines)
-            *this << line;
-        return *this;
-    }
-};
 
 
 QString Quoted(const QString& text)

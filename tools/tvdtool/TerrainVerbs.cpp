@@ -6,6 +6,7 @@
 #include "document/Tobjlist.h"
 #include "document/io/Storage.h"
 #include "document/objects/Tfreept.h"
+#include "document/render/View.h"
 #include "geodesy/sections/CrossSection.h"
 #include "geodesy/sections/SectionRows.h"
 #include "geodesy/tin/Contours.h"
