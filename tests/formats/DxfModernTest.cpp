@@ -86,9 +86,10 @@ TEST_F(DxfModern, EveryVersionReadsAsEzdxfReadsIt)
 
         const QStringList layers = MapLayerNames();
         for (const QJsonValue& l : ez.value(QStringLiteral("layers")).toArray()) {
-            if (l.toString() != QLatin1String("0"))
-                EXPECT_TRUE(layers.contains(l.toString())) << l.toString().toStdString() << " in "
-                                                           << layers.join(QLatin1Char(',')).toStdString();
+            if (l.toString() == QLatin1String("0"))
+                continue;
+            EXPECT_TRUE(layers.contains(l.toString()))
+                << l.toString().toStdString() << " in " << layers.join(QLatin1Char(',')).toStdString();
         }
 
         const auto texts = ObjectsOf<T_Text>();
@@ -96,7 +97,10 @@ TEST_F(DxfModern, EveryVersionReadsAsEzdxfReadsIt)
         const QJsonArray ezMtexts = ez.value(QStringLiteral("mtexts")).toArray();
         // One-line MTEXTs become texts too.
         ASSERT_EQ(texts.size(), std::size_t(ezTexts.size() + ezMtexts.size()));
-        for (const QJsonValue& v : ezTexts + ezMtexts) {
+        QJsonArray all = ezTexts;
+        for (const QJsonValue& v : ezMtexts)
+            all.append(v);
+        for (const QJsonValue& v : all) {
             const QJsonObject t = v.toObject();
             const QString text = t.value(QStringLiteral("text")).toString();
             const auto it = std::find_if(texts.begin(), texts.end(), [&](const T_Text* m) { return m->Text == text; });

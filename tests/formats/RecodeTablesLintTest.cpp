@@ -256,10 +256,12 @@ TEST(TablePairs, GeoMapLineCodesComeBackAsK1Codes)
             continue;
         const QString back = LookupRecodeTable(in, QString::number(g));
         EXPECT_TRUE(lineCodes.contains(back)) << g << " -> " << back.toStdString();
-        if (sharing.value(g) == 1)
+        if (sharing.value(g) == 1) {
             EXPECT_EQ(back, code) << g;
+        }
     }
     // The export table we ship says what the export writes.
-    for (const RecodeEntry& e : Table("Lin2Gmap.tkd").Entries())
+    const TRecodeTable out = Table("Lin2Gmap.tkd");
+    for (const RecodeEntry& e : out.Entries())
         EXPECT_EQ(e.Target, QString::number(GeoMapFixedLineCode(e.Source.toInt()))) << e.Source.toStdString();
 }

@@ -83,9 +83,14 @@ TEST(TablePairs, SampleMapCodesComeBackThroughTheProposedTables)
         ASSERT_EQ(rc, 0) << in.toStdString();
         const Codes after = CodesOf(back);
         // Every symbol comes back with its code (TANGO adds the free
-        // points as symbols of their own).
+        // points as symbols of their own). A code with small letters comes
+        // back in capitals: the tables' targets and the DXF import's block
+        // names are upper case.
+        QHash<QString, int> upper;
+        for (auto it = after.symbols.constBegin(); it != after.symbols.constEnd(); ++it)
+            upper[it.key().toUpper()] += it.value();
         for (auto it = before.symbols.constBegin(); it != before.symbols.constEnd(); ++it)
-            EXPECT_GE(after.symbols.value(it.key()), it.value()) << it.key().toStdString();
+            EXPECT_GE(upper.value(it.key().toUpper()), it.value()) << it.key().toStdString();
         if (!c.lines)
             continue;
         // Every line code comes back, on at least as many lines (arcs and
