@@ -194,7 +194,18 @@ T_Layer* T_Layer_List::FindNumber(unsigned Number) const
 
 QString DxfLayerName(const QString& Name, unsigned Number)
 {
-    const QString name = DxfSafeName(RecodeLayerName(Name));
+    // The export declares the Windows-1250 code page, so a layer keeps its
+    // Polish letters ("Działki" stays "Działki" for every reader); every
+    // other character goes through the name filter of block and line-type
+    // names.
+    static const QString polish = QStringLiteral("ĄĆĘŁŃÓŚŹŻąćęłńóśźż");
+    const QString recoded = RecodeLayerName(Name);
+    QString name;
+    for (QChar c : recoded) {
+        if (name.size() == 31)
+            break;
+        name += polish.contains(c) ? QString(c) : DxfSafeName(QString(c));
+    }
     return name.isEmpty() ? QString::number(qulonglong(Number) + 1000) : name;
 }
 

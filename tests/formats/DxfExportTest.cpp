@@ -258,7 +258,7 @@ TEST_F(DxfExport, GdalReadsTheExport)
          QStringLiteral("CP1250"), Export()},
         QByteArray(), &rc));
     ASSERT_EQ(rc, 0) << info.toStdString();
-    EXPECT_TRUE(info.contains(QStringLiteral("Layer (String) = Drogi_zwirowe"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Layer (String) = Drogi_żwirowe"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("LINESTRING Z (7400000.25 5600000.5 0,7400020.75 5600010.0 0)"))
                 || info.contains(QStringLiteral("LINESTRING (7400000.25 5600000.5,7400020.75 5600010")))
         << info.toStdString();
@@ -267,6 +267,57 @@ TEST_F(DxfExport, GdalReadsTheExport)
     EXPECT_TRUE(info.contains(QStringLiteral("(7400100 5600100 0,7400100 5600102 0)"))
                 || info.contains(QStringLiteral("(7400100 5600100,7400100 5600102)")))
         << info.toStdString();
+}
+
+// The header says the version and the code page, so GDAL and ezdxf read
+// every Polish letter of texts and layer names without being told.
+TEST_F(DxfExport, DxfHeaderCodePageReadByGdalAndEzdxf)
+{
+    const QString letters = QStringLiteral("Zażółć gęślą jaźń ĄĆĘŁŃÓŚŹŻ");
+    AddLayer(1, "Działki");
+    AddLayer(2, "Użytki leśne");
+    AddLine(0, {{100, 200}, {110, 220}}, 1.3, 1);
+    MapObjects->Add(new T_Text(100, 200, 0, HideBackgroundOff, TFont{}, letters, 2, clBlack));
+    const QString path = Export();
+
+    const QString header = QStringLiteral("  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n"
+                                          "  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_1250\r\n  0\r\nENDSEC\r\n");
+    EXPECT_TRUE(QString::fromLatin1(Bytes(path)).contains(header));
+
+    if (HaveProgram(QStringLiteral("ogrinfo"))) {
+        int rc = -1;
+        const QString info = QString::fromUtf8(
+            RunCommand(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), path}, QByteArray(), &rc));
+        ASSERT_EQ(rc, 0) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("Layer (String) = Działki"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("Layer (String) = Użytki_leśne"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("Text (String) = ") + letters)) << info.toStdString();
+    }
+    if (HaveEzdxf()) {
+        int rc = -1;
+        const QByteArray out = RunCommand(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import ezdxf, json, sys\n"
+                            "doc = ezdxf.readfile(sys.argv[1])\n"
+                            "json.dump({'version': doc.dxfversion, 'encoding': doc.encoding,\n"
+                            "           'layers': [l.dxf.name for l in doc.layers],\n"
+                            "           'texts': [[t.dxf.text, t.dxf.layer] for t in doc.modelspace().query('TEXT')],\n"
+                            "           'lines': [e.dxf.layer for e in doc.modelspace().query('POLYLINE LINE')]},\n"
+                            "          sys.stdout, ensure_ascii=False)\n"),
+             path},
+            QByteArray(), &rc);
+        ASSERT_EQ(rc, 0) << out.toStdString();
+        const QJsonObject o = QJsonDocument::fromJson(out).object();
+        EXPECT_EQ(o.value(QStringLiteral("version")).toString(), QStringLiteral("AC1009"));
+        EXPECT_EQ(o.value(QStringLiteral("encoding")).toString(), QStringLiteral("cp1250"));
+        const QJsonArray layers = o.value(QStringLiteral("layers")).toArray();
+        EXPECT_TRUE(layers.contains(QStringLiteral("Działki"))) << out.toStdString();
+        EXPECT_TRUE(layers.contains(QStringLiteral("Użytki_leśne"))) << out.toStdString();
+        EXPECT_EQ(o.value(QStringLiteral("texts")).toArray(),
+                  (QJsonArray{QJsonArray{letters, QStringLiteral("Użytki_leśne")}}));
+        EXPECT_EQ(o.value(QStringLiteral("lines")).toArray(), (QJsonArray{QStringLiteral("Działki")}));
+    }
 }
 
 } // namespace
@@ -379,8 +430,8 @@ TEST(DxfExportTool, SampleMapRoundTripsThroughTheImport)
     // Underlines of multi-line texts are written as lines and come back so.
     EXPECT_GE(after.lines, before.lines);
     EXPECT_EQ(after.texts, before.texts);
-    for (const QString& name : {QStringLiteral("Dzialki"), QStringLiteral("Budynki"), QStringLiteral("Drogi"),
-                                QStringLiteral("Uzytki"), QStringLiteral("Uzbrojenie"), QStringLiteral("Projekt")})
+    for (const QString& name : {QStringLiteral("Działki"), QStringLiteral("Budynki"), QStringLiteral("Drogi"),
+                                QStringLiteral("Użytki"), QStringLiteral("Uzbrojenie"), QStringLiteral("Projekt")})
         EXPECT_TRUE(after.layers.contains(name)) << name.toStdString() << " in " << after.layers.join(',').toStdString();
 }
 

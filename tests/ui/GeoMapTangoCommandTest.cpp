@@ -105,7 +105,7 @@ TEST_F(GeoMapTangoCommandTest, ImportsAddOneUndoStepAndShowTheNewLayers)
         const char* layer;
     } cases[] = {
         {"GEOMAP1", "a.gmp", "*1101 0 0 0 1 0 0\r\n 5           1.0 2.0 3.0\r\n", "Gmap2num.tkd", true, "1101"},
-        {"TANGO1", "a.tng", "[OPCJE]\r\n[OBIEKTY]\r\nA,KODT,1,,0,\r\nB,5,1,2,3\r\n", "Lit2Num.tkd", false, "KODT"},
+        {"TANGO1", "a.tng", "[OPCJE]\r\n[OBIEKTY]\r\nA,KODT,1,,0,\r\nB,5,1,2,3\r\n", "Lit2Num.tkd", true, "KODT"},
     };
     for (const auto& c : cases) {
         const QString path = home->File(QLatin1String(c.name));

@@ -50,9 +50,9 @@ MText_::MText_(const Point3D& OCSaxis, const Point3D& p, const Point3D& ap, cons
     : Text_(OCSaxis, p, p, ss, height, angle0, col, 0, 0)
 {
     (void)drawdirection;
-    // Group 11 is the direction of the text's x axis; group 50 is radians.
-    const double a = (ap.x != 0 || ap.y != 0) ? std::atan2(ap.y, ap.x) : angle0;
-    angle = a * 57.29577951308;
+    // Group 11 is the direction of the text's x axis; without it group 50
+    // gives the turn in degrees, as CAD programs write and read it.
+    angle = (ap.x != 0 || ap.y != 0) ? std::atan2(ap.y, ap.x) * 57.29577951308 : angle0;
     switch (alignment) {
     case 1: case 4: case 7: hor_align = 0; break;
     case 2: case 5: case 8: hor_align = 1; break;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -20,7 +21,10 @@ namespace {
 constexpr qint64 BufferSize = 1 << 16;
 // The lines of a DXF file are short; longer ones are cut here, so that a
 // file without line ends cannot make a line of any size.
-constexpr std::size_t MaxLine = 255;
+// R2007 and later files write text in UTF-8 and cut long texts into
+// pieces of 250 characters, not bytes: a Polish piece takes up to twice as
+// many bytes.
+constexpr std::size_t MaxLine = 2048;
 
 bool Blank(char c)
 {
@@ -110,15 +114,70 @@ bool FastDecimal(std::string_view v, double& out)
     return true;
 }
 
-QString Decode(const QByteArray& b)
+int HexDigit(QChar c)
 {
-    return cp1250::decode(b);
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// Every "\U+XXXX" (four hexadecimal digits, either case) becomes its
+// character; anything else after "\U+" stays as written.
+QString UnicodeEscapes(const QString& s)
+{
+    if (!s.contains(QLatin1String("\\U+"), Qt::CaseInsensitive))
+        return s;
+    QString r;
+    r.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s.at(i) == QLatin1Char('\\') && i + 6 < s.size()
+            && (s.at(i + 1) == QLatin1Char('U') || s.at(i + 1) == QLatin1Char('u'))
+            && s.at(i + 2) == QLatin1Char('+')) {
+            int code = 0;
+            bool hex = true;
+            for (int k = 3; k < 7 && hex; ++k) {
+                const int d = HexDigit(s.at(i + k));
+                hex = d >= 0;
+                code = code * 16 + d;
+            }
+            if (hex && code != 0 && !QChar::isSurrogate(char32_t(code))) {
+                r.append(QChar(char16_t(code)));
+                i += 6;
+                continue;
+            }
+        }
+        r.append(s.at(i));
+    }
+    return r;
 }
 
 enum Section { HeaderSection, TablesSection, BlocksSection, EntitiesSection };
 const char* const SectionNames[] = {"HEADER", "TABLES", "BLOCKS", "ENTITIES"};
 
 } // namespace
+
+QString DXF_Reader::Decode(const QByteArray& b) const
+{
+    if (utf8_) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString s = utf8.decode(b);
+        // A writer that declares a late version but writes its code page
+        // still gets its letters.
+        if (!utf8.hasError())
+            return s;
+    }
+    return cp1250::decode(b);
+}
+
+QString DXF_Reader::DecodeName(const QByteArray& b) const
+{
+    return UnicodeEscapes(Decode(b));
+}
 
 QString DXF_read_exception::Message() const
 {
@@ -337,9 +396,21 @@ bool DXF_Reader::read_file()
 bool DXF_Reader::read_header()
 {
     int code;
+    bool version = false;
     while (next_group(code)) {
         if (code == 0 && fline == "ENDSEC")
             return true;
+        if (code == 9) {
+            version = fline == "$ACADVER";
+        } else if (version && code == 1) {
+            // AC1021 is R2007, the first version whose text is UTF-8.
+            int number = 0;
+            std::string scratch;
+            const std::string_view v = Stripped(fline, scratch);
+            utf8_ = v.size() > 2 && (v[0] == 'A' || v[0] == 'a') && (v[1] == 'C' || v[1] == 'c')
+                    && ParseInt(v.substr(2), number) && number >= 1021;
+            version = false;
+        }
     }
     return false;
 }
@@ -389,7 +460,7 @@ void DXF_Reader::read_layer_information()
             int index = layer_num(name);
             if (index < 0) {
                 index = int(DXF_Layers.size());
-                DXF_Layers.push_back(std::make_unique<DXF_Layer>(Decode(name)));
+                DXF_Layers.push_back(std::make_unique<DXF_Layer>(DecodeName(name)));
                 layerIndex_.insert(name, index);
             }
             current = DXF_Layers[std::size_t(index)].get();
@@ -401,7 +472,7 @@ void DXF_Reader::read_layer_information()
         else if (code == 370)
             current->Lineweight = value_integer();
         else if (code == 6)
-            current->Linetype = Decode(QByteArray::fromStdString(fline));
+            current->Linetype = DecodeName(QByteArray::fromStdString(fline));
     }
     for (const auto& layer : DXF_Layers)
         layer->ToTervanda();
@@ -420,7 +491,7 @@ bool DXF_Reader::read_blocks()
         abstract_entity e;
         if (read_generic_entity(e) < 0)
             return false;
-        Block_ block(Decode(e.namestr), e.p[0]);
+        Block_ block(DecodeName(e.namestr), e.p[0]);
         bool ended = false;
         while (!ended && next_group(code)) {
             if (code != 0)
@@ -575,7 +646,7 @@ int DXF_Reader::read_generic_entity(abstract_entity& e, bool StopAtRepeat)
     int index = layer_num(e.layer);
     if (index < 0) {
         index = int(DXF_Layers.size());
-        DXF_Layers.push_back(std::make_unique<DXF_Layer>(Decode(e.layer)));
+        DXF_Layers.push_back(std::make_unique<DXF_Layer>(DecodeName(e.layer)));
         layerIndex_.insert(e.layer, index);
     }
     return index;
@@ -648,7 +719,7 @@ bool DXF_Reader::read_simple_entity(const std::string& Name, int& LayerIndex, st
         Entity = std::make_unique<MText_>(e.OCS_Z, e.p[0], e.p[1], Decode(e.promptstr + e.tagstr), e.rad_hgt,
                                           e.angle1, col, e.flag_71, e.flag_72);
     } else if (Name == "LINE") {
-        Entity = std::make_unique<Line_>(e.p[0], e.p[1], col, Decode(e.linetype), e.lineweight);
+        Entity = std::make_unique<Line_>(e.p[0], e.p[1], col, DecodeName(e.linetype), e.lineweight);
     } else if (Name == "DIMENSION") {
         Entity = std::make_unique<Dim_>(e.p, Decode(e.tagstr), e.angle1, e.flag_70, col);
     } else if (Name == "3DFACE") {
@@ -703,7 +774,7 @@ bool DXF_Reader::read_insert(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entit
     Point3D scale{e.fv1 == 0 ? 1 : e.fv1, e.fv2 == 0 ? 1 : e.fv2, e.fv3 == 0 ? 1 : e.fv3};
     const bool visible = !e.flag_70read || e.flag_70 != 0;
     Entity = std::make_unique<Insert_>(e.OCS_Z, e.p[0], scale, e.angle1, e.colour, visible, std::move(atts),
-                                       Decode(e.namestr));
+                                       DecodeName(e.namestr));
     return true;
 }
 
@@ -774,7 +845,7 @@ bool DXF_Reader::read_polyline(int& LayerIndex, std::unique_ptr<DXF_Entity>& Ent
         lw = width_to_lineweight(e.fv1);
     auto poly = std::make_unique<Polyline_>(e.OCS_Z, std::move(pts), std::vector<double>{}, col, (flags & 1) != 0, lw,
                                             0.0);
-    poly->linetype = Decode(e.linetype);
+    poly->linetype = DecodeName(e.linetype);
     Entity = std::move(poly);
     return true;
 }
@@ -822,7 +893,7 @@ bool DXF_Reader::read_lwpolyline(bool NoWidth, int& LayerIndex, std::unique_ptr<
         bulges.clear();
     auto poly = std::make_unique<Polyline_>(ocs, std::move(pts), std::move(bulges), e.colour, (e.flag_70 & 1) != 0,
                                             lw, e.elev);
-    poly->linetype = Decode(e.linetype);
+    poly->linetype = DecodeName(e.linetype);
     Entity = std::move(poly);
     return true;
 }
@@ -848,7 +919,7 @@ bool DXF_Reader::read_mline(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity
         return true;
     auto poly = std::make_unique<Polyline_>(e.OCS_Z, std::move(pts), std::vector<double>{}, e.colour,
                                             (e.flag_71 & 2) != 0, 0, e.elev);
-    poly->mlinetype = e.namestr.isEmpty() ? QStringLiteral("354") : Decode(e.namestr);
+    poly->mlinetype = e.namestr.isEmpty() ? QStringLiteral("354") : DecodeName(e.namestr);
     Entity = std::move(poly);
     return true;
 }

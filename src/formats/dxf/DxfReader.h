@@ -94,6 +94,12 @@ private:
     bool read_hatch(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
     bool read_wipeout(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
     void process_events();
+    // Text of the file as it was written: UTF-8 from version R2007 on,
+    // whatever its code page says, the Windows-1250 code page before.
+    QString Decode(const QByteArray& b) const;
+    // A name the import keeps (layer, block, line type): decoded, with its
+    // "\U+XXXX" escapes turned into their letters.
+    QString DecodeName(const QByteArray& b) const;
 
     QFile IO_chan;
     std::vector<char> pBuf;
@@ -112,6 +118,7 @@ private:
     QElapsedTimer events_;
     unsigned eventTick_ = 0;
     Stop lastStop_ = Stop::End; // how the last read_generic_entity ended
+    bool utf8_ = false;         // $ACADVER AC1021 (R2007) or later
 };
 
 // The whole import of the DXF file into the open map, as one undo step.

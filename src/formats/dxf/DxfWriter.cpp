@@ -312,8 +312,15 @@ void WriteMapDxf(TTextFile& F, int Mode)
     DxfExportScope scope;
     const int scale = MapViewport ? MapViewport->Scale : 500;
 
+    // The version says what the file is (R12 entities, no handles) and the
+    // code page how its texts and names are written: without them readers
+    // guess another code page and the Polish letters come out wrong.
     Group(F, "  0", "SECTION");
     Group(F, "  2", "HEADER");
+    Group(F, "  9", "$ACADVER");
+    Group(F, "  1", "AC1009");
+    Group(F, "  9", "$DWGCODEPAGE");
+    Group(F, "  3", "ANSI_1250");
     Group(F, "  0", "ENDSEC");
 
     Group(F, "  0", "SECTION");

@@ -197,7 +197,10 @@ void GEOMAP1Click(TMainForm& Form)
 
 void TANGO1Click(TMainForm& Form)
 {
-    RunImport(Form, {.Sym = QStringLiteral("Lit2Num.tkd")}, [](const QString& File) { ImportTango(File); });
+    // The export writes line codes through Lin2Lit.tkd; its inverse brings
+    // them back, where no table would read every named line type as 0.
+    RunImport(Form, {.Sym = QStringLiteral("Lit2Num.tkd"), .Lin = QStringLiteral("Lit2Lin.tkd")},
+              [](const QString& File) { ImportTango(File); });
 }
 
 void GEOMAPMnClick(TMainForm& Form)

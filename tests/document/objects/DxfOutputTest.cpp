@@ -160,7 +160,8 @@ TEST_F(DxfOutput, ColourIndexAndTrueColour)
 }
 
 // The entity's layer: the first layer with the number, by its number +
-// 1000 when nameless, "0" when no layer has it; made safe for DXF after the
+// 1000 when nameless, "0" when no layer has it; made safe for DXF (Polish
+// letters kept, the code page being declared) after the
 // layer-name recoding, always as the layer table names the same layer.
 TEST_F(DxfOutput, EntityLayerNames)
 {
@@ -176,12 +177,12 @@ TEST_F(DxfOutput, EntityLayerNames)
         const char* recoded;
     };
     const Case cases[] = {
-        {1, "Laka_1_2", "Laka_1_2"},
+        {1, "Łąka_1_2", "Łąka_1_2"},
         // A nameless layer is its number + 1000 in the layer table, which
         // recodes only names: the entity must name that same layer.
         {2, "1002", "1002"},
         {3, "budynki", "BUD_1"},
-        {4, "bardzo_dluga_nazwa_warstwy_pona", "bardzo_dluga_nazwa_warstwy_pona"},
+        {4, "bardzo_długa_nazwa_warstwy_pona", "bardzo_długa_nazwa_warstwy_pona"},
         {0, "0", "0"},
         {5, "0", "0"},
         // A name the table maps to nothing is named by its number, as the
@@ -216,11 +217,11 @@ TEST_F(DxfOutput, LayerTableEntry)
     const T_Layer* pale = AddLayer(7, "x", RGBColor(AciRgbTable[140].R, AciRgbTable[140].G, AciRgbTable[140].B), 7);
 
     Cfg.DXFNormalLine = false;
-    EXPECT_EQ(entry(*red), groups("Laka_1_2", 7, "CONTINUOUS"));
+    EXPECT_EQ(entry(*red), groups("Łąka_1_2", 7, "CONTINUOUS"));
     EXPECT_EQ(entry(*black), groups("1006", 7, "CONTINUOUS"));
 
     Cfg.DXFNormalLine = true;
-    EXPECT_EQ(entry(*red), groups("Laka_1_2", 1, "5"));
+    EXPECT_EQ(entry(*red), groups("Łąka_1_2", 1, "5"));
     // Black is index 0, which a layer cannot have.
     EXPECT_EQ(entry(*black), groups("1006", 7, "CONTINUOUS"));
     EXPECT_EQ(entry(*pale), groups("x", 140, "7"));
@@ -229,7 +230,7 @@ TEST_F(DxfOutput, LayerTableEntry)
     LayerList().Append(QStringLiteral("Łąka 1/2"), QStringLiteral("Łąki i pastwiska"));
     LineList().Append(QStringLiteral("5"), QStringLiteral("kreska ciągła"));
     LineList().Append(QStringLiteral("7"), QString());
-    EXPECT_EQ(entry(*red), groups("Laki_i_pastwiska", 1, "kreska_ciagla"));
+    EXPECT_EQ(entry(*red), groups("Łąki_i_pastwiska", 1, "kreska_ciagla"));
     // Emptied by the tables: the number + 1000, and the plain line type.
     EXPECT_EQ(entry(*pale), groups("1007", 140, "CONTINUOUS"));
 }
@@ -465,7 +466,7 @@ TEST_F(DxfOutput, GdalReadsTheFile)
     };
 
     // The italic, centred text in its true colour, turned by 30 degrees.
-    EXPECT_EQ(field(features[0], "Layer"), QStringLiteral("Laka_1_2"));
+    EXPECT_EQ(field(features[0], "Layer"), QStringLiteral("Łąka_1_2"));
     EXPECT_EQ(field(features[0], "Text"), QStringLiteral("Łąka żółw ĄĘŚ"));
     EXPECT_TRUE(features[0].contains(QStringLiteral("a:30,"))) << features[0].toStdString();
     EXPECT_TRUE(features[0].contains(QStringLiteral("p:5,"))) << features[0].toStdString();
@@ -718,7 +719,7 @@ TEST_F(DxfSymbols, GdalPlacesTheInserts)
     const QStringList inserts = ogr("FALSE");
     ASSERT_EQ(inserts.size(), 2);
     EXPECT_TRUE(inserts[0].contains(QStringLiteral("BlockName (String) = slup_1"))) << inserts[0].toStdString();
-    EXPECT_TRUE(inserts[0].contains(QStringLiteral("Layer (String) = Laka_1_2"))) << inserts[0].toStdString();
+    EXPECT_TRUE(inserts[0].contains(QStringLiteral("Layer (String) = Łąka_1_2"))) << inserts[0].toStdString();
     EXPECT_TRUE(near(numbers(inserts[0], QStringLiteral("BlockScale \\(RealList\\) = \\(3:([^)]*)\\)")), {2, 1.5, 1}))
         << inserts[0].toStdString();
     EXPECT_TRUE(near(numbers(inserts[0], QStringLiteral("BlockAngle \\(Real\\) = ([^\\n]*)")), {17.18873}))
@@ -739,7 +740,7 @@ TEST_F(DxfSymbols, GdalPlacesTheInserts)
                      {7400000.25, 5600000.5, 7400000.25 + 2 * std::cos(a), 5600000.5 + 2 * std::sin(a)}))
         << placed[0].toStdString();
     EXPECT_TRUE(placed[0].contains(QStringLiteral("c:#0000ff"))) << placed[0].toStdString();
-    EXPECT_TRUE(placed[0].contains(QStringLiteral("Layer (String) = Laka_1_2"))) << placed[0].toStdString();
+    EXPECT_TRUE(placed[0].contains(QStringLiteral("Layer (String) = Łąka_1_2"))) << placed[0].toStdString();
     // The catalogue symbol's rescale is not written.
     EXPECT_TRUE(near(numbers(placed[1], line), {7400010, 5600010, 7400011, 5600010})) << placed[1].toStdString();
 }
