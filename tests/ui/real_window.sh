@@ -136,7 +136,7 @@ session() {
     sleep 0.5
     xdotool key --clearmodifiers l
     for i in $(seq 1 50); do
-        rw_answer_boxes "$wid" n && break
+        rw_answer_boxes n "$wid" && break
         sleep 0.2
     done
     sleep 1

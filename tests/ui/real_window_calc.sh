@@ -10,6 +10,8 @@
 #
 # usage: real_window_calc.sh TVDVIEW MAP DATA_DIR SCREENSHOT
 set -euo pipefail
+RW_NAME=real_window_calc
+source "$(dirname "$0")/real_window_lib.sh"
 
 # Waits for a visible window whose name matches the pattern; its id.
 wait_window() {
@@ -22,10 +24,6 @@ wait_window() {
     echo "$w"
 }
 
-focus() {
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
-}
-
 fail() {
     echo "real_window_calc: $1" >&2
     kill "$pid" 2>/dev/null || true
@@ -35,16 +33,9 @@ fail() {
 session() {
     "$exe" "$map" >"$home/out.log" 2>&1 &
     pid=$!
-    local wid="" dlg i
-    wid=$(wait_window "Tervanda")
-    for i in $(seq 1 250); do
-        [ -n "$wid" ] && break
-        kill -0 "$pid" 2>/dev/null || { cat "$home/out.log" >&2; fail "tvdview ended before its window appeared"; return 1; }
-        sleep 0.2
-        wid=$(xdotool search --onlyvisible --name "Tervanda" 2>/dev/null | head -n 1 || true)
-    done
-    [ -n "$wid" ] || { fail "no window"; return 1; }
-    focus "$wid"
+    local dlg i
+    rw_wait_window "$pid" "Tervanda" || return 1
+    rw_focus "$wid"
     sleep 1.5
     import -window root "$home/before.png"
 
@@ -62,25 +53,25 @@ session() {
 
     dlg=$(wait_window "^Linia pomiarowa")
     [ -n "$dlg" ] || { fail "Domiary asked for no measure"; return 1; }
-    focus "$dlg"
+    rw_focus "$dlg"
     xdotool type --delay 50 "20"
     xdotool key --clearmodifiers Tab
     xdotool type --delay 50 "6"
     xdotool key --clearmodifiers Return
     dlg=$(wait_window "^Punkt swobodny")
     [ -n "$dlg" ] || { fail "no point was proposed"; return 1; }
-    focus "$dlg"
+    rw_focus "$dlg"
     xdotool key --clearmodifiers Return
     sleep 0.5
     dlg=$(wait_window "^Linia pomiarowa")
     [ -n "$dlg" ] || { fail "the next measure was not asked"; return 1; }
-    focus "$dlg"
+    rw_focus "$dlg"
     xdotool key --clearmodifiers Escape
     for i in $(seq 1 50); do
         xdotool search --onlyvisible --name "^Linia pomiarowa" >/dev/null 2>&1 || break
         sleep 0.2
     done
-    focus "$wid"
+    rw_focus "$wid"
     sleep 1.5
     import -window root "$home/after.png"
     eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -91,31 +82,7 @@ session() {
     sleep 1.5
     import -window root "$home/fresh.png"
 
-    focus "$wid"
-    xdotool key --clearmodifiers alt+x
-    for i in $(seq 1 150); do
-        kill -0 "$pid" 2>/dev/null || break
-        # The question about the changed map: answered No.
-        if [ "$i" -eq 10 ]; then
-            for dlg in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
-                [ "$dlg" = "$wid" ] && continue
-                xdotool windowfocus "$dlg" 2>/dev/null || true
-                xdotool key --clearmodifiers n 2>/dev/null || true
-            done
-        fi
-        sleep 0.2
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        fail "tvdview did not close on Alt+X"
-        return 1
-    fi
-    local rc=0
-    wait "$pid" || rc=$?
-    if [ "$rc" -ne 0 ]; then
-        cat "$home/out.log" >&2
-        echo "real_window_calc: tvdview ended with $rc" >&2
-        return 1
-    fi
+    rw_quit "$pid" "$wid"
 }
 
 if [ "${1:-}" = "--session" ]; then
@@ -128,30 +95,13 @@ map=$(realpath "$2")
 data=$(realpath "$3")
 shot=$(realpath -m "$4")
 
-for tool in xvfb-run xdotool import compare; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "real_window_calc: $tool is missing (scripts/test.sh installs it)" >&2
-        exit 1
-    fi
-done
-
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-# A private program folder: the shipped data, no settings of the developer;
-# a copy of the map, which the calculation changes.
-cp -r "$data/LINIE" "$data/Polish.ini" "$home/"
-cp "$map" "$home/map.tvd"
-map=$home/map.tvd
-mkdir -m 700 "$home/run"
-export TERVANDA_HOME=$home XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb exe map home
+rw_require xvfb-run xdotool import compare
+# A copy of the map, which the calculation changes.
+rw_home_with_map "$data"
+export exe map
 rm -f "$shot"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session
 
-differ() {
-    local out
-    out=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
-    echo "${out%% *}"
-}
 cp "$home/after.png" "$shot"
 n=$(differ "$home/before.png" "$home/after.png")
 echo "real_window_calc: $n pixels changed by the calculation"

@@ -29,6 +29,14 @@ rw_home() {
     export TERVANDA_HOME=$home XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb home
 }
 
+# The same, with a copy of the map in it that the test may change; sets map
+# to the copy.
+rw_home_with_map() {
+    rw_home "$1"
+    cp "$map" "$home/map.tvd"
+    map=$home/map.tvd
+}
+
 # Waits for a visible window whose name matches PATTERN while PID runs
 # (and, with --socket, for the macro socket too); sets wid. The program's
 # output is in $home/out.log.
@@ -59,12 +67,13 @@ rw_focus() {
     xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
 }
 
-# Presses KEY in every visible window but WID (the question boxes); true
-# when there was one.
+# Presses KEY in every visible window but those given (the question
+# boxes); true when there was one.
 rw_answer_boxes() {
-    local wid=$1 key=$2 box found=1
+    local key=$1 box found=1
+    shift
     for box in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
-        [ "$box" = "$wid" ] && continue
+        [[ " $* " == *" $box "* ]] && continue
         xdotool windowfocus "$box" 2>/dev/null || true
         xdotool key --clearmodifiers "$key" 2>/dev/null || true
         found=0
@@ -72,19 +81,25 @@ rw_answer_boxes() {
     return $found
 }
 
-# Alt+X, the question about a changed map answered No; the program must
-# end within 30 seconds with exit code 0.
+# Alt+X, the question about a changed map answered No (windows given after
+# WID are left alone); the program must end within 30 seconds with exit
+# code 0.
 rw_quit() {
     local pid=$1 wid=$2 i rc=0
+    shift 2
     rw_focus "$wid"
     xdotool key --clearmodifiers alt+x
     for i in $(seq 1 150); do
         kill -0 "$pid" 2>/dev/null || break
-        [ "$i" -eq 10 ] && { rw_answer_boxes "$wid" n || true; }
+        [ "$i" -eq 10 ] && { rw_answer_boxes n "$wid" "$@" || true; }
         sleep 0.2
     done
     if kill -0 "$pid" 2>/dev/null; then
-        rw_fail "tvdview did not close on Alt+X"
+        rw_fail "tvdview did not close on Alt+X; windows still shown:"
+        local w
+        for w in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
+            echo "  $(xdotool getwindowname "$w" 2>/dev/null || true)" >&2
+        done
         kill "$pid"
         return 1
     fi
