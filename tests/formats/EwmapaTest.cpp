@@ -268,11 +268,12 @@ TEST_F(Ewmapa, EwmapaArcRunsThroughBothEndsOnTheSideOfItsSign)
         if (lines.size() != 1 || lines[0]->Count() < 3)
             return false;
         const T_Line* l = lines[0];
+        // Its two ends are the record's, in either order.
         const T_Real_Point a = l->GetPoint(0), b = l->GetPoint(l->Count() - 1);
         EXPECT_NEAR(a.X, 0, 1e-6);
-        EXPECT_NEAR(a.Y, 0, 1e-6);
         EXPECT_NEAR(b.X, 0, 1e-6);
-        EXPECT_NEAR(b.Y, 10, 1e-6);
+        EXPECT_NEAR(std::min(a.Y, b.Y), 0, 1e-6);
+        EXPECT_NEAR(std::max(a.Y, b.Y), 10, 1e-6);
         // The centre from the ends and the middle vertex (on the chord's
         // perpendicular bisector X axis through Y = 5).
         const T_Real_Point m = l->GetPoint(l->Count() / 2);
