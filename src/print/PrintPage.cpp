@@ -240,7 +240,12 @@ TPrintResult PrintPage(const TPrintOptions& Options, int PrintType)
     if (Options.Path)
         DrawFileName(canvas);
     v.Canvas = nullptr;
-    return job.End() ? TPrintResult::Printed : TPrintResult::Failed;
+    if (pdf) {
+        job.End();
+        if (!pdf->Commit())
+            return TPrintResult::Failed;
+    }
+    return TPrintResult::Printed;
 }
 
 namespace {
@@ -327,7 +332,12 @@ TPrintResult PrintPageGrid(const TPrintOptions& Options, const TPageGrid& Grid, 
             PrintGridPage(*s.Viewport, job.Canvas(), Options, Grid, Preview, CellRow(Grid, pages[i]),
                           CellColumn(Grid, pages[i]), PrintType);
         }
-        return job.End() ? TPrintResult::Printed : TPrintResult::Failed;
+        if (pdf) {
+            job.End();
+            if (!pdf->Commit())
+                return TPrintResult::Failed;
+        }
+        return TPrintResult::Printed;
     }
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const int n = pages[i];
@@ -337,8 +347,6 @@ TPrintResult PrintPageGrid(const TPrintOptions& Options, const TPageGrid& Grid, 
         TProgressStep page(share * double(i), share * double(i + 1));
         PrintGridPage(*s.Viewport, job.Canvas(), Options, Grid, Preview, CellRow(Grid, n), CellColumn(Grid, n),
                       PrintType);
-        if (!job.End())
-            return TPrintResult::Failed;
     }
     return TPrintResult::Printed;
 }

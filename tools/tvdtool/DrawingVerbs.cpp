@@ -126,8 +126,10 @@ int RenderVerb(const QString&, QStringList args)
     }
     if (mono)
         image = image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly);
-    if (!WritePicture(image, args[1], "PNG"))
+    if (!image.save(args[1], "PNG")) {
+        std::fprintf(stderr, "tvdtool: cannot write %s\n", qPrintable(args[1]));
         return 1;
+    }
     return 0;
 }
 

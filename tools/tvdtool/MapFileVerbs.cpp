@@ -335,8 +335,10 @@ int Sheet(const QString& tablePath, const QString& out)
                           pixelSize, 0.25, table.Value(r, width).toDouble(), canvas, clWhite, box);
         }
     }
-    if (!WritePicture(image, out, "PNG"))
+    if (!image.save(out, "PNG")) {
+        std::fprintf(stderr, "tvdtool: cannot write %s\n", qPrintable(out));
         return 1;
+    }
     return 0;
 }
 

@@ -407,10 +407,7 @@ TCanvas::~TCanvas()
 void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
 {
     if (painter_) {
-        // A print job may have ended the painting itself, to learn whether
-        // the device took it.
-        if (painter_->isActive())
-            painter_->end();
+        painter_->end();
         painter_.reset();
     }
     device_ = Device;
