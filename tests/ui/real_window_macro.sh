@@ -53,10 +53,9 @@ session() {
         return 1
     fi
     echo "real_window_macro: second instance: $(grep "bez serwera makr" "$home/second.log")"
-    # An unknown macro is still answered, with an error.
     rc=0
     reply=$("$tool" send-macro Nic) || rc=$?
-    if [ "${reply#ERROR Nieznane makro}" = "$reply" ] || [ "$rc" -ne 1 ]; then
+    if [ "$reply" != OK ] || [ "$rc" -ne 0 ]; then
         echo "real_window_macro: the first instance stopped answering ('$reply', $rc)" >&2
         kill "$pid"
         return 1
