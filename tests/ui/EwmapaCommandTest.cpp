@@ -176,5 +176,6 @@ TEST_F(EwmapaCommandTest, ParcelExportThroughThePicker)
     const QByteArray out = Read(home->File(QStringLiteral("dz.txt")));
     EXPECT_TRUE(out.startsWith("D12\r\n0 0\r\n3\r\n         P5                0.00       0.00       80  T\r\n"))
         << out.toStdString();
-    EXPECT_TRUE(out.contains("\r\n         P                 0.00      10.00       80  T\r\n")) << out.toStdString();
+    // A vertex without a free point is written with a number of its own.
+    EXPECT_TRUE(out.contains("\r\n         PW1               0.00      10.00       80  T\r\n")) << out.toStdString();
 }

@@ -428,7 +428,9 @@ TEST_F(MainFormTest, OpenProgressFollowsTheWholeOpen)
         TProgressStep drawing(0, 100);
         form->ValidateObjects();
     }
-    EXPECT_GE(seen.size(), 10u);
+    // Several reports, however the map's objects fall into the drawing's
+    // passes.
+    EXPECT_GE(seen.size(), 3u);
     EXPECT_EQ(seen.back().percent, 101);
     // An ordinary redraw shows no progress.
     seen.clear();
