@@ -410,8 +410,9 @@ TEST_F(MainFormTest, OpenProgressFollowsTheWholeOpen)
     for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
         EXPECT_LE(seen[i].percent, 99) << i;
         EXPECT_TRUE(seen[i].shown) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(seen[i].percent, seen[i - 1].percent) << i;
+        }
         // The reading fills its own lists; the open map is replaced after.
         if (seen[i].objects == 0)
             ++reading;
