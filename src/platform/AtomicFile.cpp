@@ -267,6 +267,10 @@ bool AtomicFile::Commit()
 
 void AtomicFile::Discard()
 {
+    // A write through Device() that failed is the reason, when the caller
+    // gives up before Finish() could tell it.
+    if (error_.isEmpty() && sink_.error && !temp_.isEmpty())
+        error_ = temp_ + QStringLiteral(": ") + qt_error_string(sink_.error);
     closeSink();
     if (!temp_.isEmpty()) {
         ::unlink(encoded(temp_).constData());

@@ -34,6 +34,10 @@ public:
     // that fails, even in part, fails the whole file.
     QIODevice* Device() { return &sink_; }
     bool Write(const QByteArray& bytes);
+    // The temporary's descriptor (-1 when none is open), for a writer that
+    // must seek: what it writes there is its own to check; Finish() still
+    // syncs it.
+    int Descriptor() const { return sink_.fd; }
 
     // Flushes, syncs and closes the temporary; false when anything written
     // (or the sync) failed, including writes whose result the caller did

@@ -240,12 +240,7 @@ TPrintResult PrintPage(const TPrintOptions& Options, int PrintType)
     if (Options.Path)
         DrawFileName(canvas);
     v.Canvas = nullptr;
-    if (pdf) {
-        job.End();
-        if (!pdf->Commit())
-            return TPrintResult::Failed;
-    }
-    return TPrintResult::Printed;
+    return job.End() ? TPrintResult::Printed : TPrintResult::Failed;
 }
 
 namespace {
@@ -332,12 +327,7 @@ TPrintResult PrintPageGrid(const TPrintOptions& Options, const TPageGrid& Grid, 
             PrintGridPage(*s.Viewport, job.Canvas(), Options, Grid, Preview, CellRow(Grid, pages[i]),
                           CellColumn(Grid, pages[i]), PrintType);
         }
-        if (pdf) {
-            job.End();
-            if (!pdf->Commit())
-                return TPrintResult::Failed;
-        }
-        return TPrintResult::Printed;
+        return job.End() ? TPrintResult::Printed : TPrintResult::Failed;
     }
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const int n = pages[i];
@@ -347,6 +337,8 @@ TPrintResult PrintPageGrid(const TPrintOptions& Options, const TPageGrid& Grid, 
         TProgressStep page(share * double(i), share * double(i + 1));
         PrintGridPage(*s.Viewport, job.Canvas(), Options, Grid, Preview, CellRow(Grid, n), CellColumn(Grid, n),
                       PrintType);
+        if (!job.End())
+            return TPrintResult::Failed;
     }
     return TPrintResult::Printed;
 }

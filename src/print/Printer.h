@@ -6,6 +6,9 @@
 #include <QString>
 #include <memory>
 
+class AtomicFile;
+class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 class TCanvas;
 
@@ -24,6 +27,10 @@ int PrinterPageHeight();
 
 // One print job: its title is "Tervanda". A printer that writes a file
 // keeps every page of the job in that file; NewPage starts the next page.
+// The file is written as every file of the program is: into a temporary
+// beside it, which takes its place only when End() finds the whole job
+// written (a read-only file is refused at the start); a job left without
+// End() leaves the old file as it was.
 class TPrintJob {
 public:
     // On the program's printer, or on Target (a PDF of its own).
@@ -35,13 +42,23 @@ public:
     bool Started() const { return started_; }
     TCanvas& Canvas() { return *canvas_; }
     bool NewPage();
-    // Ends the job before its end of life (the file is complete after).
-    void End();
+    // Ends the job: false (the user has been told) when the printer did not
+    // take it or its file could not be written whole, the old file then
+    // kept. Ending again answers the same.
+    bool End();
 
 private:
+    // Ends the painting; false when the device did not take it.
+    bool endPainting();
+
     QPrinter* printer_ = nullptr;
+    QPagedPaintDevice* device_ = nullptr;
+    std::unique_ptr<AtomicFile> file_;
+    std::unique_ptr<QPdfWriter> pdf_;
     std::unique_ptr<TCanvas> canvas_;
     bool started_ = false;
+    bool ended_ = false;
+    bool ok_ = false;
 };
 
 // Fills the document's hooks that printing answers (PrinterPrinting and

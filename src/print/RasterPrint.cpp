@@ -2,17 +2,14 @@
 
 #include "document/render/Canvas.h"
 #include "document/render/View.h"
-#include "platform/AtomicFile.h"
 #include "platform/UserPrompt.h"
 #include "print/MapBitmap.h"
 #include "print/Printbmp.h"
 #include "print/Printer.h"
 #include "raster/Bitmap.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <cmath>
 
 void PrintRasterPage(T_Viewport& Printer, TCanvas& Canvas, int PrintType, bool Grid, bool Grid65, double Angle,
@@ -64,35 +61,15 @@ std::unique_ptr<TPdfOutput> TPdfOutput::Ask()
     return std::make_unique<TPdfOutput>(name);
 }
 
-TPdfOutput::TPdfOutput(const QString& FileName) : fileName_(FileName)
+TPdfOutput::TPdfOutput(const QString& FileName)
 {
-    temp_ = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("tervanda-XXXXXX.pdf")));
-    (void)temp_->open();
-    temp_->close();
     const QPrinter& printer = ::Printer();
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(temp_->fileName());
+    // The print job writes the file through the atomic writer.
+    printer_->setOutputFileName(FileName);
     printer_->setResolution(printer.resolution());
     printer_->setPageLayout(printer.pageLayout());
 }
 
 TPdfOutput::~TPdfOutput() = default;
-
-bool TPdfOutput::Commit()
-{
-    QFile in(temp_->fileName());
-    AtomicFile out(fileName_);
-    bool ok = in.open(QIODevice::ReadOnly) && out.Open();
-    while (ok && !in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        ok = !chunk.isEmpty() && out.Write(chunk);
-    }
-    if (ok)
-        ok = out.Commit();
-    if (!ok) {
-        out.Discard();
-        ShowError(QStringLiteral("Nie można zapisać pliku ") + fileName_);
-    }
-    return ok;
-}

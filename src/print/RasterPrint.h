@@ -8,7 +8,6 @@
 #include <memory>
 
 class QPrinter;
-class QTemporaryFile;
 class T_Viewport;
 class TCanvas;
 
@@ -22,8 +21,8 @@ void PrintRasterPage(T_Viewport& Printer, TCanvas& Canvas, int PrintType, bool G
                      double X0, double Y0);
 
 // The PDF of print type 3: a printer like the program's own (page, margins,
-// resolution) writing into a temporary file, which becomes the chosen file
-// through the atomic writer once the job has ended.
+// resolution) whose output is the chosen file; the print job writes it
+// (TPrintJob) and keeps the old file when it cannot be written whole.
 class TPdfOutput {
 public:
     // Asks for the file name; null when the user cancels.
@@ -31,12 +30,7 @@ public:
     explicit TPdfOutput(const QString& FileName);
     ~TPdfOutput();
     QPrinter& Target() { return *printer_; }
-    // Moves the written PDF to its file; false (the user has been told)
-    // when that failed, the old file then kept.
-    bool Commit();
 
 private:
-    QString fileName_;
-    std::unique_ptr<QTemporaryFile> temp_;
     std::unique_ptr<QPrinter> printer_;
 };

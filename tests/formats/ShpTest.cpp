@@ -11,11 +11,16 @@
 #include "formats/shp/ShpReader.h"
 #include "formats/shp/ShpWriter.h"
 #include "platform/UserPrompt.h"
+#include "platform/NearlyFullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -375,4 +380,80 @@ TEST_F(Shp, TheSampleMapThroughTheTool)
     ASSERT_TRUE(LoadMapFile(home->File(QStringLiteral("back.tvd"))));
     EXPECT_EQ(ObjectsOf<T_Free_Point>().size(), points);
     EXPECT_EQ(ObjectsOf<T_Line>().size(), lines);
+}
+
+// shapelib writes the table's header and the index when it closes the
+// files: a disk that fills there, or anywhere before, fails the export with
+// its reason, and the three old files stay byte for byte, through the
+// function and through the tool.
+TEST_F(Shp, ShpCloseCheckedOnANearlyFullDisk)
+{
+    const QString tool = BinaryPath(QStringLiteral("bin/tvdtool"));
+    const QString map = home->File(QStringLiteral("lines.tvd"));
+    int rc = -1;
+    RunCommand(tool, {QStringLiteral("gen"), QStringLiteral("1500"), map, QStringLiteral("--lines")}, QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_TRUE(LoadMapFile(map));
+    // What the whole export takes, in pages and per file.
+    const QString probe = Export(QStringLiteral("probe.shp"));
+    qint64 pages = 0, largest = 0;
+    for (const char* ext : {".shp", ".shx", ".dbf"}) {
+        const qint64 size = QFileInfo(home->File(QStringLiteral("probe") + QLatin1String(ext))).size();
+        pages += (size + 4095) / 4096 * 4096;
+        largest = std::max(largest, size);
+    }
+    ASSERT_GT(largest, 1000000);
+    QTemporaryDir disk;
+    const int status = fulldisk::InChild(disk.path(), [&](const fulldisk::Disk& d) {
+        int failures = 0;
+        auto check = [&failures](bool ok, const char* what, const QByteArray& more = QByteArray()) {
+            if (!ok) {
+                std::fprintf(stderr, "failed: %s %s\n", what, more.constData());
+                ++failures;
+            }
+        };
+        const QString base = QDir(d.dir).filePath(QStringLiteral("stare"));
+        for (const char* ext : {".shp", ".shx", ".dbf"})
+            check(fulldisk::WriteAll(base + QLatin1String(ext), QByteArray("stare") + ext), "old files");
+        auto unchanged = [&] {
+            bool same = fulldisk::Temporaries(d.dir).isEmpty();
+            for (const char* ext : {".shp", ".shx", ".dbf"})
+                same = same && fulldisk::ReadAll(base + QLatin1String(ext)) == QByteArray("stare") + ext;
+            return same;
+        };
+        // Full from the start, half way, and only for the writes of the
+        // closes (the last pages).
+        const qint64 late = d.mounted ? pages - 4096 - 1 : largest - 600;
+        for (const qint64 room : {qint64(1000), late / 2, late}) {
+            check(d.LeaveRoom(room), "filling the disk");
+            ScriptedPrompt prompt;
+            prompt.ExpectMessage(QStringLiteral("Nie można utworzyć pliku SHP ") + QDir::toNativeSeparators(base)
+                                 + QStringLiteral(".shp: "));
+            QString error;
+            {
+                ScopedPrompt scope(prompt);
+                check(!ExportShp(base + QStringLiteral(".shp"), AllObjects(), &error), "the export fails",
+                      QByteArray::number(room));
+            }
+            check(!error.isEmpty(), "the reason is given");
+            check(prompt.Failures().isEmpty(), "the message", prompt.Failures().join(QLatin1Char('\n')).toUtf8());
+            check(unchanged(), "the old files stay", QByteArray::number(room));
+        }
+        QByteArray errors;
+        const int code = fulldisk::RunProgram(tool, {QStringLiteral("export-shp"), map, base + QStringLiteral(".shp")},
+                                              &errors);
+        check(code == 1, "the tool fails", errors);
+        check(errors.contains("cannot write " + QFile::encodeName(base) + ".shp: ") && !errors.trimmed().endsWith(':'),
+              "the tool says why", errors);
+        check(unchanged(), "the old files stay after the tool");
+        std::fprintf(stderr, "%s\n", d.mounted ? "on a small tmpfs" : "under a file size limit");
+        return failures;
+    });
+    EXPECT_EQ(status, 0);
+    // With room the same export goes through and GDAL reads it whole.
+    if (HaveProgram(QStringLiteral("ogrinfo"))) {
+        const QString info = QString::fromUtf8(RunCommand(
+            QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-so"), QStringLiteral("-al"), probe}));
+        EXPECT_TRUE(info.contains(QStringLiteral("Feature Count: 1500\n"))) << info.toStdString();
+    }
 }

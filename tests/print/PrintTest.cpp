@@ -1,5 +1,6 @@
 // The one-page vector print, measured on the PDF the printer writes.
 #include "PrintSupport.h"
+#include "platform/NearlyFullDisk.h"
 
 #include "document/io/Storage.h"
 #include "document/Tundo.h"
@@ -7,6 +8,7 @@
 #include "raster/Bitmap.h"
 #include "raster/TBmap.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
@@ -375,4 +377,110 @@ TEST_F(PrintPageTest, PrintThroughTvdtool)
                QByteArray(), &code);
     EXPECT_NE(code, 0);
     EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+// A print into a file the program may not write (read-only, as root too)
+// is refused before the job: the old file stays and the user is told. The
+// same for the dialog's "print to file" and the PDF print type.
+TEST_F(PrintPageTest, PrintAtomicRefusesAReadOnlyFile)
+{
+    AddSquare(0, 0, 20);
+    const QByteArray old("%PDF-1.4 stary plik\n");
+    ASSERT_TRUE(fulldisk::WriteAll(pdf, old));
+    ASSERT_TRUE(QFile::setPermissions(pdf, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    prompt.ExpectPrintDialog(true).ExpectMessage(QStringLiteral("Nie można zapisać pliku ") + pdf);
+    EXPECT_EQ(PrintPage(Options(), ptVector), TPrintResult::Failed);
+    prompt.ExpectPrintDialog(true)
+        .ExpectSaveFile(pdf)
+        .ExpectMessage(QStringLiteral("Nie można zapisać pliku ") + pdf);
+    EXPECT_EQ(PrintPage(Options(), ptPdf), TPrintResult::Failed);
+    EXPECT_TRUE(prompt.Done());
+    EXPECT_EQ(fulldisk::ReadAll(pdf), old);
+    EXPECT_TRUE(fulldisk::Temporaries(dir.path()).isEmpty());
+    QFile::setPermissions(pdf, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Writable again, the same print replaces it with a whole PDF.
+    prompt.ExpectPrintDialog(true);
+    ASSERT_EQ(PrintPage(Options(), ptVector), TPrintResult::Printed);
+    EXPECT_EQ(PageCount(), 1);
+}
+
+namespace {
+
+// The tool's print and render on a nearly full disk: every case fails with
+// a message and leaves the old file byte for byte, whether the disk is
+// full from the start or fills during the last pages of the file.
+int FullDiskCases(const QString& Dir, const QStringList& Verb, const QString& Target, qint64 Size)
+{
+    return fulldisk::InChild(Dir, [&](const fulldisk::Disk& d) {
+        int failures = 0;
+        const QByteArray old("stary plik, bajt w bajt\n");
+        if (!fulldisk::WriteAll(Target, old))
+            return 90;
+        const qint64 late = d.mounted ? (Size + 4095) / 4096 * 4096 - 4096 - 1 : Size - 600;
+        for (const qint64 room : {qint64(500), late / 2, late}) {
+            if (!d.LeaveRoom(room))
+                return 91;
+            QByteArray errors;
+            const int code = fulldisk::RunProgram(BinaryPath(QStringLiteral("bin/tvdtool")), Verb, &errors);
+            const bool told = errors.contains("tvdtool: cannot write " + QFile::encodeName(Target) + ": ")
+                || errors.contains("Nie można zapisać pliku " + QFile::encodeName(Target) + ": ");
+            if (code != 1 || !told || errors.trimmed().endsWith(':') || fulldisk::ReadAll(Target) != old
+                || !fulldisk::Temporaries(d.dir).isEmpty()) {
+                std::fprintf(stderr, "failed at room %lld: code %d, %s\n", static_cast<long long>(room), code,
+                             errors.constData());
+                ++failures;
+            }
+        }
+        return failures;
+    });
+}
+
+} // namespace
+
+TEST_F(PrintPageTest, PrintAtomicKeepsTheOldPdfOnAFullDisk)
+{
+    const QString map = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
+    for (const char* type : {"vector", "raster", "pdf"}) {
+        const QStringList options{QStringLiteral("--dpi"), QStringLiteral("150"), QStringLiteral("--type"),
+                                  QLatin1String(type), QStringLiteral("--name")};
+        int code = -1;
+        RunCommand(BinaryPath(QStringLiteral("bin/tvdtool")), QStringList{QStringLiteral("print"), map, pdf} + options,
+                   QByteArray(), &code);
+        ASSERT_EQ(code, 0) << type;
+        EXPECT_EQ(PageCount(), 1) << type;
+        const qint64 size = QFileInfo(pdf).size();
+        QTemporaryDir disk;
+        const QString target = QDir(disk.path()).filePath(QStringLiteral("wydruk.pdf"));
+        EXPECT_EQ(FullDiskCases(disk.path(), QStringList{QStringLiteral("print"), map, target} + options, target, size),
+                  0)
+            << type;
+    }
+}
+
+TEST_F(PrintPageTest, RenderAtomicKeepsTheOldPngOnAFullDiskOrReadOnly)
+{
+    const QString map = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
+    const QString png = dir.filePath(QStringLiteral("map.png"));
+    const QStringList size{QStringLiteral("--size"), QStringLiteral("1500x1200")};
+    int code = -1;
+    RunCommand(BinaryPath(QStringLiteral("bin/tvdtool")), QStringList{QStringLiteral("render"), map, png} + size,
+               QByteArray(), &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(QImage(png).size() == QSize(1500, 1200));
+    const qint64 bytes = QFileInfo(png).size();
+    QTemporaryDir disk;
+    const QString target = QDir(disk.path()).filePath(QStringLiteral("mapa.png"));
+    EXPECT_EQ(FullDiskCases(disk.path(), QStringList{QStringLiteral("render"), map, target} + size, target, bytes), 0);
+
+    // A read-only picture is not replaced, by root either.
+    const QByteArray old = fulldisk::ReadAll(png);
+    ASSERT_TRUE(QFile::setPermissions(png, QFileDevice::ReadOwner));
+    const QByteArray errors = RunCommand(QStringLiteral("sh"),
+                                         {QStringLiteral("-c"), QStringLiteral("\"$0\" render \"$1\" \"$2\" 2>&1 >/dev/null"),
+                                          BinaryPath(QStringLiteral("bin/tvdtool")), map, png},
+                                         QByteArray(), &code);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(errors.contains("cannot write")) << errors.constData();
+    EXPECT_EQ(fulldisk::ReadAll(png), old);
+    QFile::setPermissions(png, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -8,6 +8,9 @@
 #include "formats/recode/RecodeTable.h"
 #include "platform/AtomicFile.h"
 
+#include <QImage>
+#include <QImageWriter>
+
 #include <cstdio>
 #include <optional>
 
@@ -15,7 +18,7 @@ bool WriteMap(const QString& path)
 {
     AtomicFile file(path);
     if (!file.Open()) {
-        std::fprintf(stderr, "tvdtool: %s\n", qPrintable(file.ErrorString()));
+        std::fprintf(stderr, "tvdtool: cannot write %s: %s\n", qPrintable(path), qPrintable(file.ErrorString()));
         return false;
     }
     MapWriteVersion = MapFileVersion;
@@ -26,11 +29,35 @@ bool WriteMap(const QString& path)
     }
     if (!ok || !file.Commit()) {
         file.Discard();
-        if (!file.ErrorString().isEmpty())
-            std::fprintf(stderr, "tvdtool: %s\n", qPrintable(file.ErrorString()));
+        const QString why = file.ErrorString().isEmpty() ? QStringLiteral("the map could not be written whole")
+                                                         : file.ErrorString();
+        std::fprintf(stderr, "tvdtool: cannot write %s: %s\n", qPrintable(path), qPrintable(why));
         return false;
     }
     return true;
+}
+
+bool WritePicture(const QImage& image, const QString& path, const char* format)
+{
+    AtomicFile file(path);
+    QString why;
+    if (!file.Open()) {
+        why = file.ErrorString();
+    } else {
+        QImageWriter writer(file.Device(), format);
+        if (!writer.write(image)) {
+            why = writer.errorString();
+            file.Discard();
+            if (!file.ErrorString().isEmpty())
+                why = file.ErrorString();
+        } else if (!file.Commit()) {
+            why = file.ErrorString();
+        }
+    }
+    if (why.isEmpty())
+        return true;
+    std::fprintf(stderr, "tvdtool: cannot write %s: %s\n", qPrintable(path), qPrintable(why));
+    return false;
 }
 
 QString Full(double v)

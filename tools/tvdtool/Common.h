@@ -4,6 +4,8 @@
 // verbs.
 #include "platform/UserPrompt.h"
 
+class QImage;
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,13 @@
 int Usage();
 
 // Writes the open map without the backups and settings entry of a save.
+// Says on standard error why it failed.
 bool WriteMap(const QString& path);
+
+// Writes the picture in Format ("PNG") through the atomic writer: the old
+// file stays when it cannot be written whole. Says on standard error why
+// it failed.
+bool WritePicture(const QImage& image, const QString& path, const char* format);
 
 // Lines on standard output (UTF-8), one by one: the dump of a large map is
 // never held whole.

@@ -126,10 +126,8 @@ int RenderVerb(const QString&, QStringList args)
     }
     if (mono)
         image = image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly);
-    if (!image.save(args[1], "PNG")) {
-        std::fprintf(stderr, "tvdtool: cannot write %s\n", qPrintable(args[1]));
+    if (!WritePicture(image, args[1], "PNG"))
         return 1;
-    }
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "Verbs.h"
 
 #include "document/Globals.h"
+#include "document/Tlayer.h"
 #include "document/Tobjlist.h"
 #include "document/objects/Tline.h"
 #include "document/tables/PointTable.h"
@@ -59,7 +60,13 @@ int EwmapaVerb(const QString& verb, QStringList args)
             if (!e.layers)
                 return true;
             const QFileInfo info(Out);
-            WriteEwmapaLayerList(info.dir().filePath(info.completeBaseName() + QStringLiteral(".wrs")));
+            const QString list = info.dir().filePath(info.completeBaseName() + QStringLiteral(".wrs"));
+            QString why;
+            if (!WriteEwmapaLayerList(list, &why) && MapLayers && MapLayers->Count() > 0) {
+                if (Error)
+                    *Error = list + QStringLiteral(": ") + (why.isEmpty() ? QStringLiteral("not written") : why);
+                return false;
+            }
             return true;
         });
     }

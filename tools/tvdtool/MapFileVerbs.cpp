@@ -335,10 +335,8 @@ int Sheet(const QString& tablePath, const QString& out)
                           pixelSize, 0.25, table.Value(r, width).toDouble(), canvas, clWhite, box);
         }
     }
-    if (!image.save(out, "PNG")) {
-        std::fprintf(stderr, "tvdtool: cannot write %s\n", qPrintable(out));
+    if (!WritePicture(image, out, "PNG"))
         return 1;
-    }
     return 0;
 }
 

@@ -407,7 +407,10 @@ TCanvas::~TCanvas()
 void TCanvas::SetDevice(QPaintDevice* Device, bool IsPrinter)
 {
     if (painter_) {
-        painter_->end();
+        // A print job may have ended the painting itself, to learn whether
+        // the device took it.
+        if (painter_->isActive())
+            painter_->end();
         painter_.reset();
     }
     device_ = Device;

@@ -1,6 +1,7 @@
 #include "formats/dgn/DgnImport.h"
 
 #include "document/Globals.h"
+#include "document/io/ExchangeFile.h"
 #include "document/objects/TBlocks.h"
 #include "document/Tlayer.h"
 #include "document/objects/Tline.h"
@@ -273,12 +274,17 @@ bool ImportDgn(const QString& FileName)
     TUndoStep undo;
     TDgnTarget map;
     map.Map = MapObjects;
+    const int before = MapObjects->Count();
+    bool aborted = false;
     try {
         ReadDgnElements(h, map, false);
     } catch (const TDgnAbort& a) {
         // What was converted stays in the map.
         ShowError(a.Message);
+        aborted = true;
     }
+    if (MapObjects->Count() == before)
+        return aborted ? false : NothingRead(FileName);
     MapModified = true;
     return true;
 }

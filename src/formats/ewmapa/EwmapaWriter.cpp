@@ -345,7 +345,7 @@ bool ExportEwmapa(const QString& FileName, const QString& LineLayer, const QStri
         [&](TTextFile& F) { WriteEwmapa(F, LineLayer, TextLayer, WithLayers, SplitIndex); }, Error);
 }
 
-bool WriteEwmapaLayerList(const QString& FileName)
+bool WriteEwmapaLayerList(const QString& FileName, QString* Error)
 {
     if (!MapLayers || MapLayers->Count() == 0)
         return false;
@@ -358,5 +358,5 @@ bool WriteEwmapaLayerList(const QString& FileName)
             F.WriteLine(QStringLiteral("l ") + tail);
             F.WriteLine(QStringLiteral("t ") + tail);
         }
-    });
+    }, Error);
 }

@@ -22,8 +22,9 @@ void WriteEwmapa(TTextFile& F, const QString& LineLayer, const QString& TextLaye
                  int SplitIndex);
 
 // The ".wrs" list of the layers; false (no file made) when the map has no
-// layers or the file cannot be written (the user is told).
-bool WriteEwmapaLayerList(const QString& FileName);
+// layers or the file cannot be written (the user is told, and Error, when
+// given, says why; it stays empty for a map without layers).
+bool WriteEwmapaLayerList(const QString& FileName, QString* Error = nullptr);
 
 // The sub-layer number written for a layer: the integer after " podw." in
 // its name, else (also when that is no integer) its SubLayer.

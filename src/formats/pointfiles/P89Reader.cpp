@@ -1,6 +1,7 @@
 #include "formats/pointfiles/P89Reader.h"
 
 #include "document/Globals.h"
+#include "document/io/ExchangeFile.h"
 #include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
@@ -57,5 +58,10 @@ int ImportP89Points(const QString& FileName)
         ShowError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(FileName, file.errorString()));
         return -1;
     }
-    return ReadP89Points(file);
+    const int count = ReadP89Points(file);
+    if (count == 0) {
+        NothingRead(FileName);
+        return -1;
+    }
+    return count;
 }

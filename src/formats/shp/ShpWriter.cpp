@@ -8,11 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <shapefil.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <iterator>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,17 +44,6 @@ constexpr std::array<Column, 43> kColumns{{
 
 const char* const kExtensions[] = {".shp", ".shx", ".dbf"};
 
-// shapelib's complaints go nowhere: the export says itself what failed.
-void QuietError(const char*) {}
-
-SAHooks QuietHooks()
-{
-    SAHooks hooks;
-    SASetupDefaultHooks(&hooks);
-    hooks.Error = QuietError;
-    return hooks;
-}
-
 struct ShpCloser {
     void operator()(SHPInfo* h) const { SHPClose(h); }
 };
@@ -60,14 +54,174 @@ struct ObjectDestroyer {
     void operator()(SHPObject* o) const { SHPDestroyObject(o); }
 };
 
-// Writes the shapefile of the lines under Base (a path without
-// extension); false when shapelib refuses.
-bool WriteShapefile(const QString& Base, const std::vector<T_Node*>& Objects)
+// shapelib writes the table's header and last record, and the shape
+// headers, only when a file is closed, and its close says nothing of how
+// that went. Its file calls therefore go to the atomic writers'
+// temporaries through these hooks, which remember the first failure of
+// each file; nothing takes its place unless all three files went through
+// without one.
+struct TShapeFile {
+    QByteArray Name; // as shapelib asks for it
+    AtomicFile* Out = nullptr;
+    int Fd = -1;     // the temporary, opened for reading too
+    int Error = 0;
+};
+
+struct TShapeHandle {
+    TShapeFile* File;
+    qint64 Pos = 0;
+};
+
+// shapelib's hooks carry no context: the files of the one export running
+// on this thread.
+thread_local std::vector<TShapeFile>* g_shapeFiles = nullptr;
+thread_local QByteArray* g_shapeComplaint = nullptr;
+
+void NoteShapeError(TShapeFile& File, int Error)
 {
-    SAHooks hooks = QuietHooks();
-    const QByteArray name = QFile::encodeName(Base + QStringLiteral(".shp"));
-    std::unique_ptr<SHPInfo, ShpCloser> shp(SHPCreateLL(name.constData(), SHPT_ARC, &hooks));
-    std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFCreateLL(name.constData(), "LDID/87", &hooks));
+    if (!File.Error)
+        File.Error = Error ? Error : EIO;
+}
+
+SAFile ShapeOpen(const char* Name, const char* Access)
+{
+    if (!g_shapeFiles)
+        return nullptr;
+    for (TShapeFile& file : *g_shapeFiles) {
+        if (file.Name != Name)
+            continue;
+        if (Access[0] == 'w' && ::ftruncate(file.Fd, 0) != 0)
+            NoteShapeError(file, errno);
+        return reinterpret_cast<SAFile>(new TShapeHandle{&file});
+    }
+    return nullptr;
+}
+
+TShapeHandle& Handle(SAFile File)
+{
+    return *reinterpret_cast<TShapeHandle*>(File);
+}
+
+SAOffset ShapeRead(void* Data, SAOffset Size, SAOffset Count, SAFile File)
+{
+    TShapeHandle& h = Handle(File);
+    if (Size == 0 || h.File->Error)
+        return 0;
+    const size_t wanted = size_t(Size * Count);
+    size_t done = 0;
+    while (done < wanted) {
+        const ssize_t n = ::pread(h.File->Fd, static_cast<char*>(Data) + done, wanted - done, off_t(h.Pos) + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            NoteShapeError(*h.File, errno);
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    h.Pos += qint64(done);
+    return SAOffset(done / Size);
+}
+
+SAOffset ShapeWrite(void* Data, SAOffset Size, SAOffset Count, SAFile File)
+{
+    TShapeHandle& h = Handle(File);
+    if (Size == 0 || h.File->Error)
+        return 0;
+    const size_t wanted = size_t(Size * Count);
+    size_t done = 0;
+    while (done < wanted) {
+        const ssize_t n = ::pwrite(h.File->Fd, static_cast<const char*>(Data) + done, wanted - done,
+                                   off_t(h.Pos) + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            NoteShapeError(*h.File, n < 0 ? errno : ENOSPC);
+            break;
+        }
+        done += size_t(n);
+    }
+    h.Pos += qint64(done);
+    return SAOffset(done / Size);
+}
+
+SAOffset ShapeSeek(SAFile File, SAOffset Offset, int Whence)
+{
+    TShapeHandle& h = Handle(File);
+    // The offset is unsigned in shapelib's interface; a step back comes as
+    // its two's complement.
+    const qint64 step = qint64(Offset);
+    qint64 base = 0;
+    if (Whence == SEEK_CUR) {
+        base = h.Pos;
+    } else if (Whence == SEEK_END) {
+        struct stat st {};
+        if (::fstat(h.File->Fd, &st) != 0) {
+            NoteShapeError(*h.File, errno);
+            return SAOffset(-1);
+        }
+        base = st.st_size;
+    }
+    if (base + step < 0)
+        return SAOffset(-1);
+    h.Pos = base + step;
+    return 0;
+}
+
+SAOffset ShapeTell(SAFile File)
+{
+    return SAOffset(Handle(File).Pos);
+}
+
+int ShapeFlush(SAFile File)
+{
+    return Handle(File).File->Error ? EOF : 0;
+}
+
+int ShapeClose(SAFile File)
+{
+    TShapeHandle* h = &Handle(File);
+    const bool failed = h->File->Error != 0;
+    delete h;
+    return failed ? EOF : 0;
+}
+
+// The code page file that shapelib removes beside a new table is no file
+// of this export: what is beside the target stays.
+int ShapeRemove(const char*)
+{
+    return 0;
+}
+
+void ShapeComplaint(const char* Message)
+{
+    if (g_shapeComplaint && g_shapeComplaint->isEmpty() && Message)
+        *g_shapeComplaint = QByteArray(Message).trimmed();
+}
+
+SAHooks ShapeHooks()
+{
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.FOpen = ShapeOpen;
+    hooks.FRead = ShapeRead;
+    hooks.FWrite = ShapeWrite;
+    hooks.FSeek = ShapeSeek;
+    hooks.FTell = ShapeTell;
+    hooks.FFlush = ShapeFlush;
+    hooks.FClose = ShapeClose;
+    hooks.Remove = ShapeRemove;
+    hooks.Error = ShapeComplaint;
+    return hooks;
+}
+
+// Writes the shapefile of the lines under Name (the .shp's name as the
+// hooks know it); false when shapelib refuses anything.
+bool WriteShapefile(const QByteArray& Name, const std::vector<T_Node*>& Objects)
+{
+    SAHooks hooks = ShapeHooks();
+    std::unique_ptr<SHPInfo, ShpCloser> shp(SHPCreateLL(Name.constData(), SHPT_ARC, &hooks));
+    std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFCreateLL(Name.constData(), "LDID/87", &hooks));
     if (!shp || !dbf)
         return false;
     for (const Column& c : kColumns) {
@@ -114,44 +268,75 @@ bool ExportShp(const QString& FileName, const std::vector<T_Node*>& Objects, QSt
 {
     const QString base = ShapefileBaseName(FileName);
     QString why;
-    bool ok = false;
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        why = scratch.errorString();
-    } else if (!WriteShapefile(scratch.filePath(QStringLiteral("map")), Objects)) {
-        why = QStringLiteral("biblioteka shapelib nie utworzyła pliku");
-    } else {
-        // All three complete before any takes its place.
-        std::vector<std::unique_ptr<AtomicFile>> outs;
-        ok = true;
-        for (const char* ext : kExtensions) {
-            QFile in(scratch.filePath(QStringLiteral("map") + QLatin1String(ext)));
-            auto out = std::make_unique<AtomicFile>(base + QLatin1String(ext));
-            ok = in.open(QIODevice::ReadOnly) && out->Open();
-            while (ok && !in.atEnd()) {
-                const QByteArray piece = in.read(1 << 20);
-                ok = !piece.isEmpty() && out->Write(piece);
-            }
-            ok = ok && out->Finish();
-            if (!ok) {
-                why = out->ErrorString().isEmpty() ? in.errorString() : out->ErrorString();
-                break;
-            }
-            outs.push_back(std::move(out));
+    bool ok = true;
+    // The three temporaries lie beside their targets; shapelib reads back
+    // what it wrote, so each gets a descriptor that reads too.
+    std::vector<std::unique_ptr<AtomicFile>> outs;
+    std::vector<TShapeFile> files;
+    files.reserve(std::size(kExtensions));
+    for (const char* ext : kExtensions) {
+        auto out = std::make_unique<AtomicFile>(base + QLatin1String(ext));
+        if (!out->Open()) {
+            ok = false;
+            why = out->ErrorString();
+            break;
         }
-        for (auto& out : outs) {
-            if (ok && !out->Replace()) {
-                ok = false;
-                why = out->ErrorString();
-            }
+        TShapeFile file;
+        file.Name = QByteArray("export") + ext;
+        file.Out = out.get();
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(out->Descriptor());
+        file.Fd = ::open(self.constData(), O_RDWR | O_CLOEXEC);
+        if (file.Fd < 0) {
+            ok = false;
+            why = out->Target() + QStringLiteral(": ") + qt_error_string(errno);
+            break;
+        }
+        files.push_back(file);
+        outs.push_back(std::move(out));
+    }
+    if (ok) {
+        QByteArray complaint;
+        g_shapeFiles = &files;
+        g_shapeComplaint = &complaint;
+        const bool written = WriteShapefile("export.shp", Objects);
+        g_shapeFiles = nullptr;
+        g_shapeComplaint = nullptr;
+        for (const TShapeFile& file : files) {
+            if (file.Error && why.isEmpty())
+                why = file.Out->Target() + QStringLiteral(": ") + qt_error_string(file.Error);
+        }
+        ok = written && why.isEmpty();
+        if (!ok && why.isEmpty())
+            why = complaint.isEmpty() ? QStringLiteral("biblioteka shapelib nie utworzyła pliku")
+                                      : QString::fromLocal8Bit(complaint);
+    }
+    for (TShapeFile& file : files) {
+        if (file.Fd >= 0)
+            ::close(file.Fd);
+        file.Fd = -1;
+    }
+    // All three complete before any takes its place.
+    for (auto& out : outs) {
+        if (ok && !out->Finish()) {
+            ok = false;
+            why = out->ErrorString();
+        }
+    }
+    for (auto& out : outs) {
+        if (ok && !out->Replace()) {
+            ok = false;
+            why = out->ErrorString();
         }
     }
     if (ok)
         return true;
+    for (auto& out : outs)
+        out->Discard();
+    if (why.isEmpty())
+        why = QStringLiteral("nieznany błąd zapisu");
     if (Error)
         *Error = why;
-    ShowError(QStringLiteral("Nie można utworzyć pliku SHP %1%2")
-                  .arg(QDir::toNativeSeparators(base + QStringLiteral(".shp")),
-                       why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    ShowError(QStringLiteral("Nie można utworzyć pliku SHP %1: %2")
+                  .arg(QDir::toNativeSeparators(base + QStringLiteral(".shp")), why));
     return false;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The SHP export: the map's lines as an ESRI shapefile of polylines
 // (shapefile X the map's Y, the easting) with an attribute table of 43 fixed
-// columns, of which only the record number "IDG" is filled. Written by
-// shapelib into a temporary folder; the .shp, .shx and .dbf then go through
-// the atomic writer and take their places together, once all three are
-// complete.
+// columns, of which only the record number "IDG" is filled. shapelib writes
+// the .shp, .shx and .dbf into the atomic writer's temporaries beside them;
+// they take their places together, once all three are complete and every
+// write and close of shapelib's went through.
 #include <QString>
 #include <vector>
 

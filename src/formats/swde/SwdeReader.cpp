@@ -1,6 +1,7 @@
 #include "formats/swde/SwdeReader.h"
 
 #include "document/Globals.h"
+#include "document/io/ExchangeFile.h"
 #include "document/io/TextFile.h"
 #include "document/objects/Tfreept.h"
 #include "document/Tlayer.h"
@@ -245,16 +246,17 @@ bool TSwdeReader::Open(const QString& FileName)
     device_ = std::make_unique<QFile>(FileName);
     if (!device_->open(QIODevice::ReadOnly))
         return false;
-    file_ = std::make_unique<TTextFile>(device_.get());
+    lines_ = std::make_unique<TLineEndReader>(device_.get());
+    file_ = std::make_unique<TTextFile>(lines_.get());
     return true;
 }
 
 bool TSwdeReader::Rewind()
 {
     file_.reset();
-    if (!device_->seek(0))
+    if (!lines_->Restart())
         return false;
-    file_ = std::make_unique<TTextFile>(device_.get());
+    file_ = std::make_unique<TTextFile>(lines_.get());
     return true;
 }
 
@@ -393,6 +395,7 @@ bool ImportSwde(const QString& FileName)
     }
     DotSeparatorScope dot;
     TUndoStep undo;
+    const int before = MapObjects->Count();
     ClassCache classes;
     ReadPointObjects(reader, classes);
     bool tooLong = reader.LineTooLong();
@@ -403,5 +406,5 @@ bool ImportSwde(const QString& FileName)
     if (tooLong)
         ShowError(QStringLiteral("Plik %1 ma zbyt długi wiersz: jego dalsza część nie została wczytana")
                       .arg(QDir::toNativeSeparators(FileName)));
-    return true;
+    return ReadSomething(FileName, before);
 }

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 class QFile;
+class TLineEndReader;
 class TTextFile;
 
 // One point of the index, or the point a line has just read.
@@ -74,6 +75,7 @@ public:
 
 private:
     std::unique_ptr<QFile> device_;
+    std::unique_ptr<TLineEndReader> lines_;
     std::unique_ptr<TTextFile> file_;
     // The entries stay where they are made: the look-ups hold views of
     // their identifiers.

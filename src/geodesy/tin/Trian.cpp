@@ -644,9 +644,13 @@ TTriangulation TTriangulation::CreateFromFile(const QString& Name)
     int line = 0;
     while (p < end) {
         ++line;
-        const char* eol = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
-        if (!eol)
-            eol = end;
+        // A line ends at LF, CR LF or a CR alone.
+        const char* eol = p;
+        while (eol < end && *eol != '\n' && *eol != '\r')
+            ++eol;
+        const char* next = eol + 1;
+        if (eol < end && *eol == '\r' && next < end && *next == '\n')
+            ++next;
         const char* q = p;
         auto skipBlanks = [&] {
             while (q < eol && (*q == ' ' || *q == '\t' || *q == '\r'))
@@ -667,7 +671,7 @@ TTriangulation TTriangulation::CreateFromFile(const QString& Name)
             }
             t.Punkty.push_back({v[0], v[1], v[2]});
         }
-        p = eol + 1;
+        p = next;
     }
     return t;
 }

@@ -303,6 +303,35 @@ TEST(TrianTest, FilesReadAndWrite)
     EXPECT_THROW(t.MakeOutFile(dir.filePath(QStringLiteral("no/such/dir.txt"))), std::runtime_error);
 }
 
+// Lines ended by CR alone are lines as those ended by LF or CR LF: the
+// same points, and a bad number is reported on the same line.
+TEST(TrianTest, CrOnlyLineEndsReadAsLineEnds)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("p.txt"));
+    auto read = [&](const QByteArray& bytes) {
+        QFile f(in);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        return TTriangulation::CreateFromFile(in);
+    };
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        const QByteArray e(end);
+        TTriangulation t = read("0 0 1" + e + "10 0 2" + e + e + "0 10 3" + e + "10 10 4");
+        ASSERT_EQ(t.Punkty.size(), 4u) << e.toHex().constData();
+        EXPECT_EQ(t.Punkty[2].z, 3);
+        EXPECT_EQ(t.Make(), TTriangulation::MakeResult::Done) << e.toHex().constData();
+        try {
+            read("1 2 3" + e + e + "4 x 6" + e);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(QString::fromStdString(error.what()).contains(QStringLiteral("wierszu 3")))
+                << error.what();
+        }
+    }
+}
+
 // The volume of an inclined plane over a square equals the exact prism.
 TEST(TrianTest, CountVolumeOfPlane)
 {
