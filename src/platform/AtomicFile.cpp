@@ -35,6 +35,26 @@ void syncFolder(const QString& folder)
     }
 }
 
+// The process's umask, read without changing it (umask() would set it for
+// every thread for a moment).
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
 QString tempName(const QString& targetName, quint32 number)
 {
     return QLatin1Char('.') + targetName + kTempInfix
@@ -70,6 +90,12 @@ void AtomicFile::closeSink()
         ::close(sink_.fd);
         sink_.fd = -1;
     }
+}
+
+std::function<void(AtomicFile::Stage, const QString&)>& AtomicFile::StageHookForTests()
+{
+    static std::function<void(Stage, const QString&)> hook;
+    return hook;
 }
 
 AtomicFile::AtomicFile(const QString& target)
@@ -194,7 +220,9 @@ bool AtomicFile::Open()
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = QDir(info.absolutePath()).filePath(tempName(info.fileName(), random()));
         const QByteArray path = encoded(name);
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        // Private from the first byte: another user must not read a private
+        // map while it is written, even for a moment.
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -210,11 +238,12 @@ bool AtomicFile::Open()
                 (void)ignored;
             }
         }
-        if (hasMode_ || exists)
-            ::fchmod(fd, (hasMode_ ? mode_ : old.st_mode) & 07777);
+        finalMode_ = (hasMode_ ? mode_ : exists ? old.st_mode : 0666 & ~currentUmask()) & 07777;
         sink_.fd = fd;
         sink_.error = 0;
         sink_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        if (const auto& hook = StageHookForTests())
+            hook(Stage::Created, temp_);
         return true;
     }
     return fail(info.absolutePath(), EEXIST);
@@ -238,6 +267,10 @@ bool AtomicFile::Finish()
         return fail(error_.isEmpty() ? QStringLiteral("the file is not open") : error_, 0);
     if (sink_.error)
         return fail(temp_, sink_.error);
+    // The final mode before the rename, synced with the content. A file
+    // system without modes (a FAT stick) refuses it; the file is whole all
+    // the same.
+    ::fchmod(sink_.fd, finalMode_);
     if (::fsync(sink_.fd) != 0)
         return fail(temp_, errno);
     // Nothing more goes in; the descriptor stays open, and the temporary
@@ -251,6 +284,8 @@ bool AtomicFile::Replace()
 {
     if (!finished_ || temp_.isEmpty())
         return fail(QStringLiteral("nothing finished to put in place of ") + target_, 0);
+    if (const auto& hook = StageHookForTests())
+        hook(Stage::Renaming, temp_);
     if (::rename(encoded(temp_).constData(), encoded(target_).constData()) != 0)
         return fail(target_, errno);
     temp_.clear();

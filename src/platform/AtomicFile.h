@@ -12,6 +12,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
+
 #include <sys/types.h>
 
 class AtomicFile {
@@ -22,7 +24,9 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // The mode the new file gets; by default that of the old file, or the
-    // usual one (0666 less the umask) for a new file.
+    // usual one (0666 less the umask) for a new file. The temporary is
+    // readable by its owner alone until its content is complete: the mode
+    // is given to it only then, before it takes the target's place.
     void SetMode(mode_t mode) { mode_ = mode; hasMode_ = true; }
 
     // Refuses a target that is not a plain file or whose mode bits forbid
@@ -70,6 +74,11 @@ public:
     // write bit (a read-only file stays read-only for us).
     static bool ModeAllowsWriting(const QString& path);
 
+    // Tests look at the temporary when it has just been created and when
+    // it is about to be renamed (its content complete and its mode set).
+    enum class Stage { Created, Renaming };
+    static std::function<void(Stage, const QString& temporary)>& StageHookForTests();
+
 private:
     // Writes straight to the temporary's descriptor and remembers the first
     // error: a short write that a caller overlooks still fails Finish().
@@ -93,6 +102,7 @@ private:
     Sink sink_;
     mode_t mode_ = 0;
     bool hasMode_ = false;
+    mode_t finalMode_ = 0;
     bool finished_ = false;
 };
 

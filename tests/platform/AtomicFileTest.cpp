@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using fulldisk::ReadAll;
@@ -142,6 +145,55 @@ TEST(AtomicFile, RefusesReadOnlyFilesAndFolders)
     EXPECT_TRUE(Temporaries(dir.path()).isEmpty());
     EXPECT_FALSE(AtomicFile::ModeAllowsWriting(path));
     EXPECT_TRUE(AtomicFile::ModeAllowsWriting(dir.filePath(QStringLiteral("new.ini"))));
+}
+
+// The temporary is its owner's alone from its creation until its content is
+// complete; it gets the target's mode (or the asked one, or the usual one
+// of a new file) before the rename, whatever the umask.
+TEST(AtomicFile, TempFileModeIsPrivateUntilTheContentIsComplete)
+{
+    struct Case {
+        const char* name;
+        int oldMode;   // the target's mode, -1 for a new file
+        int askedMode; // SetMode, -1 for none
+        mode_t umask;
+        mode_t finalMode;
+    };
+    const Case cases[] = {
+        {"private map", 0600, -1, 022, 0600},
+        {"readable map", 0644, -1, 022, 0644},
+        {"group map under a strict umask", 0660, -1, 077, 0660},
+        {"new file", -1, -1, 022, 0644},
+        {"new file, group umask", -1, -1, 002, 0664},
+        {"asked mode", 0644, 0640, 022, 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mapa.tvd"));
+        if (c.oldMode >= 0) {
+            ASSERT_TRUE(WriteAll(path, "old"));
+            ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode_t(c.oldMode)), 0);
+        }
+        std::vector<std::pair<AtomicFile::Stage, mode_t>> seen;
+        AtomicFile::StageHookForTests() = [&](AtomicFile::Stage stage, const QString& temporary) {
+            seen.emplace_back(stage, Mode(temporary));
+        };
+        const mode_t mask = umask(c.umask);
+        AtomicFile file(path);
+        if (c.askedMode >= 0)
+            file.SetMode(mode_t(c.askedMode));
+        const bool ok = file.Open() && file.Write(QByteArray(100000, 'x')) && file.Commit();
+        umask(mask);
+        AtomicFile::StageHookForTests() = nullptr;
+        ASSERT_TRUE(ok) << file.ErrorString().toStdString();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].first, AtomicFile::Stage::Created);
+        EXPECT_EQ(seen[0].second, 0600u);
+        EXPECT_EQ(seen[1].first, AtomicFile::Stage::Renaming);
+        EXPECT_EQ(seen[1].second, c.finalMode);
+        EXPECT_EQ(Mode(path), c.finalMode);
+    }
 }
 
 // A write that was killed leaves its temporary; the next write of the same

@@ -10,17 +10,23 @@
 #include "geodesy/points/ZentrixTable.h"
 #include "ui/macros/MacroServer.h"
 #include "ui/ModalDialog.h"
+#include "ui/QtUserPrompt.h"
+#include "ui/WindowHelpers.h"
 
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -79,6 +85,13 @@ public:
     }
     // Ends the sending side.
     void Close() { ::shutdown(fd_, SHUT_WR); }
+    // Goes away at once, as an interrupted sender does.
+    void Abort()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
     // Reads until the other end closes or the time is up; true when closed.
     bool ReadToEnd(QByteArray& Answer, int Ms)
     {
@@ -122,7 +135,9 @@ protected:
         server = std::make_unique<TMacroServer>(
             [this](const QStringList& Lines) {
                 ++runs;
-                return DdeServerExecuteMacro(*form, Lines);
+                const QString error = DdeServerExecuteMacro(*form, Lines);
+                ++ends;
+                return error;
             });
         QString message;
         ASSERT_EQ(server->Listen(socketPath, message), TMacroServer::TListen::Listening) << message.toStdString();
@@ -202,6 +217,7 @@ protected:
     QString start, cut, folder, elsewhere, socketPath;
     std::unique_ptr<TMacroServer> server;
     int runs = 0;
+    int ends = 0; // macros that returned
 };
 
 // The cut-out's objects, counted by reading it into the empty map once.
@@ -244,7 +260,8 @@ TEST_F(MacroServerTest, CutMapsAndPointTableFolders)
         {"no fourth line", {"LoadCutMap", cut, "SetPath"}, false, 1, false, "OK"},
         {"missing folder", {"LoadCutMap", cut, "SetPath", home->File("nie ma")}, false, 1, false, "ERROR Katalog"},
         {"table open elsewhere", {"x", "y", "SetPath", folder}, true, 0, false, "ERROR Tabela punktów"},
-        {"neither command", {"Hello"}, false, 0, false, "OK"},
+        {"neither command", {"Hello"}, false, 0, false, "ERROR Nieznane makro Hello"},
+        {"no file to load", {"LoadCutMap"}, false, 0, false, "ERROR Makro LoadCutMap bez nazwy pliku"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,9 +387,10 @@ TEST_F(MacroServerTest, EmptyMacrosAndTheEndOfTheStream)
 {
     server->TimeLimitMs = 300;
     Disturb();
-    // The empty line alone: the closing steps, answered.
+    // The empty line alone: the closing steps, answered that it asked
+    // for nothing.
     TRaw empty = Raw("\r\n");
-    EXPECT_EQ(empty.Answer, "OK\r\n");
+    EXPECT_EQ(empty.Answer, "ERROR Puste makro\r\n");
     EXPECT_EQ(runs, 1);
     ExpectClosingSteps();
     // Lines ended by LF and the stream closed after a last line without
@@ -412,7 +430,7 @@ TEST_F(MacroServerTest, TwoClientsOneAfterTheOtherAndSideBySide)
     ASSERT_TRUE(second.Write("Nic\r\n\r\n"));
     QByteArray answer;
     ASSERT_TRUE(second.ReadToEnd(answer, 5000));
-    EXPECT_EQ(answer, "OK\r\n");
+    EXPECT_EQ(answer, "ERROR Nieznane makro Nic\r\n");
     EXPECT_EQ(Objects(), 2 * inCut);
     ASSERT_TRUE(first.Write(cut.toUtf8() + "\r\n\r\n"));
     answer.clear();
@@ -429,7 +447,7 @@ TEST_F(MacroServerTest, AStaleSocketIsReplacedALiveOneIsLeftAlone)
     EXPECT_EQ(second.Listen(socketPath, message), TMacroServer::TListen::OtherInstance);
     EXPECT_TRUE(message.contains(socketPath));
     EXPECT_FALSE(second.IsListening());
-    EXPECT_EQ(Send({"Nic"}).Out, "OK");
+    EXPECT_EQ(Send({"Nic"}).Out, "ERROR Nieznane makro Nic");
     EXPECT_EQ(runs, 1);
 
     // A socket file that nobody answers on, as a killed program leaves it.
@@ -468,4 +486,289 @@ TEST_F(MacroServerTest, AStaleSocketIsReplacedALiveOneIsLeftAlone)
     TMacroServer third([](const QStringList&) { return QString(); });
     EXPECT_EQ(third.Listen(plain, message), TMacroServer::TListen::Failed);
     EXPECT_TRUE(QFileInfo(plain).isFile());
+}
+
+namespace {
+
+bool IsSocketAt(const QString& Path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// The descriptor the process would get next: the lowest free one.
+int NextDescriptor()
+{
+    const int fd = ::dup(0);
+    if (fd >= 0)
+        ::close(fd);
+    return fd;
+}
+
+// Sets the soft limit of descriptors for the scope.
+class TDescriptorLimit {
+public:
+    explicit TDescriptorLimit(rlim_t Soft)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &old_);
+        rlimit low = old_;
+        low.rlim_cur = Soft;
+        ok_ = ::setrlimit(RLIMIT_NOFILE, &low) == 0;
+    }
+    ~TDescriptorLimit() { Restore(); }
+    bool Ok() const { return ok_; }
+    void Restore()
+    {
+        if (ok_)
+            ::setrlimit(RLIMIT_NOFILE, &old_);
+        ok_ = false;
+    }
+
+private:
+    rlimit old_{};
+    bool ok_ = false;
+};
+
+} // namespace
+
+// Macros that ask for nothing this program does, and a load without its
+// file, are answered ERROR; the closing steps run all the same.
+TEST_F(MacroServerTest, MacroUnknownAndIncompleteAreAnsweredError)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"unknown", "Hello\r\nworld\r\n\r\n", "ERROR Nieznane makro Hello"},
+        {"other case, no folder", "loadcutmap\r\n" + cut.toUtf8() + "\r\n\r\n", "ERROR Nieznane makro loadcutmap"},
+        {"SetPath on the wrong line", "SetPath\r\n" + folder.toUtf8() + "\r\n\r\n", "ERROR Nieznane makro SetPath"},
+        {"empty", "\r\n", "ERROR Puste makro"},
+        {"no file to load", "LoadCutMap\r\n\r\n", "ERROR Makro LoadCutMap bez nazwy pliku"},
+        {"no file, stream ended", "LoadCutMap", "ERROR Makro LoadCutMap bez nazwy pliku"},
+    };
+    int expectedRuns = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Disturb();
+        const TRaw r = Raw(c.bytes, true);
+        ++expectedRuns;
+        EXPECT_TRUE(r.Closed);
+        EXPECT_EQ(r.Answer, QByteArray(c.reply) + "\r\n");
+        EXPECT_EQ(runs, expectedRuns);
+        EXPECT_EQ(form->HintPanel->text(), QString::fromUtf8(c.reply).mid(6));
+        EXPECT_EQ(Objects(), 0);
+        EXPECT_EQ(Current(), Canonical(elsewhere));
+        ExpectClosingSteps();
+    }
+    // The developer tool says so by its exit code.
+    const TSent sent = Send({"Hello"});
+    EXPECT_EQ(sent.Out, "ERROR Nieznane makro Hello");
+    EXPECT_EQ(sent.ExitCode, 1);
+}
+
+// A FIFO, a device and files that open but hold no map: answered at once
+// with ERROR and shown in the hint panel, never in a box; the rest of the
+// macro runs and the next macro is served.
+TEST_F(MacroServerTest, MacroFifoDevicesAndFilesThatAreNoMap)
+{
+    const QString fifo = home->File(QStringLiteral("potok.tvd"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString text = home->File(QStringLiteral("tekst.tvd"));
+    const QString empty = home->File(QStringLiteral("pusty.tvd"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("hello\r\nworld\r\n");
+        QFile e(empty);
+        ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+    }
+    const QString noMap = QStringLiteral(": Błąd podczas odczytu parametrów ! (czy to jest plik tvd?)");
+    const struct {
+        QString path;
+        QString reply;
+    } cases[] = {
+        {fifo, QStringLiteral("ERROR Nie można otworzyć pliku ") + fifo},
+        {QStringLiteral("/dev/zero"), QStringLiteral("ERROR Nie można otworzyć pliku /dev/zero")},
+        {text, QStringLiteral("ERROR ") + text + noMap},
+        {empty, QStringLiteral("ERROR ") + empty + noMap},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ASSERT_TRUE(QDir::setCurrent(elsewhere));
+        Disturb();
+        QElapsedTimer took;
+        took.start();
+        const TSent r = Send({"LoadCutMap", c.path, "SetPath", folder});
+        EXPECT_LT(took.elapsed(), 20000);
+        EXPECT_EQ(r.Out, c.reply);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(form->HintPanel->text(), r.Out.mid(6));
+        EXPECT_EQ(Objects(), 0);
+        EXPECT_EQ(Current(), Canonical(folder));
+        ExpectClosingSteps();
+    }
+    // Nobody holds the FIFO open for reading: a writer finds no reader.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    EXPECT_LT(writer, 0);
+    EXPECT_EQ(errno, ENXIO);
+    if (writer >= 0)
+        ::close(writer);
+    EXPECT_TRUE(prompt.Shown().isEmpty()) << prompt.Shown().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Send({"LoadCutMap", cut}).Out, "OK");
+    EXPECT_GT(Objects(), 0);
+}
+
+// A sender that goes away while its macro's error box is open: the box's
+// event loop deletes the connection, the macro ends and nobody is answered;
+// a sender that stays gets the answer once the box is closed. The service
+// goes on either way.
+TEST_F(MacroServerTest, MacroDisconnectWhileItsBoxIsOpen)
+{
+    QFile fixture(SourcePath(QStringLiteral("tests/document/fixtures/map_v50.tvd")));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray damaged = fixture.readAll();
+    const qsizetype at = damaged.indexOf("True\r\n0.3000");
+    ASSERT_GT(at, 0);
+    damaged.replace(at, 12, "True\r\n0,3");
+    const QString broken = home->File(QStringLiteral("uszkodzona.tvd"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    for (const bool leave : {true, false}) {
+        SCOPED_TRACE(leave ? "sender leaves" : "sender stays");
+        const int before = ends;
+        QtUserPrompt boxes(form.get());
+        ScopedPrompt real(boxes);
+        auto client = std::make_unique<TRawClient>(socketPath);
+        ASSERT_TRUE(client->Connected());
+        ASSERT_TRUE(client->Write("LoadCutMap\r\n" + broken.toUtf8() + "\r\n\r\n"));
+
+        // The person at the window: reads the box, and closes it once the
+        // sender has gone and its connection is deleted.
+        QString boxText;
+        bool socketGoneUnderBox = false;
+        bool closed = false;
+        QElapsedTimer sinceBox;
+        QTimer script;
+        script.setInterval(20);
+        QObject::connect(&script, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || closed)
+                return;
+            if (boxText.isEmpty()) {
+                boxText = box->text();
+                sinceBox.start();
+                if (leave)
+                    client->Abort();
+                return;
+            }
+            // The connections are the server's only devices.
+            socketGoneUnderBox = server->findChildren<QIODevice*>().isEmpty();
+            if ((leave && socketGoneUnderBox) || sinceBox.elapsed() > (leave ? 10000 : 300)) {
+                closed = true;
+                box->done(QMessageBox::Ok);
+            }
+        });
+        script.start();
+        ASSERT_TRUE(SpinUntil([&] { return ends == before + 1; }, 30000));
+        script.stop();
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(boxText, QStringLiteral("Błąd podczas odczytu typów symboli !"));
+        EXPECT_EQ(socketGoneUnderBox, leave);
+        EXPECT_EQ(form->HintPanel->text(), QStringLiteral("Błąd podczas wstawiania mapy ") + broken);
+        if (!leave) {
+            QByteArray answer;
+            ASSERT_TRUE(client->ReadToEnd(answer, 5000));
+            EXPECT_EQ(answer, "ERROR Błąd podczas wstawiania mapy " + broken.toUtf8() + "\r\n");
+        }
+    }
+    EXPECT_EQ(Send({"LoadCutMap", cut}).Out, "OK");
+}
+
+// A thousand idle connections under a low descriptor limit: the service
+// holds only a few at once, its socket file stays, and a macro sent in the
+// middle of the flood is answered.
+TEST_F(MacroServerTest, MacroFloodOfIdleConnectionsUnderALowDescriptorLimit)
+{
+    QStringList notices;
+    server->Notice = [&](const QString& Text) { notices << Text; };
+    const QString flood = QStringLiteral(R"(
+import socket, sys
+path, n = sys.argv[1], int(sys.argv[2])
+held, failed = [], 0
+for i in range(n):
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.settimeout(20)
+    try:
+        s.connect(path)
+        held.append(s)
+    except OSError as e:
+        failed += 1
+        s.close()
+print("ready", len(held), failed, flush=True)
+sys.stdin.read()
+)");
+    QProcess p;
+    p.start(OraclePython(), {QStringLiteral("-c"), flood, socketPath, QStringLiteral("1000")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    TDescriptorLimit limit{rlim_t(NextDescriptor() + 64)};
+    ASSERT_TRUE(limit.Ok());
+
+    bool socketFileStayed = true;
+    ASSERT_TRUE(SpinUntil(
+        [&] {
+            socketFileStayed = socketFileStayed && IsSocketAt(socketPath);
+            return p.canReadLine() || p.state() == QProcess::NotRunning;
+        },
+        120000));
+    const QByteArray ready = p.readLine().trimmed();
+    EXPECT_EQ(ready, "ready 1000 0");
+    EXPECT_TRUE(socketFileStayed);
+    EXPECT_TRUE(server->IsListening());
+
+    // The flood still holds its side of every connection.
+    const TSent r = Send({"LoadCutMap", cut});
+    EXPECT_EQ(r.Out, "OK") << r.Err.toStdString();
+    EXPECT_GT(Objects(), 0);
+    p.closeWriteChannel();
+    EXPECT_TRUE(SpinUntil([&] { return p.state() == QProcess::NotRunning; }, 20000));
+    limit.Restore();
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(QLatin1Char('\n')).toStdString();
+}
+
+// No descriptor left for the server's accept: the toolkit's server closes
+// and its socket file goes. The service says so in the hint panel and
+// listens again as soon as descriptors are free.
+TEST_F(MacroServerTest, MacroFloodThatStopsTheServerIsSaidAndRecovered)
+{
+    QStringList notices;
+    server->Notice = [&](const QString& Text) {
+        notices << Text;
+        SetHintPanelText(Text);
+    };
+    server->SetWatchInterval(50);
+    // Connected before the limit: the server's accept is what finds none.
+    TRawClient late(socketPath);
+    ASSERT_TRUE(late.Connected());
+    TDescriptorLimit limit{rlim_t(NextDescriptor())};
+    ASSERT_TRUE(limit.Ok());
+    const bool said = SpinUntil([&] { return !notices.isEmpty(); }, 10000);
+    const bool fileGone = !IsSocketAt(socketPath);
+    limit.Restore();
+    ASSERT_TRUE(said);
+    EXPECT_TRUE(fileGone);
+    EXPECT_TRUE(notices.first().startsWith(QStringLiteral("Serwer makr nie działa"))) << notices.first().toStdString();
+    EXPECT_EQ(form->HintPanel->text(), notices.first());
+
+    ASSERT_TRUE(SpinUntil([&] { return notices.size() == 2; }, 10000));
+    EXPECT_TRUE(notices[1].startsWith(QStringLiteral("Serwer makr znów przyjmuje makra"))) << notices[1].toStdString();
+    EXPECT_TRUE(server->IsListening());
+    EXPECT_TRUE(IsSocketAt(socketPath));
+    EXPECT_EQ(QFileInfo(socketPath).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_EQ(Send({"LoadCutMap", cut}).Out, "OK");
 }

@@ -26,6 +26,9 @@
 #include <QSet>
 
 #include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <exception>
 #include <memory>
 #include <unordered_map>
@@ -50,6 +53,38 @@ QStringList& ClipboardFiles()
 void ShowFailure(const char* utf8)
 {
     ShowError(QString::fromUtf8(utf8));
+}
+
+// A file that is refused before anything of it is merged: said in Refused
+// when the caller takes it there, else in a box.
+void Refuse(QString* Refused, const QString& Text)
+{
+    if (Refused)
+        *Refused = Text;
+    else
+        ShowError(Text);
+}
+
+// Opens FileName for reading when it is a regular file. A FIFO would block
+// the window until some writer came, a device might never end: neither is
+// opened for reading (the check on the open descriptor also catches a file
+// swapped for one after the first look).
+bool OpenRegularFile(QFile& File, const QString& FileName)
+{
+    const QByteArray name = QFile::encodeName(FileName);
+    struct stat st {};
+    if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0
+        || !File.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 
@@ -146,13 +181,14 @@ void PlaceInsertedObjects(std::size_t oldCount, const std::vector<T_Node*>& adde
     }
 }
 
-bool MergeMapStream(TTextFile& F, bool Freeze, const QString& Prefix)
+bool MergeMapStream(TTextFile& F, bool Freeze, const QString& Prefix, QString* Refused)
 {
+    const auto noMap = [&] { Refuse(Refused, QString::fromUtf8(HeaderError)); };
     // A file that is empty, has no version a map can have or no layer
     // section is no map: nothing of it is merged.
     std::string_view first;
     if (!F.ReadRawLine(first)) {
-        ShowFailure(HeaderError);
+        noMap();
         return false;
     }
     MapReadVersion = 30;
@@ -160,14 +196,14 @@ bool MergeMapStream(TTextFile& F, bool Freeze, const QString& Prefix)
     if (first == "[VERSION]") {
         long long version = 0;
         if (!F.ReadIntToken(version) || version < 30 || version > INT_MAX) {
-            ShowFailure(HeaderError);
+            noMap();
             return false;
         }
         MapReadVersion = int(version);
     }
     // The inserted map's parameters are not taken over.
     if (!atLayers && !F.SkipPastLine("[LAYERS]")) {
-        ShowFailure(HeaderError);
+        noMap();
         return false;
     }
 
@@ -285,19 +321,22 @@ bool WriteCopy(TTextFile& F, bool All)
 
 } // namespace
 
-bool InsertMapFile(const QString& FileName, bool Freeze, const QString& Prefix)
+bool InsertMapFile(const QString& FileName, bool Freeze, const QString& Prefix, QString* Refused)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowError(QStringLiteral("Nie można otworzyć pliku %1").arg(QDir::toNativeSeparators(FileName)));
+    QFile file;
+    if (!OpenRegularFile(file, FileName)) {
+        Refuse(Refused, QStringLiteral("Nie można otworzyć pliku %1").arg(QDir::toNativeSeparators(FileName)));
         return false;
     }
-    const bool ok = InsertMapStream(file, Freeze, Prefix);
+    QString noMap;
+    const bool ok = InsertMapStream(file, Freeze, Prefix, Refused ? &noMap : nullptr);
     file.close();
+    if (!noMap.isEmpty())
+        *Refused = QDir::toNativeSeparators(FileName) + QStringLiteral(": ") + noMap;
     return ok;
 }
 
-bool InsertMapStream(QIODevice& Device, bool Freeze, const QString& Prefix)
+bool InsertMapStream(QIODevice& Device, bool Freeze, const QString& Prefix, QString* Refused)
 {
     if (!MapObjects || !MapLayers || !MapBlocks || !SymbolTypes || !LineTypes)
         return false;
@@ -306,7 +345,7 @@ bool InsertMapStream(QIODevice& Device, bool Freeze, const QString& Prefix)
     bool ok = false;
     try {
         TTextFile F(&Device);
-        ok = MergeMapStream(F, Freeze, Prefix);
+        ok = MergeMapStream(F, Freeze, Prefix, Refused);
     } catch (const std::exception&) {
         ShowFailure(LayersError);
         ok = false;

@@ -14,13 +14,15 @@ class QIODevice;
 // objects appended (recorded as insertions) and left as the only selected
 // ones. A group of the file that the open map already uses gets a new
 // number. The caller brackets the call with BeginUndo/EndUndo. False, after
-// an error box, when the file cannot be opened, is no map (nothing is
-// merged then) or cannot be read to the end (what was merged stays). Freeze locks the added layers;
-// Prefix (when not empty) goes in front of the added layers' names and
-// gives the file's layer-0 objects a layer of their own.
-bool InsertMapFile(const QString& FileName, bool Freeze, const QString& Prefix);
+// an error box, when the file cannot be opened, is no regular file or no map
+// (nothing is merged then) or cannot be read to the end (what was merged
+// stays). With Refused given, a file refused before anything was merged
+// gets no box: what was wrong with it goes there. Freeze locks the added
+// layers; Prefix (when not empty) goes in front of the added layers' names
+// and gives the file's layer-0 objects a layer of their own.
+bool InsertMapFile(const QString& FileName, bool Freeze, const QString& Prefix, QString* Refused = nullptr);
 // InsertMapFile on an open device.
-bool InsertMapStream(QIODevice& Device, bool Freeze, const QString& Prefix);
+bool InsertMapStream(QIODevice& Device, bool Freeze, const QString& Prefix, QString* Refused = nullptr);
 
 // Writes the selected objects (All: every object) with the layers, blocks
 // and catalogues they need to FileName (a new temporary file when empty)

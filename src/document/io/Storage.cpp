@@ -878,6 +878,9 @@ bool LoadMapFile(const QString& FileName)
     }
     if (!read)
         return false;
+    // A save that was killed left its temporary beside the map, as large as
+    // the map; the next save would take it, but that may never come.
+    AtomicFile::RemoveLeftovers(FileName);
     // Said before the map is shown: a map that lost records must not look
     // whole.
     ReportUnreadObjects(doc);

@@ -113,7 +113,8 @@ bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc);
 // the caller.
 void InstallMapDocument(T_Map_Document& Doc);
 // ReadMapFile and, when it succeeds, the box of the records that could not
-// be read (ReportUnreadObjects) and InstallMapDocument.
+// be read (ReportUnreadObjects) and InstallMapDocument. The temporaries
+// that killed saves of this file left beside it are removed.
 bool LoadMapFile(const QString& FileName);
 
 // Writes the whole map in the given version over FileName, keeping the

@@ -10,7 +10,6 @@
 #include "ui/WindowHelpers.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -34,22 +33,29 @@ QString DdeServerExecuteMacro(TMainForm& Form, const QStringList& Msg)
     Form.activateWindow();
     {
         TUndoStep step;
-        if (!Msg.isEmpty() && Msg[0] == QLatin1String("LoadCutMap") && Msg.size() > 1) {
+        const bool load = !Msg.isEmpty() && Msg[0] == QLatin1String("LoadCutMap");
+        const bool setPath = Msg.size() > 2 && Msg[2] == QLatin1String("SetPath");
+        // A reply says whether anything was asked that this program does.
+        if (!load && !setPath) {
+            if (Msg.isEmpty() || (Msg.size() == 1 && Msg[0].isEmpty()))
+                failed << QStringLiteral("Puste makro");
+            else
+                failed << QStringLiteral("Nieznane makro %1").arg(Msg[0].left(80));
+        }
+        if (load && (Msg.size() < 2 || Msg[1].isEmpty())) {
+            failed << QStringLiteral("Makro LoadCutMap bez nazwy pliku");
+        } else if (load) {
             const QString path = AppPaths::NormalizeSeparators(Msg[1]);
-            // A file that cannot be opened is only answered and shown in the
-            // hint panel: a box would keep the sender waiting for a person.
-            QFile probe(path);
-            if (!probe.open(QIODevice::ReadOnly)) {
-                failed << QStringLiteral("Nie można otworzyć pliku %1").arg(path);
-            } else {
-                probe.close();
-                if (!InsertMapFile(path, false, QString()))
-                    failed << QStringLiteral("Błąd podczas wstawiania mapy %1").arg(path);
-            }
+            // A file that cannot be opened or is no map is only answered and
+            // shown in the hint panel: a box would keep the sender, and the
+            // macros behind it, waiting for a person.
+            QString refused;
+            if (!InsertMapFile(path, false, QString(), &refused))
+                failed << (refused.isEmpty() ? QStringLiteral("Błąd podczas wstawiania mapy %1").arg(path) : refused);
         }
         // The table's folder and the current directory change together or
         // not at all.
-        if (Msg.size() > 3 && Msg[2] == QLatin1String("SetPath")) {
+        if (setPath && Msg.size() > 3) {
             const QString dir = AppPaths::NormalizeSeparators(Msg[3]);
             if (!QFileInfo(dir).isDir())
                 failed << QStringLiteral("Katalog %1 nie istnieje").arg(dir);

@@ -3,8 +3,10 @@
 // it): a local socket named after the executable, in the user's runtime
 // folder and open to the user only, served on the GUI thread. Each
 // connection carries one macro (platform/MacroProtocol.h); the macro runs
-// when no modal dialog is open, one at a time, and its connection gets the
-// one-line answer of the handler.
+// from the event loop, never inside a socket's own signal, when no modal
+// dialog is open, one at a time, and its connection gets the one-line
+// answer of the handler if it is still there. The connections held at once
+// are capped; a server that stops listening is started again.
 #include "platform/MacroProtocol.h"
 
 #include <QObject>
@@ -41,6 +43,18 @@ public:
 
     // Limits of one macro's arrival (tests shorten the time).
     int TimeLimitMs = MacroTimeLimitMs;
+    // Connections held at once (being read or waiting for their macro to
+    // run), and fewer when the process runs short of descriptors: past it
+    // the connection that has sent nothing for longest is dropped for the
+    // new one, or the new one when every other has sent something.
+    int MaxConnections = 32;
+    // How often the server looks whether it still listens (a failed accept
+    // closes the toolkit's server and removes its socket file); tests look
+    // more often.
+    void SetWatchInterval(int Ms);
+    // What the user should know about the service: that it stopped, that
+    // it is back (the program shows it in the hint panel).
+    std::function<void(const QString& Text)> Notice;
 
     // True while a modal dialog runs: macros wait until it is closed.
     static bool ModalDialogOpen();
@@ -50,16 +64,22 @@ private:
         QPointer<QLocalSocket> Socket;
         TMacroReader Reader;
         QTimer* Timer = nullptr;
+        bool Heard = false; // a byte came
     };
     void NewConnection();
+    bool MakeRoom(QLocalSocket* Socket);
     void ReadClient(QLocalSocket* Socket, bool Ended);
     void Drop(QLocalSocket* Socket);
     TClient* Find(QLocalSocket* Socket);
     void Forget(QLocalSocket* Socket);
+    void ScheduleRun();
     void RunWaiting();
+    void Watch();
+    void Say(const QString& Text);
 
     TExecute execute_;
     QLocalServer* server_ = nullptr;
+    QString name_;
     QString path_;
     std::deque<TClient> clients_;
     // Complete macros in order of arrival, with the socket to answer on
@@ -70,7 +90,10 @@ private:
     };
     std::deque<TWaiting> waiting_;
     QTimer* retry_ = nullptr;
+    QTimer* watch_ = nullptr;
     bool running_ = false;
+    bool runScheduled_ = false;
+    bool down_ = false; // stopped and not started again yet
 };
 
 class TMainForm;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -246,15 +247,26 @@ TEST_F(InsertMapTest, NotAMapInsertsNothing)
     ASSERT_TRUE(v.open(QIODevice::WriteOnly));
     v.write("[VERSION]\r\nabc\r\n[LAYERS]\r\n");
     v.close();
+    // A FIFO would block until a writer came: it is not opened at all.
+    const QString fifo = Temp(QStringLiteral("potok.tvd"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ScriptedPrompt prompt;
     prompt.ExpectMessage(QStringLiteral("Błąd podczas odczytu parametrów ! (czy to jest plik tvd?)"));
     prompt.ExpectMessage(QStringLiteral("Błąd podczas odczytu parametrów ! (czy to jest plik tvd?)"));
     prompt.ExpectMessage(QStringLiteral("Nie można otworzyć pliku ") + Temp(QStringLiteral("missing.tvd")));
+    prompt.ExpectMessage(QStringLiteral("Nie można otworzyć pliku ") + fifo);
     {
         ScopedPrompt scoped(prompt);
         EXPECT_FALSE(InsertMapFile(junk, false, QString()));
         EXPECT_FALSE(InsertMapFile(badVersion, false, QString()));
         EXPECT_FALSE(InsertMapFile(Temp(QStringLiteral("missing.tvd")), false, QString()));
+        EXPECT_FALSE(InsertMapFile(fifo, false, QString()));
+        // Said to the caller that asks for it, in no box.
+        QString refused;
+        EXPECT_FALSE(InsertMapFile(junk, false, QString(), &refused));
+        EXPECT_EQ(refused, junk + QStringLiteral(": Błąd podczas odczytu parametrów ! (czy to jest plik tvd?)"));
+        EXPECT_FALSE(InsertMapFile(fifo, false, QString(), &refused));
+        EXPECT_EQ(refused, QStringLiteral("Nie można otworzyć pliku ") + fifo);
     }
     EXPECT_TRUE(prompt.Done()) << prompt.Shown().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();

@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -323,6 +324,88 @@ TEST_F(MapSaveTest, NextSaveRemovesTheTemporaryOfAKilledSave)
     ASSERT_TRUE(SaveMapFile(path, MapFileVersion));
     EXPECT_EQ(Temporaries(dir.path()), QStringList{other});
     EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("mapa.BAK"))), "current");
+}
+
+// The same temporary goes when the map is opened, long before any save:
+// only the opened map's own, and none that a running save holds.
+TEST_F(MapSaveTest, OpeningAMapRemovesTheTemporaryOfAKilledSave)
+{
+    OpenGenerated(3000);
+    const QString path = dir.filePath(QStringLiteral("mapa.tvd"));
+    {
+        ScriptedPrompt prompt;
+        ScopedPrompt scoped(prompt);
+        ASSERT_TRUE(SaveMapFile(path, MapFileVersion));
+    }
+    const QByteArray saved = ReadAll(path);
+    const QString other = QStringLiteral(".inna.tvd.tervanda-00c0ffee.tmp");
+    ASSERT_TRUE(WriteAll(dir.filePath(other), "another map's"));
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DocumentHooks().ProgressBar = [](int percent) {
+            if (percent >= 60)
+                ::raise(SIGKILL);
+        };
+        SaveMapFile(path, MapFileVersion);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    QStringList temps = Temporaries(dir.path());
+    temps.removeAll(other);
+    ASSERT_EQ(temps.size(), 1);
+    EXPECT_GT(QFileInfo(dir.filePath(temps.first())).size(), 0);
+
+    // A save of the same map running elsewhere keeps its temporary.
+    AtomicFile running(path);
+    ASSERT_TRUE(running.Open());
+    QStringList held = Temporaries(dir.path());
+    held.removeAll(other);
+    held.removeAll(temps.first());
+    ASSERT_EQ(held.size(), 1);
+
+    Open(path);
+    EXPECT_EQ(ReadAll(path), saved);
+    QStringList left = Temporaries(dir.path());
+    left.sort();
+    QStringList expected{other, held.first()};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    running.Discard();
+    EXPECT_EQ(Temporaries(dir.path()), QStringList{other});
+}
+
+// A private map is never readable by others while it is saved: its
+// temporary is created for the owner alone and renamed with the map's mode.
+TEST_F(MapSaveTest, TempFileModeOfAPrivateMap)
+{
+    OpenGenerated(200);
+    const QString path = dir.filePath(QStringLiteral("prywatna.tvd"));
+    ASSERT_TRUE(WriteAll(path, "old"));
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0600), 0);
+    std::vector<mode_t> seen;
+    AtomicFile::StageHookForTests() = [&](AtomicFile::Stage, const QString& temporary) {
+        struct stat st {};
+        seen.push_back(::stat(QFile::encodeName(temporary).constData(), &st) == 0 ? st.st_mode & 07777 : 07777);
+    };
+    const mode_t mask = umask(0);
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    const bool ok = SaveMapFile(path, MapFileVersion);
+    umask(mask);
+    AtomicFile::StageHookForTests() = nullptr;
+    ASSERT_TRUE(ok) << prompt.Shown().join(QStringLiteral(" | ")).toStdString();
+    // Created, then about to be renamed.
+    ASSERT_EQ(seen.size(), 2u);
+    for (const mode_t mode : seen)
+        EXPECT_EQ(mode, 0600u);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // The map on a nearly full disk: the save says so, and the old file and its
