@@ -29,25 +29,62 @@ function(tervanda_library name)
   endif()
 endfunction()
 
-# Qt's and the standard library's headers are parsed once per target, not
-# once per source: a cold build on two cores spends most of its time there.
+# Qt's, the standard library's and GoogleTest's headers are parsed once per
+# build, not once per source or per target: a cold build on two cores spends
+# most of its time there, and every copy of a precompiled header weighs
+# about 150 MB. Targets compiled alike share one, made by a small host
+# target of their flavour: libraries, libraries with widgets, tests and
+# widget tests (the tests compile unoptimised, which a shared header must
+# match).
 set(TERVANDA_PCH <QByteArray> <QString> <QStringList> <QList> <QHash> <QImage> <QPainter> <QFile> <QDir>
-    <QFileInfo> <QColor> <QPoint> <QRect> <algorithm> <cmath> <functional> <map> <memory> <string> <vector>)
+    <QFileInfo> <QColor> <QPoint> <QRect> <QtCore> <QtGui> <algorithm> <cmath> <functional> <map> <memory>
+    <string> <vector>)
 set(TERVANDA_WIDGETS_PCH <QApplication> <QDialog> <QLabel> <QLineEdit> <QPushButton> <QComboBox> <QCheckBox>
-    <QRadioButton> <QGroupBox> <QListWidget> <QTableWidget> <QToolButton> <QMenu> <QAction> <QKeyEvent>)
+    <QRadioButton> <QGroupBox> <QListWidget> <QTableWidget> <QToolButton> <QMenu> <QAction> <QKeyEvent>
+    <QtWidgets>)
 
-# tervanda_precompile(target [WIDGETS] [HEADERS h...]): WIDGETS adds the
-# widget headers, for targets that link QtWidgets.
+function(tervanda_pch_host host widgets tests)
+  if(TARGET ${host})
+    return()
+  endif()
+  add_library(${host} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_host.cpp)
+  set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  set(headers ${TERVANDA_PCH})
+  target_link_libraries(${host} PRIVATE Qt6::Core Qt6::Gui)
+  if(widgets)
+    list(APPEND headers ${TERVANDA_WIDGETS_PCH})
+    target_link_libraries(${host} PRIVATE Qt6::Widgets)
+  endif()
+  if(tests)
+    list(APPEND headers <gtest/gtest.h>)
+    target_link_libraries(${host} PRIVATE GTest::gtest)
+    if(widgets)
+      list(APPEND headers <QTest>)
+      target_link_libraries(${host} PRIVATE Qt6::Test)
+    endif()
+    if(TERVANDA_SANITIZE)
+      target_compile_options(${host} PRIVATE -O0)
+    endif()
+  endif()
+  target_precompile_headers(${host} PRIVATE ${headers})
+endfunction()
+
+# tervanda_precompile(target [WIDGETS] [TESTS]): WIDGETS for targets that
+# link QtWidgets, TESTS for the test executables.
 function(tervanda_precompile name)
-  cmake_parse_arguments(TP "WIDGETS" "" "HEADERS" ${ARGN})
+  cmake_parse_arguments(TP "WIDGETS;TESTS" "" "" ${ARGN})
   if(TERVANDA_FUZZ OR NOT TERVANDA_PRECOMPILE)
     return()
   endif()
-  set(headers ${TERVANDA_PCH} ${TP_HEADERS})
+  set(host tervanda_pch)
   if(TP_WIDGETS)
-    list(APPEND headers ${TERVANDA_WIDGETS_PCH})
+    string(APPEND host _widgets)
   endif()
-  target_precompile_headers(${name} PRIVATE ${headers})
+  if(TP_TESTS)
+    string(APPEND host _tests)
+  endif()
+  tervanda_pch_host(${host} "${TP_WIDGETS}" "${TP_TESTS}")
+  target_precompile_headers(${name} REUSE_FROM ${host})
 endfunction()
 
 # One test executable per folder keeps link time low on small CI machines.
@@ -74,9 +111,9 @@ function(tervanda_tests name)
     # <QTest> is among the precompiled headers: its include folder comes
     # with the library.
     target_link_libraries(${name} PRIVATE Qt6::Test)
-    tervanda_precompile(${name} WIDGETS HEADERS <gtest/gtest.h> <QTest>)
+    tervanda_precompile(${name} WIDGETS TESTS)
   else()
-    tervanda_precompile(${name} HEADERS <gtest/gtest.h>)
+    tervanda_precompile(${name} TESTS)
   endif()
   # Tests read the data staged beside the executables.
   add_dependencies(${name} tervanda_data)
