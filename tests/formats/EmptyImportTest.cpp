@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -51,6 +52,14 @@ QByteArray P89Record(double x, double y)
     return r;
 }
 
+// A dump without what every import makes anew: the objects' ids, the
+// times they were made and the masters' ids texts point at.
+QByteArray Stable(const QByteArray& dump)
+{
+    static const QRegularExpression fresh(QStringLiteral(" (id|time|masterid)=\\S+"));
+    return QString::fromUtf8(dump).replace(fresh, QString()).toUtf8();
+}
+
 } // namespace
 
 class EmptyImport : public ExchangeTest {};
@@ -87,12 +96,20 @@ TEST_F(EmptyImport, EmptyImportSaysSoThroughTheTool)
         EXPECT_FALSE(QFileInfo::exists(out)) << c.name;
     }
 
-    // A design file of the control elements alone: nothing to convert.
+    // A design file of its control element alone (the seed's first one,
+    // then the end-of-design word): nothing to convert.
     const QString seed = home->File(QStringLiteral("seed.dgn"));
     QByteArray errors;
     ASSERT_EQ(RunTool({QStringLiteral("make-seed-dgn"), seed}, &errors), 0) << errors.constData();
-    EXPECT_EQ(RunTool({QStringLiteral("import-dgn"), seed, home->File(QStringLiteral("seed.tvd"))}, &errors), 1);
-    EXPECT_TRUE(errors.contains(QFile::encodeName(seed))) << errors.constData();
+    QByteArray control = ReadBytes(seed);
+    ASSERT_GE(control.size(), 4);
+    const int words = static_cast<unsigned char>(control[2]) | static_cast<unsigned char>(control[3]) << 8;
+    ASSERT_GE(control.size(), 4 + 2 * words);
+    control.truncate(4 + 2 * words);
+    control.append("\xff\xff", 2);
+    const QString alone = Write(QStringLiteral("sterowanie.dgn"), control);
+    EXPECT_EQ(RunTool({QStringLiteral("import-dgn"), alone, home->File(QStringLiteral("seed.tvd"))}, &errors), 1);
+    EXPECT_TRUE(errors.contains(QFile::encodeName(alone))) << errors.constData();
 }
 
 // The window's import tells the same in its message, and leaves the map.
@@ -138,6 +155,6 @@ TEST_F(EmptyImport, EmptyImportSaysNothingOfCrOnlyLineEnds)
             EXPECT_EQ(code, 0);
         }
         EXPECT_TRUE(dumps[0].contains("objects ")) << c.name;
-        EXPECT_EQ(dumps[1], dumps[0]) << c.name;
+        EXPECT_EQ(Stable(dumps[1]), Stable(dumps[0])) << c.name;
     }
 }

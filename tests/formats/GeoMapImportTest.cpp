@@ -179,8 +179,11 @@ TEST_F(GeoMapImport, OneUndoTakesTheWholeImportBack)
 
 TEST_F(GeoMapImport, TextWithoutItsTextLineMakesNothing)
 {
-    ASSERT_TRUE(Import({"*7025 0 0 0 1 0 0", ":A1[x]", "              1  2"}));
+    // Alone it gives nothing at all, and the import says so.
+    EXPECT_FALSE(Import({"*7025 0 0 0 1 0 0", ":A1[x]", "              1  2"}));
     EXPECT_EQ(MapObjects->Count(), 0);
+    EXPECT_TRUE(prompt.Messages.join(QLatin1Char('\n')).contains(QStringLiteral("nie ma niczego, co można wczytać")))
+        << prompt.Messages.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(Import({"*7025 0 0 0 1 0 0", "              1  2", "*1101 0 0 0 1 0 0", "              3  4"}));
     EXPECT_EQ(Objects<T_Text>().size(), 0u);
     EXPECT_EQ(Objects<T_Symbol>().size(), 1u);

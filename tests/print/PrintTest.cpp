@@ -5,6 +5,7 @@
 #include "document/io/Storage.h"
 #include "document/Tundo.h"
 #include "print/PrintPreview.h"
+#include "print/RasterPrint.h"
 #include "raster/Bitmap.h"
 #include "raster/TBmap.h"
 
@@ -390,9 +391,7 @@ TEST_F(PrintPageTest, PrintAtomicRefusesAReadOnlyFile)
     ASSERT_TRUE(QFile::setPermissions(pdf, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     prompt.ExpectPrintDialog(true).ExpectMessage(QStringLiteral("Nie można zapisać pliku ") + pdf);
     EXPECT_EQ(PrintPage(Options(), ptVector), TPrintResult::Failed);
-    prompt.ExpectPrintDialog(true)
-        .ExpectSaveFile(pdf)
-        .ExpectMessage(QStringLiteral("Nie można zapisać pliku ") + pdf);
+    prompt.ExpectSaveFile(pdf).ExpectMessage(QStringLiteral("Nie można zapisać pliku ") + pdf);
     EXPECT_EQ(PrintPage(Options(), ptPdf), TPrintResult::Failed);
     EXPECT_TRUE(prompt.Done());
     EXPECT_EQ(fulldisk::ReadAll(pdf), old);

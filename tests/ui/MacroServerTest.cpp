@@ -23,6 +23,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <memory>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -539,6 +541,7 @@ TEST_F(MacroServerTest, MacroUnknownAndIncompleteAreAnsweredError)
         const char* name;
         QByteArray bytes;
         const char* reply;
+        bool answered = true;
     };
     const Case cases[] = {
         {"unknown", "Hello\r\nworld\r\n\r\n", "ERROR Nieznane makro Hello"},
@@ -546,7 +549,9 @@ TEST_F(MacroServerTest, MacroUnknownAndIncompleteAreAnsweredError)
         {"SetPath on the wrong line", "SetPath\r\n" + folder.toUtf8() + "\r\n\r\n", "ERROR Nieznane makro SetPath"},
         {"empty", "\r\n", "ERROR Puste makro"},
         {"no file to load", "LoadCutMap\r\n\r\n", "ERROR Makro LoadCutMap bez nazwy pliku"},
-        {"no file, stream ended", "LoadCutMap", "ERROR Makro LoadCutMap bez nazwy pliku"},
+        // Ended before the macro was: the connection is gone with the
+        // stream, so only the window says it.
+        {"no file, stream ended", "LoadCutMap", "ERROR Makro LoadCutMap bez nazwy pliku", false},
     };
     int expectedRuns = 0;
     for (const Case& c : cases) {
@@ -555,7 +560,7 @@ TEST_F(MacroServerTest, MacroUnknownAndIncompleteAreAnsweredError)
         const TRaw r = Raw(c.bytes, true);
         ++expectedRuns;
         EXPECT_TRUE(r.Closed);
-        EXPECT_EQ(r.Answer, QByteArray(c.reply) + "\r\n");
+        EXPECT_EQ(r.Answer, c.answered ? QByteArray(c.reply) + "\r\n" : QByteArray());
         EXPECT_EQ(runs, expectedRuns);
         EXPECT_EQ(form->HintPanel->text(), QString::fromUtf8(c.reply).mid(6));
         EXPECT_EQ(Objects(), 0);
@@ -620,24 +625,28 @@ TEST_F(MacroServerTest, MacroFifoDevicesAndFilesThatAreNoMap)
     EXPECT_GT(Objects(), 0);
 }
 
-// A sender that goes away while its macro's error box is open: the box's
-// event loop deletes the connection, the macro ends and nobody is answered;
+// A sender that goes away while its macro's box is open: the box's event
+// loop deletes the connection, the macro ends and nobody is answered;
 // a sender that stays gets the answer once the box is closed. The service
 // goes on either way.
 TEST_F(MacroServerTest, MacroDisconnectWhileItsBoxIsOpen)
 {
-    QFile fixture(SourcePath(QStringLiteral("tests/document/fixtures/map_v50.tvd")));
-    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
-    QByteArray damaged = fixture.readAll();
-    const qsizetype at = damaged.indexOf("True\r\n0.3000");
-    ASSERT_GT(at, 0);
-    damaged.replace(at, 12, "True\r\n0,3");
-    const QString broken = home->File(QStringLiteral("uszkodzona.tvd"));
-    {
-        QFile f(broken);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(damaged);
-    }
+    // A macro whose work asks the person something: the box's own event
+    // loop runs while the sender may go. (A cut-out that cannot be read is
+    // answered without a box now, so the box is opened here.)
+    const QString question = QStringLiteral("Makro czeka na odpowiedź");
+    auto asking = std::make_shared<bool>(true);
+    server.reset();
+    server = std::make_unique<TMacroServer>([this, question, asking](const QStringList& Lines) {
+        ++runs;
+        if (*asking)
+            ShowError(question);
+        const QString error = DdeServerExecuteMacro(*form, Lines);
+        ++ends;
+        return error;
+    });
+    QString message;
+    ASSERT_EQ(server->Listen(socketPath, message), TMacroServer::TListen::Listening) << message.toStdString();
     for (const bool leave : {true, false}) {
         SCOPED_TRACE(leave ? "sender leaves" : "sender stays");
         const int before = ends;
@@ -645,7 +654,7 @@ TEST_F(MacroServerTest, MacroDisconnectWhileItsBoxIsOpen)
         ScopedPrompt real(boxes);
         auto client = std::make_unique<TRawClient>(socketPath);
         ASSERT_TRUE(client->Connected());
-        ASSERT_TRUE(client->Write("LoadCutMap\r\n" + broken.toUtf8() + "\r\n\r\n"));
+        ASSERT_TRUE(client->Write("LoadCutMap\r\n" + cut.toUtf8() + "\r\n\r\n"));
 
         // The person at the window: reads the box, and closes it once the
         // sender has gone and its connection is deleted.
@@ -677,15 +686,18 @@ TEST_F(MacroServerTest, MacroDisconnectWhileItsBoxIsOpen)
         ASSERT_TRUE(SpinUntil([&] { return ends == before + 1; }, 30000));
         script.stop();
         EXPECT_TRUE(closed);
-        EXPECT_EQ(boxText, QStringLiteral("Błąd podczas odczytu typów symboli !"));
+        EXPECT_EQ(boxText, question);
         EXPECT_EQ(socketGoneUnderBox, leave);
-        EXPECT_EQ(form->HintPanel->text(), QStringLiteral("Błąd podczas wstawiania mapy ") + broken);
+        // The macro ran to its end either way.
+        EXPECT_GT(Objects(), 0);
         if (!leave) {
             QByteArray answer;
             ASSERT_TRUE(client->ReadToEnd(answer, 5000));
-            EXPECT_EQ(answer, "ERROR Błąd podczas wstawiania mapy " + broken.toUtf8() + "\r\n");
+            EXPECT_EQ(answer, "OK\r\n");
         }
+        MapObjects->RemoveList();
     }
+    *asking = false;
     EXPECT_EQ(Send({"LoadCutMap", cut}).Out, "OK");
 }
 
@@ -697,18 +709,31 @@ TEST_F(MacroServerTest, MacroFloodOfIdleConnectionsUnderALowDescriptorLimit)
     QStringList notices;
     server->Notice = [&](const QString& Text) { notices << Text; };
     const QString flood = QStringLiteral(R"(
-import socket, sys
+import socket, sys, time
 path, n = sys.argv[1], int(sys.argv[2])
 held, failed = [], 0
 for i in range(n):
-    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    s.settimeout(20)
-    try:
-        s.connect(path)
-        held.append(s)
-    except OSError as e:
-        failed += 1
-        s.close()
+    # A full queue of connections not accepted yet refuses at once: a
+    # client that means it tries again (on a busy machine the window
+    # accepts slowly).
+    deadline = time.monotonic() + 20
+    while True:
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        s.setblocking(False)
+        try:
+            s.connect(path)
+            held.append(s)
+            break
+        except BlockingIOError:
+            s.close()
+            if time.monotonic() > deadline:
+                failed += 1
+                break
+            time.sleep(0.002)
+        except OSError:
+            s.close()
+            failed += 1
+            break
 print("ready", len(held), failed, flush=True)
 sys.stdin.read()
 )");
@@ -760,12 +785,17 @@ TEST_F(MacroServerTest, MacroFloodThatStopsTheServerIsSaidAndRecovered)
     const bool fileGone = !IsSocketAt(socketPath);
     limit.Restore();
     ASSERT_TRUE(said);
-    EXPECT_TRUE(fileGone);
-    EXPECT_TRUE(notices.first().startsWith(QStringLiteral("Serwer makr nie działa"))) << notices.first().toStdString();
     EXPECT_EQ(form->HintPanel->text(), notices.first());
-
-    ASSERT_TRUE(SpinUntil([&] { return notices.size() == 2; }, 10000));
-    EXPECT_TRUE(notices[1].startsWith(QStringLiteral("Serwer makr znów przyjmuje makra"))) << notices[1].toStdString();
+    // The closed server frees its own descriptor: a new one may listen at
+    // once, and says it stopped and started again; else it says it is
+    // down, and that it is back once descriptors are free.
+    if (!notices.first().startsWith(QStringLiteral("Serwer makr przestał przyjmować połączenia"))) {
+        EXPECT_TRUE(fileGone);
+        EXPECT_TRUE(notices.first().startsWith(QStringLiteral("Serwer makr nie działa"))) << notices.first().toStdString();
+        ASSERT_TRUE(SpinUntil([&] { return notices.size() == 2; }, 10000));
+        EXPECT_TRUE(notices[1].startsWith(QStringLiteral("Serwer makr znów przyjmuje makra"))) << notices[1].toStdString();
+    }
+    EXPECT_TRUE(notices.first().contains(QLatin1String("uruchomi"))) << notices.first().toStdString();
     EXPECT_TRUE(server->IsListening());
     EXPECT_TRUE(IsSocketAt(socketPath));
     EXPECT_EQ(QFileInfo(socketPath).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),

@@ -53,9 +53,10 @@ session() {
         return 1
     fi
     echo "real_window_macro: second instance: $(grep "bez serwera makr" "$home/second.log")"
+    # A macro it does not know is answered, and refused.
     rc=0
     reply=$("$tool" send-macro Nic) || rc=$?
-    if [ "$reply" != OK ] || [ "$rc" -ne 0 ]; then
+    if [ "$reply" != "ERROR Nieznane makro Nic" ] || [ "$rc" -ne 1 ]; then
         echo "real_window_macro: the first instance stopped answering ('$reply', $rc)" >&2
         kill "$pid"
         return 1

@@ -39,7 +39,7 @@ bool WriteExchangeFile(const QString& FileName, const QString& Format, const std
     return false;
 }
 
-bool ReadExchangeFile(const QString& FileName, const std::function<bool(TTextFile&)>& Read)
+bool ReadExchangeFile(const QString& FileName, const std::function<bool(TTextFile&)>& Read, TReadResult Result)
 {
     DotSeparatorScope dot;
     QFile file(FileName);
@@ -52,7 +52,7 @@ bool ReadExchangeFile(const QString& FileName, const std::function<bool(TTextFil
     TTextFile F(&lines);
     if (!Read(F))
         return false;
-    return ReadSomething(FileName, before);
+    return Result == TReadResult::AnyContent || ReadSomething(FileName, before);
 }
 
 bool NothingRead(const QString& FileName)

@@ -15,12 +15,19 @@ class TTextFile;
 bool WriteExchangeFile(const QString& FileName, const QString& Format, const std::function<void(TTextFile&)>& Write,
                        QString* Error = nullptr);
 
+// What a read must have done to count as one: added objects to the map
+// (a file of objects that gave none was not what it claims to be), or
+// anything at all (files that may hold only settings, layer definitions or
+// rows of a table).
+enum class TReadResult { Objects, AnyContent };
+
 // Opens FileName and hands it to Read, lines ended by CR alone read as
 // those ended by LF or CR LF; a file that cannot be opened shows
-// "Nie można otworzyć pliku <file>: <why>" and gives false. A read that
-// went through but added no object to the map tells so (NothingRead) and
-// gives false as well.
-bool ReadExchangeFile(const QString& FileName, const std::function<bool(TTextFile&)>& Read);
+// "Nie można otworzyć pliku <file>: <why>" and gives false. Where Result
+// asks for objects, a read that went through but added none tells so
+// (NothingRead) and gives false as well.
+bool ReadExchangeFile(const QString& FileName, const std::function<bool(TTextFile&)>& Read,
+                      TReadResult Result = TReadResult::AnyContent);
 
 // The import of FileName found nothing it could read: says so, naming the
 // file. Gives false, for the import to answer.

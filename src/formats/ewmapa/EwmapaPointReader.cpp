@@ -280,10 +280,10 @@ bool ReadEwmapaParcels(TTextFile& F)
 
 bool ImportEwmapaPoints(const QString& FileName)
 {
-    return ReadExchangeFile(FileName, ReadEwmapaPoints);
+    return ReadExchangeFile(FileName, ReadEwmapaPoints, TReadResult::Objects);
 }
 
 bool ImportEwmapaParcels(const QString& FileName)
 {
-    return ReadExchangeFile(FileName, ReadEwmapaParcels);
+    return ReadExchangeFile(FileName, ReadEwmapaParcels, TReadResult::Objects);
 }

@@ -508,5 +508,5 @@ bool ReadGeoMap(TTextFile& F)
 
 bool ImportGeoMap(const QString& FileName)
 {
-    return ReadExchangeFile(FileName, ReadGeoMap);
+    return ReadExchangeFile(FileName, ReadGeoMap, TReadResult::Objects);
 }

@@ -93,7 +93,7 @@ struct TExchangeSteps {
     int Filter = 0;
     const char* Extension = nullptr;
     bool AskTables = true;
-    QString Sym, Lin;
+    QString Sym {}, Lin {};
     bool ScreenCursor = false; // the whole program's, else the map's
 };
 

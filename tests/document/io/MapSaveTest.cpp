@@ -389,6 +389,10 @@ TEST_F(MapSaveTest, TempFileModeOfAPrivateMap)
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0600), 0);
     std::vector<mode_t> seen;
     AtomicFile::StageHookForTests() = [&](AtomicFile::Stage, const QString& temporary) {
+        // The save writes the settings file too: only the map's own
+        // temporary counts here.
+        if (!AtomicFile::IsTemporaryOf(QFileInfo(temporary).fileName(), QStringLiteral("prywatna.tvd")))
+            return;
         struct stat st {};
         seen.push_back(::stat(QFile::encodeName(temporary).constData(), &st) == 0 ? st.st_mode & 07777 : 07777);
     };

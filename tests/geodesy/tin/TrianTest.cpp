@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -434,8 +435,16 @@ TEST(TrianTest, FuzzFindingsAreRefused)
                              "cluster-and-a-point-2e12-away-2.txt", "cluster-and-a-point-2e12-away-3.txt",
                              "cluster-and-a-point-1e17-away.txt", "cluster-and-a-point-3e16-away.txt"}) {
         SCOPED_TRACE(name);
-        TTriangulation t =
-            TTriangulation::CreateFromFile(SourcePath(QStringLiteral("tests/geodesy/tin/fixtures/fuzz/") + name));
+        // Some of these hold lone CRs: read as line ends, they leave a line
+        // with one number, and the reader refuses the file before the build.
+        TTriangulation t;
+        try {
+            t = TTriangulation::CreateFromFile(SourcePath(QStringLiteral("tests/geodesy/tin/fixtures/fuzz/") + name));
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(QString::fromStdString(e.what()).startsWith(QStringLiteral("Błędna liczba w wierszu")))
+                << e.what();
+            continue;
+        }
         t.RemoveDuplicates();
         t.MergeSameXY();
         EXPECT_EQ(t.Make(), TTriangulation::MakeResult::OutOfRange);
