@@ -117,7 +117,7 @@ constexpr TRecodeOption RecodeOptionTable[] = {
 
 } // namespace
 
-bool TRecodeChoice::Take(QStringList& args, unsigned allowed)
+void TRecodeChoice::Take(QStringList& args, unsigned allowed)
 {
     QStringList rest;
     while (!args.isEmpty()) {
@@ -134,7 +134,6 @@ bool TRecodeChoice::Take(QStringList& args, unsigned allowed)
             rest.append(option);
     }
     args = rest;
-    return true;
 }
 
 bool TRecodeChoice::Load() const

@@ -86,12 +86,12 @@ int ImportVerb(QStringList args, bool (*Import)(const QString&), TImportOptions 
 // IN.tvd OUT [--sym|--lin|--layer T.tkd]: the map read and exported.
 int ExportVerb(QStringList args, bool (*Export)(const QString& Out, QString* Error), unsigned tables = RecodeAll);
 
-// Takes the recoding-table options allowed out of args, from the front,
-// and loads them (after the tables are cleared); false with a message on
-// standard error when a table does not load. Options it does not know are
-// left in args.
+// The recoding-table options allowed: Take moves them out of args (options
+// it does not know stay there); Load loads them after the tables are
+// cleared, false with a message on standard error when a table does not
+// load.
 struct TRecodeChoice {
     QStringList Files[3]; // sym, lin, layer
-    bool Take(QStringList& args, unsigned allowed);
+    void Take(QStringList& args, unsigned allowed);
     bool Load() const;
 };
