@@ -548,20 +548,23 @@ QString CommandLine(const QStringList& args)
     return q.join(QLatin1Char(' '));
 }
 
-// A chain of tool runs in one shell, started at once so that the chains
-// of all formats and maps run side by side.
+// A chain of tool runs in one shell; up to eight chains run side by side.
 struct TChain {
     QString what;
     QString dump;
+    QStringList script;
     std::unique_ptr<QProcess> process;
+    QString failed; // what a chain that did not run through said
 };
 
-void Start(TChain& c, const QStringList& script)
+constexpr std::size_t SideBySide = 8;
+
+void Start(TChain& c)
 {
     c.process = std::make_unique<QProcess>();
     c.process->setProcessChannelMode(QProcess::MergedChannels);
     c.process->start(QStringLiteral("/bin/sh"),
-                     {QStringLiteral("-c"), QStringLiteral("set -e\n") + script.join(QLatin1Char('\n'))});
+                     {QStringLiteral("-c"), QStringLiteral("set -e\n") + c.script.join(QLatin1Char('\n'))});
 }
 
 // Empty when the chain ran through; else what it said.
@@ -620,15 +623,15 @@ TEST_F(RoundTripEveryFormat, RoundTripEveryFormatKeepsWhatTheFormatHolds)
     };
     const std::vector<TFormat> formats = Formats();
 
-    // Every dump and every chain at once.
+    // Every dump and every chain.
     std::vector<TChain> chains;
     chains.reserve(std::size(maps) * (formats.size() + 1));
     for (const auto& m : maps) {
         TChain& c = chains.emplace_back();
         c.what = QLatin1String(m.name);
         c.dump = home->File(QLatin1String(m.name) + QStringLiteral(".dump"));
-        Start(c, {CommandLine({tool, QStringLiteral("dump"), m.file, QStringLiteral("--objects")}) + QStringLiteral(" >")
-                  + Quoted(c.dump)});
+        c.script = {CommandLine({tool, QStringLiteral("dump"), m.file, QStringLiteral("--objects")})
+                    + QStringLiteral(" >") + Quoted(c.dump)};
     }
     for (const TFormat& f : formats)
         for (const auto& m : maps) {
@@ -639,15 +642,21 @@ TEST_F(RoundTripEveryFormat, RoundTripEveryFormatKeepsWhatTheFormatHolds)
             c.what = QStringLiteral("%1 of %2").arg(QLatin1String(f.name), QLatin1String(m.name));
             c.dump = base + QStringLiteral(".dump");
             const QString file = base + QLatin1Char('.') + QLatin1String(f.extension), back = base + QStringLiteral(".tvd");
-            Start(c, {CommandLine(QStringList{tool, QLatin1String(f.exportVerb), m.file, file} + f.exportArgs),
-                      CommandLine(QStringList{tool, QLatin1String(f.importVerb), file, back} + f.importArgs),
-                      CommandLine({tool, QStringLiteral("dump"), back, QStringLiteral("--objects")})
-                          + QStringLiteral(" >") + Quoted(c.dump)});
+            c.script = {CommandLine(QStringList{tool, QLatin1String(f.exportVerb), m.file, file} + f.exportArgs),
+                        CommandLine(QStringList{tool, QLatin1String(f.importVerb), file, back} + f.importArgs),
+                        CommandLine({tool, QStringLiteral("dump"), back, QStringLiteral("--objects")})
+                            + QStringLiteral(" >") + Quoted(c.dump)};
         }
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        if (i >= SideBySide)
+            chains[i - SideBySide].failed = Finish(chains[i - SideBySide]);
+        Start(chains[i]);
+    }
+    for (std::size_t i = chains.size() > SideBySide ? chains.size() - SideBySide : 0; i < chains.size(); ++i)
+        chains[i].failed = Finish(chains[i]);
     std::map<QString, std::vector<TObject>> dumps;
     for (TChain& c : chains) {
-        const QString failed = Finish(c);
-        EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
+        EXPECT_TRUE(c.failed.isEmpty()) << c.failed.toStdString();
         dumps[c.what] = ParseDump(ReadAll(c.dump));
     }
 
