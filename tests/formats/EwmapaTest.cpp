@@ -111,6 +111,50 @@ TEST_F(Ewmapa, BothFormsReadBackToTheSameSegments)
     }
 }
 
+// Layer names holding blanks ("Warstwa 1", "Drogi gminne") are written as
+// one field, so their headers read back as the layers' groups and every
+// record comes back on its layer; with definitions read, each layer takes
+// its own colour.
+TEST_F(Ewmapa, LayerNamesWithBlanksKeepTheirRecords)
+{
+    const char* const names[] = {"Warstwa 1", "Drogi gminne", "Rowy\t2"};
+    for (unsigned i = 0; i < 3; ++i) {
+        MapLayers->Add(new T_Layer(i + 1, QString::fromUtf8(names[i]), 0x10 * (i + 1), 0, 1.3, 0, false));
+        auto* line = new T_Line(0, 0, i + 1, 0x10 * (i + 1), 0, 1.3);
+        line->AddPoint(100 + i, 200);
+        line->AddPoint(110 + i, 200);
+        MapObjects->Add(line);
+        MapObjects->Add(new T_Text(105 + i, 205, 0, HideBackgroundOff, TFont{}, QStringLiteral("t%1").arg(i), i + 1, clBlack));
+    }
+    const QByteArray out = Export(true);
+    for (const char* header : {"Warstwa_1 151", "Drogi_gminne 249", "Rowy_2 151", "Nazwa warstwy=Warstwa_1",
+                               "Pełna nazwa warstwy=Warstwa 1"})
+        EXPECT_TRUE(out.contains(cp1250::encode(QString::fromUtf8(header)))) << header;
+    for (bool definitions : {false, true}) {
+        MapObjects->RemoveList();
+        ClearLayerList();
+        prompt.ExpectYesNo(QStringLiteral("definicje warstw"), definitions);
+        {
+            ScopedPrompt scope(prompt);
+            ASSERT_TRUE(ImportEwmapa(home->File(QStringLiteral("out.ewm"))));
+        }
+        const auto lines = Objects<T_Line>();
+        const auto texts = Objects<T_Text>();
+        ASSERT_EQ(lines.size(), 3u) << definitions;
+        ASSERT_EQ(texts.size(), 3u) << definitions;
+        const char* const back[] = {"WARSTWA_1", "DROGI_GMINNE", "ROWY_2"};
+        for (unsigned i = 0; i < 3; ++i) {
+            EXPECT_EQ(LayerNameByNumber(lines[i]->LayerNumber), QLatin1String(back[i])) << definitions;
+            EXPECT_EQ(LayerNameByNumber(texts[i]->LayerNumber), QLatin1String(back[i])) << definitions;
+            EXPECT_DOUBLE_EQ(lines[i]->GetPoint(0).X, 100 + i);
+            EXPECT_EQ(texts[i]->Text, QStringLiteral("t%1").arg(i));
+            if (definitions) {
+                EXPECT_EQ(LayerByNumber(lines[i]->LayerNumber)->Color, 0x10u * (i + 1));
+            }
+        }
+    }
+}
+
 TEST_F(Ewmapa, SelectedObjectsAreLeftOut)
 {
     T_Line* line = BuildDrogi();

@@ -3,6 +3,7 @@
 #include "ExchangeSupport.h"
 
 #include "formats/geomap/GeoMapLines.h"
+#include "formats/geomap/GeoMapReader.h"
 #include "formats/geomap/GeoMapWriter.h"
 
 namespace {
@@ -54,9 +55,31 @@ TEST_F(GeoMapExport, IconvReadsTheFile)
                                                                  QStringLiteral("-t"), QStringLiteral("UTF-8"), path},
                                        QByteArray(), &code);
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(utf8.contains(":TX[Żółw]\r\n")) << utf8.toStdString();
-    EXPECT_TRUE(utf8.contains(":A2[kamień]\r\n"));
-    EXPECT_TRUE(utf8.contains(":TX[Długa]\r\n"));
+    EXPECT_TRUE(utf8.contains(":A2[kamień]\r\n")) << utf8.toStdString();
+    EXPECT_TRUE(utf8.contains(":A6[DROGI;255;4]\r\n"));
+    // Shown texts are in the DOS Polish letters GEO-MAP reads them in (Ż
+    // 161, ó 162, ł 146), which iconv does not know.
+    const QByteArray bytes = Bytes(path);
+    EXPECT_TRUE(bytes.contains(":TX[\xa1\xa2\x92w]\r\n"));
+    EXPECT_TRUE(bytes.contains(":TX[D\x92uga]\r\n"));
+}
+
+// Shown texts with every Polish letter, those whose code page bytes are
+// DOS letters too (Ł, Ą, ś, Ź) among them, come back as they were written.
+TEST_F(GeoMapExport, ShownTextsKeepEveryPolishLetter)
+{
+    const QString all = QStringLiteral("Łąka Ąę ść Źźż ŻÓó Ńń Ćł Śl Ęx 5%");
+    MapObjects->Add(new T_Text(100, 200, 0, HideBackgroundOff, TFont{}, all, 0, clBlack));
+    MapObjects->Add(new T_Memo({QStringLiteral("Łódź"), QStringLiteral("Świętokrzyska")}, 110, 210, 0, HideBackgroundOff,
+                               TFont{}, 0, clBlack));
+    const QString path = home->File(QStringLiteral("out.gmp"));
+    ASSERT_TRUE(ExportGeoMap(path));
+    MapObjects->RemoveList();
+    ASSERT_TRUE(ImportGeoMap(path));
+    QStringList texts;
+    for (T_Text* t : AttributeTexts(false))
+        texts << t->Text;
+    EXPECT_EQ(texts, (QStringList{all, QStringLiteral("Łódź"), QStringLiteral("Świętokrzyska")}));
 }
 
 TEST_F(GeoMapExport, LineCodesFromTheTableOrTheBuiltInList)
@@ -128,6 +151,24 @@ TEST_F(GeoMapExport, SymbolWithoutAnIntegerCodeIsSkipped)
     EXPECT_TRUE(out.contains("\r\n*1500 0 0 0.000000 1 0 0\r\n"));
     EXPECT_FALSE(out.contains("ABC"));
     EXPECT_EQ(out.count("\r\n*"), 1);
+}
+
+// A symbol whose code is no point code of the file (one not beginning with
+// 1, with no table naming it) is left out: it would read back as a line, a
+// text or nothing.
+TEST_F(GeoMapExport, SymbolWhoseCodeIsNoPointCodeIsSkipped)
+{
+    for (const char* code : {"1101", "601", "4511", "307"})
+        MapObjects->Add(new T_Symbol(QString(), 100, 200, 0, 0, QLatin1String(code), 0, clBlack));
+    const QByteArray out = Export();
+    EXPECT_TRUE(out.contains("*1101 "));
+    for (const char* code : {"*601 ", "*4511 ", "*307 "})
+        EXPECT_FALSE(out.contains(code)) << code;
+    MapObjects->RemoveList();
+    ASSERT_TRUE(ImportGeoMap(home->File(QStringLiteral("out.gmp"))));
+    EXPECT_EQ(Objects<T_Symbol>().size(), 1u);
+    EXPECT_TRUE(Objects<T_Line>().empty());
+    EXPECT_TRUE(AttributeTexts(false).empty());
 }
 
 TEST_F(GeoMapExport, FailedWriteKeepsTheOldFileAndSaysSo)

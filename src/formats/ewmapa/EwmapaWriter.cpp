@@ -39,12 +39,26 @@ QString Hex6(TColor C)
     return QStringLiteral("%1").arg(qulonglong(C), 6, 16, QLatin1Char('0')).toUpper();
 }
 
+} // namespace
+
+QString EwmapaHeaderName(const QString& Name)
+{
+    QString name = Name.left(40);
+    for (QChar& c : name)
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+            c = QLatin1Char('_');
+    return name.isEmpty() ? QStringLiteral("0") : name;
+}
+
+namespace {
+
 void WriteLayerDefinition(TTextFile& F, const T_Layer& Layer, const char* Kind)
 {
     const QString base = LayerBaseName(Layer.Name);
     QStringList l;
     l << QStringLiteral("***") << QStringLiteral("Typ warstwy=") + QLatin1String(Kind)
-      << QStringLiteral("Nazwa warstwy=") + RecodeLayerName(base) << QStringLiteral("Pełna nazwa warstwy=") + base
+      << QStringLiteral("Nazwa warstwy=") + EwmapaHeaderName(RecodeLayerName(base))
+      << QStringLiteral("Pełna nazwa warstwy=") + base
       << QStringLiteral("**") << QStringLiteral("Numer podwarstwy=") + QString::number(Layer.SubLayer)
       << QStringLiteral("Nazwa podwarstwy=") << QStringLiteral("Pełna nazwa podwarstwy=")
       << QStringLiteral("Kolor=") + Hex6(Layer.Color) << QStringLiteral("Kolor dla wyrysu=") + Hex6(Layer.Color)
@@ -113,7 +127,7 @@ public:
         const int lineGroup = split_ >= 0 ? 151 : 23;
         const int textGroup = split_ >= 0 ? 249 : 121;
         if (!withLayers_)
-            F_.WriteLine(LineLayer + QLatin1Char(' ') + QString::number(lineGroup));
+            F_.WriteLine(EwmapaHeaderName(LineLayer) + QLatin1Char(' ') + QString::number(lineGroup));
         scale2_.clear();
         EwmapaAppendFixed(scale2_, MapViewport->Scale / 1000.0, 2);
         scale8_.clear();
@@ -132,7 +146,7 @@ public:
         }
         if (!withLayers_) {
             F_.WriteBytesLine(EwmapaGroupStart);
-            F_.WriteLine(TextLayer + QLatin1Char(' ') + QString::number(textGroup));
+            F_.WriteLine(EwmapaHeaderName(TextLayer) + QLatin1Char(' ') + QString::number(textGroup));
         }
         for (int i = 0; i < count; ++i) {
             T_Node* node = MapObjects->GetItems(i);
@@ -159,7 +173,7 @@ private:
             return;
         const T_Layer* layer = LayerByNumber(Node.LayerNumber);
         QString name = layer ? LayerBaseName(layer->Name).left(40) : QStringLiteral("0");
-        name = RecodeLayerName(name).left(40);
+        name = EwmapaHeaderName(RecodeLayerName(name));
         if (name == lastName_ && Code == lastCode_)
             return;
         lastName_ = name;
@@ -353,8 +367,8 @@ bool WriteEwmapaLayerList(const QString& FileName, QString* Error)
         F.WriteBytesLine("l 0");
         F.WriteBytesLine("t 0");
         for (const T_Layer* layer : *MapLayers) {
-            const QString tail =
-                RecodeLayerName(LayerBaseName(layer->Name)) + QLatin1Char(' ') + QString::number(LayerSubNumber(*layer));
+            const QString tail = EwmapaHeaderName(RecodeLayerName(LayerBaseName(layer->Name))) + QLatin1Char(' ')
+                + QString::number(LayerSubNumber(*layer));
             F.WriteLine(QStringLiteral("l ") + tail);
             F.WriteLine(QStringLiteral("t ") + tail);
         }

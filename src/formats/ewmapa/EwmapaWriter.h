@@ -29,3 +29,9 @@ bool WriteEwmapaLayerList(const QString& FileName, QString* Error = nullptr);
 // The sub-layer number written for a layer: the integer after " podw." in
 // its name, else (also when that is no integer) its SubLayer.
 int LayerSubNumber(const T_Layer& Layer);
+
+// A layer name as a group header and a layer definition write it: one
+// field of at most 40 characters, its blanks and tabs turned into "_" (a
+// blank would end the name there and make the rest read as the group code
+// or a shifted header), "0" for an empty name.
+QString EwmapaHeaderName(const QString& Name);

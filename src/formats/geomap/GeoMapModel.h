@@ -62,3 +62,6 @@ unsigned GeoMapColor(int Number);
 // page's "Ł", "Ą", "ś" and "Ź": such letters come back as "Ó", "Ń", "Ł"
 // and "Ą".
 QString MazoviaToPolish(std::string_view Bytes);
+// The bytes a shown value is written in: the Polish letters in the DOS
+// code MazoviaToPolish reads, every other character in the code page.
+std::string PolishToMazovia(const QString& Text);

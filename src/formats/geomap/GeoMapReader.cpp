@@ -451,6 +451,40 @@ unsigned GeoMapColor(int Number)
     }
 }
 
+namespace {
+
+// The DOS Polish letters of shown values, both ways.
+struct TMazoviaLetter {
+    unsigned char Byte;
+    char16_t Letter;
+};
+constexpr TMazoviaLetter MazoviaLetters[] = {
+    {134, u'ą'}, {141, u'ć'}, {143, u'Ą'}, {144, u'Ę'}, {145, u'ę'}, {146, u'ł'}, {149, u'Ć'}, {152, u'Ś'},
+    {156, u'Ł'}, {158, u'ś'}, {160, u'Ź'}, {161, u'Ż'}, {162, u'ó'}, {163, u'Ó'}, {164, u'ń'}, {165, u'Ń'},
+    {166, u'ź'}, {167, u'ż'},
+};
+
+} // namespace
+
+std::string PolishToMazovia(const QString& Text)
+{
+    std::string out;
+    out.reserve(std::size_t(Text.size()));
+    for (const QChar c : Text) {
+        const TMazoviaLetter* letter = nullptr;
+        for (const TMazoviaLetter& m : MazoviaLetters)
+            if (m.Letter == c.unicode())
+                letter = &m;
+        if (letter) {
+            out += char(letter->Byte);
+        } else {
+            const QByteArray b = cp1250::encode(QString(c));
+            out.append(b.constData(), std::size_t(b.size()));
+        }
+    }
+    return out;
+}
+
 QString MazoviaToPolish(std::string_view Bytes)
 {
     QString out;

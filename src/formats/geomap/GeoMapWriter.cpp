@@ -117,8 +117,9 @@ void WriteTextObject(TTextFile& F, double AngleDegrees, const QString& Text, dou
     AppendFixed(s, -AngleDegrees / DegreesPerRadian, 6);
     s += " 1 0 0";
     WriteLine(F, s);
+    // Shown texts are read in the DOS Polish letters (peers write them so).
     s = ":TX[";
-    AppendText(s, Text);
+    s += PolishToMazovia(Text);
     s += ']';
     WriteLine(F, s);
     s.assign(13, ' ');
@@ -192,9 +193,12 @@ void WriteGeoMap(TTextFile& F)
         case otSymbol: {
             auto* symbol = static_cast<T_Symbol*>(node);
             const QString code = RecodeSymbolCode(symbol->Code);
+            // The file's point objects are the codes beginning with 1: any
+            // other code would be read back as a line (2, 4, 5), a text
+            // (6, 7, 8) or nothing, so such a symbol is not written.
             bool integer = false;
             code.toInt(&integer);
-            if (!integer)
+            if (!integer || !code.startsWith(QLatin1Char('1')))
                 break;
             s = '*';
             AppendText(s, code);
