@@ -113,8 +113,10 @@ with open(work + "/tin.txt", "w") as f, open(work + "/tin.q", "w") as g:
 PY
 }
 echo
-echo "Triangulation, whole process on one core (best of two runs):"
-for run in "100000 0 target" "1000000 0 target" "100000 1 info" "41 grid target" "200 grid target"; do
+echo "Triangulation, whole process on one core (best of two runs). On the 41 x 41"
+echo "grid the start of the processes outweighs the work: its target is the build"
+echo "itself beside qdelaunay in bench_tin (BM_TriangulateAgainstQdelaunay/0)."
+for run in "100000 0 target" "1000000 0 target" "100000 1 info" "41 grid info" "200 grid target"; do
   set -- $run
   tin_points "$1" 7 "$2"
   ours=$(seconds taskset -c "$core" "$tool" triangulate "$work/tin.txt" "$work/tin.out")
