@@ -89,29 +89,40 @@ if ! command -v qdelaunay >/dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends qhull-bin >/dev/null \
     || { apt-get update >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends qhull-bin >/dev/null; }
 fi
-tin_points() {  # N SEED SORTED -> $work/tin.txt (x y z) and $work/tin.q (qhull)
+# KIND is 0 (random), 1 (random, sorted by X) or grid (a levelling grid of
+# N x N points 50 m apart at map coordinates; qhull gets them relative to the
+# first point, as its arithmetic at map coordinates loses the digits that
+# decide cocircular points).
+tin_points() {  # N SEED KIND -> $work/tin.txt (x y z) and $work/tin.q (qhull)
   python3 - "$1" "$2" "$3" "$work" <<'PY'
 import random, sys
-n, seed, sort, work = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3] == "1", sys.argv[4]
+n, seed, kind, work = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
 r = random.Random(seed)
-pts = [(round(r.uniform(0, 1000), 3), round(r.uniform(0, 1000), 3)) for _ in range(n)]
-if sort:
+if kind == "grid":
+    pts = [(5800000 + 50.0 * i, 7500000 + 50.0 * j) for i in range(n) for j in range(n)]
+else:
+    pts = [(round(r.uniform(0, 1000), 3), round(r.uniform(0, 1000), 3)) for _ in range(n)]
+if kind == "1":
     pts.sort()
+x0, y0 = pts[0] if kind == "grid" else (0, 0)
 with open(work + "/tin.txt", "w") as f, open(work + "/tin.q", "w") as g:
-    g.write("2\n%d\n" % n)
+    g.write("2\n%d\n" % len(pts))
     for x, y in pts:
         f.write("%.3f %.3f %.2f\n" % (x, y, 100 + (x + y) / 100))
-        g.write("%.3f %.3f\n" % (x, y))
+        g.write("%.3f %.3f\n" % (x - x0, y - y0))
 PY
 }
 echo
-echo "Triangulation, whole process on one core (best of two runs):"
-for run in "100000 0 target" "1000000 0 target" "100000 1 info"; do
+echo "Triangulation, whole process on one core (best of two runs). On the 41 x 41"
+echo "grid the start of the processes outweighs the work: its target is the build"
+echo "itself beside qdelaunay in bench_tin (BM_TriangulateAgainstQdelaunay/0)."
+for run in "100000 0 target" "1000000 0 target" "100000 1 info" "41 grid info" "200 grid target"; do
   set -- $run
   tin_points "$1" 7 "$2"
   ours=$(seconds taskset -c "$core" "$tool" triangulate "$work/tin.txt" "$work/tin.out")
   label="$1 random points"
   [ "$2" = 1 ] && label="$1 points sorted by X"
+  [ "$2" = grid ] && label="levelling grid $1 x $1"
   if command -v qdelaunay >/dev/null; then
     qhull=$(seconds taskset -c "$core" sh -c 'qdelaunay Qt i <"$1" >"$2"' sh "$work/tin.q" "$work/tin.qout")
     python3 - "$label" "$ours" "$qhull" "$3" <<'PY'

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -95,7 +96,14 @@ namespace {
 // least TinyCoordinate, so no term of a difference is below 2^-152, and
 // the in-circle determinant's products of four differences, with their
 // rounding terms, stay far above the smallest normal double (2^-1022).
-using Expansion = std::vector<double>;
+// The terms live in a fixed array sized for the worst case of each step
+// (a product has at most twice the product of the lengths, a sum the sum of
+// them): on a levelling grid nearly every new point is cocircular with its
+// neighbours and takes this path, so it must not allocate.
+template<int N> struct Expansion {
+    int n = 0;
+    double t[N];
+};
 
 void TwoSum(double a, double b, double& x, double& y)
 {
@@ -104,67 +112,70 @@ void TwoSum(double a, double b, double& x, double& y)
     y = (a - av) + (b - bv);
 }
 
-// e + b.
-void Grow(Expansion& e, double b, Expansion& scratch)
+// e += b, in place: a term is written at or before the place it was read.
+template<int N> void Grow(Expansion<N>& e, double b)
 {
-    scratch.clear();
     double q = b;
-    for (double c : e) {
+    int k = 0;
+    for (int i = 0; i < e.n; ++i) {
         double x, y;
-        TwoSum(q, c, x, y);
+        TwoSum(q, e.t[i], x, y);
         if (y != 0)
-            scratch.push_back(y);
+            e.t[k++] = y;
         q = x;
     }
     if (q != 0)
-        scratch.push_back(q);
-    e.swap(scratch);
+        e.t[k++] = q;
+    e.n = k;
 }
 
-Expansion Sum(Expansion e, const Expansion& f)
+template<int A, int B> Expansion<A + B> Sum(const Expansion<A>& e, const Expansion<B>& f)
 {
-    Expansion scratch;
-    for (double b : f)
-        Grow(e, b, scratch);
-    return e;
+    Expansion<A + B> h;
+    std::copy(e.t, e.t + e.n, h.t);
+    h.n = e.n;
+    for (int i = 0; i < f.n; ++i)
+        Grow(h, f.t[i]);
+    return h;
 }
 
-Expansion Product(const Expansion& e, const Expansion& f)
+template<int A, int B> Expansion<2 * A * B> Product(const Expansion<A>& e, const Expansion<B>& f)
 {
-    Expansion h, scratch;
-    for (double a : e)
-        for (double b : f) {
+    Expansion<2 * A * B> h;
+    for (int i = 0; i < e.n; ++i)
+        for (int j = 0; j < f.n; ++j) {
+            const double a = e.t[i], b = f.t[j];
             const double x = a * b, y = std::fma(a, b, -x);
             if (y != 0)
-                Grow(h, y, scratch);
+                Grow(h, y);
             if (x != 0)
-                Grow(h, x, scratch);
+                Grow(h, x);
         }
     return h;
 }
 
-Expansion Difference(double a, double b)
+Expansion<2> Difference(double a, double b)
 {
     double x, y;
     TwoSum(a, -b, x, y);
-    Expansion e;
+    Expansion<2> e;
     if (y != 0)
-        e.push_back(y);
+        e.t[e.n++] = y;
     if (x != 0)
-        e.push_back(x);
+        e.t[e.n++] = x;
     return e;
 }
 
-Expansion Negated(Expansion e)
+template<int N> Expansion<N> Negated(Expansion<N> e)
 {
-    for (double& d : e)
-        d = -d;
+    for (int i = 0; i < e.n; ++i)
+        e.t[i] = -e.t[i];
     return e;
 }
 
-int SignOf(const Expansion& e)
+template<int N> int SignOf(const Expansion<N>& e)
 {
-    return e.empty() ? 0 : e.back() > 0 ? 1 : -1;
+    return e.n == 0 ? 0 : e.t[e.n - 1] > 0 ? 1 : -1;
 }
 
 int SignOf(double d)
@@ -203,11 +214,11 @@ int trian_detail::InCircle(double ax, double ay, double bx, double by, double cx
                              + (std::fabs(adx * bdy) + std::fabs(ady * bdx)) * clift;
     if (std::fabs(det) > InCircleBound * permanent)
         return SignOf(det);
-    const Expansion eadx = Difference(ax, dx), eady = Difference(ay, dy);
-    const Expansion ebdx = Difference(bx, dx), ebdy = Difference(by, dy);
-    const Expansion ecdx = Difference(cx, dx), ecdy = Difference(cy, dy);
-    auto lift = [](const Expansion& x, const Expansion& y) { return Sum(Product(x, x), Product(y, y)); };
-    auto cross = [](const Expansion& x0, const Expansion& y0, const Expansion& x1, const Expansion& y1) {
+    const Expansion<2> eadx = Difference(ax, dx), eady = Difference(ay, dy);
+    const Expansion<2> ebdx = Difference(bx, dx), ebdy = Difference(by, dy);
+    const Expansion<2> ecdx = Difference(cx, dx), ecdy = Difference(cy, dy);
+    auto lift = [](const Expansion<2>& x, const Expansion<2>& y) { return Sum(Product(x, x), Product(y, y)); };
+    auto cross = [](const Expansion<2>& x0, const Expansion<2>& y0, const Expansion<2>& x1, const Expansion<2>& y1) {
         return Sum(Product(x0, y1), Negated(Product(y0, x1)));
     };
     return SignOf(Sum(Sum(Product(lift(eadx, eady), cross(ebdx, ebdy, ecdx, ecdy)),
@@ -223,175 +234,17 @@ QString TTriangulation::OutOfRangeText()
 
 namespace {
 
-// The construction tests every live triangle's circumcircle for every new
-// point. Here a triangle is tested only when its circle's box, clipped to
-// the points' extent and widened by a margin, holds the point; the boxes
-// sit in a pyramid of grids, each box in the finest level whose cells are
-// larger than it (so in at most 2 x 2 cells). The box holds the true circle
-// (the radius passed in covers the error of the computed centre), so every
-// triangle the exact test would delete is among those tested; they are then
-// handled in slot order, so the deleted set, the edge order, the slot reuse
-// and the output are the full scan's.
-// A cell keeps its boxes side by side (in single precision, relative to the
-// extent's corner, rounded outwards), so a query reads memory in order.
-class CircleIndex {
-public:
-    CircleIndex(double minX, double minY, double maxX, double maxY, size_t points)
-        : minX_(minX), minY_(minY), maxX_(maxX), maxY_(maxY)
-    {
-        const double extX = maxX - minX, extY = maxY - minY;
-        const double t = std::max(extX, extY);
-        // About two points to a cell at the finest level.
-        double cell = std::sqrt(extX * extY / std::max<double>(1, points / 2.0));
-        cell = std::max(cell, t / 65536);
-        for (;;) {
-            Level l;
-            l.size = cell;
-            l.nx = int(std::min(extX / cell, 1e6)) + 1;
-            l.ny = int(std::min(extY / cell, 1e6)) + 1;
-            l.offset = cells_;
-            cells_ += size_t(l.nx) * size_t(l.ny);
-            levels_.push_back(l);
-            if (l.nx <= 1 && l.ny <= 1)
-                break;
-            cell *= 2;
-        }
-        // Coarsest first: the queries go from the coarse levels to the fine.
-        std::reverse(levels_.begin(), levels_.end());
-        cell_.resize(cells_);
-    }
-
-    void Reserve(size_t slotTotal) { member_.reserve(slotTotal); }
-
-    // A circle of radius r about (cx, cy); an infinite r reaches every
-    // point, a negative one none.
-    void Insert(int slot, double cx, double cy, double r)
-    {
-        if (member_.size() <= size_t(slot))
-            member_.resize(size_t(slot) + 1);
-        Members& m = member_[size_t(slot)];
-        m.count = 0;
-        if (!(r >= 0))
-            return;
-        const double margin = r * 1e-7 + (std::fabs(cx) + std::fabs(cy)) * 1e-13;
-        const double x0 = std::max(cx - r - margin, minX_), y0 = std::max(cy - r - margin, minY_);
-        const double x1 = std::min(cx + r + margin, maxX_), y1 = std::min(cy + r + margin, maxY_);
-        if (!(x0 <= x1 && y0 <= y1))
-            return; // never reaches a point
-        Entry e;
-        e.x0 = Down(x0 - minX_);
-        e.y0 = Down(y0 - minY_);
-        e.x1 = Up(x1 - minX_);
-        e.y1 = Up(y1 - minY_);
-        e.slot = slot;
-        // Larger by more than the rounding of the cell numbers, so that the
-        // box's ends are at most one cell apart.
-        const double side = std::max(x1 - x0, y1 - y0) * (1 + 1e-9);
-        size_t li = 0;
-        for (size_t i = levels_.size(); i-- > 0;)
-            if (levels_[i].size >= side) {
-                li = i;
-                break;
-            }
-        const Level& l = levels_[li];
-        const int ix0 = CellX(l, x0), ix1 = CellX(l, x1);
-        const int iy0 = CellY(l, y0), iy1 = CellY(l, y1);
-        for (int ix = ix0; ix <= ix1 && m.count < 4; ++ix)
-            for (int iy = iy0; iy <= iy1 && m.count < 4; ++iy) {
-                const size_t c = l.offset + size_t(ix) * size_t(l.ny) + size_t(iy);
-                m.cell[m.count] = c;
-                m.index[m.count] = int(cell_[c].size());
-                ++m.count;
-                cell_[c].push_back(e);
-            }
-    }
-
-    void Remove(int slot)
-    {
-        Members& m = member_[size_t(slot)];
-        for (int k = 0; k < m.count; ++k) {
-            std::vector<Entry>& v = cell_[m.cell[k]];
-            const int at = m.index[k];
-            if (size_t(at) + 1 != v.size()) {
-                v[size_t(at)] = v.back();
-                // The entry moved in takes its new place.
-                Members& moved = member_[size_t(v[size_t(at)].slot)];
-                for (int j = 0; j < moved.count; ++j)
-                    if (moved.cell[j] == m.cell[k]) {
-                        moved.index[j] = at;
-                        break;
-                    }
-            }
-            v.pop_back();
-        }
-        m.count = 0;
-    }
-
-    // Calls f(slot) for every triangle whose box holds (x, y).
-    template<class F> void Query(double x, double y, F&& f) const
-    {
-        const double rx = x - minX_, ry = y - minY_;
-        for (const Level& l : levels_) {
-            const size_t c = l.offset + size_t(CellX(l, x)) * size_t(l.ny) + size_t(CellY(l, y));
-            for (const Entry& e : cell_[c])
-                if (rx >= e.x0 && rx <= e.x1 && ry >= e.y0 && ry <= e.y1)
-                    f(e.slot);
-        }
-    }
-
-private:
-    struct Level {
-        double size = 0;
-        int nx = 1, ny = 1;
-        size_t offset = 0;
-    };
-    struct Entry {
-        float x0, y0, x1, y1;
-        int slot;
-    };
-    struct Members {
-        size_t cell[4];
-        int index[4];
-        int count = 0;
-    };
-
-    // Single precision, rounded outwards (the margin covers the rest).
-    static float Down(double v)
-    {
-        float f = float(v);
-        return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
-    }
-    static float Up(double v)
-    {
-        float f = float(v);
-        return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
-    }
-    int CellX(const Level& l, double x) const
-    {
-        const double c = (x - minX_) / l.size;
-        return c <= 0 ? 0 : std::min(int(c), l.nx - 1);
-    }
-    int CellY(const Level& l, double y) const
-    {
-        const double c = (y - minY_) / l.size;
-        return c <= 0 ? 0 : std::min(int(c), l.ny - 1);
-    }
-
-    double minX_, minY_, maxX_, maxY_;
-    std::vector<Level> levels_;
-    size_t cells_ = 0;
-    std::vector<std::vector<Entry>> cell_;
-    std::vector<Members> member_;
-};
-
 // A live triangle: its vertices, the sign of their orientation, and its
 // circle as computed: a point nearer the centre than sqrt(inner2) is surely
 // inside the true circle, one farther than sqrt(outer2) surely outside; in
 // between the exact in-circle test decides.
+// nb[k] is the triangle across the side opposite v[k] (-1: none, outside
+// the enclosing triangle).
 struct Slot {
     int v[3];
     int orientation;
     double cx, cy, inner2, outer2;
+    int nb[3];
 };
 
 // The circle through a, b and the new point e, with a bound of the error of
@@ -507,8 +360,33 @@ TTriangulation::MakeResult TTriangulation::Make2(const std::vector<TTrianPoint>&
     int highWater = 1; // slots below it have been used
     // Every point lies inside the enclosing triangle's circle.
     const double everywhere = std::numeric_limits<double>::infinity();
-    slotTab[0] = {{count, count + 1, count + 2}, 1, 0, 0, everywhere, everywhere};
+    slotTab[0] = {{count, count + 1, count + 2}, 1, 0, 0, everywhere, everywhere, {-1, -1, -1}};
 
+    // Whether the circle of a slot's triangle holds (ex, ey), on the circle
+    // counting as inside. The decision is exact: a rounded one can delete a
+    // set of triangles that is not star-shaped from the point, and the new
+    // triangles then overlap.
+    auto holds = [&](int s, double ex, double ey) {
+        const Slot& tr = slotTab[size_t(s)];
+        double d2 = (ex - tr.cx) * (ex - tr.cx);
+        if (d2 > tr.outer2)
+            return false;
+        d2 += (ey - tr.cy) * (ey - tr.cy);
+        if (d2 > tr.outer2)
+            return false;
+        if (!(d2 < tr.inner2)) {
+            const size_t a = size_t(tr.v[0]), b = size_t(tr.v[1]), c = size_t(tr.v[2]);
+            if (trian_detail::InCircle(px[a], py[a], px[b], py[b], px[c], py[c], ex, ey) * tr.orientation < 0)
+                return false;
+        }
+        return true;
+    };
+
+    // Where a walk starts: a pyramid of grids over the points, the finest
+    // of about two points to a cell, each cell keeping the last point that
+    // went in there, and per point a live triangle through it. The walk
+    // starts from the finest cell that has a point, so it is short whatever
+    // order the points come in.
     double pminX = 1e300, pminY = 1e300, pmaxX = -1e300, pmaxY = -1e300;
     for (int i = 0; i < count; ++i) {
         pminX = std::min(pminX, px[size_t(i)]);
@@ -516,84 +394,212 @@ TTriangulation::MakeResult TTriangulation::Make2(const std::vector<TTrianPoint>&
         pminY = std::min(pminY, py[size_t(i)]);
         pmaxY = std::max(pmaxY, py[size_t(i)]);
     }
-    CircleIndex index(pminX, pminY, pmaxX, pmaxY, size_t(count));
-    index.Reserve(slotCount);
-    index.Insert(0, 0, 0, everywhere);
+    struct HintLevel {
+        double cell;
+        int nx, ny;
+        std::vector<int> point;
+    };
+    std::vector<HintLevel> hints;
+    {
+        double cell = std::max(std::sqrt((pmaxX - pminX) * (pmaxY - pminY) / std::max(1.0, count / 2.0)),
+                               std::max(pmaxX - pminX, pmaxY - pminY) / 4096);
+        for (;;) {
+            const int nx = int((pmaxX - pminX) / cell) + 1, ny = int((pmaxY - pminY) / cell) + 1;
+            if (nx * ny <= 4)
+                break;
+            hints.push_back({cell, nx, ny, std::vector<int>(size_t(nx) * size_t(ny), -1)});
+            cell *= 2;
+        }
+    }
+    auto hintCell = [&](HintLevel& l, double x, double y) -> int& {
+        const int ix = std::min(int((x - pminX) / l.cell), l.nx - 1);
+        const int iy = std::min(int((y - pminY) / l.cell), l.ny - 1);
+        return l.point[size_t(ix) * size_t(l.ny) + size_t(iy)];
+    };
+    // A live triangle through each point in the triangulation: every new
+    // triangle is set for its three corners, and a triangle is deleted only
+    // when a new one is made through each of its corners that stays.
+    std::vector<int> through(size_t(count) + 3, 0);
 
+    // The triangle that holds (ex, ey), walking from slot s across each side
+    // that has the point beyond it. The side tried first is drawn at random,
+    // so the walk cannot circle among triangles of one circle.
+    std::uint32_t walkState = 0x9e3779b9u;
+    auto locate = [&](int s, double ex, double ey) {
+        for (;;) {
+            const Slot& tr = slotTab[size_t(s)];
+            walkState = walkState * 1664525u + 1013904223u;
+            const int first = int((walkState >> 16) % 3);
+            int next = -1;
+            for (int i = 0; i < 3; ++i) {
+                const int k = (first + i) % 3;
+                const size_t a = size_t(tr.v[(k + 1) % 3]), b = size_t(tr.v[(k + 2) % 3]);
+                if (trian_detail::Orientation(px[a], py[a], px[b], py[b], ex, ey) * tr.orientation < 0) {
+                    next = tr.nb[k];
+                    break;
+                }
+            }
+            if (next < 0)
+                return s;
+            s = next;
+        }
+    };
+
+    // A side of the cavity: its ends as held by the deleted triangle, and
+    // the triangle beyond it with the place of the side in that triangle.
+    struct CavitySide {
+        int a, b;
+        int outside, outsideSide;
+        int slot, side; // the deleted triangle it came from
+    };
     std::vector<int> deleted;
-    std::vector<std::array<int, 2>> edges;
+    std::vector<CavitySide> edges;
+    // Which point last looked at a slot, which last deleted it, and where
+    // the list of the cavity's sides holds each side of a deleted slot.
+    std::vector<int> visited(slotTab.size(), -1), taken(slotTab.size(), -1);
+    std::vector<int> listPlace(3 * slotTab.size());
+    // Per old vertex, the first new triangle through it (and its place there):
+    // the second one through it is its neighbour across the side to the point.
+    std::vector<int> fanSlot(size_t(count) + 3), fanPlace(size_t(count) + 3), fanPoint(size_t(count) + 3, -1);
+    // A flat triangle cannot arise with the exact tests (a side of the cavity
+    // in line with the point would put the point outside the deleted
+    // triangle's circle), but were one made, the walk and the search over
+    // neighbours could no longer be trusted: every later point then tests
+    // every live triangle.
+    bool flatSeen = false;
+    int last = 0;
     for (int e = 0; e < count; ++e) {
         const double ex = px[size_t(e)], ey = py[size_t(e)];
-        // 5. The cavity: the triangles whose circle holds the point (on the
-        // circle counts as inside), among those whose box holds it. The
-        // decision is exact: a rounded one can delete a set of triangles
-        // that is not star-shaped from the point, and the new triangles
-        // then overlap.
+        // 5. The cavity: the triangles whose circle holds the point. In a
+        // Delaunay triangulation they are connected, and the triangle that
+        // holds the point is one of them; they are found from it across
+        // sides, each triangle tested once.
         deleted.clear();
-        index.Query(ex, ey, [&](int s) {
-            const Slot& tr = slotTab[size_t(s)];
-            double d2 = (ex - tr.cx) * (ex - tr.cx);
-            if (d2 > tr.outer2)
-                return;
-            d2 += (ey - tr.cy) * (ey - tr.cy);
-            if (d2 > tr.outer2)
-                return;
-            if (!(d2 < tr.inner2)) {
-                const size_t a = size_t(tr.v[0]), b = size_t(tr.v[1]), c = size_t(tr.v[2]);
-                if (trian_detail::InCircle(px[a], py[a], px[b], py[b], px[c], py[c], ex, ey) * tr.orientation < 0)
-                    return;
+        if (!flatSeen) {
+            int from = last;
+            for (HintLevel& l : hints) {
+                const int near = hintCell(l, ex, ey);
+                if (near >= 0) {
+                    // A point that a later one in the same place put out
+                    // of the triangulation keeps no triangle.
+                    const Slot& h = slotTab[size_t(through[size_t(near)])];
+                    if (h.v[0] == near || h.v[1] == near || h.v[2] == near)
+                        from = through[size_t(near)];
+                    break;
+                }
             }
-            deleted.push_back(s);
-        });
+            const int start = locate(from, ex, ey);
+            visited[size_t(start)] = e;
+            if (holds(start, ex, ey))
+                deleted.push_back(start);
+            for (size_t i = 0; i < deleted.size(); ++i) {
+                const Slot& tr = slotTab[size_t(deleted[i])];
+                for (int n : tr.nb)
+                    if (n >= 0 && visited[size_t(n)] != e) {
+                        visited[size_t(n)] = e;
+                        if (holds(n, ex, ey))
+                            deleted.push_back(n);
+                    }
+            }
+        } else {
+            for (int s = 0; s < highWater; ++s)
+                if (slotTab[size_t(s)].v[0] >= 0 && holds(s, ex, ey))
+                    deleted.push_back(s);
+        }
         std::sort(deleted.begin(), deleted.end());
-        // 6. Edge collection in slot order.
+        // 6. Edge collection in slot order: a side goes on the list when
+        // its first triangle is taken off, and off the list (the last entry
+        // moving into its place) when its second one is; the list's order
+        // decides the new triangles' slots. A side is shared when the
+        // triangle across it is deleted too; the sides' places in the list
+        // are kept, so no search is needed (cavities on a grid taken row by
+        // row have hundreds of sides).
+        for (int s : deleted)
+            taken[size_t(s)] = e;
         edges.clear();
         for (int s : deleted) {
             Slot& tr = slotTab[size_t(s)];
             stack[--sp] = s;
-            index.Remove(s);
             const std::array<int, 2> own[3] = {{tr.v[1], tr.v[2]}, {tr.v[0], tr.v[2]}, {tr.v[0], tr.v[1]}};
-            for (const auto& edge : own) {
-                bool shared = false;
-                if (edges.size() > 2) {
-                    for (size_t j = 0; j < edges.size(); ++j)
-                        if (edges[j] == edge) {
-                            edges[j] = edges.back();
-                            edges.pop_back();
-                            shared = true;
-                            break;
-                        }
+            for (int k = 0; k < 3; ++k) {
+                const auto& edge = own[k];
+                const int o = tr.nb[k];
+                int at = -1;
+                if (flatSeen) {
+                    if (edges.size() > 2)
+                        for (size_t j = 0; j < edges.size(); ++j)
+                            if (edges[j].a == edge[0] && edges[j].b == edge[1]) {
+                                at = int(j);
+                                break;
+                            }
+                } else if (o >= 0 && o < s && taken[size_t(o)] == e) {
+                    for (int q = 0; q < 3; ++q)
+                        if (slotTab[size_t(o)].nb[q] == s)
+                            at = listPlace[size_t(o) * 3 + size_t(q)];
                 }
-                if (!shared)
-                    edges.push_back(edge);
+                if (at >= 0) {
+                    edges[size_t(at)] = edges.back();
+                    listPlace[size_t(edges[size_t(at)].slot) * 3 + size_t(edges[size_t(at)].side)] = at;
+                    edges.pop_back();
+                    continue;
+                }
+                int place = -1;
+                if (o >= 0)
+                    for (int q = 0; q < 3; ++q) {
+                        const int w = slotTab[size_t(o)].v[q];
+                        if (w != edge[0] && w != edge[1])
+                            place = q;
+                    }
+                listPlace[size_t(s) * 3 + size_t(k)] = int(edges.size());
+                edges.push_back({edge[0], edge[1], o, place, s, k});
             }
             tr.v[0] = -1;
         }
         // 7. New triangles from the point.
-        for (const auto& edge : edges) {
+        for (const CavitySide& edge : edges) {
             if (sp >= stack.size()) {
                 stack.push_back(int(stack.size()));
                 slotTab.emplace_back();
+                visited.push_back(-1);
+                taken.push_back(-1);
+                listPlace.resize(3 * slotTab.size());
             }
             const int s = stack[sp++];
             highWater = std::max(highWater, s + 1);
             Slot& tr = slotTab[size_t(s)];
-            tr.v[0] = edge[0];
-            tr.v[1] = edge[1];
+            tr.v[0] = edge.a;
+            tr.v[1] = edge.b;
             tr.v[2] = e;
-            const Circle c = CircleThrough(px[size_t(edge[0])], py[size_t(edge[0])], px[size_t(edge[1])],
-                                           py[size_t(edge[1])], ex, ey);
+            tr.nb[0] = tr.nb[1] = -1;
+            tr.nb[2] = edge.outside;
+            if (edge.outside >= 0 && edge.outsideSide >= 0)
+                slotTab[size_t(edge.outside)].nb[edge.outsideSide] = s;
+            for (int place = 0; place < 2; ++place) {
+                const size_t w = size_t(tr.v[place]);
+                if (fanPoint[w] == e) {
+                    const int o = fanSlot[w];
+                    tr.nb[1 - place] = o;
+                    slotTab[size_t(o)].nb[1 - fanPlace[w]] = s;
+                } else {
+                    fanPoint[w] = e;
+                    fanSlot[w] = s;
+                    fanPlace[w] = place;
+                }
+            }
+            last = s;
+            through[size_t(edge.a)] = through[size_t(edge.b)] = through[size_t(e)] = s;
+            const Circle c = CircleThrough(px[size_t(edge.a)], py[size_t(edge.a)], px[size_t(edge.b)],
+                                           py[size_t(edge.b)], ex, ey);
             tr.orientation = c.orientation;
             tr.cx = c.cx;
             tr.cy = c.cy;
             if (c.radius < 0) {
                 // Flat through its point: a circle that holds nothing.
                 tr.inner2 = tr.outer2 = -1;
-                index.Insert(s, 0, 0, -1);
+                flatSeen = true;
             } else if (std::isinf(c.radius)) {
                 tr.inner2 = -1;
                 tr.outer2 = everywhere;
-                index.Insert(s, 0, 0, everywhere);
             } else {
                 // The true circle lies between the computed radius less and
                 // more twice the centre's error; the factors cover the
@@ -602,9 +608,10 @@ TTriangulation::MakeResult TTriangulation::Make2(const std::vector<TTrianPoint>&
                 const double outer = (c.radius + 2 * c.error) * (1 + 1e-14);
                 tr.inner2 = inner > 0 ? inner * inner : -1;
                 tr.outer2 = outer * outer;
-                index.Insert(s, c.cx, c.cy, outer);
             }
         }
+        for (HintLevel& l : hints)
+            hintCell(l, ex, ey) = e;
     }
 
     // 9. Output in slot order.

@@ -2,6 +2,11 @@
 // 1:500 (tvdtool render --mono), attached as a raster (tvdtool add-raster),
 // traced (tvdtool vectorize); the traced lines and the map's lines lie
 // within two pixels of each other both ways (Hausdorff distance).
+// Not half a pixel: the ends and corners here fall on pixel corners, 0.7 px
+// from the centre of any pixel the tracer can name; a one-pixel pen leaves
+// a line's last pixel undrawn (1.6 px at the diagonal's end); and the
+// thinning takes the corner pixel of a right angle off, so the traced
+// corner steps a pixel along one side.
 #include "support/TestSupport.h"
 
 #include "document/Globals.h"
