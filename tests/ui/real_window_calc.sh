@@ -13,8 +13,11 @@ set -euo pipefail
 RW_NAME=real_window_calc
 source "$(dirname "$0")/real_window_lib.sh"
 
+# Says what went wrong, keeps the screen as it was beside the screenshot
+# (NAME-failed.png) and ends the program.
 fail() {
-    rw_fail "$1"
+    rw_fail "$1 (the screen: ${shot%.png}-failed.png)"
+    import -window root "${shot%.png}-failed.png" 2>/dev/null || true
     kill "$pid" 2>/dev/null || true
     return 1
 }
@@ -51,6 +54,10 @@ session() {
 
     dlg=$(rw_find_window "^Linia pomiarowa")
     [ -n "$dlg" ] || { fail "Domiary asked for no measure"; return 1; }
+    # The caption gives the length of the picked line, which sets where
+    # on the screen the point belongs.
+    xdotool getwindowname "$dlg" >"$home/measure-caption"
+    echo "$((WIDTH * 2 / 5)) $((WIDTH * 3 / 5)) $y" >"$home/picks"
     rw_focus "$dlg" || { fail "no keyboard"; return 1; }
     # Enter walks through a dialog's fields and never presses its default
     # button: OK is taken by its accelerator.
@@ -97,8 +104,8 @@ shot=$(realpath -m "$4")
 rw_require Xvfb xdotool import convert compare
 # A copy of the map, which the calculation changes.
 rw_home_with_map "$data"
-export exe map
-rm -f "$shot"
+export exe map shot
+rm -f "$shot" "${shot%.png}-failed.png"
 rw_xvfb 1280x1024x24 bash "$0" --session
 
 cp "$home/after.png" "$shot"
@@ -109,6 +116,22 @@ n=$(differ "$home/before-surface.png" "$home/after-surface.png")
 echo "real_window_calc: $n pixels of the map changed by the calculation"
 if [ "$n" = "0" ]; then
     echo "real_window_calc: the new point is not on the screen" >&2
+    exit 1
+fi
+# Where the point belongs: 20 m along the line picked from left to right
+# and 6 m to its right, that is below it on the screen, the pixels per
+# metre taken from the picked pixels and the length the caption gives.
+read -r x1 x2 y <"$home/picks"
+length=$(sed -n 's/.*dł\. *\([0-9]*[.,][0-9]*\)m.*/\1/p' "$home/measure-caption" | tr , .)
+read -r ex ey <<<"$(awk -v x1="$x1" -v x2="$x2" -v y="$y" -v d="$length" -v ox=30 -v oy=62 \
+    'BEGIN { k = (x2 - x1) / d; printf "%d %d\n", x1 + 20 * k - ox + 0.5, y + 6 * k - oy + 0.5 }')"
+box=$(convert "$home/before-surface.png" "$home/after-surface.png" -compose difference -composite \
+    -threshold 0 -format "%@" info:)
+echo "real_window_calc: the measuring line is $length m long; changed pixels $box, the point expected at $ex,$ey"
+read -r bw bh bx by <<<"$(echo "$box" | tr 'x+' '  ')"
+if [ "$bx" -lt $((ex - 4)) ] || [ $((bx + bw)) -gt $((ex + 5)) ] || [ "$by" -lt $((ey - 4)) ] \
+    || [ $((by + bh)) -gt $((ey + 5)) ]; then
+    echo "real_window_calc: the map changed elsewhere than at the new point" >&2
     exit 1
 fi
 n=$(differ "$home/after.png" "$home/fresh.png")
