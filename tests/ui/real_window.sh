@@ -86,7 +86,7 @@ open_panel() {
     xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 }
 
-# Inside the X server (the script runs itself under xvfb-run).
+# Inside the X server (the script runs itself in a virtual X server).
 session() {
     "$exe" "$map" >"$home/out.log" 2>&1 &
     local pid=$! i
@@ -154,12 +154,12 @@ map=$(realpath "$2")
 data=$(realpath "$3")
 shot=$(realpath -m "$4")
 
-rw_require xvfb-run xdotool import convert compare
+rw_require Xvfb xdotool import convert compare
 rw_home "$data"
 export exe map shot
 [ -n "${QT_SCALE_FACTOR:-}" ] && export QT_SCALE_FACTOR
 rm -f "$shot"
-xvfb-run -a -s "-screen 0 ${REAL_WINDOW_SCREEN:-1280x1024x24}" bash "$0" --session
+rw_xvfb "${REAL_WINDOW_SCREEN:-1280x1024x24}" bash "$0" --session
 
 read -r red brown <<<"$(map_pixels "$shot")"
 echo "real_window: building pixels $red, road pixels $brown"

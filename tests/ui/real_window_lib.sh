@@ -17,13 +17,50 @@ rw_require() {
     done
 }
 
+# Runs COMMAND... inside a virtual X server of its own with one screen of
+# SCREEN (WxHxD); its status is the command's. The server takes a free
+# display number itself and tells it through a descriptor, so scripts
+# started together (ctest -j) never race for one number as xvfb-run -a
+# does, where the loser runs on a display it cannot open.
+rw_xvfb() {
+    local screen=$1 n="" i rc=0
+    shift
+    rm -f "$home/display"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$home/display" >"$home/xvfb.log" 2>&1 &
+    rw_xpid=$!
+    for i in $(seq 1 300); do
+        # The number is complete when its line ends.
+        read -r n <"$home/display" 2>/dev/null && [ -n "$n" ] && break
+        n=""
+        kill -0 "$rw_xpid" 2>/dev/null || break
+        sleep 0.2
+    done
+    if [ -z "$n" ]; then
+        rw_fail "the virtual X server did not start"
+        cat "$home/xvfb.log" >&2
+        kill "$rw_xpid" 2>/dev/null || true
+        return 1
+    fi
+    DISPLAY=:$n "$@" || rc=$?
+    kill "$rw_xpid" 2>/dev/null || true
+    wait "$rw_xpid" 2>/dev/null || true
+    rw_xpid=""
+    return $rc
+}
+
+# At exit: the virtual X server, if one still runs, and the private folder.
+rw_cleanup() {
+    [ -n "${rw_xpid:-}" ] && kill "$rw_xpid" 2>/dev/null
+    rm -rf "$home"
+}
+
 # A private program folder (the shipped data, no settings of the developer)
 # in $home, removed at exit, and a runtime folder of its own, so that no
 # other test's macro service answers this one's program.
 rw_home() {
     local data=$1
     home=$(mktemp -d)
-    trap 'rm -rf "$home"' EXIT
+    trap rw_cleanup EXIT
     cp -r "$data/LINIE" "$data/Polish.ini" "$home/"
     mkdir -m 700 "$home/run"
     export TERVANDA_HOME=$home XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb home
@@ -62,9 +99,80 @@ rw_wait_window() {
     return 1
 }
 
-# No window manager runs here: gives the window the keyboard directly.
+# Waits until no visible window's name matches PATTERN (at most 60
+# seconds); false when one is still there.
+rw_wait_gone() {
+    local i
+    for i in $(seq 1 300); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# Waits for a visible window whose name matches PATTERN (at most 60
+# seconds); prints its id, nothing when none came.
+rw_find_window() {
+    local w="" i
+    for i in $(seq 1 300); do
+        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+        [ -n "$w" ] && break
+        sleep 0.2
+    done
+    echo "$w"
+}
+
+# The number of windows shown on the screen (menus included).
+rw_shown() {
+    xdotool search --onlyvisible --name "" 2>/dev/null | wc -l
+}
+
+# Waits until N windows are shown (at most 60 seconds): with no dialog
+# open, a menu that opens is one window more.
+rw_wait_shown() {
+    local want=$1 i n
+    for i in $(seq 1 300); do
+        n=$(rw_shown)
+        [ "$n" -eq "$want" ] && return 0
+        sleep 0.2
+    done
+    rw_fail "$n windows shown, not $want"
+    return 1
+}
+
+# A screenshot of the whole screen in FILE once the picture has stopped
+# changing: three shots alike, half a second apart (at most 60 seconds), so
+# a repaint held back by a busy machine is waited for.
+rw_settled_shot() {
+    local file=$1 prev="$home/settle-prev.png" same=0 i
+    import -window root "$prev"
+    for i in $(seq 1 120); do
+        sleep 0.5
+        import -window root "$file"
+        if [ "$(differ "$prev" "$file")" = "0" ]; then
+            same=$((same + 1))
+            [ "$same" -ge 2 ] && return 0
+        else
+            same=0
+            cp "$file" "$prev"
+        fi
+    done
+    rw_fail "the screen kept changing for a minute"
+    return 1
+}
+
+# No window manager runs here: gives the window the keyboard directly, and
+# waits until it has it (a window just shown may not take it yet; keys sent
+# before would be lost). At most 60 seconds.
 rw_focus() {
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    local i
+    for i in $(seq 1 300); do
+        xdotool windowfocus "$1" 2>/dev/null || true
+        [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ] && return 0
+        sleep 0.2
+    done
+    rw_fail "window $1 never took the keyboard"
+    return 1
 }
 
 # Presses KEY in every visible window but those given (the question
@@ -82,14 +190,14 @@ rw_answer_boxes() {
 }
 
 # Alt+X, the question about a changed map answered No (windows given after
-# WID are left alone); the program must end within 30 seconds with exit
-# code 0.
+# WID are left alone); the program must end within a minute (a sanitizer
+# build on a busy machine takes seconds) with exit code 0.
 rw_quit() {
     local pid=$1 wid=$2 i rc=0
     shift 2
     rw_focus "$wid"
     xdotool key --clearmodifiers alt+x
-    for i in $(seq 1 150); do
+    for i in $(seq 1 300); do
         kill -0 "$pid" 2>/dev/null || break
         [ "$i" -eq 10 ] && { rw_answer_boxes n "$wid" "$@" || true; }
         sleep 0.2

@@ -80,11 +80,11 @@ map=$(realpath "$3")
 data=$(realpath "$4")
 shot=$(realpath -m "$5")
 
-rw_require xvfb-run xdotool import convert
+rw_require Xvfb xdotool import convert
 rw_home "$data"
 export exe tool map shot
 rm -f "$shot"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session
+rw_xvfb 1280x1024x24 bash "$0" --session
 
 read -r red0 brown0 <<<"$(map_pixels "$home/empty.png")"
 read -r red brown <<<"$(map_pixels "$shot")"
