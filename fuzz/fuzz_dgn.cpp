@@ -27,6 +27,7 @@ QString InputPath()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    UseEmptyDataFolder();
     StartOffscreenGui(argc, argv);
     static SilentPrompt prompt;
     SetPrompt(&prompt);
@@ -36,11 +37,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    MapObjects->RemoveList();
-    MapBlocks->RemoveList();
-    ClearLayerList();
-    UndoList->Clear();
-    ActiveLayer = 0;
+    // The map emptied rather than made anew: the whole state takes longer
+    // to make than most inputs take to read.
+    EmptyMap();
     {
         QFile f(InputPath());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -53,5 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
         std::abort();
     }
+    EmptyMap();
     return 0;
 }

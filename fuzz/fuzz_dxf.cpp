@@ -34,6 +34,7 @@ QString InputPath()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    UseEmptyDataFolder();
     StartOffscreenGui(argc, argv);
     static GoOnPrompt prompt;
     SetPrompt(&prompt);
@@ -45,11 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     // The map emptied rather than made anew: the whole state takes longer
     // to make than most inputs take to read.
-    MapObjects->RemoveList();
-    MapBlocks->RemoveList();
-    ClearLayerList();
-    UndoList->Clear();
-    ActiveLayer = 0;
+    EmptyMap();
     {
         QFile f(InputPath());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -62,5 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
         std::abort();
     }
+    EmptyMap();
     return 0;
 }

@@ -1,5 +1,8 @@
 // The shape-font reader on arbitrary bytes, and every character of the
-// font it made drawn at two sizes and an angle, measured and underlined.
+// font it made drawn, measured, and drawn again larger, turned and
+// underlined. The second drawing takes every third character: each glyph
+// costs a painting of its own at each size, and turning and underlining
+// work alike for every character.
 #include "FuzzSupport.h"
 #include "document/render/Canvas.h"
 #include "document/render/Hersh.h"
@@ -21,23 +24,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     font.LoadFontData(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!font.Loaded)
         return 0;
-    QByteArray all;
-    for (int c = 1; c < 256; ++c)
+    QByteArray all, some;
+    for (int c = 1; c < 256; ++c) {
         all.append(char(c));
+        if (c % 3 == 1)
+            some.append(char(c));
+    }
     QImage image(200, 120, QImage::Format_RGB32);
     image.fill(Qt::white);
     TCanvas canvas(&image);
     const struct {
         double size, angle;
         bool underline;
-    } passes[] = {{10, 0, false}, {24, 33, true}};
+        const QByteArray& text;
+    } passes[] = {{10, 0, false, all}, {24, 33, true, some}};
     for (const auto& p : passes) {
         font.SetGlyphSize(p.size, p.size);
         font.SetAngle(p.angle);
         font.Underline = p.underline;
         (void)font.TextWidth8(all);
         (void)font.TextHeight();
-        font.TextOutXY8(canvas, 5, 60, all);
+        font.TextOutXY8(canvas, 5, 60, p.text);
     }
     return 0;
 }

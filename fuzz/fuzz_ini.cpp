@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The same bytes as the settings file and as the form texts.
-    InitGlobalState();
+    const FreshStateForRun state;
     WriteBytes(QStringLiteral("tervanda.ini"), bytes);
     LoadSettings();
     WriteBytes(QStringLiteral("Polish.ini"), bytes);
@@ -81,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QObject form;
     form.setObjectName(QStringLiteral("MainForm"));
     TranslateForm(&form);
+    ForgetFormTexts();
     return 0;
 }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    InitGlobalState();
+    const FreshStateForRun state;
     if (!OpenMapBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))))
         return 0;
 

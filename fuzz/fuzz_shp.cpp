@@ -35,6 +35,7 @@ bool WriteBytes(const QString& path, const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    UseEmptyDataFolder();
     StartOffscreenGui(argc, argv);
     InstallSilentPrompt();
     InitGlobalState();
@@ -48,9 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t shx = std::size_t(data[0]) | (std::size_t(data[1]) << 8);
     if (shx > size - 2)
         return 0;
-    MapObjects->RemoveList();
-    ClearLayerList();
-    UndoList->Clear();
+    EmptyMap();
     if (!WriteBytes(InputBase() + QStringLiteral(".shx"), data + 2, shx)
         || !WriteBytes(InputBase() + QStringLiteral(".shp"), data + 2 + shx, size - 2 - shx))
         return 0;
@@ -60,5 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
         std::abort();
     }
+    EmptyMap();
     return 0;
 }

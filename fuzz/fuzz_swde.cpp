@@ -26,6 +26,7 @@ QString InputPath()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    UseEmptyDataFolder();
     StartOffscreenGui(argc, argv);
     InstallSilentPrompt();
     InitGlobalState();
@@ -34,10 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    MapObjects->RemoveList();
-    ClearLayerList();
-    UndoList->Clear();
-    ActiveLayer = 0;
+    EmptyMap();
     {
         QFile f(InputPath());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -50,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
         std::abort();
     }
+    EmptyMap();
     return 0;
 }

@@ -37,6 +37,17 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen
 
+# Longest input per target: the drawing targets spend their time per byte
+# drawing, and their seeds are far shorter (the shape font 17 KB).
+max_len() {
+  case $1 in
+    font) echo 20000 ;;
+    mapdraw) echo 16384 ;;
+    symbol) echo 4096 ;;
+    *) echo 65536 ;;
+  esac
+}
+
 run_one() {
   local t=$1
   local corpus="$BUILD/corpus/$t" findings="$BUILD/findings/$t" log="$BUILD/logs/$t.log"
@@ -49,7 +60,7 @@ run_one() {
   # Fork mode: a finding is written to the findings folder and the run goes
   # on with a fresh child.
   "$BUILD/bin/fuzz_$t" "$corpus" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-    -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -max_total_time="$SECONDS_TO_RUN" -max_len="$(max_len "$t")" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$findings/" -print_final_stats=1 > "$log" 2>&1 || true
 }
 
