@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QHash>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,28 @@ inline void UseEmptyDataFolder()
 {
     static QTemporaryDir home;
     qputenv("TERVANDA_HOME", home.path().toLocal8Bit());
+}
+
+// A folder of the run's files, in memory where the system offers one: the
+// input goes to a file at every run, and the program's writer flushes what
+// it writes to the disk.
+inline QString FuzzFileFolder()
+{
+    static QTemporaryDir inMemory(QStringLiteral("/dev/shm/tervanda-fuzz-XXXXXX"));
+    if (inMemory.isValid())
+        return inMemory.path();
+    static QTemporaryDir onDisk;
+    return onDisk.path();
+}
+
+// The path of a file NAME in that folder, made once.
+inline const QString& FuzzFilePath(const char* name)
+{
+    static QHash<QByteArray, QString> paths;
+    auto it = paths.find(name);
+    if (it == paths.end())
+        it = paths.insert(name, FuzzFileFolder() + QLatin1Char('/') + QLatin1String(name));
+    return *it;
 }
 
 // What reading a map needs: the prompt above, rasters made as the program

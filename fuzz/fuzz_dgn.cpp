@@ -9,8 +9,6 @@
 #include "document/Tundo.h"
 #include "formats/dgn/DgnImport.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <cstdint>
 #include <cstdio>
@@ -18,9 +16,9 @@
 
 namespace {
 
-QString InputPath()
+const QString& InputPath()
 {
-    return QDir::temp().filePath(QStringLiteral("fuzz_dgn_%1.dgn").arg(QCoreApplication::applicationPid()));
+    return FuzzFilePath("fuzz.dgn");
 }
 
 } // namespace

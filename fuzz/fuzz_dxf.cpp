@@ -10,8 +10,6 @@
 #include "document/Tundo.h"
 #include "formats/dxf/DxfReader.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <cstdint>
 #include <cstdio>
@@ -25,9 +23,9 @@ public:
     bool AskOkAbort(const QString&) override { return true; }
 };
 
-QString InputPath()
+const QString& InputPath()
 {
-    return QDir::temp().filePath(QStringLiteral("fuzz_dxf_%1.dxf").arg(QCoreApplication::applicationPid()));
+    return FuzzFilePath("fuzz.dxf");
 }
 
 } // namespace

@@ -9,8 +9,6 @@
 #include "document/Tundo.h"
 #include "formats/shp/ShpReader.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <cstdint>
 #include <cstdio>
@@ -18,10 +16,6 @@
 
 namespace {
 
-QString InputBase()
-{
-    return QDir::temp().filePath(QStringLiteral("fuzz_shp_%1").arg(QCoreApplication::applicationPid()));
-}
 
 bool WriteBytes(const QString& path, const std::uint8_t* data, std::size_t size)
 {
@@ -50,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (shx > size - 2)
         return 0;
     EmptyMap();
-    if (!WriteBytes(InputBase() + QStringLiteral(".shx"), data + 2, shx)
-        || !WriteBytes(InputBase() + QStringLiteral(".shp"), data + 2 + shx, size - 2 - shx))
+    if (!WriteBytes(FuzzFilePath("fuzz.shx"), data + 2, shx)
+        || !WriteBytes(FuzzFilePath("fuzz.shp"), data + 2 + shx, size - 2 - shx))
         return 0;
-    ImportShp(InputBase() + QStringLiteral(".shp"));
+    ImportShp(FuzzFilePath("fuzz.shp"));
     UndoList->Undo();
     if (MapObjects->Count() != 0) {
         std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());

@@ -8,8 +8,6 @@
 #include "document/Tundo.h"
 #include "formats/swde/SwdeReader.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <cstdint>
 #include <cstdio>
@@ -17,9 +15,9 @@
 
 namespace {
 
-QString InputPath()
+const QString& InputPath()
 {
-    return QDir::temp().filePath(QStringLiteral("fuzz_swde_%1.swd").arg(QCoreApplication::applicationPid()));
+    return FuzzFilePath("fuzz.swd");
 }
 
 } // namespace
