@@ -38,11 +38,13 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen
 
 # Longest input per target: the drawing targets spend their time per byte
-# drawing, and their seeds are far shorter (the shape font 17 KB).
+# drawing. The shape font's seed of 17 KB is cut to half (its first glyphs
+# reach every path of the reader), the maps to the few kilobytes whose
+# drawing the target is after.
 max_len() {
   case $1 in
-    font) echo 20000 ;;
-    mapdraw) echo 16384 ;;
+    font) echo 8192 ;;
+    mapdraw) echo 8192 ;;
     symbol) echo 4096 ;;
     *) echo 65536 ;;
   esac
