@@ -64,12 +64,12 @@ inline QString FuzzFileFolder()
     return onDisk.path();
 }
 
-// The path of a file NAME in that folder, made once.
-inline const QString& FuzzFilePath(const char* name)
+// The path of a file NAME in that folder, made once (a copy shares it).
+inline QString FuzzFilePath(const char* name)
 {
     static QHash<QByteArray, QString> paths;
-    auto it = paths.find(name);
-    if (it == paths.end())
+    auto it = paths.constFind(name);
+    if (it == paths.constEnd())
         it = paths.insert(name, FuzzFileFolder() + QLatin1Char('/') + QLatin1String(name));
     return *it;
 }

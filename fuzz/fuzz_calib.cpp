@@ -25,7 +25,7 @@ void Fail(const char* what)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString& name = FuzzFilePath("pary.txt");
+    const QString name = FuzzFilePath("pary.txt");
     {
         QFile f(name);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString& InputPath()
+QString InputPath()
 {
     return FuzzFilePath("fuzz.dgn");
 }

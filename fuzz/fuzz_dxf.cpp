@@ -23,7 +23,7 @@ public:
     bool AskOkAbort(const QString&) override { return true; }
 };
 
-const QString& InputPath()
+QString InputPath()
 {
     return FuzzFilePath("fuzz.dxf");
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString& InputPath()
+QString InputPath()
 {
     return FuzzFilePath("fuzz.swd");
 }

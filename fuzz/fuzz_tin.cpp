@@ -32,7 +32,7 @@ constexpr std::size_t MaxPointsToTriangulate = 400;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString& name = FuzzFilePath("punkty.txt");
+    const QString name = FuzzFilePath("punkty.txt");
     {
         QFile f(name);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
