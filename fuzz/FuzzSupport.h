@@ -5,6 +5,10 @@
 // Open reads it.
 #include "document/Globals.h"
 #include "document/io/Storage.h"
+#include "document/objects/TBlocks.h"
+#include "document/Tlayer.h"
+#include "document/Tobjlist.h"
+#include "document/Tundo.h"
 #include "platform/UserPrompt.h"
 #include "raster/Bitmap.h"
 #include "raster/TBmap.h"
@@ -12,6 +16,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QHash>
+#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,19 +35,66 @@ inline void InstallSilentPrompt()
 
 // Pictures share a small budget: a header of a few bytes may claim a
 // picture of gigabytes, which the program's own budget admits up to its
-// size but which would only spend a run's time on decoding.
+// size but which would only spend a run's time on decoding. Four
+// megabytes hold a picture of a million pixels, enough for every path of
+// the readers, the refusal of a larger one included.
 inline void LimitRasterMemory()
 {
-    SetRasterMemoryBudget(qint64(64) << 20);
+    SetRasterMemoryBudget(qint64(4) << 20);
+}
+
+// An empty folder as the program's data and settings folder: every fresh
+// state looks its data files up there, and an empty folder is read at once
+// where the folder of the fuzz executables is listed name by name.
+inline void UseEmptyDataFolder()
+{
+    static QTemporaryDir home;
+    qputenv("TERVANDA_HOME", home.path().toLocal8Bit());
+}
+
+// A folder of the run's files, in memory where the system offers one: the
+// input goes to a file at every run, and the program's writer flushes what
+// it writes to the disk.
+inline QString FuzzFileFolder()
+{
+    static QTemporaryDir inMemory(QStringLiteral("/dev/shm/tervanda-fuzz-XXXXXX"));
+    if (inMemory.isValid())
+        return inMemory.path();
+    static QTemporaryDir onDisk;
+    return onDisk.path();
+}
+
+// The path of a file NAME in that folder, made once (a copy shares it).
+inline QString FuzzFilePath(const char* name)
+{
+    static QHash<QByteArray, QString> paths;
+    auto it = paths.constFind(name);
+    if (it == paths.constEnd())
+        it = paths.insert(name, FuzzFileFolder() + QLatin1Char('/') + QLatin1String(name));
+    return *it;
 }
 
 // What reading a map needs: the prompt above, rasters made as the program
 // makes them, under the small budget.
 inline void PrepareMapReading()
 {
+    UseEmptyDataFolder();
     InstallSilentPrompt();
     RegisterRasterMaker();
     LimitRasterMemory();
+}
+
+// Empties the open map: objects, blocks, layers and undo steps. A run
+// calls it at its end as well as at its start: what a run leaves for the
+// next one to free looks to libFuzzer like a leak, and each suspected leak
+// costs a search of the whole heap.
+inline void EmptyMap()
+{
+    MapObjects->RemoveList();
+    MapBlocks->RemoveList();
+    ClearLayerList();
+    UndoList->Clear();
+    ActiveLayer = 0;
 }
 
 inline void StartOffscreenGui(int* argc, char*** argv)
@@ -49,6 +102,16 @@ inline void StartOffscreenGui(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
 }
+
+// The program's state made fresh for one run and freed when the run ends,
+// for the reason EmptyMap gives.
+class FreshStateForRun {
+public:
+    FreshStateForRun() { InitGlobalState(); }
+    ~FreshStateForRun() { FreeGlobalObjects(); }
+    FreshStateForRun(const FreshStateForRun&) = delete;
+    FreshStateForRun& operator=(const FreshStateForRun&) = delete;
+};
 
 // Reads the bytes as a map file into fresh lists and makes it the open
 // map; false when the reader refuses them.

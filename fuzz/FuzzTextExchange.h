@@ -19,6 +19,7 @@
 
 inline void PrepareTextExchangeFuzzing(int* argc, char*** argv)
 {
+    UseEmptyDataFolder();
     StartOffscreenGui(argc, argv);
     InstallSilentPrompt();
     InitGlobalState();
@@ -28,10 +29,7 @@ inline void PrepareTextExchangeFuzzing(int* argc, char*** argv)
 inline int FuzzTextExchange(const std::uint8_t* data, std::size_t size, bool (*Read)(TTextFile&),
                             void (*Write)(TTextFile&))
 {
-    MapObjects->RemoveList();
-    ClearLayerList();
-    UndoList->Clear();
-    ActiveLayer = 0;
+    EmptyMap();
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     {
         DotSeparatorScope dot;
@@ -49,5 +47,6 @@ inline int FuzzTextExchange(const std::uint8_t* data, std::size_t size, bool (*R
         std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
         std::abort();
     }
+    EmptyMap();
     return 0;
 }

@@ -3,29 +3,22 @@
 #include "FuzzSupport.h"
 #include "raster/Bitmap.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-QTemporaryDir* g_dir = nullptr;
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartOffscreenGui(argc, argv);
-    g_dir = new QTemporaryDir();
     LimitRasterMemory();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString path = QDir(g_dir->path()).filePath(QStringLiteral("fuzz.bmp"));
+    const QString path = FuzzFilePath("fuzz.bmp");
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
@@ -44,6 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             sum += row[0];
     }
     (void)sum;
-    (void)bitmap.SaveToFile(QDir(g_dir->path()).filePath(QStringLiteral("out.bmp")));
+    (void)bitmap.SaveToFile(FuzzFilePath("out.bmp"));
     return 0;
 }

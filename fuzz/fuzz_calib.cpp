@@ -2,11 +2,11 @@
 // and list lines made from what it yields. Besides the sanitizers' findings
 // it checks that a refused file leaves the table as it was and that a read
 // table holds only finite coordinates within its size.
+#include "FuzzSupport.h"
 #include "raster/calib/Calibrate.h"
 #include "raster/calib/Trafo.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdint>
@@ -25,8 +25,7 @@ void Fail(const char* what)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("pary.txt"));
+    const QString name = FuzzFilePath("pary.txt");
     {
         QFile f(name);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

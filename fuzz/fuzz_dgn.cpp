@@ -9,8 +9,6 @@
 #include "document/Tundo.h"
 #include "formats/dgn/DgnImport.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <cstdint>
 #include <cstdio>
@@ -20,13 +18,14 @@ namespace {
 
 QString InputPath()
 {
-    return QDir::temp().filePath(QStringLiteral("fuzz_dgn_%1.dgn").arg(QCoreApplication::applicationPid()));
+    return FuzzFilePath("fuzz.dgn");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    UseEmptyDataFolder();
     StartOffscreenGui(argc, argv);
     static SilentPrompt prompt;
     SetPrompt(&prompt);
@@ -36,11 +35,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    MapObjects->RemoveList();
-    MapBlocks->RemoveList();
-    ClearLayerList();
-    UndoList->Clear();
-    ActiveLayer = 0;
+    // The map emptied rather than made anew: the whole state takes longer
+    // to make than most inputs take to read.
+    EmptyMap();
     {
         QFile f(InputPath());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -53,5 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
         std::abort();
     }
+    EmptyMap();
     return 0;
 }

@@ -10,8 +10,6 @@
 #include "document/Tundo.h"
 #include "formats/dxf/DxfReader.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <cstdint>
 #include <cstdio>
@@ -27,13 +25,14 @@ public:
 
 QString InputPath()
 {
-    return QDir::temp().filePath(QStringLiteral("fuzz_dxf_%1.dxf").arg(QCoreApplication::applicationPid()));
+    return FuzzFilePath("fuzz.dxf");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    UseEmptyDataFolder();
     StartOffscreenGui(argc, argv);
     static GoOnPrompt prompt;
     SetPrompt(&prompt);
@@ -45,11 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     // The map emptied rather than made anew: the whole state takes longer
     // to make than most inputs take to read.
-    MapObjects->RemoveList();
-    MapBlocks->RemoveList();
-    ClearLayerList();
-    UndoList->Clear();
-    ActiveLayer = 0;
+    EmptyMap();
     {
         QFile f(InputPath());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -62,5 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
         std::abort();
     }
+    EmptyMap();
     return 0;
 }

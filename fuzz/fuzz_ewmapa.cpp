@@ -38,10 +38,7 @@ bool TextPoints(TTextFile& F)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    MapObjects->RemoveList();
-    ClearLayerList();
-    UndoList->Clear();
-    ActiveLayer = 0;
+    EmptyMap();
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     {
         DotSeparatorScope dot;
@@ -68,5 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "undo left %d objects of the imports\n", MapObjects->Count());
         std::abort();
     }
+    EmptyMap();
     return 0;
 }

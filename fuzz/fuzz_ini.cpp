@@ -11,17 +11,13 @@
 #include "platform/UserPrompt.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QObject>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-QTemporaryDir* g_home = nullptr;
 
 void Fail(const char* what)
 {
@@ -31,7 +27,7 @@ void Fail(const char* what)
 
 void WriteBytes(const QString& name, const QByteArray& bytes)
 {
-    QFile f(QDir(g_home->path()).filePath(name));
+    QFile f(FuzzFileFolder() + QLatin1Char('/') + name);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         Fail("cannot write the fuzz input to the temporary folder");
 }
@@ -42,8 +38,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
     InstallSilentPrompt();
-    g_home = new QTemporaryDir();
-    qputenv("TERVANDA_HOME", g_home->path().toLocal8Bit());
+    // The settings and form texts are looked up in the folder the inputs
+    // are written to.
+    qputenv("TERVANDA_HOME", FuzzFileFolder().toLocal8Bit());
     return 0;
 }
 
@@ -73,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The same bytes as the settings file and as the form texts.
-    InitGlobalState();
+    const FreshStateForRun state;
     WriteBytes(QStringLiteral("tervanda.ini"), bytes);
     LoadSettings();
     WriteBytes(QStringLiteral("Polish.ini"), bytes);
@@ -81,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QObject form;
     form.setObjectName(QStringLiteral("MainForm"));
     TranslateForm(&form);
+    ForgetFormTexts();
     return 0;
 }

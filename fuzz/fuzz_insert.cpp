@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    InitGlobalState();
+    const FreshStateForRun state;
     MapLayers->Add(new T_Layer(1, QStringLiteral("Budynki"), 0, 0, 1.3, 0, false, nullptr));
     for (int i = 0; i < 3; ++i) {
         auto* line = new T_Line(i, 0, unsigned(i % 2), 0, 0, 1.3);

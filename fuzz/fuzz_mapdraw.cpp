@@ -25,11 +25,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    InitGlobalState();
+    const FreshStateForRun state;
     if (!OpenMapBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))))
         return 0;
 
-    QImage image(320, 240, QImage::Format_RGB32);
+    // A small window: what the drawing does is the same at any size, its
+    // cost is not.
+    QImage image(160, 120, QImage::Format_RGB32);
     TCanvas canvas(&image);
     T_Viewport& v = *MapViewport;
     v.Canvas = &canvas;

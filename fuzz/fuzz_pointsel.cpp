@@ -11,7 +11,6 @@
 #include "geodesy/points/PointChooser.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -71,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const qsizetype eol = bytes.indexOf('\n');
     const QString box = QString::fromUtf8(eol < 0 ? bytes : bytes.left(eol));
-    static QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("wybor.txt"));
+    const QString name = FuzzFilePath("wybor.txt");
     {
         QFile f(name);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

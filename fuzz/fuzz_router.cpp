@@ -24,8 +24,11 @@ template <typename T> T Take(const uint8_t*& data, size_t& size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TRouterParams params = Take<TRouterParams>(data, size);
-    const int width = 1 + Take<uint8_t>(data, size) % 96;
-    const int height = 1 + Take<uint8_t>(data, size) % 96;
+    // Sixty-four pixels a side reach every case of the engine (it has no
+    // rule that depends on the picture's size) at a fraction of a larger
+    // picture's cost per run.
+    const int width = 1 + Take<uint8_t>(data, size) % 64;
+    const int height = 1 + Take<uint8_t>(data, size) % 64;
     static const int depths[] = {1, 4, 8, 15, 16, 24, 32};
     const int bits = depths[Take<uint8_t>(data, size) % 7];
     const int paletteCount = Take<uint8_t>(data, size) % 20;

@@ -9,8 +9,6 @@
 #include "document/Tundo.h"
 #include "formats/shp/ShpReader.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <cstdint>
 #include <cstdio>
@@ -18,10 +16,6 @@
 
 namespace {
 
-QString InputBase()
-{
-    return QDir::temp().filePath(QStringLiteral("fuzz_shp_%1").arg(QCoreApplication::applicationPid()));
-}
 
 bool WriteBytes(const QString& path, const std::uint8_t* data, std::size_t size)
 {
@@ -35,6 +29,7 @@ bool WriteBytes(const QString& path, const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    UseEmptyDataFolder();
     StartOffscreenGui(argc, argv);
     InstallSilentPrompt();
     InitGlobalState();
@@ -48,17 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t shx = std::size_t(data[0]) | (std::size_t(data[1]) << 8);
     if (shx > size - 2)
         return 0;
-    MapObjects->RemoveList();
-    ClearLayerList();
-    UndoList->Clear();
-    if (!WriteBytes(InputBase() + QStringLiteral(".shx"), data + 2, shx)
-        || !WriteBytes(InputBase() + QStringLiteral(".shp"), data + 2 + shx, size - 2 - shx))
+    EmptyMap();
+    if (!WriteBytes(FuzzFilePath("fuzz.shx"), data + 2, shx)
+        || !WriteBytes(FuzzFilePath("fuzz.shp"), data + 2 + shx, size - 2 - shx))
         return 0;
-    ImportShp(InputBase() + QStringLiteral(".shp"));
+    ImportShp(FuzzFilePath("fuzz.shp"));
     UndoList->Undo();
     if (MapObjects->Count() != 0) {
         std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
         std::abort();
     }
+    EmptyMap();
     return 0;
 }

@@ -8,8 +8,6 @@
 #include "document/Tundo.h"
 #include "formats/swde/SwdeReader.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <cstdint>
 #include <cstdio>
@@ -19,13 +17,14 @@ namespace {
 
 QString InputPath()
 {
-    return QDir::temp().filePath(QStringLiteral("fuzz_swde_%1.swd").arg(QCoreApplication::applicationPid()));
+    return FuzzFilePath("fuzz.swd");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    UseEmptyDataFolder();
     StartOffscreenGui(argc, argv);
     InstallSilentPrompt();
     InitGlobalState();
@@ -34,10 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    MapObjects->RemoveList();
-    ClearLayerList();
-    UndoList->Clear();
-    ActiveLayer = 0;
+    EmptyMap();
     {
         QFile f(InputPath());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -50,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
         std::abort();
     }
+    EmptyMap();
     return 0;
 }

@@ -37,5 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ForgetReportedSymbolDefs();
         DrawSymbolDef(80, 80, desc, p.angle, p.pixelSize, p.pixelSize, p.enlargement, p.width, canvas, clWhite, rect);
     }
+    // Forgotten at the end too: a list kept for the next run looks to
+    // libFuzzer like a leak, and each suspected leak costs a search of the
+    // whole heap.
+    ForgetReportedSymbolDefs();
     return 0;
 }

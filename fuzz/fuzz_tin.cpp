@@ -3,10 +3,10 @@
 // finite coordinates are read and that every triangle names three distinct
 // points of the model, no more of them than the plane allows, none over
 // another.
+#include "FuzzSupport.h"
 #include "geodesy/tin/Trian.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdint>
@@ -32,8 +32,7 @@ constexpr std::size_t MaxPointsToTriangulate = 400;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("punkty.txt"));
+    const QString name = FuzzFilePath("punkty.txt");
     {
         QFile f(name);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

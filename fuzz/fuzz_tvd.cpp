@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    InitGlobalState();
+    const FreshStateForRun state;
     if (!OpenMapBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))))
         return 0;
     const QByteArray first = Write();

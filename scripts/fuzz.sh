@@ -6,7 +6,7 @@
 #   scripts/fuzz.sh tvd 60      one target
 #   scripts/fuzz.sh all 600     every target, FUZZ_PARALLEL (default: the
 #                               number of cores) side by side
-# A run keeps going past a finding (fork mode); crashes, leaks, time-outs and
+# A run keeps going past a finding (started again); crashes, leaks, time-outs and
 # out-of-memory each count as findings and land in build-fuzz/findings/TARGET
 # (turn them into test fixtures). The summary lists each target's executions
 # and findings; the script fails when there was any finding.
@@ -37,6 +37,19 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen
 
+# Longest input per target: the drawing targets spend their time per byte
+# drawing. The shape font's seed of 17 KB is cut to half (its first glyphs
+# reach every path of the reader), the maps to the few kilobytes whose
+# drawing the target is after.
+max_len() {
+  case $1 in
+    font) echo 8192 ;;
+    mapdraw) echo 8192 ;;
+    symbol) echo 4096 ;;
+    *) echo 65536 ;;
+  esac
+}
+
 run_one() {
   local t=$1
   local corpus="$BUILD/corpus/$t" findings="$BUILD/findings/$t" log="$BUILD/logs/$t.log"
@@ -46,11 +59,16 @@ run_one() {
   case "$t" in
     tvd|insert|mapdraw) find tests -name '*.tvd' -exec cp -n {} "$corpus/" \; ;;
   esac
-  # Fork mode: a finding is written to the findings folder and the run goes
-  # on with a fresh child.
-  "$BUILD/bin/fuzz_$t" "$corpus" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-    -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$findings/" -print_final_stats=1 > "$log" 2>&1 || true
+  # A finding ends the fuzzer after writing it to the findings folder; it
+  # starts again on the grown corpus for the time left. (libFuzzer's fork
+  # mode goes on by itself, but spends seconds on each of its short jobs,
+  # which cost a slow target most of its runs.)
+  local end=$((SECONDS + SECONDS_TO_RUN)) left
+  : > "$log"
+  while left=$((end - SECONDS)); [ "$left" -gt 0 ]; do
+    "$BUILD/bin/fuzz_$t" "$corpus" -max_total_time="$left" -max_len="$(max_len "$t")" -timeout=10 \
+      -rss_limit_mb=2048 -artifact_prefix="$findings/" -print_final_stats=1 >> "$log" 2>&1 || sleep 1
+  done
 }
 
 PARALLEL=${FUZZ_PARALLEL:-$(nproc)}
@@ -69,9 +87,8 @@ total=0
 printf '%-10s %14s %9s\n' target executions findings
 for t in $TARGETS; do
   log="$BUILD/logs/$t.log"
-  # Fork mode reports "#N: cov: ..." as it goes; the last one is the total.
-  execs=$(grep -oE '^#[0-9]+:' "$log" | tail -1 | tr -d '#:' || true)
-  [ -n "$execs" ] || execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)
+  # Each start of the fuzzer ends with its count of runs.
+  execs=$(awk '/^stat::number_of_executed_units:/ { n += $2; seen = 1 } END { if (seen) print n }' "$log")
   n=$(find "$BUILD/findings/$t" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
       -o -name 'oom-*' \) -newer "$log.start" 2>/dev/null | wc -l)
   printf '%-10s %14s %9s\n' "$t" "${execs:-?}" "$n"

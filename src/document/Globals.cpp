@@ -152,8 +152,16 @@ void ScreenPixelsPerInch(double& x, double& y)
     }
 }
 
-void BuildSwatches()
+// The pictures depend on the palette, the widths and the screen, none of
+// which a new map changes: made once, and again only for another screen
+// (a new map would otherwise pay for some forty small paintings).
+void BuildSwatches(double PpiX, double PpiY)
 {
+    static double builtX = 0, builtY = 0;
+    if (!ColorSwatches.isEmpty() && !WidthSwatches.isEmpty() && builtX == PpiX && builtY == PpiY)
+        return;
+    builtX = PpiX;
+    builtY = PpiY;
     ColorSwatches.clear();
     for (TColor c : PaletteColors) {
         QImage img(21, 14, QImage::Format_RGB32);
@@ -238,7 +246,7 @@ void InitGlobalState()
     MapViewport = new T_Viewport(ppiX, ppiY, Cfg.BackgroundColor);
     MapViewport->Scale = 500;
     MapViewport->SetTerrain(0, 0, 1000, 1000);
-    BuildSwatches();
+    BuildSwatches(ppiX, ppiY);
     MapFileName = QStringLiteral("beznazwy.tvd");
     GroupOffset = 1000;
 }
@@ -266,8 +274,7 @@ void FreeGlobalObjects()
     UndoList = nullptr;
     delete DefaultLayer;
     DefaultLayer = nullptr;
-    ColorSwatches.clear();
-    WidthSwatches.clear();
+    // The swatches stay: the next state's would be the same pictures.
     // The program keeps the clipboard list to the end; a reset of the
     // state must not leak it.
     delete ClipboardObjects;

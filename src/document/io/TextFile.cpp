@@ -491,8 +491,11 @@ bool TTextFile::fillMore() const
         rpos_ = 0;
     }
     if (rbuf_.isEmpty()) {
-        // A small file needs no buffer of the full chunk.
-        qsizetype first = ReadChunk;
+        // A small file needs no buffer of the full chunk. A stream of unknown
+        // length starts with a sixteenth of it and takes the full chunk when
+        // its first reading fills that (most streams read are small files
+        // behind a line-end filter).
+        qsizetype first = ReadChunk / 16;
         if (!device_->isSequential())
             first = qsizetype(std::clamp<qint64>(device_->size() - device_->pos() + 1, 4096, ReadChunk));
         rbuf_.resize(first);
