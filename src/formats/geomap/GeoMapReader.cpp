@@ -453,7 +453,8 @@ unsigned GeoMapColor(int Number)
 
 namespace {
 
-// The DOS Polish letters of shown values, both ways.
+// The DOS Polish letters of shown values, both ways (reading knows two
+// signs more, below).
 struct TMazoviaLetter {
     unsigned char Byte;
     char16_t Letter;
@@ -491,32 +492,16 @@ QString MazoviaToPolish(std::string_view Bytes)
     out.reserve(qsizetype(Bytes.size()));
     for (const char c : Bytes) {
         const auto b = static_cast<unsigned char>(c);
-        const char16_t* letter = nullptr;
-        switch (b) {
-        case 134: letter = u"ą"; break;
-        case 141: letter = u"ć"; break;
-        case 143: letter = u"Ą"; break;
-        case 144: letter = u"Ę"; break;
-        case 145: letter = u"ę"; break;
-        case 146: letter = u"ł"; break;
-        case 149: letter = u"Ć"; break;
-        case 152: letter = u"Ś"; break;
-        case 155: letter = u"zł"; break;
-        case 156: letter = u"Ł"; break;
-        case 158: letter = u"ś"; break;
-        case 160: letter = u"Ź"; break;
-        case 161: letter = u"Ż"; break;
-        case 162: letter = u"ó"; break;
-        case 163: letter = u"Ó"; break;
-        case 164: letter = u"ń"; break;
-        case 165: letter = u"Ń"; break;
-        case 166: letter = u"ź"; break;
-        case 167: letter = u"ż"; break;
-        case 168: letter = u"&"; break;
-        default: break;
-        }
+        const TMazoviaLetter* letter = nullptr;
+        for (const TMazoviaLetter& m : MazoviaLetters)
+            if (m.Byte == b)
+                letter = &m;
         if (letter)
-            out += QString::fromUtf16(letter);
+            out += QChar(letter->Letter);
+        else if (b == 155) // the currency sign, read as its letters
+            out += QStringLiteral("zł");
+        else if (b == 168)
+            out += QLatin1Char('&');
         else
             out += cp1250::toUnicode(b);
     }
