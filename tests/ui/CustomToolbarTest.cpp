@@ -296,8 +296,9 @@ TEST_F(CustomToolbarTest, ShippedCustomPanelGivesWayToTheUsersSettings)
         EXPECT_EQ(ShownCount(), c.shown.size());
         for (int n : c.shown)
             EXPECT_TRUE(Shown(n)) << n;
-        if (!c.shown.isEmpty())
+        if (!c.shown.isEmpty()) {
             EXPECT_EQ(form->CustomButtons[std::size_t(c.shown.first())]->Tag, c.firstTag);
+        }
         // The next case starts afresh, as the program does.
         form->close();
         scoped.reset();

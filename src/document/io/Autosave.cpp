@@ -2,7 +2,6 @@
 
 #include "document/Globals.h"
 #include "document/io/Storage.h"
-#include "document/io/TextFile.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 
@@ -10,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <exception>
 #include <memory>
 #include <utility>
 
@@ -87,13 +85,7 @@ bool WriteMapCopy(const QString& Path)
         return false;
     const int version = MapWriteVersion;
     MapWriteVersion = MapFileVersion;
-    bool ok = false;
-    try {
-        TTextFile F(out.Device(), 1 << 18);
-        ok = WriteMapSections(F, 1, 1, 1) && F.Flush();
-    } catch (const std::exception&) {
-        ok = false;
-    }
+    const bool ok = WriteWholeMap(out.Device());
     MapWriteVersion = version;
     if (!ok) {
         out.Discard();

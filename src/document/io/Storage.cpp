@@ -321,14 +321,8 @@ QString WriteEmergencyCopy(const QString& FileName)
     AtomicFile out(path);
     if (!out.Open())
         return QString();
-    bool ok = false;
-    try {
-        TTextFile F(out.Device(), 1 << 18);
-        MapWriteVersion = MapFileVersion;
-        ok = WriteMapSections(F, 1, 1, 1) && F.Flush();
-    } catch (const std::exception&) {
-        ok = false;
-    }
+    MapWriteVersion = MapFileVersion;
+    const bool ok = WriteWholeMap(out.Device());
     if (!ok || !out.Commit())
         return QString();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -892,6 +886,16 @@ bool LoadMapFile(const QString& FileName)
 
 // ---------------------------------------------------------------- writing
 
+bool WriteWholeMap(QIODevice* Device)
+{
+    try {
+        TTextFile F(Device, 1 << 18);
+        return WriteMapSections(F, 1, 1, 1) && F.Flush();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool WriteMapSections(TTextFile& F, int LayerMode, int BlockMode, int ObjectMode)
 {
     if (!WriteMapHeader(F) || !WriteLayersSection(F, LayerMode) || !WriteCatalogues(F, BlockMode))
@@ -915,13 +919,7 @@ bool SaveMapFile(const QString& FileName, int Version)
             ShowMessage(Text(EmergencyInfo) + QDir::toNativeSeparators(copy));
         return false;
     }
-    bool ok = false;
-    try {
-        TTextFile F(out.Device(), 1 << 18);
-        ok = WriteMapSections(F, 1, 1, 1) && F.Flush();
-    } catch (const std::exception&) {
-        ok = false;
-    }
+    bool ok = WriteWholeMap(out.Device());
     ok = out.Finish() && ok && !Injected(T_Save_Step::WriteData);
     if (!ok) {
         out.Discard();

@@ -127,6 +127,9 @@ bool SaveMapFile(const QString& FileName, int Version);
 bool SaveMapWindow(const QString& FileName, int Version, double minx, double miny, double maxx, double maxy);
 // Writes every section of the open map (objects in the given mode) to F.
 bool WriteMapSections(TTextFile& F, int LayerMode, int BlockMode, int ObjectMode);
+// Writes the whole open map to Device and flushes it; false when anything
+// failed, an exception from the writing included.
+bool WriteWholeMap(QIODevice* Device);
 
 // The steps of a save that a test can make fail as the system would (a
 // folder where no file can be created, a full disk, a refused rename).

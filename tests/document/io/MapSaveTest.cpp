@@ -87,6 +87,25 @@ std::string Describe(const std::map<QString, QByteArray>& files)
 
 class MapSaveTest : public GlobalStateTest {
 protected:
+    // A save of the open map to Path, killed (SIGKILL) in a child process
+    // when its progress reaches 60 %: it leaves its temporary behind.
+    static void SaveKilledMidway(const QString& Path)
+    {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            DocumentHooks().ProgressBar = [](int percent) {
+                if (percent >= 60)
+                    ::raise(SIGKILL);
+            };
+            SaveMapFile(Path, MapFileVersion);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
     void SetUp() override
     {
         GlobalStateTest::SetUp();
@@ -299,20 +318,7 @@ TEST_F(MapSaveTest, NextSaveRemovesTheTemporaryOfAKilledSave)
     const QString other = QStringLiteral(".inna.tvd.tervanda-00c0ffee.tmp");
     ASSERT_TRUE(WriteAll(dir.filePath(other), "another map's"));
 
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        DocumentHooks().ProgressBar = [](int percent) {
-            if (percent >= 60)
-                ::raise(SIGKILL);
-        };
-        SaveMapFile(path, MapFileVersion);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(SaveKilledMidway(path));
     QStringList temps = Temporaries(dir.path());
     temps.removeAll(other);
     ASSERT_EQ(temps.size(), 1);
@@ -341,20 +347,7 @@ TEST_F(MapSaveTest, OpeningAMapRemovesTheTemporaryOfAKilledSave)
     const QString other = QStringLiteral(".inna.tvd.tervanda-00c0ffee.tmp");
     ASSERT_TRUE(WriteAll(dir.filePath(other), "another map's"));
 
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        DocumentHooks().ProgressBar = [](int percent) {
-            if (percent >= 60)
-                ::raise(SIGKILL);
-        };
-        SaveMapFile(path, MapFileVersion);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(SaveKilledMidway(path));
     QStringList temps = Temporaries(dir.path());
     temps.removeAll(other);
     ASSERT_EQ(temps.size(), 1);
