@@ -107,6 +107,15 @@ function(tervanda_tests name)
     # about half the time, while the code under test keeps its -O1.
     target_compile_options(${name} PRIVATE -O0)
   endif()
+  if(TERVANDA_UNITY_TESTS)
+    # Loading the precompiled header costs a test source about as much as
+    # compiling its own code; sources compiled in batches load it once per
+    # batch.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # Each batched source is still a file of its own: its fixtures in the
+    # anonymous namespace are what the compiler would say of a header.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(TT_WIDGETS)
     # <QTest> is among the precompiled headers: its include folder comes
     # with the library.

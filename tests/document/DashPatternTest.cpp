@@ -16,7 +16,7 @@ namespace {
 
 // One pattern unit is one pixel: pixel sizes of 0.1 mm and zoom 1.
 constexpr double PS = 0.0001;
-constexpr int Row = 10;
+constexpr int kRow = 10;
 
 class DashPatternTest : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ protected:
     }
     bool Segment(int x1, int x2, const QString& pattern, double width = 0)
     {
-        const QPoint a(x1, Row), b(x2, Row);
+        const QPoint a(x1, kRow), b(x2, kRow);
         return DrawPatternSegment(a, a, b, b, 0, pattern, width, PS, PS, 1, *canvas);
     }
     // The row as '#' (drawn) and '.' (background) from column 0 to To-1.
@@ -45,7 +45,7 @@ protected:
         canvas.reset(); // ends painting
         std::string s;
         for (int x = 0; x < To; ++x)
-            s += image.pixelColor(x, Row) == QColor(Qt::white) ? '.' : '#';
+            s += image.pixelColor(x, kRow) == QColor(Qt::white) ? '.' : '#';
         return s;
     }
     // Expected row text from drawn spans [from, to).
@@ -196,7 +196,7 @@ TEST_F(DashPatternTest, PenWidthFromTheLineWidth)
         SCOPED_TRACE(c.width);
         canvas->Pen.Width = 7;
         canvas->Pen.Mode = pmNotXor;
-        const QPoint a(0, Row), b(30, Row);
+        const QPoint a(0, kRow), b(30, kRow);
         DrawPatternSegment(a, a, b, b, 0, QStringLiteral("10 -5"), c.width, PS, PS, c.enlargement, *canvas);
         EXPECT_EQ(canvas->Pen.Width, c.expected);
         EXPECT_EQ(canvas->Pen.Mode, pmCopy);
@@ -209,7 +209,7 @@ TEST_F(DashPatternTest, LongZoomedSegmentKeepsItsPhase)
     // dashes lie where the pattern counted from A puts them, and the carry
     // left at B is that of the whole length.
     const int ax = -1000000005;
-    const QPoint a(ax, Row), b(1000000000, Row);
+    const QPoint a(ax, kRow), b(1000000000, kRow);
     EXPECT_TRUE(DrawPatternSegment(a, a, b, b, 0, QStringLiteral("10 -5"), 0, PS, PS, 1, *canvas));
     // Dash k covers [A + 15k + 1, A + 15k + 11) for k >= 1.
     std::string expected;
@@ -231,11 +231,11 @@ TEST_F(DashPatternTest, LongZoomedSegmentKeepsItsPhase)
 TEST_F(DashPatternTest, SubPixelRepetitionDrawsSolid)
 {
     // "10 -5" at a zoom where a repetition is a tenth of a pixel.
-    const QPoint a(0, Row), b(50, Row);
+    const QPoint a(0, kRow), b(50, kRow);
     EXPECT_TRUE(DrawPatternSegment(a, a, b, b, 0, QStringLiteral("10 -5"), 0, PS, PS, 150, *canvas));
     EXPECT_EQ(RowText(60), Spans(60, {{0, 50}}));
     SetUp();
-    const QPoint c(0, Row), d(50, Row);
+    const QPoint c(0, kRow), d(50, kRow);
     EXPECT_TRUE(DrawPatternSegment(c, c, d, d, 0, QStringLiteral("0 -10"), 0, PS, PS, 150, *canvas));
     EXPECT_EQ(RowText(60), Spans(60, {}));
 }
@@ -264,7 +264,7 @@ TEST_F(DashPatternTest, SubPixelCarryFollowsTheWalkedLength)
         long long phase = 0;
         int x = 0;
         for (int length : {7, 13, 1, 30, 2, 5, 11}) {
-            const QPoint a(x, Row), b(x + length, Row);
+            const QPoint a(x, kRow), b(x + length, kRow);
             EXPECT_TRUE(DrawPatternSegment(a, a, b, b, 0, c.pattern, 0, PS, PS, enlargement, *canvas));
             x += length;
             const long long q = (phase + (long long)(length / s)) % period;

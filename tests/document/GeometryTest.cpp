@@ -4,17 +4,17 @@
 
 #include <cmath>
 #include <random>
+#include <numbers>
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-constexpr double Deg = Pi / 180;
+constexpr double Deg = std::numbers::pi / 180;
 
 // Azimuth from north clockwise by atan2, the independent reading.
 double Atan2Azimuth(double x1, double y1, double x2, double y2)
 {
     double a = std::atan2(y2 - y1, x2 - x1);
-    return a < 0 ? a + 2 * Pi : a;
+    return a < 0 ? a + 2 * std::numbers::pi : a;
 }
 
 // Side of P relative to the direction A -> B on the map (X north, Y east):
@@ -38,13 +38,13 @@ TEST(Azimuth, QuadrantsAndAtan2)
         double x2, y2, azimuth;
     } cases[] = {
         {10, 0, 0},             // north
-        {10, 10, Pi / 4},
-        {0, 10, Pi / 2},        // east
-        {-10, 10, 3 * Pi / 4},
-        {-10, 0, Pi},           // south
-        {-10, -10, 5 * Pi / 4},
-        {0, -10, 3 * Pi / 2},   // west
-        {10, -10, 7 * Pi / 4},
+        {10, 10, std::numbers::pi / 4},
+        {0, 10, std::numbers::pi / 2},        // east
+        {-10, 10, 3 * std::numbers::pi / 4},
+        {-10, 0, std::numbers::pi},           // south
+        {-10, -10, 5 * std::numbers::pi / 4},
+        {0, -10, 3 * std::numbers::pi / 2},   // west
+        {10, -10, 7 * std::numbers::pi / 4},
         {0, 0, 0},              // coincident
     };
     for (const Case& c : cases)
@@ -56,12 +56,12 @@ TEST(Azimuth, QuadrantsAndAtan2)
         const double x1 = u(rng), y1 = u(rng), x2 = u(rng), y2 = u(rng);
         const double a = AzimuthOfSegment(x1, y1, x2, y2);
         EXPECT_GE(a, 0);
-        EXPECT_LT(a, 2 * Pi);
+        EXPECT_LT(a, 2 * std::numbers::pi);
         EXPECT_NEAR(a, Atan2Azimuth(x1, y1, x2, y2), 1e-12);
     }
-    EXPECT_DOUBLE_EQ(VectorAngle(0, 0), Pi / 2);
-    EXPECT_DOUBLE_EQ(VectorAngle(-1, 0), -Pi / 2);
-    EXPECT_DOUBLE_EQ(PointsAzimuth(QPoint(0, 0), QPoint(0, 10)), Pi / 2);
+    EXPECT_DOUBLE_EQ(VectorAngle(0, 0), std::numbers::pi / 2);
+    EXPECT_DOUBLE_EQ(VectorAngle(-1, 0), -std::numbers::pi / 2);
+    EXPECT_DOUBLE_EQ(PointsAzimuth(QPoint(0, 0), QPoint(0, 10)), std::numbers::pi / 2);
 }
 
 TEST(AngleUnits, DmsAndGradsRoundTrips)
@@ -79,13 +79,13 @@ TEST(AngleUnits, DmsAndGradsRoundTrips)
     EXPECT_NEAR(AngleToRadians(0, 45.15), 45.25 * Deg, 1e-10);
     EXPECT_NEAR(AngleToRadians(0, 10.0059), (10 + 59 / 3600.0) * Deg, 1e-10);
 
-    EXPECT_NEAR(RadiansToAngle(1, Pi), 200, 1e-6);
-    EXPECT_NEAR(AngleToRadians(1, 100), Pi / 2, 1e-9);
+    EXPECT_NEAR(RadiansToAngle(1, std::numbers::pi), 200, 1e-6);
+    EXPECT_NEAR(AngleToRadians(1, 100), std::numbers::pi / 2, 1e-9);
     EXPECT_DOUBLE_EQ(AngleToRadians(5, 1.25), 1.25); // unknown unit: unchanged
-    EXPECT_NEAR(RadiansToAngle(5, Pi / 2), 90.0, 1e-6); // ... and D.MMSS back
+    EXPECT_NEAR(RadiansToAngle(5, std::numbers::pi / 2), 90.0, 1e-6); // ... and D.MMSS back
 
     std::mt19937 rng(11);
-    std::uniform_real_distribution<double> u(-2 * Pi, 2 * Pi);
+    std::uniform_real_distribution<double> u(-2 * std::numbers::pi, 2 * std::numbers::pi);
     for (int i = 0; i < 5000; ++i) {
         const double a = u(rng);
         const double dms = RadiansToAngle(0, a);
@@ -117,15 +117,15 @@ TEST(ScreenAngle, Directions)
 TEST(AngleAtPoint, ClockwiseFromFirstToSecondDirection)
 {
     EXPECT_DOUBLE_EQ(AngleAtPoint(0, 0, 10, 0, 20, 0), 0);             // same direction
-    EXPECT_DOUBLE_EQ(AngleAtPoint(0, 0, 10, 0, 0, 10), Pi / 2);        // east is 90 clockwise of north
-    EXPECT_DOUBLE_EQ(AngleAtPoint(0, 0, 10, 0, 0, -10), 3 * Pi / 2);
-    EXPECT_NEAR(AngleAtPoint(0, 0, 10, 0, -10, 0), Pi, 1e-15);
+    EXPECT_DOUBLE_EQ(AngleAtPoint(0, 0, 10, 0, 0, 10), std::numbers::pi / 2);        // east is 90 clockwise of north
+    EXPECT_DOUBLE_EQ(AngleAtPoint(0, 0, 10, 0, 0, -10), 3 * std::numbers::pi / 2);
+    EXPECT_NEAR(AngleAtPoint(0, 0, 10, 0, -10, 0), std::numbers::pi, 1e-15);
 
     struct Rec {
         double X, Y, Z;
     };
-    EXPECT_DOUBLE_EQ(AngleAtPointRecords(Rec{1, 1, 5}, Rec{11, 1, 0}, Rec{1, 11, 0}), Pi / 2);
-    EXPECT_DOUBLE_EQ(PointsAngleAtPoint(QPoint(0, 0), QPoint(10, 0), QPoint(0, 10)), Pi / 2);
+    EXPECT_DOUBLE_EQ(AngleAtPointRecords(Rec{1, 1, 5}, Rec{11, 1, 0}, Rec{1, 11, 0}), std::numbers::pi / 2);
+    EXPECT_DOUBLE_EQ(PointsAngleAtPoint(QPoint(0, 0), QPoint(10, 0), QPoint(0, 10)), std::numbers::pi / 2);
 
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> u(-100, 100);
@@ -133,10 +133,10 @@ TEST(AngleAtPoint, ClockwiseFromFirstToSecondDirection)
         const double x1 = u(rng), y1 = u(rng), x2 = u(rng), y2 = u(rng), x3 = u(rng), y3 = u(rng);
         double expected = Atan2Azimuth(x1, y1, x3, y3) - Atan2Azimuth(x1, y1, x2, y2);
         if (expected < 0)
-            expected += 2 * Pi;
+            expected += 2 * std::numbers::pi;
         const double got = AngleAtPoint(x1, y1, x2, y2, x3, y3);
         // Angles next to 0 and 2 pi are the same direction.
-        EXPECT_NEAR(std::remainder(got - expected, 2 * Pi), 0, 1e-9);
+        EXPECT_NEAR(std::remainder(got - expected, 2 * std::numbers::pi), 0, 1e-9);
     }
 }
 
@@ -214,7 +214,7 @@ TEST(Intersections, ForwardIntersectionRejectsZeroAngles)
     EXPECT_FALSE(ForwardIntersection(x, y, 0, 0, 0.5, 0, 10, 0));
     EXPECT_EQ(x, 1);
     EXPECT_EQ(y, 2);
-    ASSERT_TRUE(ForwardIntersection(x, y, 0, 0, Pi / 4, 0, 10, Pi / 4));
+    ASSERT_TRUE(ForwardIntersection(x, y, 0, 0, std::numbers::pi / 4, 0, 10, std::numbers::pi / 4));
     EXPECT_NEAR(x, 5, 1e-12);
     EXPECT_NEAR(y, 5, 1e-12);
 }
@@ -222,16 +222,16 @@ TEST(Intersections, ForwardIntersectionRejectsZeroAngles)
 TEST(Intersections, LinesByAnglesIncludingParallel)
 {
     double x = 0, y = 0;
-    ASSERT_TRUE(IntersectLinesByAngles(x, y, 0, 0, 0, 5, 5, Pi / 2)); // north through O, east through (5,5)
+    ASSERT_TRUE(IntersectLinesByAngles(x, y, 0, 0, 0, 5, 5, std::numbers::pi / 2)); // north through O, east through (5,5)
     EXPECT_NEAR(x, 5, 1e-12);
     EXPECT_NEAR(y, 0, 1e-12);
-    ASSERT_TRUE(IntersectLinesByAngles(x, y, 5, 5, Pi / 2, 0, 0, 0)); // the first line along Y
+    ASSERT_TRUE(IntersectLinesByAngles(x, y, 5, 5, std::numbers::pi / 2, 0, 0, 0)); // the first line along Y
     EXPECT_NEAR(x, 5, 1e-12);
     EXPECT_NEAR(y, 0, 1e-12);
 
     struct Parallel {
         double a1, a2;
-    } parallel[] = {{0.3, 0.3}, {0.3, 0.3 + Pi}, {0, Pi}, {Pi / 2, Pi / 2}, {Pi / 2, 3 * Pi / 2}};
+    } parallel[] = {{0.3, 0.3}, {0.3, 0.3 + std::numbers::pi}, {0, std::numbers::pi}, {std::numbers::pi / 2, std::numbers::pi / 2}, {std::numbers::pi / 2, 3 * std::numbers::pi / 2}};
     for (const Parallel& p : parallel) {
         x = 7, y = 8;
         EXPECT_FALSE(IntersectLinesByAngles(x, y, 0, 0, p.a1, 10, 3, p.a2)) << p.a1 << " " << p.a2;
@@ -241,7 +241,7 @@ TEST(Intersections, LinesByAnglesIncludingParallel)
 
     // Two lines through a known point, from points anywhere along them.
     std::mt19937 rng(13);
-    std::uniform_real_distribution<double> u(-1000, 1000), a(0, 2 * Pi);
+    std::uniform_real_distribution<double> u(-1000, 1000), a(0, 2 * std::numbers::pi);
     for (int i = 0; i < 2000; ++i) {
         const double px = 5000000 + u(rng), py = 6500000 + u(rng);
         const double a1 = a(rng), a2 = a(rng);
@@ -351,7 +351,7 @@ TEST(SmallHelpers, SortWidenRotate)
 
     EXPECT_DOUBLE_EQ(SignOf(-0.5), -1);
     EXPECT_DOUBLE_EQ(SignOf(0), 1);
-    EXPECT_NEAR(Cotangent(Pi / 4), 1, 1e-15);
+    EXPECT_NEAR(Cotangent(std::numbers::pi / 4), 1, 1e-15);
     EXPECT_DOUBLE_EQ(PointsDistance(QPoint(0, 0), QPoint(3, 4)), 5);
 
     // A text at 90 degrees runs north: an offset along an unturned text

@@ -10,12 +10,12 @@
 
 namespace {
 
-struct Family {
+struct HintFamily {
     const char* hints;
     QList<const char*> symbols;
     QList<const char*> lines;
 };
-const QList<Family> kFamilies = {
+const QList<HintFamily> kFamilies = {
     {"k1.db", {"SK1_500.DB", "SK1_1000.DB", "SK1_2000.DB", "SK1_5000.DB"}, {"LK1.DB"}},
     {"prm.db", {"Srm_500.DB", "Srm_1000.DB", "Srm_2000.DB", "Srm_5000.DB"},
      {"lrm500.DB", "lrm1000.DB", "lrm2000.DB", "lrm5000.DB"}},
@@ -63,7 +63,7 @@ TEST(HintTablesLint, EveryShippedHintTableIsSound)
             widths.insert(qRound(w * 10));
     }
     QHash<int, QString> idMeaning; // ID -> numeric or letter code, across families
-    for (const Family& family : kFamilies) {
+    for (const HintFamily& family : kFamilies) {
         SCOPED_TRACE(family.hints);
         QList<QSet<QString>> symbolTables;
         for (const char* s : family.symbols)

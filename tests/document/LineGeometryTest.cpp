@@ -6,6 +6,7 @@
 #include "document/LineGeometry.h"
 #include "document/objects/Tline.h"
 #include "support/TestSupport.h"
+#include "support/PlaneXY.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -18,10 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct XY {
-    double x, y;
-};
 
 class LineGeometryTest : public GlobalStateTest {
 protected:

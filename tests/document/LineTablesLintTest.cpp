@@ -35,11 +35,11 @@ const QList<int> kNamedCodes = {
     1001, 1002, 1053, 3901, 1102, 10201, 10202, 10203, 10204, 1103,  1104,  10205, 1174, 1186,
     10301, 2283, 2284, 3540};
 
-struct Family {
+struct LineFamily {
     const char* table;
     QList<int> contourCodes; // half and quarter contours made by the contour wizard
 };
-const QList<Family> kTables = {
+const QList<LineFamily> kLineTables = {
     {"LK1.DB", {14, 4}},
     {"lrm500.DB", {1097, 1}},
     {"lrm1000.DB", {1097, 1}},
@@ -89,7 +89,7 @@ TEST(LineTablesLint, PatternChecker)
 TEST(LineTablesLint, EveryShippedTableIsSound)
 {
     const QString folder = BinaryPath(QStringLiteral("bin/LINIE"));
-    for (const Family& family : kTables) {
+    for (const LineFamily& family : kLineTables) {
         SCOPED_TRACE(family.table);
         ParadoxTable t;
         // The program names the tables in any letter case.
@@ -152,7 +152,7 @@ TEST(LineTablesLint, NamesSayWhatTheLineMaps)
     // that only describes the drawing is a leftover.
     static const QRegularExpression look(QStringLiteral(
         "^(Linia (z |podwójna|przerywana|kropkowa|pogrubiona|gruba|kreskowa|łamana|czerwona)|Kreski|Szereg|Strzałki|Tor z)"));
-    for (const Family& family : kTables) {
+    for (const LineFamily& family : kLineTables) {
         const auto table = ReadTable(family.table);
         ASSERT_FALSE(table.isEmpty()) << family.table;
         for (auto it = table.begin(); it != table.end(); ++it)

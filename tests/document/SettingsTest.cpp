@@ -130,6 +130,9 @@ std::vector<Entry> numericEntries()
         FONT("TabelFont", TabelFont),
     };
 }
+#undef FONT
+#undef MAIN
+#undef ENTRY
 
 // Puts a value other than the read default into every entry, so that a
 // default can only come from LoadSettings.

@@ -102,7 +102,7 @@ QImage Render(const QString& desc, double angle, double width = 1.3)
     return image;
 }
 
-QSet<QPoint> Ink(const QImage& image)
+QSet<QPoint> InkPoints(const QImage& image)
 {
     QSet<QPoint> ink;
     for (int y = 0; y < image.height(); ++y)
@@ -294,7 +294,7 @@ TEST(SymbolTablesLint, NoTwoCodesOfATableDrawAlikeUnlessListed)
         for (const auto& [code, desc] : TableDefinitions(name)) {
             const QImage image = Render(desc, 0);
             const QByteArray pixels(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes()));
-            EXPECT_GT(Ink(image).size(), 3) << code.toStdString() << " leaves no ink";
+            EXPECT_GT(InkPoints(image).size(), 3) << code.toStdString() << " leaves no ink";
             const QString other = seen.value(pixels);
             if (!other.isEmpty()) {
                 EXPECT_TRUE(alike.contains(other + QLatin1Char(' ') + code))
@@ -339,8 +339,8 @@ TEST(SymbolTablesLint, OrientedCodesTurnWithTheirAngle)
         for (const QString& code : kOriented) {
             SCOPED_TRACE((k1Name + QLatin1Char(' ') + code).toStdString());
             ASSERT_TRUE(k1.contains(code) && rm.contains(code));
-            const QSet<QPoint> upright = Ink(Render(k1.value(code), 0));
-            const QSet<QPoint> turned = Ink(Render(k1.value(code), M_PI / 2));
+            const QSet<QPoint> upright = InkPoints(Render(k1.value(code), 0));
+            const QSet<QPoint> turned = InkPoints(Render(k1.value(code), M_PI / 2));
             ASSERT_GT(upright.size(), 10);
             EXPECT_LT(Stray(turned, TurnedLeft(upright)), 0.05);
             EXPECT_LT(Stray(TurnedLeft(upright), turned), 0.05);
@@ -349,7 +349,7 @@ TEST(SymbolTablesLint, OrientedCodesTurnWithTheirAngle)
             // need only match better.
             EXPECT_LT(Stray(turned, TurnedLeft(upright)), Stray(turned, TurnedRight(upright)));
             EXPECT_GT(Stray(turned, upright), 0.2);
-            const QSet<QPoint> lying = Ink(Render(rm.value(code), M_PI / 2));
+            const QSet<QPoint> lying = InkPoints(Render(rm.value(code), M_PI / 2));
             EXPECT_LT(Stray(lying, upright), 0.05);
             EXPECT_LT(Stray(upright, lying), 0.05);
         }

@@ -13,17 +13,6 @@
 
 namespace {
 
-QString Tool()
-{
-    return BinaryPath(QStringLiteral("bin/tvdtool"));
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 TEST(TvdTool, RoundTripDumpAndGenerator)
@@ -32,11 +21,11 @@ TEST(TvdTool, RoundTripDumpAndGenerator)
     const QString v50 = SourcePath(QStringLiteral("tests/document/fixtures/map_v50.tvd"));
     const QString out = dir.filePath(QStringLiteral("out.tvd"));
     int code = -1;
-    RunCommand(Tool(), {QStringLiteral("roundtrip"), v50, out}, QByteArray(), &code);
+    RunCommand(ToolPath(), {QStringLiteral("roundtrip"), v50, out}, QByteArray(), &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadBytes(out), ReadBytes(v50));
 
-    const QString dump = QString::fromUtf8(RunCommand(Tool(), {QStringLiteral("dump"), v50}, QByteArray(), &code));
+    const QString dump = QString::fromUtf8(RunCommand(ToolPath(), {QStringLiteral("dump"), v50}, QByteArray(), &code));
     EXPECT_EQ(code, 0);
     for (const char* expected : {"version 50", "scale 1000", "layers 3", "frozen", "blocks 2 entities 2",
                                  "symbol types 2", "line types 2", "objects 4", "type 2: 4"}) {
@@ -44,26 +33,26 @@ TEST(TvdTool, RoundTripDumpAndGenerator)
     }
 
     const QString gen = dir.filePath(QStringLiteral("gen.tvd"));
-    RunCommand(Tool(), {QStringLiteral("gen"), QStringLiteral("500"), gen}, QByteArray(), &code);
+    RunCommand(ToolPath(), {QStringLiteral("gen"), QStringLiteral("500"), gen}, QByteArray(), &code);
     EXPECT_EQ(code, 0);
-    const QString genDump = QString::fromUtf8(RunCommand(Tool(), {QStringLiteral("dump"), gen}));
+    const QString genDump = QString::fromUtf8(RunCommand(ToolPath(), {QStringLiteral("dump"), gen}));
     EXPECT_TRUE(genDump.contains(QStringLiteral("layers 10")));
     EXPECT_TRUE(genDump.contains(QStringLiteral("objects 500")));
     const QString lines = dir.filePath(QStringLiteral("lines.tvd"));
-    RunCommand(Tool(), {QStringLiteral("gen"), QStringLiteral("500"), lines, QStringLiteral("--lines")}, QByteArray(),
+    RunCommand(ToolPath(), {QStringLiteral("gen"), QStringLiteral("500"), lines, QStringLiteral("--lines")}, QByteArray(),
                &code);
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(QString::fromUtf8(RunCommand(Tool(), {QStringLiteral("dump"), lines}))
+    EXPECT_TRUE(QString::fromUtf8(RunCommand(ToolPath(), {QStringLiteral("dump"), lines}))
                     .contains(QStringLiteral("type 2: 500")));
-    RunCommand(Tool(), {QStringLiteral("roundtrip"), gen, out}, QByteArray(), &code);
+    RunCommand(ToolPath(), {QStringLiteral("roundtrip"), gen, out}, QByteArray(), &code);
     EXPECT_EQ(ReadBytes(out), ReadBytes(gen));
 
     const QString png = dir.filePath(QStringLiteral("map.png"));
-    RunCommand(Tool(), {QStringLiteral("render"), gen, png, QStringLiteral("--size"), QStringLiteral("200x100")},
+    RunCommand(ToolPath(), {QStringLiteral("render"), gen, png, QStringLiteral("--size"), QStringLiteral("200x100")},
                QByteArray(), &code);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(ReadBytes(png).startsWith("\x89PNG"));
-    RunCommand(Tool(), {QStringLiteral("dump"), dir.filePath(QStringLiteral("none.tvd"))}, QByteArray(), &code);
+    RunCommand(ToolPath(), {QStringLiteral("dump"), dir.filePath(QStringLiteral("none.tvd"))}, QByteArray(), &code);
     EXPECT_EQ(code, 1);
 }
 
@@ -79,9 +68,9 @@ TEST(TvdTool, RenderShowsTheCrossGridAndTheSheetFrames)
     const QStringList common = {QStringLiteral("--size"), QStringLiteral("1000x700"), QStringLiteral("--window"),
                                 QStringLiteral("5789900,7499800,5790300,7500500")};
     int code = -1;
-    RunCommand(Tool(), QStringList{QStringLiteral("render"), sample, plain} + common, QByteArray(), &code);
+    RunCommand(ToolPath(), QStringList{QStringLiteral("render"), sample, plain} + common, QByteArray(), &code);
     ASSERT_EQ(code, 0);
-    RunCommand(Tool(),
+    RunCommand(ToolPath(),
                QStringList{QStringLiteral("render"), sample, grids} + common
                    + QStringList{QStringLiteral("--system"), QStringLiteral("7"), QStringLiteral("--sheets"),
                                  QStringLiteral("--grid"), QStringLiteral("10,0.5")},
@@ -107,7 +96,7 @@ TEST(TvdTool, RenderShowsTheCrossGridAndTheSheetFrames)
     for (const QStringList& bad : {QStringList{QStringLiteral("--system"), QStringLiteral("12")},
                                    QStringList{QStringLiteral("--grid"), QStringLiteral("0,1")},
                                    QStringList{QStringLiteral("--sheets"), QStringLiteral("--grid")}}) {
-        RunCommand(Tool(), QStringList{QStringLiteral("render"), sample, grids} + bad, QByteArray(), &code);
+        RunCommand(ToolPath(), QStringList{QStringLiteral("render"), sample, grids} + bad, QByteArray(), &code);
         EXPECT_EQ(code, 2) << bad.join(QLatin1Char(' ')).toStdString();
     }
 }
@@ -154,7 +143,7 @@ TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
     QTemporaryDir dir;
     const QString mixed = dir.filePath(QStringLiteral("mixed.tvd"));
     int code = -1;
-    RunCommand(Tool(), {QStringLiteral("gen"), QStringLiteral("400"), mixed}, QByteArray(), &code);
+    RunCommand(ToolPath(), {QStringLiteral("gen"), QStringLiteral("400"), mixed}, QByteArray(), &code);
     ASSERT_EQ(code, 0);
     QStringList maps = TestMaps();
     ASSERT_GE(maps.size(), 15);
@@ -172,7 +161,7 @@ TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
                                            QStringLiteral("claiming-rasters.tvd"), QStringLiteral("sample.tvd")};
     const QString first = dir.filePath(QStringLiteral("first.tvd")), second = dir.filePath(QStringLiteral("second.tvd"));
     auto dumpOf = [&](const QString& path) {
-        const QByteArray d = RunCommand(Tool(), {QStringLiteral("dump"), path, QStringLiteral("--objects")},
+        const QByteArray d = RunCommand(ToolPath(), {QStringLiteral("dump"), path, QStringLiteral("--objects")},
                                         QByteArray(), &code);
         EXPECT_EQ(code, 0) << path.toStdString();
         return d;
@@ -182,9 +171,9 @@ TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
         SCOPED_TRACE(map.toStdString());
         QFile::remove(first);
         QFile::remove(second);
-        RunCommand(Tool(), {QStringLiteral("roundtrip"), map, first}, QByteArray(), &code);
+        RunCommand(ToolPath(), {QStringLiteral("roundtrip"), map, first}, QByteArray(), &code);
         ASSERT_EQ(code, 0);
-        RunCommand(Tool(), {QStringLiteral("roundtrip"), first, second}, QByteArray(), &code);
+        RunCommand(ToolPath(), {QStringLiteral("roundtrip"), first, second}, QByteArray(), &code);
         ASSERT_EQ(code, 0);
         const QByteArray original = dumpOf(map), written = dumpOf(first), again = dumpOf(second);
         // Everything the writer writes, to the last bit.
@@ -208,7 +197,7 @@ TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
 
     // The mixed map holds every kind the generator promises.
     const QString dump = QString::fromUtf8(
-        RunCommand(Tool(), {QStringLiteral("dump"), mixed, QStringLiteral("--objects")}, QByteArray(), &code));
+        RunCommand(ToolPath(), {QStringLiteral("dump"), mixed, QStringLiteral("--objects")}, QByteArray(), &code));
     for (const char* expected : {"layers 10", "objects 400", "class=T_Line", "class=T_Text", "class=T_Memo",
                                  "class=T_Free_Point", "class=T_Symbol", "brushstyle=0", "brushstyle=-1",
                                  "\n  vertex 0 0 0\n", "ł", "Ż", "ą"}) {
@@ -225,7 +214,7 @@ TEST(TvdTool, DumpAppliesTheRulesOfOpen)
     const QString records = SourcePath(QStringLiteral("tests/document/fixtures/map_v50_records.tvd"));
     int code = -1;
     const QString dump = QString::fromUtf8(
-        RunCommand(Tool(), {QStringLiteral("dump"), records, QStringLiteral("--objects")}, QByteArray(), &code));
+        RunCommand(ToolPath(), {QStringLiteral("dump"), records, QStringLiteral("--objects")}, QByteArray(), &code));
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(dump.contains(QStringLiteral("\nobjects 4\n"))) << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("\nunread objects 4\n")));
@@ -239,11 +228,11 @@ TEST(TvdTool, DumpAppliesTheRulesOfOpen)
     EXPECT_EQ(ids, (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("6")}));
 
     QProcess p;
-    p.start(Tool(), {QStringLiteral("dump"), records});
+    p.start(ToolPath(), {QStringLiteral("dump"), records});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Nie udało się odczytać 4 obiektów mapy.")));
     // Options it does not know.
-    RunCommand(Tool(), {QStringLiteral("dump"), records, QStringLiteral("--all")}, QByteArray(), &code);
+    RunCommand(ToolPath(), {QStringLiteral("dump"), records, QStringLiteral("--all")}, QByteArray(), &code);
     EXPECT_EQ(code, 2);
 }
 
@@ -252,7 +241,7 @@ TEST(TvdTool, DumpAppliesTheRulesOfOpen)
 TEST(TvdtoolVerbsInReadme, EveryVerbWithItsUsageLine)
 {
     QProcess p;
-    p.start(Tool(), QStringList());
+    p.start(ToolPath(), QStringList());
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 2);
     const QString usage = QString::fromLocal8Bit(p.readAllStandardError());
@@ -281,7 +270,7 @@ TEST(TvdtoolVerbsInReadme, EveryVerbWithItsUsageLine)
 
     // An unknown verb prints the same usage.
     QProcess unknown;
-    unknown.start(Tool(), {QStringLiteral("no-such-verb")});
+    unknown.start(ToolPath(), {QStringLiteral("no-such-verb")});
     ASSERT_TRUE(unknown.waitForFinished(60000));
     EXPECT_EQ(unknown.exitCode(), 2);
     EXPECT_EQ(QString::fromLocal8Bit(unknown.readAllStandardError()), usage);

@@ -8,6 +8,7 @@
 #include "formats/dxf/DxfReader.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
+#include "support/ObjectsOf.h"
 
 #include <QFile>
 #include <QStringList>
@@ -38,16 +39,6 @@ inline QString WriteFile(const QTemporaryDir& dir, const QString& name, const QB
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
     return path;
-}
-
-template <class T>
-std::vector<T*> ObjectsOf()
-{
-    std::vector<T*> out;
-    for (T_Node* n : *MapObjects)
-        if (auto* t = dynamic_cast<T*>(n))
-            out.push_back(t);
-    return out;
 }
 
 // The folder of the ezdxf fixtures, made on first use; empty (and the

@@ -13,25 +13,14 @@
 
 namespace {
 
-QString Tool()
-{
-    return BinaryPath(QStringLiteral("bin/tvdtool"));
-}
-
 // Runs the tool; its exit code, and its standard error in *errors.
 int RunTool(const QStringList& args, QByteArray* errors)
 {
     QProcess p;
-    p.start(Tool(), args);
+    p.start(ToolPath(), args);
     p.waitForFinished(120000);
     *errors = p.readAllStandardError();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray WithCrOnly(QByteArray bytes)
@@ -151,7 +140,7 @@ TEST_F(EmptyImport, EmptyImportSaysNothingOfCrOnlyLineEnds)
             QByteArray errors;
             ASSERT_EQ(RunTool({QLatin1String(c.verb), in, out}, &errors), 0) << c.name << cr << errors.constData();
             int code = -1;
-            dumps[cr] = RunCommand(Tool(), {QStringLiteral("dump"), out, QStringLiteral("--objects")}, QByteArray(), &code);
+            dumps[cr] = RunCommand(ToolPath(), {QStringLiteral("dump"), out, QStringLiteral("--objects")}, QByteArray(), &code);
             EXPECT_EQ(code, 0);
         }
         EXPECT_TRUE(dumps[0].contains("objects ")) << c.name;

@@ -38,7 +38,7 @@ QByteArray Staged(const char* name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TRecodeTable Table(const char* name)
+TRecodeTable LoadedTable(const char* name)
 {
     TRecodeTable t;
     LoadRecodeTableBytes(t, Staged(name));
@@ -179,7 +179,7 @@ TEST(TablePairs, SymbolCodesComeBackThroughDxfTangoAndEwmapa)
 {
     const QStringList codes = SymbolCodes();
     ASSERT_GT(codes.size(), 300);
-    const TRecodeTable num2lit = Table("Num2Lit.tkd"), dxfsym = Table("DxfSym.tkd"), lit2num = Table("Lit2Num.tkd");
+    const TRecodeTable num2lit = LoadedTable("Num2Lit.tkd"), dxfsym = LoadedTable("DxfSym.tkd"), lit2num = LoadedTable("Lit2Num.tkd");
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         const QString out = LookupRecodeTable(num2lit, code);
@@ -201,7 +201,7 @@ TEST(TablePairs, LineCodesComeBackThroughDxfAndTango)
 {
     const QStringList codes = CodesOf(CatalogueCodes(QStringLiteral("data/LINIE/LK1.txt")));
     ASSERT_GT(codes.size(), 50);
-    const TRecodeTable lin2lit = Table("Lin2Lit.tkd"), dxflin = Table("DxfLin.tkd"), lit2lin = Table("Lit2Lin.tkd");
+    const TRecodeTable lin2lit = LoadedTable("Lin2Lit.tkd"), dxflin = LoadedTable("DxfLin.tkd"), lit2lin = LoadedTable("Lit2Lin.tkd");
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         const QString out = LookupRecodeTable(lin2lit, code);
@@ -218,7 +218,7 @@ TEST(TablePairs, LineCodesComeBackThroughDxfAndTango)
 TEST(TablePairs, GeoMapSymbolCodesAreIntegersOfTheSymbolRange)
 {
     const QStringList codes = SymbolCodes();
-    const TRecodeTable out = Table("Sym2Gmap.tkd"), in = Table("Gmap2num.tkd");
+    const TRecodeTable out = LoadedTable("Sym2Gmap.tkd"), in = LoadedTable("Gmap2num.tkd");
     QSet<QString> written;
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
@@ -247,7 +247,7 @@ TEST(TablePairs, GeoMapLineCodesComeBackAsK1Codes)
     QHash<int, int> sharing;
     for (const QString& code : codes)
         ++sharing[GeoMapFixedLineCode(code.toInt())];
-    const TRecodeTable in = Table("Gmap2lin.tkd");
+    const TRecodeTable in = LoadedTable("Gmap2lin.tkd");
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         const int g = GeoMapFixedLineCode(code.toInt());
@@ -261,7 +261,7 @@ TEST(TablePairs, GeoMapLineCodesComeBackAsK1Codes)
         }
     }
     // The export table we ship says what the export writes.
-    const TRecodeTable out = Table("Lin2Gmap.tkd");
+    const TRecodeTable out = LoadedTable("Lin2Gmap.tkd");
     for (const RecodeEntry& e : out.Entries())
         EXPECT_EQ(e.Target, QString::number(GeoMapFixedLineCode(e.Source.toInt()))) << e.Source.toStdString();
 }

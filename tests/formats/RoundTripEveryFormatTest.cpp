@@ -21,22 +21,6 @@
 
 namespace {
 
-QString Tool()
-{
-    return BinaryPath(QStringLiteral("bin/tvdtool"));
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString Table(const char* name)
-{
-    return BinaryPath(QStringLiteral("bin/SYMBOLE/") + QLatin1String(name));
-}
-
 // The kinds of map object the exchange formats know.
 enum Kind { kPoint, kLine, kSymbol, kText, kMemo, kKinds, kNone = kKinds };
 
@@ -225,8 +209,8 @@ std::vector<TFormat> Formats()
     const TKindRule none;
     std::vector<TFormat> f;
 
-    f.push_back({"DXF", "dxf", "export-dxf", "import-dxf", {sym, Table("Num2Lit.tkd"), lin, Table("Lin2Lit.tkd")},
-                 {sym, Table("DxfSym.tkd"), lin, Table("DxfLin.tkd")}, 0.0001,
+    f.push_back({"DXF", "dxf", "export-dxf", "import-dxf", {sym, SymbolTablePath("Num2Lit.tkd"), lin, SymbolTablePath("Lin2Lit.tkd")},
+                 {sym, SymbolTablePath("DxfSym.tkd"), lin, SymbolTablePath("DxfLin.tkd")}, 0.0001,
                  {{kPoint, fLayer | fHeight, 0, "a POINT holds no number nor code"},
                   {kLine, fLayer | fLineCode | fVertices, 0, "layer names without blanks (R12)"},
                   {kSymbol, fLayer | fCode, 0, "block names in capitals"},
@@ -264,8 +248,8 @@ std::vector<TFormat> Formats()
     f.back().closedTwice = true;
 
     f.push_back({"EWMAPA", "ewm", "export-ewmapa", "import-ewmapa",
-                 {QStringLiteral("--layers"), sym, Table("Num2Lit.tkd"), lin, Table("Lin2Num.tkd")},
-                 {sym, Table("Lit2Num.tkd")}, 0.0001,
+                 {QStringLiteral("--layers"), sym, SymbolTablePath("Num2Lit.tkd"), lin, SymbolTablePath("Lin2Num.tkd")},
+                 {sym, SymbolTablePath("Lit2Num.tkd")}, 0.0001,
                  {{none.as, 0, 0, "the drawing holds no free points"},
                   {kLine, fLayer, 0,
                    "lines as their segments; line codes come back as their line style's; layer names in capitals"},
@@ -284,8 +268,8 @@ std::vector<TFormat> Formats()
                  (1u << kPoint) | (1u << kText)});
     f.back().parcels = true;
 
-    f.push_back({"GEO-MAP", "gmp", "export-geomap", "import-geomap", {sym, Table("Sym2Gmap.tkd"), lin, Table("Lin2Gmap.tkd")},
-                 {sym, Table("Gmap2num.tkd"), lin, Table("Gmap2lin.tkd")}, 0.0006,
+    f.push_back({"GEO-MAP", "gmp", "export-geomap", "import-geomap", {sym, SymbolTablePath("Sym2Gmap.tkd"), lin, SymbolTablePath("Lin2Gmap.tkd")},
+                 {sym, SymbolTablePath("Gmap2num.tkd"), lin, SymbolTablePath("Gmap2lin.tkd")}, 0.0006,
                  {{none.as, 0, 0, "free points are not written"},
                   {kLine, fVertices, 0, "the layer is named by the GEO-MAP code; codes shared"},
                   {kSymbol, fCode | fHeight, 0,
@@ -296,8 +280,8 @@ std::vector<TFormat> Formats()
     f.back().codeAs = &UpperCase;
     f.back().pointCodes = true;
 
-    f.push_back({"TANGO", "tng", "export-tango", "import-tango", {sym, Table("Num2Lit.tkd"), lin, Table("Lin2Lit.tkd")},
-                 {sym, Table("Lit2Num.tkd"), lin, Table("Lit2Lin.tkd")}, 0.0006,
+    f.push_back({"TANGO", "tng", "export-tango", "import-tango", {sym, SymbolTablePath("Num2Lit.tkd"), lin, SymbolTablePath("Lin2Lit.tkd")},
+                 {sym, SymbolTablePath("Lit2Num.tkd"), lin, SymbolTablePath("Lit2Lin.tkd")}, 0.0006,
                  {{kSymbol, fNumber | fHeight, 0, "free points come back as symbols 203"},
                   {kLine, fLineCode | fVertices, 0, "the layer is named by the code"},
                   {kSymbol, fCode | fHeight, 0, "the layer is named by the code"},
@@ -311,7 +295,7 @@ const QSet<QString>& PointCodes()
 {
     static const QSet<QString> codes = [] {
         QSet<QString> out;
-        const QString table = QString::fromUtf8(ReadAll(SourcePath(QStringLiteral("data/SYMBOLE/Sym2Gmap.tkd.txt"))));
+        const QString table = QString::fromUtf8(ReadBytes(SourcePath(QStringLiteral("data/SYMBOLE/Sym2Gmap.tkd.txt"))));
         for (const QString& line : table.split(QLatin1Char('\n'))) {
             const QStringList f = line.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (f.size() == 2 && f[1].startsWith(QLatin1Char('1')))
@@ -578,7 +562,6 @@ QString Finish(TChain& c)
     return QString();
 }
 
-
 } // namespace
 
 class RoundTripEveryFormat : public ExchangeTest {
@@ -606,7 +589,7 @@ protected:
 TEST_F(RoundTripEveryFormat, RoundTripEveryFormatKeepsWhatTheFormatHolds)
 {
     home->CopyShippedData(); // the DGN export's seed file
-    const QString tool = Tool();
+    const QString tool = ToolPath();
     const QString sample = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
     const QString generated = home->File(QStringLiteral("gen.tvd"));
     int rc = -1;
@@ -657,7 +640,7 @@ TEST_F(RoundTripEveryFormat, RoundTripEveryFormatKeepsWhatTheFormatHolds)
     std::map<QString, std::vector<TObject>> dumps;
     for (TChain& c : chains) {
         EXPECT_TRUE(c.failed.isEmpty()) << c.failed.toStdString();
-        dumps[c.what] = ParseDump(ReadAll(c.dump));
+        dumps[c.what] = ParseDump(ReadBytes(c.dump));
     }
 
     for (const TFormat& f : formats)
@@ -681,7 +664,7 @@ TEST_F(RoundTripEveryFormat, RoundTripEveryFormatLossesAreNamed)
 {
     const unsigned whole[kKinds] = {fLayer | fCode | fNumber | fHeight, fLayer | fLineCode | fVertices,
                                     fLayer | fCode | fNumber | fHeight, fLayer | fText, fLayer | fText};
-    const QString readme = QString::fromUtf8(ReadAll(SourcePath(QStringLiteral("README.md"))));
+    const QString readme = QString::fromUtf8(ReadBytes(SourcePath(QStringLiteral("README.md"))));
     ASSERT_FALSE(readme.isEmpty());
     for (const TFormat& f : Formats()) {
         for (int k = 0; k < kKinds; ++k) {

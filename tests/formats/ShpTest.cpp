@@ -13,6 +13,7 @@
 #include "platform/UserPrompt.h"
 #include "platform/NearlyFullDisk.h"
 #include "support/TestSupport.h"
+#include "support/ObjectsOf.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,16 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-template <class T>
-std::vector<T*> ObjectsOf()
-{
-    std::vector<T*> out;
-    for (T_Node* n : *MapObjects)
-        if (auto* t = dynamic_cast<T*>(n))
-            out.push_back(t);
-    return out;
-}
 
 std::vector<T_Node*> AllObjects()
 {

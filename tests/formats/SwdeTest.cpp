@@ -15,20 +15,11 @@
 #include "platform/Cp1250.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
+#include "support/ObjectsOf.h"
 
 #include <QFile>
 
 namespace {
-
-template <class T>
-std::vector<T*> ObjectsOf()
-{
-    std::vector<T*> out;
-    for (T_Node* n : *MapObjects)
-        if (auto* t = dynamic_cast<T*>(n))
-            out.push_back(t);
-    return out;
-}
 
 class Swde : public GlobalStateTest {
 protected:

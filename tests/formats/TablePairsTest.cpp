@@ -14,20 +14,10 @@ struct Codes {
     QHash<int, int> lines;       // line code -> count
 };
 
-QString Tool()
-{
-    return BinaryPath(QStringLiteral("bin/tvdtool"));
-}
-
-QString Table(const char* name)
-{
-    return BinaryPath(QStringLiteral("bin/SYMBOLE/") + QLatin1String(name));
-}
-
 Codes CodesOf(const QString& map)
 {
     int rc = -1;
-    const QString dump = QString::fromUtf8(RunCommand(Tool(), {QStringLiteral("dump"), map, QStringLiteral("--objects")},
+    const QString dump = QString::fromUtf8(RunCommand(ToolPath(), {QStringLiteral("dump"), map, QStringLiteral("--objects")},
                                                       QByteArray(), &rc));
     EXPECT_EQ(rc, 0) << dump.toStdString();
     static const QRegularExpression symbol(QStringLiteral("^object \\d+ .*\\bclass=T_Symbol\\b.*\\bcode=\"([^\"]*)\""));
@@ -71,14 +61,14 @@ TEST(TablePairs, SampleMapCodesComeBackThroughTheProposedTables)
         const QString file = dir.filePath(QStringLiteral("out"));
         const QString back = dir.filePath(QStringLiteral("back.tvd"));
         int rc = -1;
-        const QByteArray out = RunCommand(Tool(),
+        const QByteArray out = RunCommand(ToolPath(),
                                           {QLatin1String(c.exportVerb), sample, file, QStringLiteral("--sym"),
-                                           Table(c.outSym), QStringLiteral("--lin"), Table(c.outLin)},
+                                           SymbolTablePath(c.outSym), QStringLiteral("--lin"), SymbolTablePath(c.outLin)},
                                           QByteArray(), &rc);
         ASSERT_EQ(rc, 0) << out.toStdString();
-        const QByteArray in = RunCommand(Tool(),
+        const QByteArray in = RunCommand(ToolPath(),
                                          {QLatin1String(c.importVerb), file, back, QStringLiteral("--sym"),
-                                          Table(c.inSym), QStringLiteral("--lin"), Table(c.inLin)},
+                                          SymbolTablePath(c.inSym), QStringLiteral("--lin"), SymbolTablePath(c.inLin)},
                                          QByteArray(), &rc);
         ASSERT_EQ(rc, 0) << in.toStdString();
         const Codes after = CodesOf(back);

@@ -13,12 +13,6 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& File)
-{
-    QFile f(File);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void WriteAll(const QString& File, const QByteArray& Bytes)
 {
     QFile f(File);
@@ -177,16 +171,16 @@ TEST(PrintViewFile, NoViewsOrAFailedWriteKeepTheOldFile)
     WriteAll(file, "old\r\n");
     TPrintViews views;
     EXPECT_TRUE(views.SaveView(file));
-    EXPECT_EQ(ReadAll(file), QByteArray("old\r\n"));
+    EXPECT_EQ(ReadBytes(file), QByteArray("old\r\n"));
     views.Add(SampleView(0));
     QFile::setPermissions(file, QFile::ReadOwner);
     QString error;
     EXPECT_FALSE(views.SaveView(file, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(ReadAll(file), QByteArray("old\r\n"));
+    EXPECT_EQ(ReadBytes(file), QByteArray("old\r\n"));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_TRUE(views.SaveView(file));
-    EXPECT_TRUE(ReadAll(file).startsWith("[VIEWS]\r\n1\r\n"));
+    EXPECT_TRUE(ReadBytes(file).startsWith("[VIEWS]\r\n1\r\n"));
 }
 
 class PrintViewDialogTest : public PrintFixture {
@@ -300,7 +294,7 @@ TEST_F(PrintViewDialogTest, PrintViewMenuSaveAndDamagedLoad)
     const QString file = dir.filePath(QStringLiteral("zapis.txt"));
     prompt.ExpectSaveFile(file);
     dlg->SaveViewsItem->trigger();
-    EXPECT_TRUE(ReadAll(file).startsWith("[VIEWS]\r\n1\r\npierwszy\r\n"));
+    EXPECT_TRUE(ReadBytes(file).startsWith("[VIEWS]\r\n1\r\npierwszy\r\n"));
     const QString bad = dir.filePath(QStringLiteral("bad.txt"));
     WriteAll(bad, "[VIEWS]\r\n7\r\nx\r\n");
     prompt.ExpectOpenFile(bad);
@@ -322,7 +316,7 @@ TEST_F(PrintViewDialogTest, PrintViewMapSaveWritesViewsFile)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("widoki.txt"))));
     Define(QStringLiteral("mapa"));
     ASSERT_TRUE(SaveMapFile(dir.filePath(QStringLiteral("a.tvd")), MapFileVersion));
-    EXPECT_TRUE(ReadAll(dir.filePath(QStringLiteral("widoki.txt"))).startsWith("[VIEWS]\r\n1\r\nmapa\r\n"));
+    EXPECT_TRUE(ReadBytes(dir.filePath(QStringLiteral("widoki.txt"))).startsWith("[VIEWS]\r\n1\r\nmapa\r\n"));
     QFile::remove(dir.filePath(QStringLiteral("widoki.txt")));
     dlg.reset();
     EXPECT_FALSE(DocumentHooks().SavePrintViews);

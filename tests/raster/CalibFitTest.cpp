@@ -12,10 +12,10 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 
 TransformTab Table(std::initializer_list<TTransformEl> els)
 {
@@ -36,11 +36,6 @@ TTransformEl Pair(double xp, double yp, double xw, double yw, bool excluded = fa
     e.yw = yw;
     e.excluded = excluded;
     return e;
-}
-
-QString Tool()
-{
-    return BinaryPath(QStringLiteral("bin/tvdtool"));
 }
 
 // The fields of one "name k=v ..." line of tvdtool fit.
@@ -72,7 +67,7 @@ TEST(FitTest, PartCases)
     HelmertPoint(x, y, r, 10, 0);
     EXPECT_NEAR(x, 100, 1e-9);
     EXPECT_NEAR(y, 210, 1e-9);
-    EXPECT_NEAR(r.fi0, Pi / 2, 1e-12);
+    EXPECT_NEAR(r.fi0, std::numbers::pi / 2, 1e-12);
     EXPECT_NEAR(r.q0, 1, 1e-12);
     EXPECT_EQ(r.mhelm, 0);
     EXPECT_EQ(r.maffin, 0);
@@ -97,7 +92,7 @@ TEST(FitTest, PartCases)
     // Y' - 10 = x - 10.
     TransformTab turn = Table({Pair(0, 10, 10, 0), Pair(20, 10, 10, 20), Pair(10, 0, 20, 10), Pair(10, 20, 0, 10)});
     ASSERT_TRUE(FitTransformation(turn, 4, r, 0, 0));
-    EXPECT_NEAR(r.fi0, Pi / 2, 1e-12);
+    EXPECT_NEAR(r.fi0, std::numbers::pi / 2, 1e-12);
     EXPECT_NEAR(r.q0, 1, 1e-12);
     EXPECT_NEAR(r.mhelm, 0, 1e-12);
 
@@ -150,11 +145,11 @@ TEST(FitTest, AgreesWithGdalAndNumpy)
 {
     if (!HaveProgram(QStringLiteral("gdaltransform")) || !QFile::exists(QStringLiteral("/usr/bin/python3")))
         GTEST_SKIP() << "no GDAL or system python";
-    if (!QFile::exists(Tool()))
+    if (!QFile::exists(ToolPath()))
         GTEST_SKIP() << "tvdtool not built";
     const QString pairs = SourcePath(QStringLiteral("tests/raster/fixtures/calib_pairs.txt"));
     int rc = -1;
-    const QStringList out = QString::fromUtf8(RunCommand(Tool(), {QStringLiteral("fit"), pairs}, {}, &rc))
+    const QStringList out = QString::fromUtf8(RunCommand(ToolPath(), {QStringLiteral("fit"), pairs}, {}, &rc))
                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(rc, 0);
     ASSERT_GE(out.size(), 2);
@@ -284,10 +279,10 @@ protected:
         EXPECT_TRUE(b.SaveToFile(bmp));
         const QString empty = dir.filePath(QStringLiteral("empty.tvd"));
         int rc = -1;
-        RunCommand(Tool(), {QStringLiteral("gen"), QStringLiteral("0"), empty}, {}, &rc);
+        RunCommand(ToolPath(), {QStringLiteral("gen"), QStringLiteral("0"), empty}, {}, &rc);
         EXPECT_EQ(rc, 0);
         const QString placed = dir.filePath(QStringLiteral("placed.tvd"));
-        RunCommand(Tool(),
+        RunCommand(ToolPath(),
                    {QStringLiteral("add-raster"), empty, bmp, QStringLiteral("5000"), QStringLiteral("3000"),
                     QStringLiteral("150"), QStringLiteral("200"), placed},
                    {}, &rc);
@@ -336,7 +331,7 @@ protected:
         if (safe)
             args << QStringLiteral("--safe");
         int rc = -1;
-        RunCommand(Tool(), args, {}, &rc);
+        RunCommand(ToolPath(), args, {}, &rc);
         ASSERT_EQ(rc, 0);
         ASSERT_TRUE(LoadMapFile(out));
         T_BitMap* raster = nullptr;
@@ -360,10 +355,10 @@ protected:
 
 TEST_F(CalibrateEndToEnd, HelmertAndAffineBringEveryCrossToItsPlace)
 {
-    if (!QFile::exists(Tool()))
+    if (!QFile::exists(ToolPath()))
         GTEST_SKIP() << "tvdtool not built";
     const QString placed = Build();
-    const double a = 2 * Pi / 180, q = 1.01;
+    const double a = 2 * std::numbers::pi / 180, q = 1.01;
     const auto helmert = [&](double x, double y, double& X, double& Y) {
         X = 4950 + 12.5 + q * (std::cos(a) * (x - 4950) - std::sin(a) * (y - 3080));
         Y = 3080 - 7.25 + q * (std::sin(a) * (x - 4950) + std::cos(a) * (y - 3080));

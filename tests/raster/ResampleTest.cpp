@@ -10,10 +10,10 @@
 
 #include <cmath>
 #include <random>
+#include <numbers>
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 
 // A picture of random pixels; palettes up to 8 bits are random too.
 TBitmap RandomBitmap(int depth, int w, int h, unsigned seed)
@@ -169,7 +169,7 @@ TEST(ResampleTest, QuarterTurnsEqualImageMagick)
         b.SetRawPixel(4, 2, 200);
         TBitmap t;
         ASSERT_TRUE(t.Create(5, 5, 8));
-        ASSERT_TRUE(RotateBitmapBits(2, 2, b, Pi / 2, t));
+        ASSERT_TRUE(RotateBitmapBits(2, 2, b, std::numbers::pi / 2, t));
         EXPECT_EQ(t.RawPixel(2, 0), 200u);
         EXPECT_EQ(t.RawPixel(4, 2), 0u);
     }
@@ -185,7 +185,7 @@ TEST(ResampleTest, QuarterTurnsEqualImageMagick)
                 const QString path = dir.filePath(QStringLiteral("q%1_%2.bmp").arg(depth).arg(n));
                 ASSERT_TRUE(src.SaveToFile(path));
                 TBitmap t = src;
-                ASSERT_TRUE(RotateBitmapBits((n - 1) / 2, (n - 1) / 2, src, k.degrees * Pi / 180, t));
+                ASSERT_TRUE(RotateBitmapBits((n - 1) / 2, (n - 1) / 2, src, k.degrees * std::numbers::pi / 180, t));
                 int w = 0, h = 0;
                 const std::vector<QRgb> expected
                     = ConvertedColours(path, {QStringLiteral("-rotate"), QString::fromLatin1(k.convert)}, w, h);
@@ -205,7 +205,7 @@ TEST(ResampleTest, OutsideIsWhiteAndPalettesStay)
     ASSERT_TRUE(mono.Create(8, 4, 1));
     TBitmap t;
     ASSERT_TRUE(t.Create(8, 4, 1));
-    ASSERT_TRUE(RotateBitmapBits(4, 2, mono, Pi / 2, t));
+    ASSERT_TRUE(RotateBitmapBits(4, 2, mono, std::numbers::pi / 2, t));
     EXPECT_EQ(t.RawPixel(0, 0), 1u);
     EXPECT_EQ(t.RawPixel(7, 3), 1u);
     EXPECT_EQ(t.RawPixel(4, 2), 0u);
@@ -216,7 +216,7 @@ TEST(ResampleTest, OutsideIsWhiteAndPalettesStay)
     for (int c = 0; c < 8; ++c)
         for (int r = 0; r < 4; ++r)
             red.SetRawPixel(c, r, 1);
-    ASSERT_TRUE(RotateBitmapBits(4, 2, red, Pi / 2, t));
+    ASSERT_TRUE(RotateBitmapBits(4, 2, red, std::numbers::pi / 2, t));
     EXPECT_EQ(t.Pixel(0, 0) & 0xffffffu, 0xffffffu);
     EXPECT_EQ(t.Pixel(4, 2) & 0xffffffu, 0xff0000u);
 
@@ -234,7 +234,7 @@ TEST(ResampleTest, OutsideIsWhiteAndPalettesStay)
     for (const int depth : {16, 24, 32}) {
         TBitmap b;
         ASSERT_TRUE(b.Create(6, 6, depth));
-        ASSERT_TRUE(RotateBitmapFast(b, 3, 3, 6, 6, Pi / 4));
+        ASSERT_TRUE(RotateBitmapFast(b, 3, 3, 6, 6, std::numbers::pi / 4));
         EXPECT_EQ(b.Pixel(0, 0) & 0xffffffu, 0xffffffu) << depth;
         EXPECT_EQ(b.Pixel(3, 3) & 0xffffffu, 0u) << depth;
     }
@@ -256,15 +256,15 @@ TEST(ResampleTest, RefusalsLeaveThePictureAsItWas)
     // of an odd square as the fast turn of the 5-6-5 twin.
     TBitmap p15 = RandomBitmap(15, 9, 9, 8);
     const std::vector<std::uint32_t> before = Pixels(p15);
-    EXPECT_FALSE(RotateBitmapFast(p15, 4.5, 4.5, 9, 9, Pi / 2));
+    EXPECT_FALSE(RotateBitmapFast(p15, 4.5, 4.5, 9, 9, std::numbers::pi / 2));
     EXPECT_EQ(Pixels(p15), before);
-    ASSERT_TRUE(RotateBitmapSafe(p15, 4.5, 4.5, 9, 9, Pi / 2));
+    ASSERT_TRUE(RotateBitmapSafe(p15, 4.5, 4.5, 9, 9, std::numbers::pi / 2));
     TBitmap p16;
     ASSERT_TRUE(p16.Create(9, 9, 16));
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 9; ++c)
             p16.SetRawPixel(c, r, before[std::size_t(r * 9 + c)]);
-    ASSERT_TRUE(RotateBitmapFast(p16, 4.5, 4.5, 9, 9, Pi / 2));
+    ASSERT_TRUE(RotateBitmapFast(p16, 4.5, 4.5, 9, 9, std::numbers::pi / 2));
     EXPECT_EQ(Pixels(p15), Pixels(p16));
 }
 
@@ -276,10 +276,10 @@ TEST(ResampleTest, SafeTurnAgreesWithTheFastOneAndLeavesGapsWhite)
         SCOPED_TRACE(depth);
         TBitmap a = RandomBitmap(depth, 11, 11, unsigned(depth));
         TBitmap b = a;
-        ASSERT_TRUE(RotateBitmapSafe(a, 5.5, 5.5, 11, 11, -Pi / 2));
+        ASSERT_TRUE(RotateBitmapSafe(a, 5.5, 5.5, 11, 11, -std::numbers::pi / 2));
         const int cx = 5;
         TBitmap c = b;
-        ASSERT_TRUE(RotateBitmapBits(cx, cx, b, -Pi / 2, c));
+        ASSERT_TRUE(RotateBitmapBits(cx, cx, b, -std::numbers::pi / 2, c));
         EXPECT_EQ(Pixels(a), Pixels(c));
         EXPECT_EQ(a.PixelFormat(), b.PixelFormat());
     }
@@ -290,7 +290,7 @@ TEST(ResampleTest, SafeTurnAgreesWithTheFastOneAndLeavesGapsWhite)
     for (int c = 0; c < 20; ++c)
         for (int r = 0; r < 20; ++r)
             red.SetRawPixel(c, r, 1);
-    ASSERT_TRUE(RotateBitmapSafe(red, 10, 10, 20, 20, Pi / 6));
+    ASSERT_TRUE(RotateBitmapSafe(red, 10, 10, 20, 20, std::numbers::pi / 6));
     EXPECT_EQ(red.RawPixel(0, 0), 0u);
     EXPECT_EQ(red.RawPixel(19, 19), 0u);
     EXPECT_EQ(red.RawPixel(10, 10), 1u);

@@ -143,3 +143,19 @@ QString BinaryPath(const QString& rel)
 {
     return treePath("TERVANDA_BINARY_DIR", "") + QLatin1Char('/') + rel;
 }
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString ToolPath()
+{
+    return BinaryPath(QStringLiteral("bin/tvdtool"));
+}
+
+QString SymbolTablePath(const char* name)
+{
+    return BinaryPath(QStringLiteral("bin/SYMBOLE/") + QLatin1String(name));
+}

@@ -79,3 +79,7 @@ bool HaveProgram(const QString& program);
 
 QString SourcePath(const QString& rel); // path inside the source tree
 QString BinaryPath(const QString& rel); // path inside the build tree
+// The whole file; empty when it cannot be read.
+QByteArray ReadBytes(const QString& path);
+QString ToolPath();                      // the map tool, bin/tvdtool
+QString SymbolTablePath(const char* name); // a staged table of bin/SYMBOLE

@@ -30,23 +30,6 @@ QString Caption(const QString& name)
     return ProgramTitle() + QStringLiteral(" - ") + name;
 }
 
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-int DrawnPixels(const QImage& img)
-{
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            n += (row[x] & 0xFFFFFF) != 0xFFFFFF;
-    }
-    return n;
-}
-
 class FileCommandsTest : public MainFormTest {
 protected:
     void TearDown() override

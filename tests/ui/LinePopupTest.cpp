@@ -29,7 +29,7 @@ using namespace paper;
 
 namespace {
 
-struct XY {
+struct TerrainXY {
     double X, Y;
 };
 
@@ -60,12 +60,12 @@ protected:
     }
     // A line in progress whose vertices are these terrain offsets from its
     // first one.
-    T_Line* Drawn(const std::vector<XY>& offsets)
+    T_Line* Drawn(const std::vector<TerrainXY>& offsets)
     {
         Click(QPoint(200, 200));
         T_Line* line = DrawnLine();
         std::vector<T_Line_Point> v;
-        for (const XY& o : offsets)
+        for (const TerrainXY& o : offsets)
             v.emplace_back(o.X, o.Y);
         line->SetVertices(v);
         line->SetExtends();
@@ -139,7 +139,7 @@ TEST_F(LinePopupTest, LinePopupEveryItemByMenuAndKey)
     struct Case {
         const char* item;
         std::optional<QKeyCombination> key;
-        std::vector<XY> vertices;
+        std::vector<TerrainXY> vertices;
         std::function<void(ScriptedPrompt&)> script;
         std::function<void(T_Line*)> check;
     };

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <memory>
 
@@ -61,3 +62,15 @@ protected:
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<ScopedPrompt> scoped;
 };
+
+// Pixels of the picture that are not the background.
+inline int DrawnPixels(const QImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            n += (row[x] & 0xFFFFFF) != 0xFFFFFF;
+    }
+    return n;
+}

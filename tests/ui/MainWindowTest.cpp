@@ -44,18 +44,6 @@ QString SampleMap(const TempHome& home)
     return dst;
 }
 
-// Pixels of the picture that are not the background.
-int DrawnPixels(const QImage& img)
-{
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            n += (row[x] & 0xFFFFFF) != 0xFFFFFF;
-    }
-    return n;
-}
-
 } // namespace
 
 TEST_F(MainFormTest, MainWindowEmptyStartShowsCaptionZoomAndEmptyPicture)

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 
 class MeasTest : public MainFormTest {
 protected:
@@ -192,7 +191,7 @@ TEST_F(MeasPanelTest, ProjectionWithMeasuresWritesChainagesAndOffsets)
     EXPECT_EQ(texts[1]->Text, QStringLiteral(" %1 ").arg(FormatCoord(0)));
     EXPECT_FALSE(texts[1]->Font.Underline);
     EXPECT_EQ(texts[1]->HorizJust, 0);
-    EXPECT_NEAR(texts[1]->Angle, -Pi / 2 * 57.29577951308, 1e-9);
+    EXPECT_NEAR(texts[1]->Angle, -std::numbers::pi / 2 * 57.29577951308, 1e-9);
     EXPECT_EQ(Objects<T_Line>(otLine, before).size(), 3u);
     // One undo step takes the line and its texts.
     UndoList->Undo();
@@ -222,7 +221,7 @@ TEST_F(MeasPanelTest, ProjectedPointsOnAndLeftOfTheLine)
     EXPECT_EQ(texts[0]->HorizJust, 0);
     EXPECT_EQ(texts[1]->Text, FormatCoord(10));
     // From (1010, 2030) to (1000, 2030): azimuth pi, angle -90 degrees.
-    EXPECT_NEAR(texts[1]->Angle, (Pi / 2 - Pi) * 57.29577951308, 1e-9);
+    EXPECT_NEAR(texts[1]->Angle, (std::numbers::pi / 2 - std::numbers::pi) * 57.29577951308, 1e-9);
     EXPECT_EQ(Objects<T_Line>(otLine, before).size(), 1u);
     UndoList->Undo();
     EXPECT_EQ(MapObjects->Count(), before);

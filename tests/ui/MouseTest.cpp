@@ -1,4 +1,5 @@
 #include "MainFormFixture.h"
+#include "PaperEvents.h"
 
 #include "document/io/Format.h"
 #include "document/TestNode.h"
@@ -13,17 +14,9 @@
 #include <QWheelEvent>
 #include <cmath>
 
+using namespace paper;
+
 namespace {
-
-void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint p, Qt::MouseButtons held)
-{
-    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void Press(QWidget* w, Qt::MouseButton b, QPoint p) { Mouse(w, QEvent::MouseButtonPress, b, p, b); }
-void Move(QWidget* w, QPoint p, Qt::MouseButtons held) { Mouse(w, QEvent::MouseMove, Qt::NoButton, p, held); }
-void Release(QWidget* w, Qt::MouseButton b, QPoint p) { Mouse(w, QEvent::MouseButtonRelease, b, p, Qt::NoButton); }
 
 void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -40,11 +33,11 @@ void Wheel(QWidget* w, int delta)
     QApplication::sendEvent(w, &e);
 }
 
-struct Window {
+struct ViewPlace {
     double minx, miny, enlarge;
 };
 
-Window Current()
+ViewPlace CurrentPlace()
 {
     return {MapViewport->minx, MapViewport->miny, MapViewport->EnlargeFactor};
 }
@@ -59,15 +52,15 @@ TEST_F(MainFormTest, MouseRightDragPansTheWindowAndOpensNoPopup)
 {
     Start();
     TPaper* paper = form->Paper;
-    const Window before = Current();
-    Press(paper, Qt::RightButton, QPoint(100, 100));
+    const ViewPlace before = CurrentPlace();
+    Press(paper, QPoint(100, 100), Qt::RightButton);
     EXPECT_EQ(form->PaperCursor(), crHand);
     // Paper follows the hand, so the mouse comes back to the press pixel.
     Move(paper, QPoint(110, 100), Qt::RightButton);
     EXPECT_EQ(paper->pos(), QPoint(10, 0));
     EXPECT_FALSE(paper->Aligned);
     Move(paper, QPoint(100, 100), Qt::RightButton);
-    Release(paper, Qt::RightButton, QPoint(100, 100));
+    Release(paper, QPoint(100, 100), Qt::RightButton);
     EXPECT_EQ(paper->pos(), QPoint(0, 0));
     EXPECT_TRUE(paper->Aligned);
     EXPECT_EQ(form->PaperCursor(), crArrow);
@@ -77,23 +70,23 @@ TEST_F(MainFormTest, MouseRightDragPansTheWindowAndOpensNoPopup)
     EXPECT_FALSE(form->MainPopupMenu->isVisible());
 
     // No popup after a drag until the pointer tool is chosen again.
-    Press(paper, Qt::RightButton, QPoint(50, 50));
-    Release(paper, Qt::RightButton, QPoint(50, 50));
+    Press(paper, QPoint(50, 50), Qt::RightButton);
+    Release(paper, QPoint(50, 50), Qt::RightButton);
     EXPECT_FALSE(form->MainPopupMenu->isVisible());
     form->ArrowBtn->click();
-    const Window still = Current();
-    Press(paper, Qt::RightButton, QPoint(50, 50));
-    Release(paper, Qt::RightButton, QPoint(50, 50));
+    const ViewPlace still = CurrentPlace();
+    Press(paper, QPoint(50, 50), Qt::RightButton);
+    Release(paper, QPoint(50, 50), Qt::RightButton);
     EXPECT_TRUE(form->MainPopupMenu->isVisible());
     form->MainPopupMenu->hide();
     EXPECT_EQ(MapViewport->miny, still.miny);
     EXPECT_EQ(MapViewport->minx, still.minx);
 
     // A drag downwards shows land further north.
-    const Window v = Current();
-    Press(paper, Qt::RightButton, QPoint(200, 200));
+    const ViewPlace v = CurrentPlace();
+    Press(paper, QPoint(200, 200), Qt::RightButton);
     Move(paper, QPoint(200, 230), Qt::RightButton);
-    Release(paper, Qt::RightButton, QPoint(200, 200));
+    Release(paper, QPoint(200, 200), Qt::RightButton);
     EXPECT_NEAR(MapViewport->minx, v.minx + PixelsX(30), 1e-9);
     EXPECT_DOUBLE_EQ(MapViewport->miny, v.miny);
 }
@@ -102,25 +95,25 @@ TEST_F(MainFormTest, MouseLeavingDuringADragEndsIt)
 {
     Start();
     TPaper* paper = form->Paper;
-    const Window before = Current();
-    Press(paper, Qt::RightButton, QPoint(100, 100));
+    const ViewPlace before = CurrentPlace();
+    Press(paper, QPoint(100, 100), Qt::RightButton);
     Move(paper, QPoint(120, 100), Qt::RightButton);
     // Far outside the map area (onto a bar): the drag ends where it was.
     Move(paper, QPoint(-500, 100), Qt::RightButton);
     EXPECT_TRUE(paper->Aligned);
     EXPECT_NEAR(MapViewport->miny, before.miny - PixelsY(20), 1e-9);
-    Release(paper, Qt::RightButton, QPoint(-500, 100));
+    Release(paper, QPoint(-500, 100), Qt::RightButton);
     EXPECT_NEAR(MapViewport->miny, before.miny - PixelsY(20), 1e-9);
 
     // Onto a floating button of the pointer tool.
-    const Window v = Current();
+    const ViewPlace v = CurrentPlace();
     form->SelectNextBtn->show();
-    Press(paper, Qt::RightButton, QPoint(100, 100));
+    Press(paper, QPoint(100, 100), Qt::RightButton);
     Move(paper, QPoint(105, 100), Qt::RightButton);
     Move(paper, QPoint(0, 5), Qt::RightButton);
     EXPECT_TRUE(paper->Aligned);
     EXPECT_NEAR(MapViewport->miny, v.miny - PixelsY(5), 1e-9);
-    Release(paper, Qt::RightButton, QPoint(0, 5));
+    Release(paper, QPoint(0, 5), Qt::RightButton);
 }
 
 TEST_F(MainFormTest, MouseStatusBarShowsTerrainCoordinatesAndDistance)
@@ -137,8 +130,8 @@ TEST_F(MainFormTest, MouseStatusBarShowsTerrainCoordinatesAndDistance)
     EXPECT_EQ(form->StatusPanel->text(), text(30, 40, 0));
     Move(paper, QPoint(70, 90), Qt::NoButton);
     EXPECT_EQ(form->StatusPanel->text(), text(70, 90, 0));
-    Press(paper, Qt::LeftButton, QPoint(10, 20));
-    Release(paper, Qt::LeftButton, QPoint(10, 20));
+    Press(paper, QPoint(10, 20), Qt::LeftButton);
+    Release(paper, QPoint(10, 20), Qt::LeftButton);
     Move(paper, QPoint(13, 24), Qt::NoButton);
     const double d = std::hypot(MapViewport->v2tx(24) - MapViewport->v2tx(20), MapViewport->v2ty(13) - MapViewport->v2ty(10));
     EXPECT_EQ(form->StatusPanel->text(), text(13, 24, d));
@@ -160,25 +153,25 @@ TEST_F(MainFormTest, MouseEventsGoToTheCurrentToolMode)
     }
     ToolRoutines()[15].MouseDown = nullptr;
     ToolMode = 14;
-    Press(paper, Qt::LeftButton, QPoint(3, 4));
+    Press(paper, QPoint(3, 4), Qt::LeftButton);
     Move(paper, QPoint(5, 6), Qt::LeftButton);
-    Release(paper, Qt::LeftButton, QPoint(5, 6));
+    Release(paper, QPoint(5, 6), Qt::LeftButton);
     ToolMode = 15;
-    Press(paper, Qt::LeftButton, QPoint(3, 4));
-    Release(paper, Qt::LeftButton, QPoint(3, 4));
+    Press(paper, QPoint(3, 4), Qt::LeftButton);
+    Release(paper, QPoint(3, 4), Qt::LeftButton);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("down14 3,4"), QStringLiteral("move14"), QStringLiteral("up14"),
                                   QStringLiteral("up15")}));
     // Modes above the table do nothing on a left click, and the map can
     // still be dragged with the right button.
     calls.clear();
     ToolMode = 27;
-    const Window before = Current();
-    Press(paper, Qt::LeftButton, QPoint(3, 4));
-    Release(paper, Qt::LeftButton, QPoint(3, 4));
+    const ViewPlace before = CurrentPlace();
+    Press(paper, QPoint(3, 4), Qt::LeftButton);
+    Release(paper, QPoint(3, 4), Qt::LeftButton);
     EXPECT_TRUE(calls.isEmpty());
-    Press(paper, Qt::RightButton, QPoint(100, 100));
+    Press(paper, QPoint(100, 100), Qt::RightButton);
     Move(paper, QPoint(100, 110), Qt::RightButton);
-    Release(paper, Qt::RightButton, QPoint(100, 100));
+    Release(paper, QPoint(100, 100), Qt::RightButton);
     EXPECT_NEAR(MapViewport->minx, before.minx + PixelsX(10), 1e-9);
     ToolRoutines() = saved;
     ToolMode = 0;
@@ -260,14 +253,14 @@ TEST_F(MainFormTest, MouseSpinnerQuarterGivesTheDirection)
         int x, y, tag;
     } cases[] = {{12, 2, 1}, {22, 12, 2}, {12, 22, 3}, {2, 12, 4}};
     for (const auto& c : cases) {
-        Press(s, Qt::LeftButton, QPoint(c.x, c.y));
-        Release(s, Qt::LeftButton, QPoint(c.x, c.y));
+        Press(s, QPoint(c.x, c.y), Qt::LeftButton);
+        Release(s, QPoint(c.x, c.y), Qt::LeftButton);
         EXPECT_EQ(s->Tag, c.tag) << c.x << "," << c.y;
     }
     // The click after the press on the right quarter moved the window.
     MapViewport->SetWindow(100, 200, 1);
     const double dy = MapViewport->maxy - MapViewport->miny;
-    Press(s, Qt::LeftButton, QPoint(22, 12));
-    Release(s, Qt::LeftButton, QPoint(22, 12));
+    Press(s, QPoint(22, 12), Qt::LeftButton);
+    Release(s, QPoint(22, 12), Qt::LeftButton);
     EXPECT_NEAR(MapViewport->miny, 200 + dy / 5, 1e-6);
 }

@@ -198,11 +198,6 @@ TEST_F(SheetFrameTest, ModifiedMapAsksBeforeTheFrameReplacesIt)
 
 namespace {
 
-QString Tool()
-{
-    return BinaryPath(QStringLiteral("bin/tvdtool"));
-}
-
 // The headless tool on the sample map: the 2000-system 1:500 sheet holding
 // the map's centre, cut into the frame and drawn.
 TEST_F(SheetFrameTest, ToolCutsTheSampleMapIntoTheFrame)
@@ -215,10 +210,10 @@ TEST_F(SheetFrameTest, ToolCutsTheSampleMapIntoTheFrame)
     ASSERT_FALSE(name.isEmpty());
     const QString out = home->File(QStringLiteral("frame.tvd"));
     int code = -1;
-    RunCommand(Tool(), {QStringLiteral("sheet-frame"), sample, name, out, QStringLiteral("--system"), QStringLiteral("7")},
+    RunCommand(ToolPath(), {QStringLiteral("sheet-frame"), sample, name, out, QStringLiteral("--system"), QStringLiteral("7")},
                QByteArray(), &code);
     ASSERT_EQ(code, 0);
-    const QString dump = QString::fromUtf8(RunCommand(Tool(), {QStringLiteral("dump"), out, QStringLiteral("--objects")},
+    const QString dump = QString::fromUtf8(RunCommand(ToolPath(), {QStringLiteral("dump"), out, QStringLiteral("--objects")},
                                                       QByteArray(), &code));
     ASSERT_EQ(code, 0);
     EXPECT_TRUE(dump.contains(QStringLiteral("text=\"") + name + QLatin1Char('"')));
@@ -227,7 +222,7 @@ TEST_F(SheetFrameTest, ToolCutsTheSampleMapIntoTheFrame)
     EXPECT_FALSE(dump.contains(QStringLiteral("text=\"#")));
     // The labels and the cut are drawn.
     const QString png = home->File(QStringLiteral("frame.png"));
-    RunCommand(Tool(), {QStringLiteral("render"), out, png, QStringLiteral("--size"), QStringLiteral("600x400")},
+    RunCommand(ToolPath(), {QStringLiteral("render"), out, png, QStringLiteral("--size"), QStringLiteral("600x400")},
                QByteArray(), &code);
     ASSERT_EQ(code, 0);
     QImage image(png);

@@ -27,7 +27,6 @@ using namespace paper;
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 
 class SymbolToolsTest : public MainFormTest {
 protected:
@@ -122,7 +121,7 @@ TEST_F(SymbolToolTest, SymbolToolClicksPerSymbolKind)
     EXPECT_EQ(form->ZoomPanel->text(), QStringLiteral("Kąt: 90,00 st.").replace(QLatin1Char(','), GetDecimalSeparator()));
     Click({200, 150});
     ASSERT_EQ(Symbols().size(), 2u);
-    EXPECT_NEAR(Symbols()[1]->Angle, Pi / 2, 1e-9);
+    EXPECT_NEAR(Symbols()[1]->Angle, std::numbers::pi / 2, 1e-9);
 
     Click({300, 300});
     Click({300, 250}, Qt::RightButton);
@@ -250,9 +249,9 @@ TEST_F(SymbolPairTest, SymbolPairAnglesAndRepeatedPoint)
         double direction; // worked by hand from the pixels
     };
     const Case cases[] = {
-        {"TALL", {100, 300}, {100, 200}, Pi / 2}, {"WIDE", {100, 300}, {100, 200}, Pi / 2},
+        {"TALL", {100, 300}, {100, 200}, std::numbers::pi / 2}, {"WIDE", {100, 300}, {100, 200}, std::numbers::pi / 2},
         {"TALL", {100, 300}, {200, 300}, 0},      {"WIDE", {100, 300}, {200, 300}, 0},
-        {"TALL", {100, 300}, {200, 200}, Pi / 4}, {"WIDE", {300, 100}, {200, 200}, 5 * Pi / 4},
+        {"TALL", {100, 300}, {200, 200}, std::numbers::pi / 4}, {"WIDE", {300, 100}, {200, 200}, 5 * std::numbers::pi / 4},
     };
     for (const Case& c : cases) {
         MapObjects->RemoveList();
@@ -262,9 +261,9 @@ TEST_F(SymbolPairTest, SymbolPairAnglesAndRepeatedPoint)
         Click(c.b);
         const auto s = Symbols();
         ASSERT_EQ(s.size(), 2u) << c.code;
-        const double az = c.direction + (PairCode == QLatin1String("TALL") ? Pi / 2 : -Pi);
+        const double az = c.direction + (PairCode == QLatin1String("TALL") ? std::numbers::pi / 2 : -std::numbers::pi);
         EXPECT_NEAR(s[0]->Angle, az, 1e-9) << c.code << " " << c.direction;
-        EXPECT_NEAR(s[1]->Angle, az - Pi, 1e-9) << c.code;
+        EXPECT_NEAR(s[1]->Angle, az - std::numbers::pi, 1e-9) << c.code;
         EXPECT_NEAR(s[0]->X, At(c.b).X, 1e-9);
         EXPECT_NEAR(s[1]->Y, At(c.a).Y, 1e-9);
     }

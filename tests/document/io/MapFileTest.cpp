@@ -14,6 +14,7 @@
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
+#include "document/DocumentFixtures.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -30,26 +31,10 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QString Fixture(const QString& name)
-{
-    return SourcePath(QStringLiteral("tests/document/fixtures/") + name);
-}
-
-QByteArray FixtureBytes(const QString& name)
-{
-    return ReadBytes(Fixture(name));
 }
 
 // Object counts per type tag of a list.

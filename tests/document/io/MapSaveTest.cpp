@@ -13,6 +13,7 @@
 #include "platform/NearlyFullDisk.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
+#include "document/DocumentFixtures.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -39,21 +40,6 @@ using fulldisk::WriteAll;
 const char* const kCreateError = "Błąd przy tworzeniu pliku, nie mogę zrobić zapisu";
 const char* const kWriteError = "Błąd podczas zapisu danych do pliku !";
 const char* const kEmergency = "Dla bezpieczeństwa mapę zapisano do schowka i pliku tymczasowego: ";
-
-QString Fixture(const QString& name)
-{
-    return SourcePath(QStringLiteral("tests/document/fixtures/") + name);
-}
-
-QByteArray FixtureBytes(const QString& name)
-{
-    return ReadAll(Fixture(name));
-}
-
-QString Tool()
-{
-    return BinaryPath(QStringLiteral("bin/tvdtool"));
-}
 
 bool IsLink(const QString& path)
 {
@@ -137,7 +123,7 @@ protected:
     {
         const QString path = dir.filePath(QStringLiteral("generated.tvd"));
         int code = -1;
-        RunCommand(Tool(), {QStringLiteral("gen"), QString::number(lines), path}, QByteArray(), &code);
+        RunCommand(ToolPath(), {QStringLiteral("gen"), QString::number(lines), path}, QByteArray(), &code);
         ASSERT_EQ(code, 0);
         Open(path);
     }
@@ -476,7 +462,7 @@ TEST_F(MapSaveTest, EveryWriterOnAFullDiskKeepsTheOldFile)
     qint64 mapSize = 0;
     for (int lines = 382, tries = 0; tries < 8; ++tries) {
         int code = -1;
-        RunCommand(Tool(), {QStringLiteral("gen"), QString::number(lines), small, QStringLiteral("--lines")},
+        RunCommand(ToolPath(), {QStringLiteral("gen"), QString::number(lines), small, QStringLiteral("--lines")},
                    QByteArray(), &code);
         ASSERT_EQ(code, 0);
         mapSize = QFileInfo(small).size();
@@ -504,7 +490,7 @@ TEST_F(MapSaveTest, EveryWriterOnAFullDiskKeepsTheOldFile)
         tableSize = QFileInfo(scratch.filePath(QStringLiteral("PUNKTY.DB"))).size();
         ASSERT_GT(tableSize, 4096);
     }
-    const QString tool = Tool();
+    const QString tool = ToolPath();
 
     QTemporaryDir disk;
     const int status = fulldisk::InChild(disk.path(), [&](const fulldisk::Disk& d) {

@@ -6,6 +6,7 @@
 #include "document/io/Storage.h"
 #include "document/io/TextFile.h"
 #include "document/objects/Trtf.h"
+#include "document/objects/RecordSupport.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -18,27 +19,6 @@ namespace {
 
 class RtfTest : public TextDrawTest {};
 
-std::unique_ptr<T_Node> RoundTrip(T_Node& Node, QByteArray* Record = nullptr)
-{
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    {
-        TTextFile f(&buf);
-        EXPECT_TRUE(Node.Serialize(f, true));
-        f.WriteBytesLine("2");
-    }
-    if (Record)
-        *Record = buf.data();
-    QBuffer in;
-    in.setData(buf.data());
-    in.open(QIODevice::ReadOnly);
-    TTextFile f(&in);
-    std::unique_ptr<T_Node> back(ReadMapObject(f));
-    std::string_view next;
-    EXPECT_TRUE(f.ReadRawLine(next));
-    EXPECT_EQ(next, "2");
-    return back;
-}
 
 T_Rtf* NewNote(const QByteArray& rtf, double x = 20, double y = 10, double wys = 20, double szer = 30)
 {

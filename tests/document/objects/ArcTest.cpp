@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 
 // An arc about (xs, ys) of radius R from the azimuth Start counter-clockwise
 // on the map to the azimuth End (radians, clockwise from north), given as
@@ -35,14 +34,14 @@ class ArcTest : public GlobalStateTest {};
 TEST_F(ArcTest, QuarterArcOfRadius10Gives45Points)
 {
     // From the east (start) counter-clockwise to the north (end).
-    const auto arc = ArcAbout(1000, 2000, 10, Pi / 2, 0);
+    const auto arc = ArcAbout(1000, 2000, 10, std::numbers::pi / 2, 0);
     const auto pts = arc->ArcPoints();
     ASSERT_EQ(pts.size(), 45u);
     EXPECT_NEAR(pts.front().X, 1010, 1e-9);
     EXPECT_NEAR(pts.front().Y, 2000, 1e-9);
     EXPECT_NEAR(pts.back().X, 1000, 1e-9);
     EXPECT_NEAR(pts.back().Y, 2010, 1e-9);
-    const double chord = 2 * 10 * std::sin(Pi / 180); // a 2-degree step
+    const double chord = 2 * 10 * std::sin(std::numbers::pi / 180); // a 2-degree step
     for (std::size_t i = 0; i < pts.size(); ++i) {
         EXPECT_NEAR(std::hypot(pts[i].X - 1000, pts[i].Y - 2000), 10, 1e-9) << i;
         // Clockwise on the map: the azimuth grows.
@@ -70,7 +69,7 @@ TEST_F(ArcTest, PointCountsOfCirclesAndTinySweeps)
         {10, 0.5001, 0.5, 2, false},
         {500, 2.00001, 2.0, 2, false},
         // Three quarters: 270 x 1.01 / 1 = 272.7 -> 273 of 360.
-        {300, 0, Pi / 2, 273, false},
+        {300, 0, std::numbers::pi / 2, 273, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "R " << c.R << " from " << c.Start << " to " << c.End);
@@ -85,7 +84,7 @@ TEST_F(ArcTest, PointCountsOfCirclesAndTinySweeps)
 
 TEST_F(ArcTest, ToLineKeepsTheAttributesAndThePolyline)
 {
-    const auto arc = ArcAbout(100, 200, 10, Pi / 2, 0, -3.5, 3540, 7, 0x00FF00);
+    const auto arc = ArcAbout(100, 200, 10, std::numbers::pi / 2, 0, -3.5, 3540, 7, 0x00FF00);
     const std::unique_ptr<T_Line> line(arc->ToLine());
     EXPECT_EQ(line->LayerNumber, 7u);
     EXPECT_EQ(line->PColor, TColor(0x00FF00));
@@ -120,7 +119,7 @@ TEST_F(ArcTest, DxfEntities)
     EXPECT_EQ(write(*circle), (QStringList{"  0", "CIRCLE", " 39", "0.25", " 10", "200.0000", " 20", "100.0000",
                                             " 40", "10.0000"}));
     // Start east (azimuth 90: 0 degrees in DXF), end north (90 degrees).
-    const auto quarter = ArcAbout(100, 200, 10, Pi / 2, 0);
+    const auto quarter = ArcAbout(100, 200, 10, std::numbers::pi / 2, 0);
     EXPECT_EQ(write(*quarter), (QStringList{"  0", "ARC", " 39", "0.25", " 10", "200.0000", " 20", "100.0000",
                                              " 40", "10.0000", " 50", "0.00000", " 51", "90.00000"}));
 }

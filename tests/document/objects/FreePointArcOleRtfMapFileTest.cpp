@@ -10,6 +10,7 @@
 #include "document/objects/Trtf.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
+#include "document/DocumentFixtures.h"
 
 #include <QFile>
 #include <QTextDocument>
@@ -17,17 +18,6 @@
 #include <map>
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString Fixture(const char* name)
-{
-    return SourcePath(QStringLiteral("tests/document/fixtures/") + QLatin1String(name));
-}
 
 class FreePointArcOleRtfMapFileTest : public GlobalStateTest {
 protected:

@@ -8,6 +8,7 @@
 #include "document/objects/Tline.h"
 #include "document/objects/Tmemo.h"
 #include "document/objects/Ttext.h"
+#include "document/objects/RecordSupport.h"
 
 #include <QBuffer>
 #include <cmath>
@@ -204,26 +205,6 @@ TEST_F(MemoDraw, HitsCopiesAndMoves)
 }
 
 // Records ----------------------------------------------------------------------
-
-QByteArray Written(T_Node& n)
-{
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    {
-        TTextFile f(&buf);
-        EXPECT_TRUE(n.Serialize(f, true));
-    }
-    return buf.data();
-}
-
-std::unique_ptr<T_Node> ReadBack(const QByteArray& bytes)
-{
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    TTextFile f(&buf);
-    return std::unique_ptr<T_Node>(ReadMapObject(f));
-}
 
 class MemoRecord : public GlobalStateTest {};
 

@@ -8,6 +8,7 @@
 #include "document/objects/Trtf.h"
 #include "document/Tobjlist.h"
 #include "platform/UserPrompt.h"
+#include "document/objects/RecordSupport.h"
 
 #include <QBuffer>
 #include <memory>
@@ -16,28 +17,6 @@ namespace {
 
 class OleTest : public TextDrawTest {};
 
-// Writes the object's record and reads it back through the map reader.
-std::unique_ptr<T_Node> RoundTrip(T_Node& Node, QByteArray* Record = nullptr)
-{
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    {
-        TTextFile f(&buf);
-        EXPECT_TRUE(Node.Serialize(f, true));
-        f.WriteBytesLine("2"); // what follows the record must stay apart
-    }
-    if (Record)
-        *Record = buf.data();
-    QBuffer in;
-    in.setData(buf.data());
-    in.open(QIODevice::ReadOnly);
-    TTextFile f(&in);
-    std::unique_ptr<T_Node> back(ReadMapObject(f));
-    std::string_view next;
-    EXPECT_TRUE(f.ReadRawLine(next));
-    EXPECT_EQ(next, "2");
-    return back;
-}
 
 } // namespace
 

@@ -25,7 +25,7 @@ QByteArray Lines(const QStringList& lines)
     return cp1250::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
-QStringList Written(T_Node& node)
+QStringList WrittenLines(T_Node& node)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -37,8 +37,8 @@ QStringList Written(T_Node& node)
     return QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
 }
 
-// Reads a record written by Written back into a new symbol.
-std::unique_ptr<T_Symbol> ReadBack(const QStringList& record)
+// Reads a record written by WrittenLines back into a new symbol.
+std::unique_ptr<T_Symbol> ReadSymbolBack(const QStringList& record)
 {
     QBuffer buffer;
     buffer.setData(Lines(record.mid(1)));
@@ -221,14 +221,14 @@ TEST_F(SymbolTest, ZeroKataTravelsInTheStoredAngle)
         SetType(QString::fromLatin1(c.code), c.zeroKata == -1 ? kWide : kTall);
         T_Symbol s(QStringLiteral("12"), 10, 20, c.angle, 0, QString::fromLatin1(c.code), 0, clBlack);
         s.ZeroKata = c.zeroKata;
-        const QStringList rec = Written(s);
+        const QStringList rec = WrittenLines(s);
         ASSERT_GE(rec.size(), 5);
         EXPECT_EQ(rec[0], QStringLiteral("3"));
         EXPECT_EQ(rec[2], QString::fromLatin1(c.stored));
         // Writing leaves the object alone.
         EXPECT_EQ(s.Angle, c.angle);
         EXPECT_EQ(s.ZeroKata, c.zeroKata);
-        const auto back = ReadBack(rec);
+        const auto back = ReadSymbolBack(rec);
         EXPECT_NEAR(back->Angle, c.readAngle, 1e-4);
         EXPECT_EQ(back->ZeroKata, c.readZeroKata);
         EXPECT_EQ(back->Code, s.Code);
@@ -284,8 +284,8 @@ TEST_F(SymbolTest, CatalogueSymbolsKeepNoRescaleInTheFileAndDrawingChangesNothin
     T_Symbol block(QString(), 10, 20, 0.3, 4.5, QStringLiteral("nieznany"), 0, clBlack);
     block.ReScaleX = 1.5;
     block.ReScaleY = 2;
-    EXPECT_EQ(Written(cat)[3], QStringLiteral("4.5000"));
-    EXPECT_EQ(Written(block)[3], QStringLiteral("1500.2000e000"));
+    EXPECT_EQ(WrittenLines(cat)[3], QStringLiteral("4.5000"));
+    EXPECT_EQ(WrittenLines(block)[3], QStringLiteral("1500.2000e000"));
 
     QImage img(200, 200, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -312,7 +312,7 @@ TEST_F(SymbolTest, OrientedSymbolsFollowTheCatalogue)
     EXPECT_EQ(s.EffectiveZeroKata(), -1);
     EXPECT_DOUBLE_EQ(s.DrawAngle(), 0.25 + M_PI / 2);
     EXPECT_EQ(s.Angle, 0.25);
-    const auto back = ReadBack(Written(s));
+    const auto back = ReadSymbolBack(WrittenLines(s));
     EXPECT_EQ(back->ZeroKata, -1);
     EXPECT_NEAR(back->Angle, 0.25 + M_PI / 2, 1e-4);
     EXPECT_NEAR(back->DrawAngle(), 0.25 + M_PI / 2, 1e-4);

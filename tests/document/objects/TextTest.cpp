@@ -16,6 +16,7 @@
 #include "document/Utils.h"
 #include "platform/Cp1250.h"
 #include "platform/UserPrompt.h"
+#include "document/objects/RecordSupport.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -410,26 +411,6 @@ TEST_F(TextDraw, KeptTraitsFollowChangesOfTheText)
 }
 
 // Records --------------------------------------------------------------------
-
-QByteArray Written(T_Node& n)
-{
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    {
-        TTextFile f(&buf);
-        EXPECT_TRUE(n.Serialize(f, true));
-    }
-    return buf.data();
-}
-
-std::unique_ptr<T_Node> ReadBack(const QByteArray& bytes)
-{
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    TTextFile f(&buf);
-    return std::unique_ptr<T_Node>(ReadMapObject(f));
-}
 
 class TextRecord : public GlobalStateTest {};
 

@@ -23,10 +23,10 @@
 #include <memory>
 #include <random>
 #include <vector>
+#include <numbers>
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 
 // Every code the signature drawing knows.
 const std::vector<int> kCodes = {
@@ -403,7 +403,7 @@ TEST_F(SignatureTest, EndSymbolsGoThroughTheHook)
         ASSERT_EQ(calls.size(), 6u);
         const QPoint ends[6] = {{50, 150}, {250, 150}, {250, 150}, {250, 30}, {250, 30}, {100, 180}};
         const double az3 = std::atan2(150.0, -150.0); // down and left, clockwise from the column axis
-        const double angles[6] = {0, Pi, Pi / 2, 3 * Pi / 2, 2 * Pi - az3, Pi - az3};
+        const double angles[6] = {0, std::numbers::pi, std::numbers::pi / 2, 3 * std::numbers::pi / 2, 2 * std::numbers::pi - az3, std::numbers::pi - az3};
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(calls[i].code, QString::fromLatin1(row.symbol));
             EXPECT_EQ(calls[i].pixel, ends[i]) << i;

@@ -6,6 +6,7 @@
 #include "geodesy/outlines/Division.h"
 #include "geodesy/outlines/LayerIntersection.h"
 #include "support/TestSupport.h"
+#include "support/PlaneXY.h"
 
 #include <QTemporaryDir>
 #include <cmath>
@@ -17,10 +18,6 @@
 
 namespace {
 
-struct XY {
-    double x, y;
-};
-
 T_Line* AddOutline(const std::vector<XY>& pts, unsigned layer)
 {
     auto* line = new T_Line(pts[0].x, pts[0].y, layer, 0, 0, 1.3);
@@ -31,7 +28,7 @@ T_Line* AddOutline(const std::vector<XY>& pts, unsigned layer)
     return line;
 }
 
-std::vector<XY> Square(double x, double y, double side)
+std::vector<XY> OpenSquare(double x, double y, double side)
 {
     return {{x, y}, {x, y + side}, {x + side, y + side}, {x + side, y}};
 }
@@ -93,8 +90,8 @@ class Division : public GlobalStateTest {};
 
 TEST_F(LayerIntersect, OverlappingSquaresGiveTheirCommonRectangleInOneUndoStep)
 {
-    AddOutline(Square(0, 0, 10), 1);
-    AddOutline(Square(4, 6, 10), 2);
+    AddOutline(OpenSquare(0, 0, 10), 1);
+    AddOutline(OpenSquare(4, 6, 10), 2);
     const int before = MapObjects->Count();
     EXPECT_EQ(IntersectLayers(1, 2, 3), 1);
     const std::vector<T_Line*> out = LinesOn(3);
@@ -117,9 +114,9 @@ TEST_F(LayerIntersect, NothingForContainedDisjointOrEmptyLayers)
         std::vector<XY> a, b;
     };
     const Case cases[] = {
-        {Square(0, 0, 10), Square(2, 2, 3)},   // inside
-        {Square(2, 2, 3), Square(0, 0, 10)},   // around
-        {Square(0, 0, 10), Square(20, 20, 3)}, // apart
+        {OpenSquare(0, 0, 10), OpenSquare(2, 2, 3)},   // inside
+        {OpenSquare(2, 2, 3), OpenSquare(0, 0, 10)},   // around
+        {OpenSquare(0, 0, 10), OpenSquare(20, 20, 3)}, // apart
     };
     for (const Case& c : cases) {
         MapObjects->RemoveList();
@@ -129,7 +126,7 @@ TEST_F(LayerIntersect, NothingForContainedDisjointOrEmptyLayers)
         EXPECT_TRUE(LinesOn(3).empty());
     }
     MapObjects->RemoveList();
-    AddOutline(Square(0, 0, 10), 2);
+    AddOutline(OpenSquare(0, 0, 10), 2);
     EXPECT_EQ(IntersectLayers(1, 2, 3), 0); // layer 1 is empty
     EXPECT_EQ(IntersectLayers(2, 1, 3), 0);
     EXPECT_EQ(MapObjects->Count(), 1);
@@ -137,9 +134,9 @@ TEST_F(LayerIntersect, NothingForContainedDisjointOrEmptyLayers)
 
 TEST_F(LayerIntersect, ALayerWithItselfTakesEachPairOnce)
 {
-    AddOutline(Square(0, 0, 10), 1);
-    AddOutline(Square(5, 5, 10), 1);
-    AddOutline(Square(50, 50, 10), 1); // crosses nothing
+    AddOutline(OpenSquare(0, 0, 10), 1);
+    AddOutline(OpenSquare(5, 5, 10), 1);
+    AddOutline(OpenSquare(50, 50, 10), 1); // crosses nothing
     EXPECT_EQ(IntersectLayers(1, 1, 3), 1);
     const std::vector<T_Line*> out = LinesOn(3);
     ASSERT_EQ(out.size(), 1u);
@@ -148,7 +145,7 @@ TEST_F(LayerIntersect, ALayerWithItselfTakesEachPairOnce)
 
 TEST_F(LayerIntersect, PieceInsideOutline)
 {
-    T_Line* outline = AddOutline(Square(0, 0, 10), 1);
+    T_Line* outline = AddOutline(OpenSquare(0, 0, 10), 1);
     struct Case {
         std::vector<XY> piece;
         bool inside;
@@ -178,8 +175,8 @@ TEST_F(LayerIntersect, AreasMatchGdalIntersection)
     std::mt19937 gen(117);
     std::uniform_real_distribution<double> pos(0, 30);
     std::vector<std::vector<XY>> layerA, layerB;
-    layerA.push_back(Square(0, 0, 10));
-    layerB.push_back(Square(3, 7, 10));
+    layerA.push_back(OpenSquare(0, 0, 10));
+    layerB.push_back(OpenSquare(3, 7, 10));
     for (int i = 0; i < 12; ++i)
         layerA.push_back(RandomPolygon(gen, 1000 + pos(gen), 2000 + pos(gen), 7 + i % 5));
     for (int i = 0; i < 12; ++i)

@@ -3,6 +3,7 @@
 #include "document/objects/Tline.h"
 #include "geodesy/outlines/SquareLine.h"
 #include "support/TestSupport.h"
+#include "support/PlaneXY.h"
 
 #include <QStringList>
 #include <cmath>
@@ -16,10 +17,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 constexpr double Deg = Pi / 180;
-
-struct XY {
-    double x, y;
-};
 
 std::unique_ptr<T_Line> MakeLine(const std::vector<XY>& pts, bool close)
 {

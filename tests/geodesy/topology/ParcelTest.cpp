@@ -20,6 +20,7 @@
 #include "geodesy/topology/TopologyChecks.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
+#include "support/PlaneXY.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,11 +34,7 @@ namespace {
 
 using A = UserPrompt::Answer;
 
-struct XY {
-    double x, y;
-};
-
-T_Line* AddLine(const std::vector<XY>& pts, const QString& name = QString())
+T_Line* AddNamedLine(const std::vector<XY>& pts, const QString& name = QString())
 {
     auto* l = new T_Line(pts.front().x, pts.front().y, 0, 0, 0, 1.3);
     for (const XY& p : pts)
@@ -45,11 +42,6 @@ T_Line* AddLine(const std::vector<XY>& pts, const QString& name = QString())
     l->Name = name;
     MapObjects->Add(l);
     return l;
-}
-
-std::vector<XY> Square(double x, double y, double s)
-{
-    return {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}, {x, y}};
 }
 
 double RingArea(const std::vector<T_Real_Point>& r)
@@ -96,10 +88,10 @@ protected:
 
 TEST_F(ParcelTest, ParcelBoundaryThroughFourSeparateLines)
 {
-    AddLine({{0, 0}, {0, 10}});
-    AddLine({{10, 10}, {0, 10}});
-    AddLine({{10, 10}, {10, 0}});
-    AddLine({{0, 0}, {10, 0}});
+    AddNamedLine({{0, 0}, {0, 10}});
+    AddNamedLine({{10, 10}, {0, 10}});
+    AddNamedLine({{10, 10}, {10, 0}});
+    AddNamedLine({{0, 0}, {10, 0}});
     std::unique_ptr<T_Line> l(BuildBoundaryAroundPoint(3, 4, 0.001));
     ASSERT_TRUE(l);
     EXPECT_TRUE(l->Closed());
@@ -118,9 +110,9 @@ TEST_F(ParcelTest, ParcelBoundaryAtATJunctionAndWithASharedSide)
     // A 20 x 10 rectangle split by a line ending on its sides (0.0005 short
     // of the left one), and a second parcel beside it drawn with the shared
     // side twice.
-    AddLine({{0, 0}, {0, 20}, {10, 20}, {10, 0}, {0, 0}});
-    AddLine({{0.0005, 8}, {10, 8}});
-    AddLine({{-10, 0}, {-10, 20}, {0, 20}, {0, 0}, {-10, 0}});
+    AddNamedLine({{0, 0}, {0, 20}, {10, 20}, {10, 0}, {0, 0}});
+    AddNamedLine({{0.0005, 8}, {10, 8}});
+    AddNamedLine({{-10, 0}, {-10, 20}, {0, 20}, {0, 0}, {-10, 0}});
     const struct {
         double x, y, area;
     } clicks[] = {{2, 3, 80}, {7, 15, 120}, {-5, 5, 200}};
@@ -390,12 +382,12 @@ TEST_F(ParcelTest, ParcelFaceBesideAVertexOnAParcelSide)
 // the loose lines bound nothing.
 TEST_F(ParcelTest, ParcelFaceKeepsIslandsAndLooseLinesOut)
 {
-    AddLine(Square(0, 0, 20));
-    AddLine({{3, 0}, {8, 0}, {8, 6}, {3, 6}, {3, 0}});   // the yard
-    AddLine({{12, 12}, {12, 16}, {16, 16}, {16, 12}, {12, 12}}); // the building
-    AddLine({{20, 5}, {14, 9}, {11, 9.5}});               // the fence
-    AddLine({{20, 20}, {30, 30}});                        // from the corner out
-    AddLine({{10, 12}, {12, 14}});                        // from the building in
+    AddNamedLine(Square(0, 0, 20));
+    AddNamedLine({{3, 0}, {8, 0}, {8, 6}, {3, 6}, {3, 0}});   // the yard
+    AddNamedLine({{12, 12}, {12, 16}, {16, 16}, {16, 12}, {12, 12}}); // the building
+    AddNamedLine({{20, 5}, {14, 9}, {11, 9.5}});               // the fence
+    AddNamedLine({{20, 20}, {30, 30}});                        // from the corner out
+    AddNamedLine({{10, 12}, {12, 14}});                        // from the building in
     const struct {
         double x, y, area;
         int vertices;
@@ -419,7 +411,7 @@ TEST_F(ParcelTest, ParcelFaceKeepsIslandsAndLooseLinesOut)
 
 TEST_F(ParcelTest, ParcelClickAddsOnOkAndFreesOnCancel)
 {
-    AddLine(Square(0, 0, 10));
+    AddNamedLine(Square(0, 0, 10));
     MapViewport->SetTerrain(-5, -5, 15, 15);
     int asked = 0;
     bool answer = false;
@@ -455,7 +447,7 @@ TEST_F(ParcelTest, ParcelClickAddsOnOkAndFreesOnCancel)
 
 TEST_F(ParcelTest, ParcelVertexNumberingFrom101OverAClosedSquare)
 {
-    T_Line* sq = AddLine(Square(0, 0, 10));
+    T_Line* sq = AddNamedLine(Square(0, 0, 10));
     sq->Selected = true;
     prompt.ExpectInput(QStringLiteral("Podaj numer początkowy"), QStringLiteral("101"));
     NumberLineVertices();
@@ -478,8 +470,8 @@ TEST_F(ParcelTest, ParcelVertexNumberingFrom101OverAClosedSquare)
 
 TEST_F(ParcelTest, ParcelChecksOfNumbersAndVertexPoints)
 {
-    AddLine(Square(0, 0, 10), QStringLiteral("5"));
-    T_Line* unnamed = AddLine(Square(20, 0, 10));
+    AddNamedLine(Square(0, 0, 10), QStringLiteral("5"));
+    T_Line* unnamed = AddNamedLine(Square(20, 0, 10));
     unnamed->SetHeight(12.5);
     std::vector<T_Line*> shown;
     TopologyView().LineInfo = [&](T_Line& l, bool Modal, bool) {
@@ -510,9 +502,9 @@ TEST_F(ParcelTest, ParcelChecksOfNumbersAndVertexPoints)
 
 TEST_F(ParcelTest, ParcelNumbersOnTheMap)
 {
-    AddLine(Square(0, 0, 10), QStringLiteral("7"));
-    AddLine(Square(20, 0, 10), QStringLiteral("8"))->Selected = true;
-    AddLine(Square(40, 0, 10));
+    AddNamedLine(Square(0, 0, 10), QStringLiteral("7"));
+    AddNamedLine(Square(20, 0, 10), QStringLiteral("8"))->Selected = true;
+    AddNamedLine(Square(40, 0, 10));
     prompt.ExpectYesNoCancel(QStringLiteral("Czy wpisać też powierzchnie działek?"), A::Yes);
     WriteParcelNumbers();
     // Only the selected one: its number, its area and the bar.
@@ -542,7 +534,7 @@ TEST_F(ParcelTest, ParcelNumbersOnTheMap)
 TEST_F(ParcelTest, ParcelPickerRangesPatternsAndRenames)
 {
     for (const char* n : {"60", "2", "35", "1", "7", "30", "10", "45", "12a", "61"})
-        AddLine(Square(0, 0, 1), QString::fromLatin1(n));
+        AddNamedLine(Square(0, 0, 1), QString::fromLatin1(n));
     TParcelPicker p;
     p.Refill();
     ASSERT_EQ(p.Src.size(), 10u);
@@ -646,7 +638,7 @@ protected:
 
 TEST_F(ParcelTransferTest, ParcelTransferWritesPL1AndTheVertices)
 {
-    T_Line* parcel = AddLine(Square(100, 200, 10));
+    T_Line* parcel = AddNamedLine(Square(100, 200, 10));
     for (int i = 0; i < 4; ++i) {
         const T_Real_Point v = parcel->GetPoint(i);
         MapObjects->Add(new T_Free_Point(QString::number(i + 1), v.X, v.Y, 10 + i, QString(), 0, 0));
@@ -674,7 +666,7 @@ TEST_F(ParcelTransferTest, ParcelTransferWritesPL1AndTheVertices)
 
 TEST_F(ParcelTransferTest, ParcelTransferWithoutATableSaysSo)
 {
-    T_Line* parcel = AddLine(Square(100, 200, 10));
+    T_Line* parcel = AddNamedLine(Square(100, 200, 10));
     DocumentHooks().PointTableDir = [] { return QString(); };
     prompt.ExpectMessage(QStringLiteral("Najpierw podłącz tabelę Zentrix - menu Punkty->Tabela"));
     EXPECT_FALSE(DzialkaToZentrix(*parcel, QStringLiteral("1")));

@@ -11,6 +11,7 @@
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
 #include "geodesy/topology/PlainLoops.h"
+#include "support/PlaneXY.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,10 +22,6 @@ namespace {
 
 using A = UserPrompt::Answer;
 
-struct XY {
-    double x, y;
-};
-
 constexpr TColor Red = RGBColor(255, 0, 0);
 
 T_Line* AddLine(const std::vector<XY>& pts, TColor color = Red)
@@ -34,11 +31,6 @@ T_Line* AddLine(const std::vector<XY>& pts, TColor color = Red)
         l->AddPoint(p.x, p.y);
     MapObjects->Add(l);
     return l;
-}
-
-std::vector<XY> Square(double x, double y, double s)
-{
-    return {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}, {x, y}};
 }
 
 std::vector<XY> Vertices(const T_Line& l)
