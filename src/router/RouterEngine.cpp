@@ -1032,6 +1032,12 @@ void StraightenFreeEnds(std::vector<Path>& Paths, std::size_t Clusters, const Gr
         const double len = PathLength(p.P);
         double hw = HalfWidth(G, PointBack(p.P, atEnd, 3));
         hw = HalfWidth(G, PointBack(p.P, atEnd, 2 * hw + 2));
+        // A stroke a pixel or two wide is its own skeleton, to the last
+        // pixel: its cap has no corners to bend towards, and a direction
+        // taken from a few pixels of a sloping line would move the end
+        // off its pixel.
+        if (hw <= 1)
+            continue;
         const double cut = std::max(1.5, hw);
         if (len < 4 * cut + 4)
             continue;

@@ -162,6 +162,10 @@ TEST_F(VectorisePixelCentres, CornersJunctionsAndSlopesComeBackOnTheirPixels)
         {"slope 1:3", {{{20, 20}, {170, 70}}}},
         {"slope 2:7", {{{15, 140}, {155, 100}}}},
         {"slope 5:2", {{{40, 10}, {90, 135}}}},
+        // Steep slopes whose last pixels step sideways just before the end.
+        {"slope -43:10", {{{10, 150}, {30, 64}}}},
+        {"slope -122:27", {{{10, 150}, {37, 28}}}},
+        {"slope 17:4", {{{10, 10}, {30, 95}}}},
         {"bend", {{{20, 20}, {170, 60}, {120, 140}}}},
         {"zigzag", {{{20, 20}, {70, 70}, {120, 20}, {180, 100}}}},
     };
