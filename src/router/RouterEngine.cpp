@@ -914,9 +914,39 @@ void PruneSpurs(std::vector<Path>& Paths, std::size_t Clusters, double Radius)
     }
 }
 
+// The ink of the cleaned picture, a bit a pixel: what the tracing still
+// asks of the picture once the working grid has gone.
+struct InkMask {
+    int W = 0;
+    int H = 0;
+    std::vector<std::uint64_t> Bits;
+
+    explicit InkMask(const Grid& G)
+        : W(G.W)
+        , H(G.H)
+        , Bits((std::size_t(G.W) * std::size_t(G.H) + 63) / 64, 0)
+    {
+        for (int y = 0; y < H; ++y) {
+            const std::uint8_t* row = &G.Px[G.Index(0, y)];
+            const std::size_t base = std::size_t(y) * std::size_t(W);
+            for (int x = 0; x < W; ++x)
+                if (row[x] & Drawn)
+                    Bits[(base + std::size_t(x)) >> 6] |= std::uint64_t(1) << ((base + std::size_t(x)) & 63);
+        }
+    }
+    bool At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= W || y >= H)
+            return false;
+        const std::size_t i = std::size_t(y) * std::size_t(W) + std::size_t(x);
+        return Bits[i >> 6] >> (i & 63) & 1;
+    }
+};
+
 // Distance from a pixel to the nearest pixel that was not ink before the
 // thinning (searched up to 32 pixels): about half the stroke's width there.
-double HalfWidth(const Grid& G, const Pt& At)
+// Drawn(x, y): whether a pixel was ink, false outside the picture.
+template <typename Ink> double HalfWidthBy(const Ink& Drawn, const Pt& At)
 {
     const int x0 = int(std::lround(At.x)), y0 = int(std::lround(At.y));
     for (int r = 1; r <= 32; ++r) {
@@ -925,15 +955,19 @@ double HalfWidth(const Grid& G, const Pt& At)
             for (int dx = -r; dx <= r; ++dx) {
                 if (std::max(std::abs(dx), std::abs(dy)) != r)
                     continue;
-                const int x = x0 + dx, y = y0 + dy;
-                const bool drawn = x >= 0 && y >= 0 && x < G.W && y < G.H && (G.Px[G.Index(x, y)] & Drawn);
-                if (!drawn)
+                if (!Drawn(x0 + dx, y0 + dy))
                     best = std::min(best, std::hypot(double(dx), double(dy)));
             }
         if (best < 1e9)
             return best;
     }
     return 32;
+}
+
+double HalfWidth(const Grid& G, const Pt& At)
+{
+    return HalfWidthBy(
+        [&](int x, int y) { return x >= 0 && y >= 0 && x < G.W && y < G.H && (G.Px[G.Index(x, y)] & Drawn); }, At);
 }
 
 // The turns of a simplified line sit on skeleton pixels, which a thick
@@ -1260,8 +1294,11 @@ std::vector<Polyline> Trace(const RouterBitmap& B, const Params& P)
     PlaceJunctions(paths, tracer.Centres, P.JunctionRadius);
     TrimAtJunctions(paths, clusters, P.JunctionRadius);
     StraightenFreeEnds(paths, clusters, G);
+    const InkMask drawn(G);
+    G.Px.clear();
+    G.Px.shrink_to_fit();
     std::vector<std::vector<Pt>> lines = BridgeGaps(paths, clusters, P.MaxGap, P.Merge);
-    const auto halfWidth = [&](const Pt& At) { return HalfWidth(G, At); };
+    const auto halfWidth = [&](const Pt& At) { return HalfWidthBy([&](int x, int y) { return drawn.At(x, y); }, At); };
 
     for (auto& line : lines) {
         const std::vector<Pt> s = SharpenCorners(line, SimplifyIndices(line, P.Deviation), halfWidth);
