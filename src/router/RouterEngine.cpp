@@ -312,6 +312,13 @@ bool RightAngle(unsigned Ring)
     return Ring == (1u | 4u) || Ring == (4u | 16u) || Ring == (16u | 64u) || Ring == (64u | 1u);
 }
 
+// Ink on exactly two neighbours that touch each other: the tip of a sharp
+// corner of a line one pixel wide.
+bool Tip(unsigned Ring)
+{
+    return std::popcount(Ring) == 2 && (Ring & (Ring << 1 | Ring >> 7) & 0xFFu) != 0;
+}
+
 // Two-pass parallel thinning; the pixels a pass marks are taken away one by
 // one, each tested again, so that a small block never vanishes whole and
 // no line breaks. A pass looks only at pixels that may have become
@@ -327,7 +334,7 @@ void Thin(Grid& G, std::vector<std::uint32_t>& InkList)
     const auto& simple = SimpleRing();
     for (auto i : InkList) {
         G.Px[i] |= Drawn;
-        if (RightAngle(G.Ring(i)))
+        if (RightAngle(G.Ring(i)) || Tip(G.Ring(i)))
             G.Px[i] |= Turn;
     }
     struct Candidate {
@@ -518,7 +525,33 @@ template <typename Points> bool FitStraight(const Points& Q, Fit& F)
     double along = 0;
     for (const Pt& q : Q)
         along = std::max(along, std::fabs((q.x - F.At.x) * F.Dir.x + (q.y - F.At.y) * F.Dir.y));
-    return along >= 1.5 && F.Rms <= 0.35 && F.Worst <= 0.8;
+    if (along < 3 || F.Rms > 0.35 || F.Worst > 0.8)
+        return false;
+    // Not bowed: an arc a few pixels long strays as little from its line as
+    // a digitised straight line does, but evenly to one side in the middle
+    // and the other at the ends. The parabola fitted to the strays, across
+    // the line against along it, gives the bow over the run's half length.
+    double s1 = 0, s2 = 0, s3 = 0, s4 = 0, r0 = 0, r1 = 0, r2 = 0, lo = 0, hi = 0;
+    for (const Pt& q : Q) {
+        const double t = (q.x - F.At.x) * F.Dir.x + (q.y - F.At.y) * F.Dir.y;
+        const double r = (q.x - F.At.x) * F.Dir.y - (q.y - F.At.y) * F.Dir.x;
+        s1 += t;
+        s2 += t * t;
+        s3 += t * t * t;
+        s4 += t * t * t * t;
+        r0 += r;
+        r1 += r * t;
+        r2 += r * t * t;
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+    }
+    // r = a + b t + c t^2 by Cramer's rule; only c is needed.
+    const double det = n * (s2 * s4 - s3 * s3) - s1 * (s1 * s4 - s3 * s2) + s2 * (s1 * s3 - s2 * s2);
+    if (!(std::fabs(det) > 1e-9))
+        return true;
+    const double detC = n * (s2 * r2 - r1 * s3) - s1 * (s1 * r2 - r1 * s2) + r0 * (s1 * s3 - s2 * s2);
+    const double half = (hi - lo) / 2;
+    return std::fabs(detC / det) * half * half <= 0.3;
 }
 
 // The point nearest (least squares) to all the lines; false when they do
@@ -990,30 +1023,43 @@ std::vector<Pt> SharpenCorners(const std::vector<Pt>& P, const std::vector<std::
     for (auto k : Keep)
         v.push_back({P[k], k, k});
     const bool closed = v.size() >= 4 && P.front().x == P.back().x && P.front().y == P.back().y;
-    // The pixels of the run between two vertices, leaving out those near
-    // either end, where a thick stroke's skeleton bends.
+    // Half the angle inside the corner between the chords A to B and C to D.
+    auto halfInside = [](const Pt& A, const Pt& B, const Pt& C, const Pt& D) {
+        const double ux = B.x - A.x, uy = B.y - A.y, wx = D.x - C.x, wy = D.y - C.y;
+        return (Pi - std::atan2(std::fabs(ux * wy - uy * wx), ux * wx + uy * wy)) / 2;
+    };
+    // How far along its sides the strokes of a corner overlap, where the
+    // skeleton cuts across or rounds the corner instead of following a
+    // side: the further the sharper the corner.
+    auto overlap = [](double HalfW, double Half) { return (HalfW + 1) / std::tan(std::max(Half, 0.1)); };
+    // The pixels of the run between two vertices, leaving out those within
+    // Skip of either end (at most a third of the run).
     std::vector<Pt> q;
-    auto run = [&](const Vertex& A, const Vertex& B, Fit& F) {
-        const double skip = std::min(3.0, Dist(A.At, B.At) / 4);
+    auto run = [&](const Vertex& A, const Vertex& B, double Skip, Fit& F) {
+        Skip = std::min(Skip, Dist(A.At, B.At) / 3);
         q.clear();
         for (std::size_t k = A.To; k <= B.From; ++k)
-            if (Dist(P[k], A.At) >= skip && Dist(P[k], B.At) >= skip)
+            if (Dist(P[k], A.At) >= Skip && Dist(P[k], B.At) >= Skip)
                 q.push_back(P[k]);
         return FitStraight(q, F);
     };
     // At least 45 degrees between the runs' lines.
     const double minTurn = 1 - std::cos(Pi / 4);
-    // A side no longer than the stroke is wide, between two straight runs
-    // that meet near it, is the thinning's cut across the corner.
+    // A side about as long as the stroke is wide across the corner,
+    // between two straight runs that meet near it, is the thinning's cut
+    // across the corner.
     for (std::size_t i = 1; i + 2 < v.size(); ++i) {
         const double len = Dist(v[i].At, v[i + 1].At);
         const Pt mid{(v[i].At.x + v[i + 1].At.x) / 2, (v[i].At.y + v[i + 1].At.y) / 2};
-        if (len > 2 * HalfWidth(mid) + 1)
+        const double half = halfInside(v[i - 1].At, v[i].At, v[i + 1].At, v[i + 2].At);
+        const double hw = HalfWidth(mid);
+        if (len > (2 * hw + 1) / std::sin(std::max(half, 0.1)))
             continue;
+        const double skip = std::max(3.0, overlap(hw, half) + 1);
         Fit f1, f2;
         Pt at;
-        if (!run(v[i - 1], v[i], f1) || !run(v[i + 1], v[i + 2], f2) || !Meet({f1, f2}, minTurn, at)
-            || Dist(at, mid) > len / 2 + 2)
+        if (!run(v[i - 1], v[i], skip, f1) || !run(v[i + 1], v[i + 2], skip, f2) || !Meet({f1, f2}, minTurn, at)
+            || Dist(at, mid) > len + 2)
             continue;
         v[i] = {at, v[i].From, v[i + 1].To};
         v.erase(v.begin() + std::ptrdiff_t(i) + 1);
@@ -1024,10 +1070,14 @@ std::vector<Pt> SharpenCorners(const std::vector<Pt>& P, const std::vector<std::
         // For a closed line the run before its first vertex ends at the
         // repeated last one.
         const Vertex& before = i == 0 ? v[n - 2] : v[i - 1];
+        const Vertex& self = i == 0 ? v[n - 1] : v[i];
+        const double half = halfInside(before.At, self.At, v[i].At, v[i + 1].At);
+        const double hw = HalfWidth(v[i].At);
+        const double skip = std::max(3.0, overlap(hw, half) + 1);
         Fit f1, f2;
         Pt at;
-        if (!run(before, i == 0 ? v[n - 1] : v[i], f1) || !run(v[i], v[i + 1], f2) || !Meet({f1, f2}, minTurn, at)
-            || Dist(at, v[i].At) > 2.5)
+        if (!run(before, self, skip, f1) || !run(v[i], v[i + 1], skip, f2) || !Meet({f1, f2}, minTurn, at)
+            || Dist(at, v[i].At) > 2.5 + hw / std::sin(std::max(half, 0.1)))
             continue;
         v[i].At = at;
         if (i == 0)

@@ -145,12 +145,15 @@ double SegmentDistance(double px, double py, double ax, double ay, double bx, do
 // and shallow slopes, and a zigzag, one pixel wide, each traced alone. Every
 // drawn vertex has a traced vertex within half a pixel, and the traced and
 // drawn lines lie within half a pixel of each other both ways. Strokes
-// three and five pixels wide keep their corners and junctions there too.
+// three and five pixels wide keep their corners of 70 degrees and more
+// inside, and their junctions, there too.
 TEST_F(VectorisePixelCentres, CornersJunctionsAndSlopesComeBackOnTheirPixels)
 {
     struct Shape {
         const char* Name;
         std::vector<std::vector<Px>> Lines;
+        // The widest pen the shape is drawn with.
+        int MaxPen = 5;
     };
     const std::vector<Shape> shapes = {
         {"L", {{{20, 20}, {20, 120}, {150, 120}}}},
@@ -168,11 +171,17 @@ TEST_F(VectorisePixelCentres, CornersJunctionsAndSlopesComeBackOnTheirPixels)
         {"slope 17:4", {{{10, 10}, {30, 95}}}},
         {"bend", {{{20, 20}, {170, 60}, {120, 140}}}},
         {"zigzag", {{{20, 20}, {70, 70}, {120, 20}, {180, 100}}}},
+        // Sharp corners (65 and 52 degrees inside). Drawn thick, their
+        // strokes overlap into a wedge whose skeleton cuts the corner.
+        {"sharp corner 65", {{{103, 128}, {100, 100}, {47, 133}}}, 1},
+        {"sharp corner 52", {{{65, 66}, {100, 100}, {106, 47}}}, 1},
     };
     const int width = 200, height = 160;
     const double pixel = 0.1, cornerX = 1000, cornerY = 500;
     for (const int pen : {1, 3, 5}) {
         for (const Shape& shape : shapes) {
+            if (pen > shape.MaxPen)
+                continue;
             SCOPED_TRACE(std::string(shape.Name) + ", pen " + std::to_string(pen));
             auto* picture = new TBitmap;
             ASSERT_TRUE(picture->Create(width, height, 8));
