@@ -328,8 +328,9 @@ bool Tip(unsigned Ring)
 void Thin(Grid& G, std::vector<std::uint32_t>& InkList)
 {
     constexpr std::uint8_t Queued = 16;
-    // The turn of a line drawn one pixel wide, which the passes would take
-    // as a pixel of an edge and erase: it stays for the corner step below.
+    // The turn or the tip of a sharp corner of a line drawn one pixel wide,
+    // which the passes would take as a pixel of an edge and erase: it
+    // stays (a turn until the corner step below).
     constexpr std::uint8_t Turn = 64;
     const auto& simple = SimpleRing();
     for (auto i : InkList) {
@@ -521,7 +522,8 @@ template <typename Points> bool FitStraight(const Points& Q, Fit& F)
         F.Worst = std::max(F.Worst, d);
     }
     F.Rms = std::sqrt(sum / n);
-    // Long enough to give a direction, and straight.
+    // Long enough to give a direction (six pixels: a shorter piece of a
+    // small circle passes for straight), and straight.
     double along = 0;
     for (const Pt& q : Q)
         along = std::max(along, std::fabs((q.x - F.At.x) * F.Dir.x + (q.y - F.At.y) * F.Dir.y));

@@ -141,8 +141,9 @@ double SegmentDistance(double px, double py, double ax, double ay, double bx, do
 } // namespace
 
 // Corners, junctions and lines of every slope come back on the centres of
-// their pixels: an L, a T, a rectangle, a crossing, diagonals at 45 degrees
-// and shallow slopes, and a zigzag, one pixel wide, each traced alone. Every
+// their pixels: an L, a T, a rectangle, a crossing, diagonals at 45 degrees,
+// shallow and steep slopes, a zigzag and sharp corners, one pixel wide,
+// each traced alone. Every
 // drawn vertex has a traced vertex within half a pixel, and the traced and
 // drawn lines lie within half a pixel of each other both ways. Strokes
 // three and five pixels wide keep their corners of 70 degrees and more
