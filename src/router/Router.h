@@ -32,7 +32,8 @@ typedef struct TRouterParams {
     /* Junction radius: near a junction the skeleton bends towards the
      * crossing; the vertices of a branch closer than |DevFactor5| pixels to
      * the junction's centre are dropped and the branch runs straight into
-     * the centre. */
+     * the centre. Where straight branches meet, the centre is where their
+     * lines cross, fitted beyond half this radius. */
     double DevFactor5;
     /* Longest gap (pixels, end to end) that is bridged between two free
      * line ends. */

@@ -19,6 +19,9 @@ constexpr std::uint8_t Seen = 2;
 constexpr std::uint8_t Big = 4;
 // Ink of the cleaned picture, kept through the thinning.
 constexpr std::uint8_t Drawn = 8;
+// A skeleton pixel taken out at a right-angled turn (see Thin): no longer
+// ink, but the tracer puts it back into the path that passes its corner.
+constexpr std::uint8_t Corner = 32;
 
 double Finite(double v)
 {
@@ -302,6 +305,20 @@ const std::array<std::uint8_t, 256>& SimpleRing()
     return table;
 }
 
+// Ink on exactly two sides of a pixel at a right angle, none between them:
+// the pixel is the turn of a line one pixel wide.
+bool RightAngle(unsigned Ring)
+{
+    return Ring == (1u | 4u) || Ring == (4u | 16u) || Ring == (16u | 64u) || Ring == (64u | 1u);
+}
+
+// Ink on exactly two neighbours that touch each other: the tip of a sharp
+// corner of a line one pixel wide.
+bool Tip(unsigned Ring)
+{
+    return std::popcount(Ring) == 2 && (Ring & (Ring << 1 | Ring >> 7) & 0xFFu) != 0;
+}
+
 // Two-pass parallel thinning; the pixels a pass marks are taken away one by
 // one, each tested again, so that a small block never vanishes whole and
 // no line breaks. A pass looks only at pixels that may have become
@@ -311,9 +328,16 @@ const std::array<std::uint8_t, 256>& SimpleRing()
 void Thin(Grid& G, std::vector<std::uint32_t>& InkList)
 {
     constexpr std::uint8_t Queued = 16;
+    // The turn or the tip of a sharp corner of a line drawn one pixel wide,
+    // which the passes would take as a pixel of an edge and erase: it
+    // stays (a turn until the corner step below).
+    constexpr std::uint8_t Turn = 64;
     const auto& simple = SimpleRing();
-    for (auto i : InkList)
+    for (auto i : InkList) {
         G.Px[i] |= Drawn;
+        if (RightAngle(G.Ring(i)) || Tip(G.Ring(i)))
+            G.Px[i] |= Turn;
+    }
     struct Candidate {
         std::uint32_t At;
         std::uint8_t Tries;
@@ -342,7 +366,7 @@ void Thin(Grid& G, std::vector<std::uint32_t>& InkList)
                 continue;
             const unsigned r = G.Ring(i);
             const int b = std::popcount(r);
-            if (b < 2 || b > 6 || !simple[r])
+            if (b < 2 || b > 6 || !simple[r] || (G.Px[i] & Turn))
                 continue;
             const bool n = r & 1, e = r & 4, s = r & 16, w = r & 64;
             const bool ok = pass == 0 ? !(n && e && s) && !(e && s && w) : !(n && e && w) && !(n && s && w);
@@ -370,12 +394,15 @@ void Thin(Grid& G, std::vector<std::uint32_t>& InkList)
     InkList.erase(std::remove_if(InkList.begin(), InkList.end(), [&](std::uint32_t i) { return !(G.Px[i] & Ink); }),
                   InkList.end());
     // Staircase corners: a pixel whose only two neighbours touch it on two
-    // sides at a right angle is redundant (its neighbours touch each other
-    // across the corner) and would read as a junction.
+    // sides at a right angle is redundant for the topology (its neighbours
+    // touch each other across the corner) and would make them read as a
+    // junction. It goes out of the skeleton, but it is where the turn is:
+    // the square corner of a building is this very pixel, and the path
+    // gets it back when it steps across the corner.
     for (auto i : InkList) {
-        const unsigned r = G.Ring(i);
-        if (r == (1u | 4u) || r == (4u | 16u) || r == (16u | 64u) || r == (64u | 1u))
-            G.Px[i] &= std::uint8_t(~Ink);
+        G.Px[i] &= std::uint8_t(~Turn);
+        if (RightAngle(G.Ring(i)))
+            G.Px[i] = std::uint8_t((G.Px[i] & ~Ink) | Corner);
     }
     InkList.erase(std::remove_if(InkList.begin(), InkList.end(), [&](std::uint32_t i) { return !(G.Px[i] & Ink); }),
                   InkList.end());
@@ -411,10 +438,14 @@ double PathLength(const std::vector<Pt>& P)
 // Douglas-Peucker on a sequence (closed paths repeat their first point at
 // the end; the chord of a whole loop is then a point and distances are
 // taken to it).
-std::vector<Pt> Simplify(const std::vector<Pt>& P, double Tol)
+std::vector<std::size_t> SimplifyIndices(const std::vector<Pt>& P, double Tol)
 {
-    if (P.size() < 3)
-        return P;
+    if (P.size() < 3) {
+        std::vector<std::size_t> all(P.size());
+        for (std::size_t k = 0; k < all.size(); ++k)
+            all[k] = k;
+        return all;
+    }
     std::vector<char> keep(P.size(), 0);
     keep.front() = keep.back() = 1;
     std::vector<std::pair<std::size_t, std::size_t>> stack{{0, P.size() - 1}};
@@ -442,11 +473,109 @@ std::vector<Pt> Simplify(const std::vector<Pt>& P, double Tol)
             stack.push_back({at, b});
         }
     }
-    std::vector<Pt> out;
+    std::vector<std::size_t> out;
     for (std::size_t k = 0; k < P.size(); ++k)
         if (keep[k])
-            out.push_back(P[k]);
+            out.push_back(k);
     return out;
+}
+
+// A straight line fitted to points (least squares across the line): a
+// point on it, its direction, and how far the points stray from it.
+struct Fit {
+    Pt At;
+    Pt Dir;
+    double Rms = 0;
+    double Worst = 0;
+    std::size_t Count = 0;
+};
+
+// A sequence of points that follows one straight run: its fit, and whether
+// the points lie on it as the pixels of a straight line do (within about
+// half a pixel, as a digitised line strays from the true one).
+template <typename Points> bool FitStraight(const Points& Q, Fit& F)
+{
+    F.Count = Q.size();
+    if (F.Count < 3)
+        return false;
+    double sx = 0, sy = 0;
+    for (const Pt& q : Q) {
+        sx += q.x;
+        sy += q.y;
+    }
+    const double n = double(F.Count);
+    F.At = {sx / n, sy / n};
+    double xx = 0, xy = 0, yy = 0;
+    for (const Pt& q : Q) {
+        const double dx = q.x - F.At.x, dy = q.y - F.At.y;
+        xx += dx * dx;
+        xy += dx * dy;
+        yy += dy * dy;
+    }
+    const double angle = 0.5 * std::atan2(2 * xy, xx - yy);
+    F.Dir = {std::cos(angle), std::sin(angle)};
+    double sum = 0;
+    F.Worst = 0;
+    for (const Pt& q : Q) {
+        const double d = std::fabs((q.x - F.At.x) * F.Dir.y - (q.y - F.At.y) * F.Dir.x);
+        sum += d * d;
+        F.Worst = std::max(F.Worst, d);
+    }
+    F.Rms = std::sqrt(sum / n);
+    // Long enough to give a direction (six pixels: a shorter piece of a
+    // small circle passes for straight), and straight.
+    double along = 0;
+    for (const Pt& q : Q)
+        along = std::max(along, std::fabs((q.x - F.At.x) * F.Dir.x + (q.y - F.At.y) * F.Dir.y));
+    if (along < 3 || F.Rms > 0.35 || F.Worst > 0.8)
+        return false;
+    // Not bowed: an arc a few pixels long strays as little from its line as
+    // a digitised straight line does, but evenly to one side in the middle
+    // and the other at the ends. The parabola fitted to the strays, across
+    // the line against along it, gives the bow over the run's half length.
+    double s1 = 0, s2 = 0, s3 = 0, s4 = 0, r0 = 0, r1 = 0, r2 = 0, lo = 0, hi = 0;
+    for (const Pt& q : Q) {
+        const double t = (q.x - F.At.x) * F.Dir.x + (q.y - F.At.y) * F.Dir.y;
+        const double r = (q.x - F.At.x) * F.Dir.y - (q.y - F.At.y) * F.Dir.x;
+        s1 += t;
+        s2 += t * t;
+        s3 += t * t * t;
+        s4 += t * t * t * t;
+        r0 += r;
+        r1 += r * t;
+        r2 += r * t * t;
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+    }
+    // r = a + b t + c t^2 by Cramer's rule; only c is needed.
+    const double det = n * (s2 * s4 - s3 * s3) - s1 * (s1 * s4 - s3 * s2) + s2 * (s1 * s3 - s2 * s2);
+    if (!(std::fabs(det) > 1e-9))
+        return true;
+    const double detC = n * (s2 * r2 - r1 * s3) - s1 * (s1 * r2 - r1 * s2) + r0 * (s1 * s3 - s2 * s2);
+    const double half = (hi - lo) / 2;
+    return std::fabs(detC / det) * half * half <= 0.3;
+}
+
+// The point nearest (least squares) to all the lines; false when they do
+// not cross at an angle that fixes it (MinTurn: least smaller eigenvalue
+// of the system, 1 - cos of the angle for two lines).
+bool Meet(const std::vector<Fit>& Lines, double MinTurn, Pt& Out)
+{
+    double a11 = 0, a12 = 0, a22 = 0, b1 = 0, b2 = 0;
+    for (const Fit& f : Lines) {
+        const double m11 = 1 - f.Dir.x * f.Dir.x, m12 = -f.Dir.x * f.Dir.y, m22 = 1 - f.Dir.y * f.Dir.y;
+        a11 += m11;
+        a12 += m12;
+        a22 += m22;
+        b1 += m11 * f.At.x + m12 * f.At.y;
+        b2 += m12 * f.At.x + m22 * f.At.y;
+    }
+    const double tr = a11 + a22, det = a11 * a22 - a12 * a12;
+    const double low = tr / 2 - std::sqrt(std::max(0.0, tr * tr / 4 - det));
+    if (Lines.size() < 2 || !(low >= MinTurn) || det <= 0)
+        return false;
+    Out = {(a22 * b1 - a12 * b2) / det, (a11 * b2 - a12 * b1) / det};
+    return std::isfinite(Out.x) && std::isfinite(Out.y);
 }
 
 class Tracer {
@@ -520,6 +649,21 @@ private:
 
     Pt At(std::size_t i) const { return {double(G_.X(i)), double(G_.Y(i))}; }
 
+    // A diagonal step from pixel A to pixel B passes the corner that the
+    // thinning took out between them, if it did: the corner goes into the
+    // path first.
+    void CornerBetween(std::vector<Pt>& P, std::size_t A, std::size_t B) const
+    {
+        const int ax = G_.X(A), ay = G_.Y(A), bx = G_.X(B), by = G_.Y(B);
+        if (ax == bx || ay == by)
+            return;
+        for (const std::size_t c : {G_.Index(bx, ay), G_.Index(ax, by)})
+            if (G_.Px[c] & Corner) {
+                P.push_back(At(c));
+                return;
+            }
+    }
+
     void TraceFromNodes()
     {
         // In skeleton order, so that the result does not depend on the
@@ -536,6 +680,7 @@ private:
                 path.From = from;
                 path.P.push_back(Centres[std::size_t(from)]);
                 std::size_t prev = n, cur = c;
+                CornerBetween(path.P, n, c);
                 for (;;) {
                     G_.Px[cur] |= Visited;
                     path.P.push_back(At(cur));
@@ -553,12 +698,14 @@ private:
                         break;
                     const int to = ClusterOf(next);
                     if (to >= 0) {
+                        CornerBetween(path.P, cur, next);
                         path.To = to;
                         path.P.push_back(Centres[std::size_t(to)]);
                         break;
                     }
                     if (G_.Px[next] & Visited)
                         break;
+                    CornerBetween(path.P, cur, next);
                     prev = cur;
                     cur = next;
                 }
@@ -606,8 +753,11 @@ private:
                         break;
                     }
                 }
-                if (!found)
+                if (!found) {
+                    CornerBetween(path.P, cur, s);
                     break;
+                }
+                CornerBetween(path.P, cur, next);
                 prev = cur;
                 cur = next;
             }
@@ -702,6 +852,48 @@ void JoinThroughPassNodes(std::vector<Path>& Paths, std::size_t Clusters)
     }
 }
 
+// The pixels of a junction lie off the point where its lines meet: the
+// thinning eats into the side a branch leaves from, and the cluster's
+// centre is the mean of whatever pixels were left. Where the branches run
+// straight out of the junction, it goes where their fitted lines meet.
+void PlaceJunctions(std::vector<Path>& Paths, std::vector<Pt>& Centres, double Radius)
+{
+    if (Radius <= 0)
+        return;
+    const auto inc = Incidence(Paths, Centres.size());
+    std::vector<Fit> lines;
+    std::vector<Pt> q;
+    for (std::size_t c = 0; c < Centres.size(); ++c) {
+        if (inc[c].size() < 3)
+            continue;
+        const Pt o = Centres[c];
+        lines.clear();
+        for (const auto& e : inc[c]) {
+            const std::vector<Pt>& P = Paths[std::size_t(e.Path)].P;
+            q.clear();
+            for (std::size_t j = 1; j + 1 < P.size(); ++j) {
+                const Pt& p = e.AtEnd ? P[P.size() - 1 - j] : P[j];
+                const double d = Dist(p, o);
+                if (d > 3 * Radius)
+                    break;
+                if (d >= Radius / 2)
+                    q.push_back(p);
+            }
+            Fit f;
+            if (FitStraight(q, f))
+                lines.push_back(f);
+        }
+        Pt at;
+        if (!Meet(lines, 1 - std::cos(Pi / 4), at) || Dist(at, o) > Radius / 2)
+            continue;
+        Centres[c] = at;
+        for (const auto& e : inc[c]) {
+            std::vector<Pt>& P = Paths[std::size_t(e.Path)].P;
+            (e.AtEnd ? P.back() : P.front()) = at;
+        }
+    }
+}
+
 // Branch ends at a real junction run straight into its centre.
 void TrimAtJunctions(std::vector<Path>& Paths, std::size_t Clusters, double Radius)
 {
@@ -757,9 +949,39 @@ void PruneSpurs(std::vector<Path>& Paths, std::size_t Clusters, double Radius)
     }
 }
 
+// The ink of the cleaned picture, a bit a pixel: what the tracing still
+// asks of the picture once the working grid has gone.
+struct InkMask {
+    int W = 0;
+    int H = 0;
+    std::vector<std::uint64_t> Bits;
+
+    explicit InkMask(const Grid& G)
+        : W(G.W)
+        , H(G.H)
+        , Bits((std::size_t(G.W) * std::size_t(G.H) + 63) / 64, 0)
+    {
+        for (int y = 0; y < H; ++y) {
+            const std::uint8_t* row = &G.Px[G.Index(0, y)];
+            const std::size_t base = std::size_t(y) * std::size_t(W);
+            for (int x = 0; x < W; ++x)
+                if (row[x] & Drawn)
+                    Bits[(base + std::size_t(x)) >> 6] |= std::uint64_t(1) << ((base + std::size_t(x)) & 63);
+        }
+    }
+    bool At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= W || y >= H)
+            return false;
+        const std::size_t i = std::size_t(y) * std::size_t(W) + std::size_t(x);
+        return Bits[i >> 6] >> (i & 63) & 1;
+    }
+};
+
 // Distance from a pixel to the nearest pixel that was not ink before the
 // thinning (searched up to 32 pixels): about half the stroke's width there.
-double HalfWidth(const Grid& G, const Pt& At)
+// Drawn(x, y): whether a pixel was ink, false outside the picture.
+template <typename Ink> double HalfWidthBy(const Ink& Drawn, const Pt& At)
 {
     const int x0 = int(std::lround(At.x)), y0 = int(std::lround(At.y));
     for (int r = 1; r <= 32; ++r) {
@@ -768,15 +990,106 @@ double HalfWidth(const Grid& G, const Pt& At)
             for (int dx = -r; dx <= r; ++dx) {
                 if (std::max(std::abs(dx), std::abs(dy)) != r)
                     continue;
-                const int x = x0 + dx, y = y0 + dy;
-                const bool drawn = x >= 0 && y >= 0 && x < G.W && y < G.H && (G.Px[G.Index(x, y)] & Drawn);
-                if (!drawn)
+                if (!Drawn(x0 + dx, y0 + dy))
                     best = std::min(best, std::hypot(double(dx), double(dy)));
             }
         if (best < 1e9)
             return best;
     }
     return 32;
+}
+
+double HalfWidth(const Grid& G, const Pt& At)
+{
+    return HalfWidthBy(
+        [&](int x, int y) { return x >= 0 && y >= 0 && x < G.W && y < G.H && (G.Px[G.Index(x, y)] & Drawn); }, At);
+}
+
+// The turns of a simplified line sit on skeleton pixels, which a thick
+// stroke's thinning rounds off at a corner by up to its half width, or
+// cuts off with a short side of its own. Where the line turns sharply
+// between two straight runs, the corner goes where the runs, fitted to the
+// traced pixels, meet. Keep: the indices of the vertices kept from P
+// (closed lines repeat their first point at the end); HalfWidth: about
+// half the stroke's width at a point.
+template <typename Width>
+std::vector<Pt> SharpenCorners(const std::vector<Pt>& P, const std::vector<std::size_t>& Keep, const Width& HalfWidth)
+{
+    // A vertex and the stretch of P it stands for.
+    struct Vertex {
+        Pt At;
+        std::size_t From, To;
+    };
+    std::vector<Vertex> v;
+    v.reserve(Keep.size());
+    for (auto k : Keep)
+        v.push_back({P[k], k, k});
+    const bool closed = v.size() >= 4 && P.front().x == P.back().x && P.front().y == P.back().y;
+    // Half the angle inside the corner between the chords A to B and C to D.
+    auto halfInside = [](const Pt& A, const Pt& B, const Pt& C, const Pt& D) {
+        const double ux = B.x - A.x, uy = B.y - A.y, wx = D.x - C.x, wy = D.y - C.y;
+        return (Pi - std::atan2(std::fabs(ux * wy - uy * wx), ux * wx + uy * wy)) / 2;
+    };
+    // How far along its sides the strokes of a corner overlap, where the
+    // skeleton cuts across or rounds the corner instead of following a
+    // side: the further the sharper the corner.
+    auto overlap = [](double HalfW, double Half) { return (HalfW + 1) / std::tan(std::max(Half, 0.1)); };
+    // The pixels of the run between two vertices, leaving out those within
+    // Skip of either end (at most a third of the run).
+    std::vector<Pt> q;
+    auto run = [&](const Vertex& A, const Vertex& B, double Skip, Fit& F) {
+        Skip = std::min(Skip, Dist(A.At, B.At) / 3);
+        q.clear();
+        for (std::size_t k = A.To; k <= B.From; ++k)
+            if (Dist(P[k], A.At) >= Skip && Dist(P[k], B.At) >= Skip)
+                q.push_back(P[k]);
+        return FitStraight(q, F);
+    };
+    // At least 45 degrees between the runs' lines.
+    const double minTurn = 1 - std::cos(Pi / 4);
+    // A side about as long as the stroke is wide across the corner,
+    // between two straight runs that meet near it, is the thinning's cut
+    // across the corner.
+    for (std::size_t i = 1; i + 2 < v.size(); ++i) {
+        const double len = Dist(v[i].At, v[i + 1].At);
+        const Pt mid{(v[i].At.x + v[i + 1].At.x) / 2, (v[i].At.y + v[i + 1].At.y) / 2};
+        const double half = halfInside(v[i - 1].At, v[i].At, v[i + 1].At, v[i + 2].At);
+        const double hw = HalfWidth(mid);
+        if (len > (2 * hw + 1) / std::sin(std::max(half, 0.1)))
+            continue;
+        const double skip = std::max(3.0, overlap(hw, half) + 1);
+        Fit f1, f2;
+        Pt at;
+        if (!run(v[i - 1], v[i], skip, f1) || !run(v[i + 1], v[i + 2], skip, f2) || !Meet({f1, f2}, minTurn, at)
+            || Dist(at, mid) > len + 2)
+            continue;
+        v[i] = {at, v[i].From, v[i + 1].To};
+        v.erase(v.begin() + std::ptrdiff_t(i) + 1);
+    }
+    // A single vertex at a sharp turn.
+    const std::size_t n = v.size();
+    for (std::size_t i = closed ? 0 : 1; n >= 3 && i + 1 < n; ++i) {
+        // For a closed line the run before its first vertex ends at the
+        // repeated last one.
+        const Vertex& before = i == 0 ? v[n - 2] : v[i - 1];
+        const Vertex& self = i == 0 ? v[n - 1] : v[i];
+        const double half = halfInside(before.At, self.At, v[i].At, v[i + 1].At);
+        const double hw = HalfWidth(v[i].At);
+        const double skip = std::max(3.0, overlap(hw, half) + 1);
+        Fit f1, f2;
+        Pt at;
+        if (!run(before, self, skip, f1) || !run(v[i], v[i + 1], skip, f2) || !Meet({f1, f2}, minTurn, at)
+            || Dist(at, v[i].At) > 2.5 + hw / std::sin(std::max(half, 0.1)))
+            continue;
+        v[i].At = at;
+        if (i == 0)
+            v[n - 1].At = at;
+    }
+    std::vector<Pt> out;
+    out.reserve(v.size());
+    for (const auto& x : v)
+        out.push_back(x.At);
+    return out;
 }
 
 // The point Back pixels along the path from its end (AtEnd) or start.
@@ -805,6 +1118,12 @@ void StraightenFreeEnds(std::vector<Path>& Paths, std::size_t Clusters, const Gr
         const double len = PathLength(p.P);
         double hw = HalfWidth(G, PointBack(p.P, atEnd, 3));
         hw = HalfWidth(G, PointBack(p.P, atEnd, 2 * hw + 2));
+        // A stroke a pixel or two wide is its own skeleton, to the last
+        // pixel: its cap has no corners to bend towards, and a direction
+        // taken from a few pixels of a sloping line would move the end
+        // off its pixel.
+        if (hw <= 1)
+            continue;
         const double cut = std::max(1.5, hw);
         if (len < 4 * cut + 4)
             continue;
@@ -1024,14 +1343,17 @@ std::vector<Polyline> Trace(const RouterBitmap& B, const Params& P)
     const std::size_t clusters = tracer.Centres.size();
     PruneSpurs(paths, clusters, P.JunctionRadius);
     JoinThroughPassNodes(paths, clusters);
+    PlaceJunctions(paths, tracer.Centres, P.JunctionRadius);
     TrimAtJunctions(paths, clusters, P.JunctionRadius);
     StraightenFreeEnds(paths, clusters, G);
+    const InkMask drawn(G);
     G.Px.clear();
     G.Px.shrink_to_fit();
     std::vector<std::vector<Pt>> lines = BridgeGaps(paths, clusters, P.MaxGap, P.Merge);
+    const auto halfWidth = [&](const Pt& At) { return HalfWidthBy([&](int x, int y) { return drawn.At(x, y); }, At); };
 
     for (auto& line : lines) {
-        std::vector<Pt> s = Simplify(line, P.Deviation);
+        const std::vector<Pt> s = SharpenCorners(line, SimplifyIndices(line, P.Deviation), halfWidth);
         Polyline out;
         out.reserve(s.size() * 2);
         for (const auto& q : s) {

@@ -2,7 +2,8 @@
 // The tracing pipeline behind the library's C calls: binarise, clean specks
 // and holes, thin to a one-pixel skeleton, trace the skeleton's paths
 // between ends and junctions, bridge gaps of dashed lines, simplify and keep
-// the lengths asked for.
+// the lengths asked for. Corners and junctions between straight runs land
+// where the runs meet, on the pixel a drawn line turns or branches at.
 #include "router/Router.h"
 
 #include <cstdint>

@@ -130,7 +130,7 @@ TEST(RouterEngine, ThreePixelLineLiesOnItsCentreLine)
             const auto lines = Trace(img, Defaults(), oneBit);
             ASSERT_EQ(lines.size(), 1u) << c.a.x << "," << c.a.y << " bits " << oneBit;
             for (const P& p : lines[0])
-                EXPECT_LE(SegDist(p, c.a, c.b), 1.0) << p.x << "," << p.y;
+                EXPECT_LE(SegDist(p, c.a, c.b), 0.5) << p.x << "," << p.y;
             // It runs nearly end to end.
             EXPECT_GT(Length(lines[0]), Dist(c.a, c.b) - 6);
         }
@@ -139,9 +139,9 @@ TEST(RouterEngine, ThreePixelLineLiesOnItsCentreLine)
 
 TEST(RouterEngine, CornerKeptAndTeeSplitAtItsJunction)
 {
-    // An L is one line with its corner as a vertex. (Drawn as two filled
-    // bars: ImageMagick's stroked polyline leaves a slit along its last
-    // side without antialiasing.)
+    // An L is one line with its corner as a vertex, on the corner pixel.
+    // (Drawn as two filled bars: ImageMagick's stroked polyline leaves a
+    // slit along its last side without antialiasing.)
     const QImage l = Draw(200, 200,
                           {QStringLiteral("fill black stroke none rectangle 29,30 31,171"),
                            QStringLiteral("fill black stroke none rectangle 29,169 170,171")});
@@ -151,15 +151,15 @@ TEST(RouterEngine, CornerKeptAndTeeSplitAtItsJunction)
     double nearest = 1e9;
     for (const P& p : el[0])
         nearest = std::min(nearest, Dist(p, {30, 170}));
-    EXPECT_LE(nearest, 2.0);
+    EXPECT_LE(nearest, 0.5);
 
-    // A T falls into three lines meeting at the junction.
+    // A T falls into three lines meeting at the junction's pixel.
     const QImage t = Draw(200, 200, {QStringLiteral("line 20,40 180,40"), QStringLiteral("line 100,40 100,180")});
     const auto et = Trace(t, Defaults());
     ASSERT_EQ(et.size(), 3u);
     for (const Line& line : et) {
         const double d = std::min(Dist(line.front(), {100, 40}), Dist(line.back(), {100, 40}));
-        EXPECT_LE(d, 2.0);
+        EXPECT_LE(d, 0.5);
         EXPECT_GT(Length(line), 50);
     }
 }

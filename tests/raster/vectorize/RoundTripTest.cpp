@@ -1,12 +1,13 @@
 // The whole road with our own engine: a map drawn to a two-colour picture at
 // 1:500 (tvdtool render --mono), attached as a raster (tvdtool add-raster),
 // traced (tvdtool vectorize); the traced lines and the map's lines lie
-// within two pixels of each other both ways (Hausdorff distance).
-// Not half a pixel: the ends and corners here fall on pixel corners, 0.7 px
-// from the centre of any pixel the tracer can name; a one-pixel pen leaves
-// a line's last pixel undrawn (1.6 px at the diagonal's end); and the
-// thinning takes the corner pixel of a right angle off, so the traced
-// corner steps a pixel along one side.
+// within half a pixel of each other both ways (Hausdorff distance).
+// The drawing puts a terrain point on the pixel whose centre it is, so the
+// raster is attached with its pixel centres on the drawing's points: its
+// corner half a pixel out from the drawn window. The screen's one-pixel pen
+// stops a pixel short of a line's end, as the map is drawn and erased on
+// the screen; a drawing on paper has its ends inked, so the test inks the
+// end pixel of each open line before tracing.
 #include "support/TestSupport.h"
 
 #include "document/Globals.h"
@@ -15,6 +16,7 @@
 #include "document/Tobjlist.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -64,7 +66,7 @@ class VectorizeRoundTrip : public GlobalStateTest {};
 
 } // namespace
 
-TEST_F(VectorizeRoundTrip, TracedLinesCoverTheMapWithinTwoPixels)
+TEST_F(VectorizeRoundTrip, TracedLinesCoverTheMapWithinHalfAPixel)
 {
     const QString tool = BinaryPath(QStringLiteral("bin/tvdtool"));
     ASSERT_TRUE(QFileInfo::exists(tool));
@@ -99,8 +101,23 @@ TEST_F(VectorizeRoundTrip, TracedLinesCoverTheMapWithinTwoPixels)
                 QStringLiteral("1000x1000"), QStringLiteral("--window"), QStringLiteral("1000,2000,1100,2100")},
                QByteArray(), &code);
     ASSERT_EQ(code, 0);
+    // Pixel (column c, row r) holds the point X 1100 - 0.1 r, Y 2000 + 0.1 c.
+    QImage sheet(png);
+    ASSERT_FALSE(sheet.isNull());
+    sheet = sheet.convertToFormat(QImage::Format_RGB32);
+    for (const auto& pts : source) {
+        if (pts.front() == pts.back())
+            continue;
+        const int row = int(std::lround((1100 - pts.back().first) / 0.1));
+        const int column = int(std::lround((pts.back().second - 2000) / 0.1));
+        ASSERT_EQ(sheet.pixel(column, row), qRgb(255, 255, 255)) << "the pen already inks the end";
+        sheet.setPixel(column, row, qRgb(0, 0, 0));
+    }
+    ASSERT_TRUE(sheet.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly).save(png, "PNG"));
+    // The raster's corner: the upper-left pixel's centre, X 1100, Y 2000,
+    // less half a pixel up and to the left.
     RunCommand(tool,
-               {QStringLiteral("add-raster"), src, png, QStringLiteral("1100"), QStringLiteral("2000"),
+               {QStringLiteral("add-raster"), src, png, QStringLiteral("1100.05"), QStringLiteral("1999.95"),
                 QStringLiteral("100"), QStringLiteral("100"), ras},
                QByteArray(), &code);
     ASSERT_EQ(code, 0);
@@ -122,7 +139,7 @@ TEST_F(VectorizeRoundTrip, TracedLinesCoverTheMapWithinTwoPixels)
     ASSERT_FALSE(traced.empty());
     EXPECT_EQ(said.trimmed(), QByteArray("lines ") + QByteArray::number(qsizetype(traced.size())));
     const auto a = Segments(original), b = Segments(traced);
-    // Two pixels of 0.1 m.
-    EXPECT_LE(Directed(a, b), 0.2);
-    EXPECT_LE(Directed(b, a), 0.2);
+    // Half a pixel of 0.1 m.
+    EXPECT_LE(Directed(a, b), 0.05);
+    EXPECT_LE(Directed(b, a), 0.05);
 }
