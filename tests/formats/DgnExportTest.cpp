@@ -223,9 +223,9 @@ TEST_F(DgnExport, AnArcFirstCellHoldsTheWholeCircle)
     EXPECT_GE(hy, 1010);
 }
 
-TEST_F(DgnExport, EmptySymbolsWriteNoCellAndNestedCellsCountTheirInside)
+TEST_F(DgnExport, SymbolWithoutDrawingIsACellOfItsPointAndNestedCellsCountTheirInside)
 {
-    // A symbol nobody knows: no cell at all.
+    // A symbol nobody knows: a cell holding the map's point.
     MapObjects->Add(new T_Symbol(QString(), 10, 10, 0, 0, QStringLiteral("NIKT"), 0, clBlack));
     // A block holding a line and a catalogue symbol: a cell in a cell.
     SymbolTypes->Add(new T_Symbol_Type(QStringLiteral("IN"), QStringLiteral("wewn"),
@@ -238,19 +238,29 @@ TEST_F(DgnExport, EmptySymbolsWriteNoCellAndNestedCellsCountTheirInside)
     ents.push_back(new T_Symbol(QString(), 20, 20, 0, 0, QStringLiteral("IN"), 0, clBlack));
     MapBlocks->Add(new T_Block(QStringLiteral("BLK"), 0, 0, ents));
     MapObjects->Add(new T_Symbol(QString(), 100, 100, 0, 0, QStringLiteral("BLK"), 0, clBlack));
-    Read r(Export());
-    ASSERT_EQ(r.all.size(), 4u);
-    EXPECT_EQ(r.all[0]->type, DGNT_CELL_HEADER);
-    EXPECT_EQ(r.all[0]->name, QByteArray("BLK"));
-    EXPECT_EQ(r.all[1]->type, DGNT_LINE_STRING);
-    EXPECT_TRUE(r.all[1]->complex);
-    EXPECT_EQ(r.all[2]->type, DGNT_CELL_HEADER);
-    EXPECT_TRUE(r.all[2]->complex);
-    EXPECT_EQ(r.all[3]->type, DGNT_LINE_STRING);
-    const int inner = int(r.all[2]->raw.size() + r.all[3]->raw.size()) / 2;
-    EXPECT_EQ(r.all[0]->totlength, (92 - 38) / 2 + int(r.all[1]->raw.size()) / 2 + inner);
+    Read all(Export());
+    ASSERT_EQ(all.all.size(), 6u);
+    EXPECT_EQ(all.all[0]->type, DGNT_CELL_HEADER);
+    EXPECT_EQ(all.all[0]->name, QByteArray("NIKT"));
+    EXPECT_EQ(all.all[1]->type, DGNT_ARC);
+    EXPECT_TRUE(all.all[1]->complex);
+    EXPECT_NEAR(all.all[1]->origin_x, 10, 1e-9);
+    EXPECT_NEAR(all.all[1]->origin_y, 10, 1e-9);
+    EXPECT_EQ(all.all[0]->totlength, (92 - 38) / 2 + int(all.all[1]->raw.size()) / 2);
+    std::vector<const TDgnElement*> e;
+    for (std::size_t i = 2; i < all.all.size(); ++i)
+        e.push_back(all.all[i].get());
+    EXPECT_EQ(e[0]->type, DGNT_CELL_HEADER);
+    EXPECT_EQ(e[0]->name, QByteArray("BLK"));
+    EXPECT_EQ(e[1]->type, DGNT_LINE_STRING);
+    EXPECT_TRUE(e[1]->complex);
+    EXPECT_EQ(e[2]->type, DGNT_CELL_HEADER);
+    EXPECT_TRUE(e[2]->complex);
+    EXPECT_EQ(e[3]->type, DGNT_LINE_STRING);
+    const int inner = int(e[2]->raw.size() + e[3]->raw.size()) / 2;
+    EXPECT_EQ(e[0]->totlength, (92 - 38) / 2 + int(e[1]->raw.size()) / 2 + inner);
     // The outer box holds the inner cell (the line 5 m east of 120,120).
-    const double hx = RangeWord(*r.all[0], 16) / 100.0, hy = RangeWord(*r.all[0], 20) / 100.0;
+    const double hx = RangeWord(*e[0], 16) / 100.0, hy = RangeWord(*e[0], 20) / 100.0;
     EXPECT_NEAR(hx, 125, 1e-9);
     EXPECT_NEAR(hy, 120, 1e-9);
 }

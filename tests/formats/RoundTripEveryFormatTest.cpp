@@ -180,7 +180,6 @@ struct TFormat {
     bool parcels = false;              // the parcel file: the named lines alone
     bool pointCodes = false;           // symbols written only under codes beginning with 1 (after the table)
     bool closedTwice = false;          // a closed line comes back with its closing vertex twice
-    const char* undrawn = nullptr;     // symbols without a drawing are not written, and why
 };
 
 QString UpperCase(const QString& s)
@@ -214,11 +213,10 @@ std::vector<TFormat> Formats()
                  {{kPoint, fLayer | fHeight, 0, "a POINT holds no number nor code"},
                   {kLine, fLayer | fLineCode | fVertices, 0, "layer names without blanks (R12)"},
                   {kSymbol, fLayer | fCode, 0, "block names in capitals"},
-                  {kText, fLayer | fText, 1.0, "the anchor moves by the baseline correction (a quarter of the height)"},
+                  {kText, fLayer | fText},
                   {kText, fLayer | fText, 15, "a TEXT for each line"}}});
     f.back().layerAs = &DxfName;
     f.back().codeAs = &UpperCase;
-    f.back().undrawn = "an INSERT needs the symbol's block";
 
     f.push_back({"DGN", "dgn", "export-dgn", "import-dgn", {}, {}, 0.01,
                  {{none.as, 0, 0, "the export writes no free points"},
@@ -226,7 +224,6 @@ std::vector<TFormat> Formats()
                   {kSymbol, fCode, 5, "a cell stands at the lower-left corner of its drawing; names in capitals"},
                   {kText, fText, 40, "texts come back left- and bottom-justified, moved by up to their width"},
                   {kText, fText, 15, "a text element for each line"}}});
-    f.back().undrawn = "a cell needs the symbol's drawing";
     f.back().codeAs = &UpperCase;
 
     f.push_back({"SHP", "shp", "export-shp", "import-shp", {}, {}, 1e-6,
@@ -437,8 +434,6 @@ QStringList Compare(const TFormat& f, const std::vector<TObject>& before, const 
             continue;
         if (f.parcels && (a.kind != kLine || a.name.isEmpty()))
             continue;
-        if (f.undrawn && !a.drawn)
-            continue;
         if (f.pointCodes && a.kind == kSymbol && !PointCodes().contains(a.code)) {
             bool integer = false;
             a.code.toInt(&integer);
@@ -642,6 +637,13 @@ TEST_F(RoundTripEveryFormat, RoundTripEveryFormatKeepsWhatTheFormatHolds)
         EXPECT_TRUE(c.failed.isEmpty()) << c.failed.toStdString();
         dumps[c.what] = ParseDump(ReadBytes(c.dump));
     }
+    // The generated map draws none of its symbols' codes (it holds no
+    // symbol types nor blocks): the formats that carry symbols bring those
+    // back like any other.
+    const auto& genObjects = dumps[QStringLiteral("gen")];
+    EXPECT_GT(std::count_if(genObjects.begin(), genObjects.end(),
+                            [](const TObject& o) { return o.kind == kSymbol && !o.drawn; }),
+              10);
 
     for (const TFormat& f : formats)
         for (const auto& m : maps) {

@@ -428,8 +428,6 @@ void T_Symbol::ExportDxf(TTextFile& F)
 {
     if (StripSpacesAndTabs(Code).isEmpty())
         return;
-    if (!CatalogueType() && !GetTempBlock())
-        return;
     // The placement the symbol is drawn with: the quarter turn of an
     // oriented code follows the catalogue, and a catalogue symbol keeps no
     // rescales.

@@ -95,7 +95,9 @@ public:
     bool Equals(T_Node* Node) override;
     // One INSERT of the block named after the code (DxfSymbolBlockName),
     // placed with the angle and rescales the symbol is drawn with; nothing
-    // for a code that neither the catalogue nor the map's blocks know.
+    // for a blank code. A code that neither the catalogue nor the map's
+    // blocks know still gets its INSERT: the export writes it a block of
+    // its own (a point), so the symbol and its code survive the exchange.
     void ExportDxf(TTextFile& F) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "document/objects/Ttext.h"
 #include "document/objects/TextShapes.h"
+#include "document/objects/TextDxf.h"
 
 #include "document/DocumentHooks.h"
 #include "document/Geometry.h"
@@ -742,7 +743,7 @@ void T_Text::ExportDxf(TTextFile& F)
     const int hj = HorizJust == 1 || HorizJust == 2 ? HorizJust : 0;
     const int vj = VertJust == 1 || VertJust == 2 ? VertJust : 0;
     const double h = Font.Size / 4.0 / 1000 * ScaleOfMap();
-    const double k = vj == 0 ? h / 4 : vj == 1 ? h / 12 : -h / 18;
+    const double k = DxfTextAnchorDrop(vj, h);
     double px = X, py = Y;
     MoveXY(px, py, -k, 0);
     F.WriteBytesLine("  0");

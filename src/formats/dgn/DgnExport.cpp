@@ -122,13 +122,18 @@ void WriteSymbol(T_Symbol& S, int Level)
     WriteDgnCellHeader();
     if (T_Block* block = MapBlocks ? MapBlocks->GetBlock(S.Code) : nullptr) {
         // Blocks nested past the drawing budget would write without end;
-        // such a symbol gets no cell (the map shows it as a frame too).
+        // such a symbol gets its point alone (the map shows it as a frame).
         if (block->Expansion() <= MaxBlockExpansion)
             block->ExportDGNAt(S.X, S.Y, S.Angle, S.ReScaleX, S.ReScaleY,
                            [](const std::vector<T_Node*>& Copy) { WriteDgnElements(Copy, true); });
     } else if (const T_Symbol_Type* type = S.CatalogueType()) {
         WriteSymbolDefinitionDgn(type->Desc, MapScale(), S.Color(), S.Angle, type->Width, Level, S.X, S.Y);
     }
+    // A cell with nothing inside is no cell, yet the symbol is a surveyed
+    // object whose code and place must survive: a code the map draws with
+    // nothing gets the map's point at the symbol's place as its drawing.
+    if (!w.cells.empty() && w.cells.back().words == 0)
+        WriteSymbolCommandDgn(QStringLiteral("punkt 0,0"), MapScale(), S.Color(), S.Angle, 0, Level, S.X, S.Y);
     FinishDgnCell();
 }
 

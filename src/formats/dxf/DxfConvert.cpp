@@ -13,6 +13,7 @@
 #include "document/objects/Tmemo.h"
 #include "document/Tobjlist.h"
 #include "document/objects/Tsymbol.h"
+#include "document/objects/TextDxf.h"
 #include "document/objects/Ttext.h"
 #include "document/render/View.h"
 #include "formats/core/AciColors.h"
@@ -522,6 +523,13 @@ T_Node* Text_::ToTervanda(TDxfTarget& Target, const OptMatrix& OCS, double ReSca
     else if (vert_align == 2)
         vj = 1;
     T_Text* node = MakeText(*this, at, text, angle + Rotation, ReScale, hj, vj);
+    // A top, middle or bottom alignment point lies on the letters, inside
+    // the font cell the map's text hangs from: the anchor goes back across
+    // the text by what the export takes off, so that a text stands where
+    // its writer put it and one written by this program returns to its own
+    // anchor. The baseline keeps its point.
+    if (aligned && vert_align >= 1 && vert_align <= 3)
+        node->MoveXY(node->X, node->Y, DxfTextAnchorDrop(vj, h * ReScale), 0);
     Target.Add(node);
     return node;
 }

@@ -395,6 +395,42 @@ void WriteMapDxf(TTextFile& F, int Mode)
             Group(F, "  0", "ENDBLK");
         }
     }
+    // A symbol whose code the map draws with nothing is still a surveyed
+    // object: its INSERT goes out all the same, and names a block that
+    // holds one point, so that every reader finds the block and shows the
+    // symbol where it stands (an empty block is dropped by some readers).
+    auto undrawnBlock = [&](T_Node* node) {
+        if (node->TypeTag() != otSymbol)
+            return;
+        auto* symbol = static_cast<T_Symbol*>(node);
+        if (symbol->CatalogueType() || symbol->GetTempBlock())
+            return;
+        const QString name = startBlock(symbol->Code);
+        if (name.isEmpty())
+            return;
+        Group(F, "  0", "BLOCK");
+        Group(F, "  2", name);
+        IntGroup(F, " 70", 64);
+        RealGroup(F, " 10", 0);
+        RealGroup(F, " 20", 0);
+        RealGroup(F, " 30", 0);
+        EntityStart(F, "POINT");
+        XY(F, " 10", " 20", QPointF(0, 0));
+        RealGroup(F, " 30", 0);
+        Group(F, "  0", "ENDBLK");
+    };
+    if (MapObjects) {
+        for (T_Node* node : *MapObjects) {
+            if (ObjectPasses(node, Mode))
+                undrawnBlock(node);
+        }
+    }
+    if (MapBlocks) {
+        for (const T_Block* b : *MapBlocks) {
+            for (T_Node* node : b->Entities)
+                undrawnBlock(node);
+        }
+    }
     Group(F, "  0", "ENDSEC");
 
     Group(F, "  0", "SECTION");

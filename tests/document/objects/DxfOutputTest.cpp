@@ -588,8 +588,8 @@ protected:
 
 } // namespace
 
-// One INSERT per symbol the catalogue or the blocks know, named by the
-// recoded, DXF-safe code; a catalogue symbol keeps no rescales.
+// One INSERT per symbol with a code, named by the recoded, DXF-safe code;
+// a catalogue symbol keeps no rescales.
 TEST_F(DxfSymbols, InsertGroups)
 {
     struct Case {
@@ -618,7 +618,11 @@ TEST_F(DxfSymbols, InsertGroups)
         {"pusty", 0, 1, 1, false,
          G({{"  0", "INSERT"}, {"  2", "pusty"}, {"  8", "0"}, {" 62", "1"}, {" 10", "7400000.2500"},
             {" 20", "5600000.5000"}, {" 30", "0"}, {" 50", "0.00000"}, {" 41", "1.00000"}, {" 42", "1.00000"}})},
-        {"nieznany", 0, 1, 1, false, {}},
+        // A code nobody draws still goes out (the export gives it a block
+        // of its own), with its own rescales.
+        {"nieznany", 0, 1.5, 2, false,
+         G({{"  0", "INSERT"}, {"  2", "nieznany"}, {"  8", "0"}, {" 62", "1"}, {" 10", "7400000.2500"},
+            {" 20", "5600000.5000"}, {" 30", "0"}, {" 50", "0.00000"}, {" 41", "2.00000"}, {" 42", "1.50000"}})},
         {" \t", 0, 1, 1, false, {}}, // a block of that name exists, but the code is blank
         {"", 0, 1, 1, false, {}},
     };
