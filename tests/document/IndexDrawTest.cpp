@@ -23,7 +23,7 @@
 namespace {
 
 constexpr double X0 = 5790000, Y0 = 7500000;
-constexpr double kSide = 600;
+constexpr double kMapSide = 600;
 
 // The reference: every object of the list, pass by pass, as the drawing
 // did before it had an index.
@@ -102,7 +102,7 @@ protected:
             s += letters[pick(int(letters.size()))];
         return s;
     }
-    double Coord(double base) { return base + std::uniform_real_distribution<double>(-20, kSide + 20)(rnd); }
+    double Coord(double base) { return base + std::uniform_real_distribution<double>(-20, kMapSide + 20)(rnd); }
     double Step(double span) { return std::uniform_real_distribution<double>(-span, span)(rnd); }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rnd); }
 
@@ -335,7 +335,7 @@ TEST_F(IndexDrawTest, IndexFollowsAddRemoveMoveUndoRedo)
     for (int i = 0; i < 200; ++i) {
         T_Node* n = MapObjects->GetItems(pick(MapObjects->Count()));
         UndoList->Add(n, udModify);
-        n->MoveBy(Step(kSide), Step(kSide));
+        n->MoveBy(Step(kMapSide), Step(kMapSide));
         if (auto* l = dynamic_cast<T_Line*>(n))
             l->SetExtends();
     }
@@ -398,7 +398,7 @@ TEST_F(IndexDrawTest, GridMarksExactlyTheBoxesThatMeetTheWindow)
         default: {
             auto* l = new T_Line(0, 0, 0, clBlack, 0, 1.3);
             // From a few centimetres to far across the map, some far off.
-            const double span = std::exp(std::uniform_real_distribution<double>(-3, std::log(3 * kSide))(rnd));
+            const double span = std::exp(std::uniform_real_distribution<double>(-3, std::log(3 * kMapSide))(rnd));
             const double off = pick(50) == 0 ? 1e5 * (pick(2) ? 1 : -1) : 0;
             l->AddPoint(x + off, y);
             l->AddPoint(x + off + Step(span), y + Step(span));
@@ -435,7 +435,7 @@ TEST_F(IndexDrawTest, GridMarksExactlyTheBoxesThatMeetTheWindow)
     };
     // A window's width, from half a metre to twice the map.
     const auto width = [&] {
-        return std::exp(std::uniform_real_distribution<double>(std::log(0.5), std::log(2 * kSide))(rnd));
+        return std::exp(std::uniform_real_distribution<double>(std::log(0.5), std::log(2 * kMapSide))(rnd));
     };
     const auto collect = [&](const TIndexQuery& Query) {
         std::vector<std::uint64_t> marks(TSpatialIndex::MaxGroups * words, 0);
@@ -474,7 +474,7 @@ TEST_F(IndexDrawTest, GridMarksExactlyTheBoxesThatMeetTheWindow)
     check("built");
     for (int i = 0; i < 300; ++i) {
         const std::size_t k = std::size_t(pick(int(nodes.size())));
-        nodes[k]->MoveBy(Step(kSide), Step(kSide));
+        nodes[k]->MoveBy(Step(kMapSide), Step(kMapSide));
         if (auto* l = dynamic_cast<T_Line*>(nodes[k]))
             l->SetExtends();
         index.Update(keys[k], *nodes[k], groups[k]);
