@@ -364,17 +364,20 @@ void WriteMapDxf(TTextFile& F, int Mode)
         written.insert(key);
         return name;
     };
+    auto blockHeader = [&](const QString& name, double x, double y) {
+        Group(F, "  0", "BLOCK");
+        Group(F, "  2", name);
+        IntGroup(F, " 70", 64);
+        RealGroup(F, " 10", x);
+        RealGroup(F, " 20", y);
+        RealGroup(F, " 30", 0);
+    };
     if (SymbolTypes) {
         for (const T_Symbol_Type* t : *SymbolTypes) {
             const QString name = startBlock(t->Code);
             if (name.isEmpty())
                 continue;
-            Group(F, "  0", "BLOCK");
-            Group(F, "  2", name);
-            IntGroup(F, " 70", 64);
-            RealGroup(F, " 10", 0);
-            RealGroup(F, " 20", 0);
-            RealGroup(F, " 30", 0);
+            blockHeader(name, 0, 0);
             WriteSymbolDefinitionDxf(t->Desc, scale, F);
             Group(F, "  0", "ENDBLK");
         }
@@ -384,12 +387,7 @@ void WriteMapDxf(TTextFile& F, int Mode)
             const QString name = startBlock(b->Name);
             if (name.isEmpty())
                 continue;
-            Group(F, "  0", "BLOCK");
-            Group(F, "  2", name);
-            IntGroup(F, " 70", 64);
-            RealGroup(F, " 10", b->ys);
-            RealGroup(F, " 20", b->xs);
-            RealGroup(F, " 30", 0);
+            blockHeader(name, b->ys, b->xs);
             for (T_Node* node : b->Entities)
                 node->ExportDxf(F);
             Group(F, "  0", "ENDBLK");
@@ -408,12 +406,7 @@ void WriteMapDxf(TTextFile& F, int Mode)
         const QString name = startBlock(symbol->Code);
         if (name.isEmpty())
             return;
-        Group(F, "  0", "BLOCK");
-        Group(F, "  2", name);
-        IntGroup(F, " 70", 64);
-        RealGroup(F, " 10", 0);
-        RealGroup(F, " 20", 0);
-        RealGroup(F, " 30", 0);
+        blockHeader(name, 0, 0);
         EntityStart(F, "POINT");
         XY(F, " 10", " 20", QPointF(0, 0));
         RealGroup(F, " 30", 0);
