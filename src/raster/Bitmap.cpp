@@ -574,7 +574,10 @@ bool TBitmap::DecodeOther(const QByteArray& Bytes)
         return false;
     auto* raw = reinterpret_cast<BYTE*>(const_cast<char*>(Bytes.constData()));
     T_FI_Memory mem{FreeImage_OpenMemory(raw, DWORD(Bytes.size()))};
-    if (!mem.mem || FreeImage_GetFileTypeFromMemory(mem.mem, 0) != FIF_BMP)
+    // Only the BMP reader is asked: a search through every format would try
+    // each on bytes that are none of them (the camera formats' reader alone
+    // sets up a large structure to say no).
+    if (!mem.mem || !FreeImage_ValidateFromMemory(FIF_BMP, mem.mem))
         return false;
     std::shared_ptr<TRasterCharge> decodingCharge;
     {

@@ -273,9 +273,17 @@ struct LabelSlot {
 // More than a screen shows labels of.
 constexpr std::uint32_t LabelSlots = 8192;
 
+// Never destroyed: a point that outlives the statics at exit still looks
+// at its slot when it is deleted.
+LabelSlot* LabelTable()
+{
+    static LabelSlot* const table = new LabelSlot[LabelSlots];
+    return table;
+}
+
 LabelSlot& SlotOf(const T_Free_Point* Point, std::uint32_t& Index)
 {
-    static const std::unique_ptr<LabelSlot[]> table = std::make_unique<LabelSlot[]>(LabelSlots);
+    LabelSlot* const table = LabelTable();
     static std::uint32_t next = 0;
     if (Index == 0 || Index > LabelSlots || table[Index - 1].Owner != Point) {
         Index = next + 1;
@@ -331,7 +339,16 @@ T_Free_Point::T_Free_Point(const QString& Number0, double x0, double y0, double 
 {
 }
 
-T_Free_Point::~T_Free_Point() = default;
+// A deleted point's slot keeps nothing: its height's text would otherwise
+// stay until the slot's turn comes round again.
+T_Free_Point::~T_Free_Point()
+{
+    if (labelSlot_ == 0 || labelSlot_ > LabelSlots)
+        return;
+    LabelSlot& slot = LabelTable()[labelSlot_ - 1];
+    if (slot.Owner == this)
+        slot = LabelSlot{};
+}
 
 bool T_Free_Point::Visible(const T_Viewport& Viewport) const
 {

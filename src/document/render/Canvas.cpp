@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <cmath>
@@ -1020,7 +1021,13 @@ bool TCanvas::KeepInkRuns(ShapedFont& In, quint32 Glyph, int Fx, int Fy)
         run.setRawData(&glyph, &at, 1);
         p.drawGlyphRun(QPointF(AnchorX, AnchorY), run);
     }
+    // Most rows stay untouched, and so does the first (or the ink is not
+    // kept): a row the same as the first is passed over whole.
+    const uchar* const firstRow = scratch.constScanLine(0);
+    const std::size_t rowBytes = std::size_t(Side) * sizeof(QRgb);
     for (int y = 0; y < Side; ++y) {
+        if (y > 0 && std::memcmp(scratch.constScanLine(y), firstRow, rowBytes) == 0)
+            continue;
         const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
         for (int x = 0; x < Side;) {
             const QRgb v = row[x] | 0xFF000000u;

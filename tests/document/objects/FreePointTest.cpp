@@ -5,11 +5,36 @@
 #include "document/TextDrawSupport.h"
 
 #include <QBuffer>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TERVANDA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TERVANDA_TEST_ASAN 1
+#endif
+#endif
+#ifdef TERVANDA_TEST_ASAN
+// The address sanitizer's count (its header is not always installed).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 namespace {
+
+// Bytes the program holds on the heap.
+std::size_t HeapInUse()
+{
+#ifdef TERVANDA_TEST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
 
 class FreePointTest : public TextDrawTest {
 protected:
@@ -314,4 +339,33 @@ TEST_F(FreePointTest, LabelsKeptByOneCanvasAreNotTakenByTheNext)
     p.Draw(*MapViewport, false);
     EXPECT_EQ(Picture(), first);
     EXPECT_FALSE(Ink(first).isNull());
+}
+
+// What drawing kept for a point goes with the point: a map opened, drawn
+// and closed again and again holds no more than before.
+TEST_F(FreePointTest, DeletedPointsLeaveNoHeightTextsBehind)
+{
+    Cfg.FreeNumber = false;
+    Cfg.FreeH = true;
+    Cfg.FreeHFont = Cfg.FreeNumberFont;
+    Cfg.ndigH = 2;
+    const SeparatorGuard separator(QLatin1Char('.'));
+    // The canvas's own store of drawn texts is left out of the count.
+    canvas->KeepShapedText(false);
+    constexpr int Points = 2000;
+    const auto drawAndDelete = [&](double FirstHeight) {
+        std::vector<std::unique_ptr<T_Free_Point>> points;
+        for (int i = 0; i < Points; ++i)
+            points.push_back(std::make_unique<T_Free_Point>(QString(), XOfRow(150), YOfColumn(150),
+                                                            FirstHeight + i * 0.01, QString(), 0, clBlack));
+        for (const auto& p : points)
+            p->Draw(*MapViewport, false);
+        EXPECT_FALSE(Ink(Picture()).isNull());
+    };
+    // The fonts and the digits' glyphs are made once.
+    drawAndDelete(100);
+    const std::size_t before = HeapInUse();
+    drawAndDelete(300);
+    // Kept, the heights' texts would take some 30 bytes each.
+    EXPECT_LT(HeapInUse(), before + Points * 8);
 }
