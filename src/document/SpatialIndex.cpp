@@ -226,7 +226,12 @@ float Up(double v)
 
 } // namespace
 
-bool IndexBoxOf(T_Node& Node, TIndexBox& Box)
+namespace {
+
+// IndexBoxOf, or its box alone when Reaches is false (texts are then not
+// measured; the answer may be true where the reaches would have made it
+// false).
+bool BoxOf(T_Node& Node, TIndexBox& Box, bool Reaches)
 {
     Box = TIndexBox{};
     // The classes are told apart by their own answer, not by the tag alone:
@@ -296,7 +301,7 @@ bool IndexBoxOf(T_Node& Node, TIndexBox& Box)
         if (t.MaOdnosnik())
             Include(Box, t.xo, t.yo);
         // A text of several lines shows where its box as one line does.
-        if (!SingleLineReach(Box, t.Font, t.Angle, t.HorizJust, t.VertJust, t.Text))
+        if (Reaches && !SingleLineReach(Box, t.Font, t.Angle, t.HorizJust, t.VertJust, t.Text))
             TextReach(Box, t.Font.Size, int(t.Text.size()), int(t.Text.count(QLatin1Char('|'))) + 1);
         break;
     }
@@ -321,6 +326,23 @@ bool IndexBoxOf(T_Node& Node, TIndexBox& Box)
         return false;
     }
     return Finite(Box);
+}
+
+} // namespace
+
+bool IndexBoxOf(T_Node& Node, TIndexBox& Box)
+{
+    return BoxOf(Node, Box, true);
+}
+
+bool IndexBoxesWithin(const std::vector<T_Node*>& Nodes, const TIndexQuery& Q)
+{
+    for (T_Node* node : Nodes) {
+        TIndexBox b;
+        if (BoxOf(*node, b, false) && !(Q.MinX <= b.MinX && b.MaxX <= Q.MaxX && Q.MinY <= b.MinY && b.MaxY <= Q.MaxY))
+            return false;
+    }
+    return true;
 }
 
 double FontUnitOn(const T_Viewport& Viewport)

@@ -40,6 +40,10 @@ struct TIndexQuery {
 // (rasters, embedded documents, classes it does not know, texts in
 // scripts it cannot measure cheaply): such objects meet every window.
 bool IndexBoxOf(T_Node& Node, TIndexBox& Box);
+// Whether the box of every object the index can bound lies inside the
+// query's window: an index of them would then mark every object for it
+// (MeetsAll), which this tells without building one.
+bool IndexBoxesWithin(const std::vector<T_Node*>& Nodes, const TIndexQuery& Query);
 // Changes whenever the glyphs texts are measured by may have changed (the
 // stroke font loaded or reloaded): the reaches of texts then no longer hold.
 std::uint64_t TextMeasuresVersion();
