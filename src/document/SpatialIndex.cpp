@@ -226,7 +226,12 @@ float Up(double v)
 
 } // namespace
 
-bool IndexBoxOf(T_Node& Node, TIndexBox& Box)
+namespace {
+
+// IndexBoxOf, or its box alone when Reaches is false (texts are then not
+// measured; the answer may be true where the reaches would have made it
+// false).
+bool BoxOf(T_Node& Node, TIndexBox& Box, bool Reaches)
 {
     Box = TIndexBox{};
     // The classes are told apart by their own answer, not by the tag alone:
@@ -296,7 +301,7 @@ bool IndexBoxOf(T_Node& Node, TIndexBox& Box)
         if (t.MaOdnosnik())
             Include(Box, t.xo, t.yo);
         // A text of several lines shows where its box as one line does.
-        if (!SingleLineReach(Box, t.Font, t.Angle, t.HorizJust, t.VertJust, t.Text))
+        if (Reaches && !SingleLineReach(Box, t.Font, t.Angle, t.HorizJust, t.VertJust, t.Text))
             TextReach(Box, t.Font.Size, int(t.Text.size()), int(t.Text.count(QLatin1Char('|'))) + 1);
         break;
     }
@@ -321,6 +326,23 @@ bool IndexBoxOf(T_Node& Node, TIndexBox& Box)
         return false;
     }
     return Finite(Box);
+}
+
+} // namespace
+
+bool IndexBoxOf(T_Node& Node, TIndexBox& Box)
+{
+    return BoxOf(Node, Box, true);
+}
+
+bool IndexBoxesWithin(const std::vector<T_Node*>& Nodes, const TIndexQuery& Q)
+{
+    for (T_Node* node : Nodes) {
+        TIndexBox b;
+        if (BoxOf(*node, b, false) && !(Q.MinX <= b.MinX && b.MaxX <= Q.MaxX && Q.MinY <= b.MinY && b.MaxY <= Q.MaxY))
+            return false;
+    }
+    return true;
 }
 
 double FontUnitOn(const T_Viewport& Viewport)
@@ -404,30 +426,24 @@ void TSpatialIndex::Build(const std::vector<T_Node*>& Nodes, const std::vector<s
     *this = TSpatialIndex{};
     fontRef_ = std::isfinite(FontUnit) && FontUnit > 0 ? FontUnit : 0;
     const std::size_t n = Nodes.size();
-    std::vector<TIndexBox> boxes;
-    std::vector<std::uint32_t> ids;
-    boxes.reserve(n);
-    ids.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto group = std::uint8_t(i < Groups.size() ? Groups[i] : 0);
-        TIndexBox b;
-        if (IndexBoxOf(*Nodes[i], b)) {
-            boxes.push_back(b);
-            ids.push_back(std::uint32_t(i));
-        } else {
-            always_.push_back({Keys[i], group});
-        }
-    }
-    const std::size_t m = boxes.size();
+    const auto groupOf = [&](std::size_t i) { return std::uint8_t(i < Groups.size() ? Groups[i] : 0); };
     // The grid spans the bulk of the objects: a few far strays would
     // otherwise squeeze the rest into a handful of cells. Objects beyond
-    // it fall into the border cells.
+    // it fall into the border cells. A sample of the objects tells where
+    // the bulk lies and how many of them the grid will hold, so that each
+    // object is boxed once more only and goes straight to its cell.
     std::vector<double> cx, cy;
-    const std::size_t step = std::max<std::size_t>(1, m / 8192);
-    for (std::size_t i = 0; i < m; i += step) {
-        cx.push_back((boxes[i].MinX + boxes[i].MaxX) / 2);
-        cy.push_back((boxes[i].MinY + boxes[i].MaxY) / 2);
+    const std::size_t step = std::max<std::size_t>(1, n / 8192);
+    std::size_t sampled = 0;
+    for (std::size_t i = 0; i < n; i += step) {
+        ++sampled;
+        TIndexBox b;
+        if (IndexBoxOf(*Nodes[i], b)) {
+            cx.push_back((b.MinX + b.MaxX) / 2);
+            cy.push_back((b.MinY + b.MaxY) / 2);
+        }
     }
+    const double boxed = sampled ? double(n) * double(cx.size()) / double(sampled) : 0;
     double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
     if (!cx.empty()) {
         const auto quantile = [](std::vector<double>& v, double q) {
@@ -446,35 +462,41 @@ void TSpatialIndex::Build(const std::vector<T_Node*>& Nodes, const std::vector<s
     // The finest cells hold a few objects each where the objects are
     // points; larger objects go up to coarser levels. The top level is one
     // cell over the whole grid.
-    const double finest = std::max({std::sqrt(w * h / std::clamp(double(m) / 4, 1.0, double(1 << 22))),
+    const double finest = std::max({std::sqrt(w * h / std::clamp(boxed / 4, 1.0, double(1 << 22))),
                                     std::max(w, h) / 4096, 1e-6});
+    std::size_t cells = 0;
     for (double cell = finest;; cell *= 2) {
         Level level;
         level.Cell = cell;
         level.Nx = int(std::clamp(std::ceil(w / cell), 1.0, 4096.0));
         level.Ny = int(std::clamp(std::ceil(h / cell), 1.0, 4096.0));
-        levels_.push_back(std::move(level));
+        level.Base = cells;
+        cells += std::size_t(level.Nx) * std::size_t(level.Ny);
+        levels_.push_back(level);
         if (cell >= std::max(w, h))
             break;
     }
-    const std::size_t levels = levels_.size();
     const double top = levels_.back().Cell;
 
-    // Where each entry goes: its level, or levels for the scanned ones.
-    std::vector<Entry> entries;
-    entries.reserve(m);
-    std::vector<std::uint8_t> levelOf(m);
-    std::vector<std::uint32_t> cellOf(m);
-    for (std::size_t i = 0; i < m; ++i) {
-        const std::size_t id = ids[i];
-        entries.push_back(MakeEntry(boxes[i], Keys[id], std::uint8_t(id < Groups.size() ? Groups[id] : 0),
-                                    originX_, originY_));
-        const Entry& e = entries.back();
+    // Each entry and its cell (numbered over all levels), in list order;
+    // the entries too wide for the top level or reaching too many pixels
+    // go to those scanned at every query.
+    std::vector<Entry, LargeBlockAllocator<Entry>> entries;
+    std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> cellOf;
+    entries.reserve(n);
+    cellOf.reserve(n);
+    offsets_.assign(cells + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        TIndexBox b;
+        if (!IndexBoxOf(*Nodes[i], b)) {
+            always_.push_back({Keys[i], groupOf(i)});
+            continue;
+        }
+        const Entry e = MakeEntry(b, Keys[i], groupOf(i), originX_, originY_);
         Extend(e);
         const double r = double(e.Font) * fontRef_;
         const double extent = std::max(double(e.MaxX) - double(e.MinX), double(e.MaxY) - double(e.MinY)) + 2 * r;
         if (!(extent <= top) || e.Pixels > MaxPixelReach) {
-            levelOf[i] = std::uint8_t(levels);
             wide_.push_back(e);
             continue;
         }
@@ -482,32 +504,23 @@ void TSpatialIndex::Build(const std::vector<T_Node*>& Nodes, const std::vector<s
         while (levels_[l].Cell < extent)
             ++l;
         const Level& level = levels_[l];
-        levelOf[i] = std::uint8_t(l);
-        cellOf[i] = std::uint32_t(CellOf(double(e.MinX) - r, level.Cell, level.Nx)) * std::uint32_t(level.Ny)
-                  + std::uint32_t(CellOf(double(e.MinY) - r, level.Cell, level.Ny));
+        const std::size_t cell = level.Base
+                               + std::size_t(CellOf(double(e.MinX) - r, level.Cell, level.Nx)) * std::size_t(level.Ny)
+                               + std::size_t(CellOf(double(e.MinY) - r, level.Cell, level.Ny));
+        entries.push_back(e);
+        cellOf.push_back(std::uint32_t(cell));
+        ++offsets_[cell + 1];
         maxFont_ = std::max(maxFont_, e.Font);
         maxPaper_ = std::max(maxPaper_, e.Paper);
         maxPixels_ = std::max(maxPixels_, e.Pixels);
     }
-    for (Level& level : levels_)
-        level.Offsets.assign(std::size_t(level.Nx) * std::size_t(level.Ny) + 1, 0);
-    for (std::size_t i = 0; i < m; ++i) {
-        if (levelOf[i] < levels)
-            ++levels_[levelOf[i]].Offsets[cellOf[i] + 1];
-    }
-    std::vector<std::vector<std::uint32_t>> fill(levels);
-    for (std::size_t l = 0; l < levels; ++l) {
-        std::vector<std::uint32_t>& offsets = levels_[l].Offsets;
-        for (std::size_t c = 0; c + 1 < offsets.size(); ++c)
-            offsets[c + 1] += offsets[c];
-        levels_[l].Items.resize(offsets.back());
-        fill[l].assign(offsets.begin(), offsets.end() - 1);
-    }
+    for (std::size_t c = 0; c < cells; ++c)
+        offsets_[c + 1] += offsets_[c];
     // In list order within each cell.
-    for (std::size_t i = 0; i < m; ++i) {
-        if (levelOf[i] < levels)
-            levels_[levelOf[i]].Items[fill[levelOf[i]][cellOf[i]]++] = entries[i];
-    }
+    items_.resize(entries.size());
+    std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> fill(offsets_.begin(), offsets_.end() - 1);
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        items_[fill[cellOf[k]]++] = entries[k];
 }
 
 void TSpatialIndex::Update(std::uint32_t Key, T_Node& Node, unsigned char Group)
@@ -594,15 +607,15 @@ void TSpatialIndex::Collect(const TIndexQuery& Q, std::vector<std::uint64_t>& Ma
     // Whatever any entry may reach beyond that widens the cells looked at.
     const double grow = double(maxFont_) * std::max(0.0, Q.FontUnit - fontRef_) + double(maxPixels_) * Q.PixelUnit
                       + double(maxPaper_) * Q.PaperUnit + Q.Margin;
+    const Entry* items = items_.data();
     for (const Level& level : levels_) {
-        if (level.Items.empty())
+        const std::uint32_t* offsets = offsets_.data() + level.Base;
+        if (offsets[0] == offsets[std::size_t(level.Nx) * std::size_t(level.Ny)])
             continue;
         // The cell's side once more, and a little for rounding.
         const double back = level.Cell * 1.001 + grow;
         const int i0 = CellOf(minx - back, level.Cell, level.Nx), i1 = CellOf(maxx + grow, level.Cell, level.Nx);
         const int j0 = CellOf(miny - back, level.Cell, level.Ny), j1 = CellOf(maxy + grow, level.Cell, level.Ny);
-        const std::uint32_t* offsets = level.Offsets.data();
-        const Entry* items = level.Items.data();
         for (int i = i0; i <= i1; ++i) {
             const std::size_t row = std::size_t(i) * std::size_t(level.Ny);
             // The cells of a row lie side by side: one run of entries.

@@ -10,6 +10,8 @@
 // small marks by a few pixels. Each entry keeps those reaches beside its
 // box and a query states what they are worth in terrain metres; an object
 // reaches as far as they add up to.
+#include "platform/LargeBlocks.h"
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +40,10 @@ struct TIndexQuery {
 // (rasters, embedded documents, classes it does not know, texts in
 // scripts it cannot measure cheaply): such objects meet every window.
 bool IndexBoxOf(T_Node& Node, TIndexBox& Box);
+// Whether the box of every object the index can bound lies inside the
+// query's window: an index of them would then mark every object for it
+// (MeetsAll), which this tells without building one.
+bool IndexBoxesWithin(const std::vector<T_Node*>& Nodes, const TIndexQuery& Query);
 // Changes whenever the glyphs texts are measured by may have changed (the
 // stroke font loaded or reloaded): the reaches of texts then no longer hold.
 std::uint64_t TextMeasuresVersion();
@@ -97,8 +103,8 @@ private:
     struct Level {
         double Cell = 1;
         int Nx = 1, Ny = 1;
-        std::vector<std::uint32_t> Offsets; // Nx * Ny + 1, row by row of X
-        std::vector<Entry> Items;
+        // The first of its cells in offsets_; they follow row by row of X.
+        std::size_t Base = 0;
     };
     struct KeyGroup {
         std::uint32_t Key;
@@ -112,6 +118,10 @@ private:
     double originX_ = 0, originY_ = 0;
     double fontRef_ = 0;
     std::vector<Level> levels_;
+    // The entries in cells, the cells of every level one after the other:
+    // those of cell c are items_[offsets_[c]] .. items_[offsets_[c + 1] - 1].
+    std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>> offsets_;
+    std::vector<Entry, LargeBlockAllocator<Entry>> items_;
     // Entries too wide for the top level or reaching too many pixels, and
     // entries added since the build, both scanned at every query; keys of
     // objects that meet every window.

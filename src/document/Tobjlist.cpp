@@ -514,6 +514,13 @@ void T_Object_List::DrawObjects(T_Viewport& Viewport, bool Mono)
     // Node markers, selection marks and the rounding of text boxes reach a
     // few pixels beyond the objects' extents.
     const TIndexQuery query = IndexQueryFor(Viewport, DrawMarginPixels);
+    if (!IndexLive() && IndexBoxesWithin(List, query)) {
+        // Zoomed out over the whole map, as after a map is opened: the
+        // index is built when a window first needs it, not for a drawing
+        // that visits every object anyway.
+        DrawEvery(Viewport, Mono);
+        return;
+    }
     RefreshIndex(MapViewport ? FontUnitOn(*MapViewport) : query.FontUnit);
     if (index_->MeetsAll(query)) {
         // Zoomed out over the whole map.

@@ -296,6 +296,61 @@ TEST_F(IndexDrawTest, RandomMapsDrawAsThePlainLoop)
     }
 }
 
+// A map drawn whole before anything asked its index (as after it is opened)
+// is drawn without building one; the pictures are the plain loop's before,
+// after a window builds the index, and whole again. Wherever every box
+// lies inside a window, an index marks every object for it.
+TEST_F(IndexDrawTest, ZoomAllBeforeTheIndexDrawsAsThePlainLoop)
+{
+    for (int map = 0; map < 3; ++map) {
+        MapObjects->RemoveList();
+        Fill(700);
+        showNodes = map == 1;
+        MapViewport->SetAllObjects(false);
+        ExpectSamePicture("whole, no index yet");
+        RandomWindow();
+        ExpectSamePicture("window");
+        MapViewport->SetAllObjects(false);
+        ExpectSamePicture("whole again");
+
+        std::vector<T_Node*> nodes;
+        std::vector<std::uint32_t> keys;
+        for (int i = 0; i < MapObjects->Count(); ++i) {
+            nodes.push_back(MapObjects->GetItems(i));
+            keys.push_back(std::uint32_t(i));
+        }
+        TSpatialIndex index;
+        index.Build(nodes, keys, std::vector<unsigned char>(nodes.size(), 0), FontUnitOn(*MapViewport));
+        const std::size_t words = nodes.size() / 64 + 1;
+        // The square about every box (far strays included), in offsets from
+        // the map's corner.
+        double lo = 0, hi = Side;
+        for (T_Node* node : nodes) {
+            TIndexBox b;
+            if (IndexBoxOf(*node, b)) {
+                lo = std::min({lo, b.MinX - X0, b.MinY - Y0});
+                hi = std::max({hi, b.MaxX - X0, b.MaxY - Y0});
+            }
+        }
+        int within = 0;
+        for (int q = 0; q < 40; ++q) {
+            // From a window short of that square to one well beyond it.
+            const double w = (hi - lo) * std::uniform_real_distribution<double>(0.9, 1.3)(rnd);
+            const double x = X0 + (lo + hi) / 2 - w / 2, y = Y0 + (lo + hi) / 2 - w / 2;
+            const TIndexQuery query = IndexQueryAround(*MapViewport, x, y, x + w, y + w, 2);
+            if (!IndexBoxesWithin(nodes, query))
+                continue;
+            ++within;
+            std::vector<std::uint64_t> marks(words, 0);
+            index.Collect(query, marks, words);
+            for (std::size_t i = 0; i < nodes.size(); ++i) {
+                EXPECT_TRUE(marks[i / 64] >> (i % 64) & 1) << "object " << i << " in a window of " << w;
+            }
+        }
+        EXPECT_GT(within, 0);
+    }
+}
+
 TEST_F(IndexDrawTest, RandomMapsSnapAndHitAsTheFullScan)
 {
     Fill(1500);

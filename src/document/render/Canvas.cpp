@@ -1,5 +1,7 @@
 #include "document/render/Canvas.h"
+
 #include "document/render/CanvasWatch.h"
+#include "platform/LargeBlocks.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <cmath>
 #include <unordered_map>
 
@@ -220,11 +223,13 @@ struct TCanvas::ShapedFont {
     QHash<QString, std::uint32_t> Texts;
     std::deque<ShapedText> Entries;
     // From the left end of the baseline.
-    std::vector<quint32> Glyphs;
-    std::vector<QPointF> Positions;
+    // A map's labels pool millions of glyphs: the pools come in large
+    // pages, which their first writing faults in at little cost.
+    std::vector<quint32, LargeBlockAllocator<quint32>> Glyphs;
+    std::vector<QPointF, LargeBlockAllocator<QPointF>> Positions;
     // Per pooled glyph: its place and its ink in Inks, or NoInk before it
     // is first drawn.
-    std::vector<PlacedGlyph> Placed;
+    std::vector<PlacedGlyph, LargeBlockAllocator<PlacedGlyph>> Placed;
     // Keyed by glyph and the 1/64 pixel fractions of its position.
     QHash<quint64, std::int32_t> InkIndex;
     std::vector<GlyphInk> Inks;
@@ -815,10 +820,20 @@ TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const
     if (runs.size() != 1 || layout.lineCount() != 1)
         return nullptr;
     const QGlyphRun& run = runs.front();
-    const QFontMetrics metrics(Font, device_);
-    font->PixelSize = Font.pixelSize();
-    font->Ascent = metrics.ascent();
-    font->Height = metrics.height();
+    // The font's metrics are the same for all its texts: read with the
+    // first. A text of no spaces is as wide as its line; one with spaces
+    // is measured as the metrics measure it (trailing spaces are not part
+    // of a line's advance).
+    bool spaced = false;
+    for (const QChar c : Text)
+        spaced = spaced || c.isSpace();
+    std::optional<QFontMetrics> metrics;
+    if (font->PixelSize != Font.pixelSize() || font->Height == 0 || spaced) {
+        metrics.emplace(Font, device_);
+        font->PixelSize = Font.pixelSize();
+        font->Ascent = metrics->ascent();
+        font->Height = metrics->height();
+    }
     if (!font->Raw.isValid())
         font->Raw = run.rawFont();
     else if (!(font->Raw == run.rawFont()))
@@ -829,7 +844,7 @@ TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const
         return nullptr;
     entry.First = std::uint32_t(font->Glyphs.size());
     entry.Count = std::uint32_t(glyphs.size());
-    entry.Width = metrics.horizontalAdvance(Text);
+    entry.Width = spaced ? metrics->horizontalAdvance(Text) : qRound(line.horizontalAdvance());
     const qreal baseline = line.ascent();
     entry.OnGrid = true;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {

@@ -1,0 +1,52 @@
+#include "platform/LargeBlocks.h"
+
+#include <cstdlib>
+
+#if defined(__GLIBC__) && defined(__linux__)
+#include <sys/mman.h>
+#define TERVANDA_HUGE_PAGES 1
+#endif
+
+namespace LargeBlocks {
+
+namespace {
+
+constexpr std::size_t HugeBytes = std::size_t(2) << 20;
+
+} // namespace
+
+void* Allocate(std::size_t Bytes)
+{
+#ifdef TERVANDA_HUGE_PAGES
+    if (Bytes >= HugeBytes) {
+        // Rounded up to whole huge pages, as aligned_alloc asks.
+        const std::size_t whole = (Bytes + HugeBytes - 1) & ~(HugeBytes - 1);
+        if (whole < Bytes)
+            throw std::bad_alloc();
+        void* p = std::aligned_alloc(HugeBytes, whole);
+        if (!p)
+            throw std::bad_alloc();
+        // Refused where the kernel has no transparent huge pages: the
+        // block is then an ordinary one.
+        madvise(p, whole, MADV_HUGEPAGE);
+        return p;
+    }
+#endif
+    return ::operator new(Bytes);
+}
+
+void Release(void* Block, std::size_t Bytes) noexcept
+{
+    if (!Block)
+        return;
+#ifdef TERVANDA_HUGE_PAGES
+    if (Bytes >= HugeBytes) {
+        std::free(Block);
+        return;
+    }
+#endif
+    ::operator delete(Block, Bytes);
+}
+
+} // namespace LargeBlocks
+
