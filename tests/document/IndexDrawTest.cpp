@@ -324,7 +324,7 @@ TEST_F(IndexDrawTest, ZoomAllBeforeTheIndexDrawsAsThePlainLoop)
         const std::size_t words = nodes.size() / 64 + 1;
         // The square about every box (far strays included), in offsets from
         // the map's corner.
-        double lo = 0, hi = Side;
+        double lo = 0, hi = kMapSide;
         for (T_Node* node : nodes) {
             TIndexBox b;
             if (IndexBoxOf(*node, b)) {
