@@ -87,6 +87,10 @@ function(tervanda_precompile name)
   target_precompile_headers(${name} REUSE_FROM ${host})
 endfunction()
 
+# What every test's sanitizers are told: the known leaks of the libraries
+# below us, and a stack for each undefined behaviour, which ends the test.
+set(TERVANDA_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
 # One test executable per folder keeps link time low on small CI machines.
 function(tervanda_tests name)
   cmake_parse_arguments(TT "WIDGETS" "" "DIRS;LINK" ${ARGN})
@@ -133,5 +137,5 @@ function(tervanda_tests name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TERVANDA_SOURCE_DIR=${PROJECT_SOURCE_DIR};TERVANDA_BINARY_DIR=${PROJECT_BINARY_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TERVANDA_SOURCE_DIR=${PROJECT_SOURCE_DIR};TERVANDA_BINARY_DIR=${PROJECT_BINARY_DIR};${TERVANDA_SANITIZER_ENV}")
 endfunction()
