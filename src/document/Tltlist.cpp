@@ -15,13 +15,6 @@
 
 namespace {
 
-QString WithoutLineBreaks(QString s)
-{
-    s.remove(QLatin1Char('\r'));
-    s.remove(QLatin1Char('\n'));
-    return s;
-}
-
 // The code of a record is read as an integer straight from the file:
 // blank lines before it are passed over, the first word of its line must
 // be a whole number and the rest of the line is ignored.

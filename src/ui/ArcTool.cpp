@@ -33,16 +33,6 @@ TArcButton button = ArcBtn;
 bool lineShown = false;
 std::vector<T_Real_Point> figureShown;
 
-T_Real_Point TerrainAt(int X, int Y)
-{
-    T_Real_Point p;
-    if (MapViewport) {
-        p.X = MapViewport->v2tx(Y);
-        p.Y = MapViewport->v2ty(X);
-    }
-    return p;
-}
-
 // A full redraw wiped the rubber figures.
 void NoteRedraw()
 {
@@ -345,7 +335,7 @@ void ArcMouseDown(int X, int Y, Qt::MouseButton Button)
     if (Button == Qt::MiddleButton || !MapViewport)
         return;
     NoteRedraw();
-    const T_Real_Point p = TerrainAt(X, Y);
+    const T_Real_Point p = PaperToTerrain(X, Y);
     switch (button) {
     case ArcBtn:
     case ArcRadiusBtn:
@@ -369,7 +359,7 @@ void ArcMouseMove(int X, int Y)
     if (!MapViewport)
         return;
     NoteRedraw();
-    const T_Real_Point p = TerrainAt(X, Y);
+    const T_Real_Point p = PaperToTerrain(X, Y);
     if (button == ArcBtn || button == ArcRadiusBtn)
         ArcMove(p);
     else if (button == CircleBtn)

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::unique_ptr<TLineEditDlg> dialog;
+std::unique_ptr<TLineEditDlg> lineEditDialog;
 
 QLabel* Label(QWidget* parent, const char* name, const QString& caption)
 {
@@ -201,17 +201,17 @@ void TLineEditDlg::StyleLbDblClick()
 
 TLineEditDlg& LineEditDlg()
 {
-    if (!dialog)
-        dialog = std::make_unique<TLineEditDlg>();
-    return *dialog;
+    if (!lineEditDialog)
+        lineEditDialog = std::make_unique<TLineEditDlg>();
+    return *lineEditDialog;
 }
 
 QComboBox* LineEditDlgLineBox()
 {
-    return dialog ? dialog->LineCb : nullptr;
+    return lineEditDialog ? lineEditDialog->LineCb : nullptr;
 }
 
 void FreeLineEditDlg()
 {
-    dialog.reset();
+    lineEditDialog.reset();
 }

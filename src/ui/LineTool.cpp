@@ -26,7 +26,6 @@ namespace {
 // Snap previews at most once per this many days.
 constexpr double kPreviewThrottle = 0.000001;
 
-
 struct TLineState {
     // The line is ours only while the object list keeps it as the edited
     // line: the list forgets it the moment the line leaves the map.
@@ -45,27 +44,6 @@ struct TLineState {
 };
 
 TLineState s;
-
-T_Viewport* View()
-{
-    return MapViewport && MapViewport->Canvas ? MapViewport : nullptr;
-}
-
-void Repaint()
-{
-    if (MainForm && MainForm->Paper)
-        MainForm->Paper->update();
-}
-
-T_Real_Point TerrainAt(int X, int Y)
-{
-    T_Real_Point p;
-    if (MapViewport) {
-        p.X = MapViewport->v2tx(Y);
-        p.Y = MapViewport->v2ty(X);
-    }
-    return p;
-}
 
 T_Line* Live()
 {
@@ -105,12 +83,12 @@ void Rubber(bool On)
 
 void Outline(bool On)
 {
-    if (!s.Line || On == s.OutlineShown || !View())
+    if (!s.Line || On == s.OutlineShown || !ToolView())
         return;
     s.OutlineShown = On;
     s.Line->SetDrawShapeMode(true);
     s.Line->DrawShape(*MapViewport);
-    Repaint();
+    RepaintPaper();
 }
 
 void Reshaped()
@@ -193,7 +171,7 @@ void StartLineTool()
 
 void XorRubberPolyline(const std::vector<T_Real_Point>& Points)
 {
-    T_Viewport* v = View();
+    T_Viewport* v = ToolView();
     if (!v || Points.size() < 2)
         return;
     v->PushPen();
@@ -210,7 +188,7 @@ void XorRubberPolyline(const std::vector<T_Real_Point>& Points)
         c.LineTo(v->t2vy(b.Y), v->t2vx(b.X));
     }
     v->PopPen();
-    Repaint();
+    RepaintPaper();
 }
 
 T_Line* DrawnLine()
@@ -265,7 +243,7 @@ void LineMouseDown(int X, int Y, Qt::MouseButton Button, TShiftState)
     if (Button != Qt::LeftButton || !MapObjects || !MapViewport)
         return;
     Sync();
-    T_Real_Point c = TerrainAt(X, Y);
+    T_Real_Point c = PaperToTerrain(X, Y);
     if (!CheckSnap(c))
         return;
     if (!LineInProgress()) {
@@ -309,7 +287,7 @@ void ShowSnapPreview(int X, int Y)
     if (s.SnapMarkPixel.x() >= 0)
         XorVertexMark(s.SnapMarkPixel.x(), s.SnapMarkPixel.y());
     s.SnapMarkPixel = QPoint(-1, -1);
-    T_Real_Point p = TerrainAt(X, Y);
+    T_Real_Point p = PaperToTerrain(X, Y);
     if (MapObjects->CalcSnapPoint(p)) {
         s.SnapMarkPixel = QPoint(MapViewport->t2vy(p.Y), MapViewport->t2vx(p.X));
         XorVertexMark(s.SnapMarkPixel.x(), s.SnapMarkPixel.y());
@@ -326,7 +304,7 @@ void LineMouseMove(int X, int Y)
     if (!LineInProgress())
         return;
     Rubber(false);
-    s.RubberEnd = ConstrainedRubberEnd(TerrainAt(X, Y));
+    s.RubberEnd = ConstrainedRubberEnd(PaperToTerrain(X, Y));
     Rubber(true);
 }
 
@@ -347,7 +325,7 @@ void FinishDrawnLine()
     }
     Reshaped();
     DrawOnScreen(*s.Line, false);
-    Repaint();
+    RepaintPaper();
     RecordLine();
     s.Line = nullptr;
     EditedLine = nullptr;
@@ -362,7 +340,7 @@ void ResignDrawnLine()
     Outline(false);
     s.InProgress = false;
     DropLine();
-    Repaint();
+    RepaintPaper();
 }
 
 void CloseDrawnLine()
@@ -376,7 +354,7 @@ void CloseDrawnLine()
     const T_Real_Point first = s.Line->GetPoint(0);
     AppendVertex(first);
     DrawOnScreen(*s.Line, false);
-    Repaint();
+    RepaintPaper();
     RecordLine();
 }
 

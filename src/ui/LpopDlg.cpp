@@ -17,7 +17,7 @@
 
 namespace {
 
-std::unique_ptr<TLpopDlg> dialog;
+std::unique_ptr<TLpopDlg> lpopDialog;
 
 QRadioButton* Radio(QWidget* parent, const char* name, const QString& caption)
 {
@@ -115,12 +115,12 @@ TNextPointInput TLpopDlg::Input() const
 
 TLpopDlg& LpopDlg()
 {
-    if (!dialog)
-        dialog = std::make_unique<TLpopDlg>();
-    return *dialog;
+    if (!lpopDialog)
+        lpopDialog = std::make_unique<TLpopDlg>();
+    return *lpopDialog;
 }
 
 void FreeLpopDlg()
 {
-    dialog.reset();
+    lpopDialog.reset();
 }

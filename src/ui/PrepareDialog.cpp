@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -57,4 +58,14 @@ void PrepareDialog(QWidget* Form)
     // The form sees the keys of its controls first, those created later
     // included; the filter goes with the form.
     qApp->installEventFilter(new TEnterAsTab(Form));
+}
+
+QPushButton* NamedButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint)
+{
+    auto* b = new QPushButton(Text, Parent);
+    b->setObjectName(QLatin1String(Name));
+    b->setAutoDefault(false);
+    if (!Hint.isEmpty())
+        b->setToolTip(Hint);
+    return b;
 }

@@ -25,11 +25,9 @@
 
 namespace {
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int result, QDialog* dlg)
+QPushButton* ResultButton(QWidget* parent, const char* name, const QString& caption, int result, QDialog* dlg)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
+    QPushButton* b = NamedButton(parent, name, caption);
     QObject::connect(b, &QPushButton::clicked, dlg, [dlg, result] { dlg->done(result); });
     return b;
 }
@@ -83,9 +81,9 @@ TGetTwoStringsDlg::TGetTwoStringsDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(Edit2, 2, 1);
     grid->addWidget(PickSymbolCB, 2, 2);
     auto* buttons = new QHBoxLayout;
-    OkBtn = Button(this, "OkBtn", QStringLiteral("&OK"), mrOk, this);
+    OkBtn = ResultButton(this, "OkBtn", QStringLiteral("&OK"), mrOk, this);
     OkBtn->setDefault(true);
-    CancelBtn = Button(this, "CancelBtn", QStringLiteral("Anuluj"), mrCancel, this);
+    CancelBtn = ResultButton(this, "CancelBtn", QStringLiteral("Anuluj"), mrCancel, this);
     buttons->addStretch();
     buttons->addWidget(OkBtn);
     buttons->addWidget(CancelBtn);
@@ -145,10 +143,10 @@ TDlgWybor::TDlgWybor(QWidget* parent) : QDialog(parent)
     ComboBox->hide();
     v->addWidget(ComboBox);
     auto* buttons = new QHBoxLayout;
-    OkBtn = Button(this, "OkBtn", QStringLiteral("&OK"), mrOk, this);
+    OkBtn = ResultButton(this, "OkBtn", QStringLiteral("&OK"), mrOk, this);
     OkBtn->setDefault(true);
-    CancelBtn = Button(this, "CancelBtn", QStringLiteral("&Anuluj"), mrCancel, this);
-    BitBtn1 = Button(this, "BitBtn1", QStringLiteral("Przerwij"), mrAbort, this);
+    CancelBtn = ResultButton(this, "CancelBtn", QStringLiteral("&Anuluj"), mrCancel, this);
+    BitBtn1 = ResultButton(this, "BitBtn1", QStringLiteral("Przerwij"), mrAbort, this);
     buttons->addWidget(OkBtn);
     buttons->addWidget(CancelBtn);
     buttons->addWidget(BitBtn1);
@@ -274,10 +272,10 @@ TDlgProstok::TDlgProstok(QWidget* parent) : QDialog(parent)
     }
     grid->addLayout(papers, 2, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
-    MouseBtn = Button(this, "MouseBtn", QStringLiteral("Pokażę myszką"), mrMouse, this);
-    OkBtn = Button(this, "OkBtn", QStringLiteral("&OK"), mrOk, this);
+    MouseBtn = ResultButton(this, "MouseBtn", QStringLiteral("Pokażę myszką"), mrMouse, this);
+    OkBtn = ResultButton(this, "OkBtn", QStringLiteral("&OK"), mrOk, this);
     OkBtn->setDefault(true);
-    CancelBtn = Button(this, "CancelBtn", QStringLiteral("Anuluj"), mrCancel, this);
+    CancelBtn = ResultButton(this, "CancelBtn", QStringLiteral("Anuluj"), mrCancel, this);
     buttons->addWidget(MouseBtn);
     buttons->addStretch();
     buttons->addWidget(OkBtn);

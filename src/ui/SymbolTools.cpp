@@ -46,22 +46,6 @@ bool previewShown = false;
 QPoint previewAt;
 double previewAngle = 0;
 
-void Repaint()
-{
-    if (MainForm && MainForm->Paper)
-        MainForm->Paper->update();
-}
-
-T_Real_Point TerrainAt(int X, int Y)
-{
-    T_Real_Point p;
-    if (MapViewport) {
-        p.X = MapViewport->v2tx(Y);
-        p.Y = MapViewport->v2ty(X);
-    }
-    return p;
-}
-
 // The symbol's definition at the pixel and angle in black with the not-XOR
 // pen: drawn twice it leaves the picture as it was.
 void XorPreview(QPoint At, double Angle)
@@ -82,7 +66,7 @@ void XorPreview(QPoint At, double Angle)
                   MSymbolGlob.Width, c, v->BackgroundColor, r);
     v->PopBrush();
     v->PopPen();
-    Repaint();
+    RepaintPaper();
 }
 
 void ErasePreview()
@@ -162,7 +146,7 @@ void SymbolMouseDown(int X, int Y, Qt::MouseButton Button)
     TSymbolDlg& dlg = SymbolDlg();
     g.FirstSymbol = true;
     previewShown = false;
-    g.Pnt = TerrainAt(X, Y);
+    g.Pnt = PaperToTerrain(X, Y);
     DropPending();
     dlg.NumberEd->clear();
     dlg.FreeCode.clear();
@@ -233,7 +217,7 @@ void SymbolPairMouseDown(int X, int Y, Qt::MouseButton Button)
 {
     if (Button != Qt::LeftButton || !MapObjects)
         return;
-    T_Real_Point p = TerrainAt(X, Y);
+    T_Real_Point p = PaperToTerrain(X, Y);
     T_Free_Point* aux = nullptr;
     if (!MapObjects->CheckSnap(p, aux))
         return;
@@ -255,7 +239,7 @@ void SymbolPairMouseDown(int X, int Y, Qt::MouseButton Button)
             UndoList->EndUndo();
         DrawOnScreen(*first, false);
         DrawOnScreen(*second, false);
-        Repaint();
+        RepaintPaper();
     }
     previousTaken = true;
     previousPoint = p;
@@ -271,7 +255,7 @@ void FreePointMouseDown(int X, int Y, Qt::MouseButton Button)
 {
     if (Button != Qt::LeftButton || !MapObjects)
         return;
-    T_Real_Point p = TerrainAt(X, Y);
+    T_Real_Point p = PaperToTerrain(X, Y);
     T_Free_Point* aux = nullptr;
     if (!MapObjects->CheckSnap(p, aux))
         return;

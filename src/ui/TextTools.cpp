@@ -42,32 +42,11 @@ struct TPickedMemo {
     double X = 0, Y = 0, Angle = 0;
 } picked;
 
-T_Viewport* View()
-{
-    return MapViewport && MapViewport->Canvas ? MapViewport : nullptr;
-}
-
-void Repaint()
-{
-    if (MainForm && MainForm->Paper)
-        MainForm->Paper->update();
-}
-
-T_Real_Point TerrainAt(int X, int Y)
-{
-    T_Real_Point p;
-    if (MapViewport) {
-        p.X = MapViewport->v2tx(Y);
-        p.Y = MapViewport->v2ty(X);
-    }
-    return p;
-}
-
 // The not-XOR outline of a floating object, drawn or erased; a redraw of the
 // map since it was drawn has wiped it already.
 void Outline(T_Node* Node, bool& Shown, bool Show)
 {
-    T_Viewport* v = View();
+    T_Viewport* v = ToolView();
     if (!v || !Node)
         return;
     if (v->ViewportChanged) {
@@ -78,7 +57,7 @@ void Outline(T_Node* Node, bool& Shown, bool Show)
         return;
     Node->DrawShape(*v);
     Shown = Show;
-    Repaint();
+    RepaintPaper();
 }
 
 void PlaceText(T_Text& Text, const T_Real_Point& P)
@@ -94,7 +73,7 @@ void AddCopy(T_Node& Floating)
     copy->Selected = false;
     MapObjects->Add(copy);
     DrawOnScreen(*copy, false);
-    Repaint();
+    RepaintPaper();
 }
 
 void FreeFloatingMemo()
@@ -209,7 +188,7 @@ void TextPlaceMouseMove(int X, int Y)
     if (!t)
         return;
     Outline(t, textOutline, false);
-    PlaceText(*t, TerrainAt(X, Y));
+    PlaceText(*t, PaperToTerrain(X, Y));
     Outline(t, textOutline, true);
 }
 
@@ -218,7 +197,7 @@ void TextPlaceMouseDown(int X, int Y, Qt::MouseButton Button)
     T_Text* t = MTextGlob.MyText;
     if (!t)
         return;
-    T_Real_Point p = TerrainAt(X, Y);
+    T_Real_Point p = PaperToTerrain(X, Y);
     if (MainForm && MainForm->SnapGridBtn->Down() && (!MapObjects || !MapObjects->SnapToGrid(p)))
         return;
     Outline(t, textOutline, false);
@@ -244,7 +223,7 @@ void TextRotateMouseMove(int X, int Y)
         return;
     Outline(t, textOutline, false);
     if (MTextGlob.PointedT == 1) {
-        PlaceText(*t, TerrainAt(X, Y));
+        PlaceText(*t, PaperToTerrain(X, Y));
     } else {
         const QPoint at(MapViewport->t2vy(t->Y), MapViewport->t2vx(t->X));
         t->Angle = ScreenAngleDegrees(at, QPoint(X, Y));
@@ -261,7 +240,7 @@ void TextRotateMouseDown(int X, int Y, Qt::MouseButton Button)
     SetHintPanelText(QString());
     if (MTextGlob.PointedT == 1) {
         Outline(t, textOutline, false);
-        PlaceText(*t, TerrainAt(X, Y));
+        PlaceText(*t, PaperToTerrain(X, Y));
         Outline(t, textOutline, true);
         MTextGlob.PointedT = 2;
         return;
@@ -284,7 +263,7 @@ void MemoPlaceMouseMove(int X, int Y)
     if (!m)
         return;
     Outline(m, memoOutline, false);
-    const T_Real_Point p = TerrainAt(X, Y);
+    const T_Real_Point p = PaperToTerrain(X, Y);
     m->X = p.X;
     m->Y = p.Y;
     Outline(m, memoOutline, true);
@@ -305,7 +284,7 @@ void MemoPlaceMouseDown(int X, int Y, Qt::MouseButton Button)
     }
     if (!MapObjects)
         return;
-    const T_Real_Point p = TerrainAt(X, Y);
+    const T_Real_Point p = PaperToTerrain(X, Y);
     m->X = p.X;
     m->Y = p.Y;
     AddCopy(*m);
@@ -332,7 +311,7 @@ void MemoMoveMouseMove(int X, int Y)
             MemoTool.IgnoreNextPress = false;
         } else {
             Outline(m, memoOutline, false);
-            const T_Real_Point p = TerrainAt(X, Y);
+            const T_Real_Point p = PaperToTerrain(X, Y);
             // A memo of the map moves with the cursor before it is taken out.
             if (picked.FromMap && !picked.Removed)
                 T_Object_List::Reshaped(*m);
@@ -409,7 +388,7 @@ void MemoMoveMouseDown(int X, int Y, Qt::MouseButton Button)
         } else {
             MapObjects->Add(m);
             DrawOnScreen(*m, false);
-            Repaint();
+            RepaintPaper();
         }
         MemoTool.FloatingMemo = nullptr;
         CloseMemoBatch();

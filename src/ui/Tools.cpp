@@ -69,17 +69,6 @@ TClickCallback clickCallback;
 TLinePick linePick;
 TVertexPick vertexPick;
 
-T_Viewport* View()
-{
-    return MapViewport && MapViewport->Canvas ? MapViewport : nullptr;
-}
-
-void Repaint()
-{
-    if (MainForm && MainForm->Paper)
-        MainForm->Paper->update();
-}
-
 void Arm(unsigned char Mode, int Cursor)
 {
     ToolMode = Mode;
@@ -87,21 +76,11 @@ void Arm(unsigned char Mode, int Cursor)
         MainForm->SetPaperCursor(Cursor);
 }
 
-T_Real_Point TerrainAt(int X, int Y)
-{
-    T_Real_Point p;
-    if (MapViewport) {
-        p.X = MapViewport->v2tx(Y);
-        p.Y = MapViewport->v2ty(X);
-    }
-    return p;
-}
-
 // The blue not-XOR pen, saved and restored around the drawing.
 template <typename F>
 void XorDraw(int Width, F&& Draw)
 {
-    T_Viewport* v = View();
+    T_Viewport* v = ToolView();
     if (!v)
         return;
     v->PushPen();
@@ -112,7 +91,7 @@ void XorDraw(int Width, F&& Draw)
     c.Pen.Width = Width;
     Draw(*v, c);
     v->PopPen();
-    Repaint();
+    RepaintPaper();
 }
 
 void XorSegment(const T_Real_Point& A, const T_Real_Point& B)
@@ -127,7 +106,7 @@ void XorSegment(const T_Real_Point& A, const T_Real_Point& B)
 // in copy mode.
 void XorScreenRect(int L, int T, int R, int B)
 {
-    T_Viewport* v = View();
+    T_Viewport* v = ToolView();
     if (!v || (L == R && T == B))
         return;
     TCanvas& c = *v->Canvas;
@@ -138,12 +117,12 @@ void XorScreenRect(int L, int T, int R, int B)
     c.LineTo(L, B);
     c.LineTo(L, T);
     c.Pen.Mode = pmCopy;
-    Repaint();
+    RepaintPaper();
 }
 
 void XorTerrainRect(const T_Real_Point& A, const T_Real_Point& B)
 {
-    T_Viewport* v = View();
+    T_Viewport* v = ToolView();
     if (!v)
         return;
     XorScreenRect(v->t2vy(A.Y), v->t2vx(A.X), v->t2vy(B.Y), v->t2vx(B.X));
@@ -164,7 +143,7 @@ void PointDown(int X, int Y, Qt::MouseButton Button, TShiftState)
 {
     if (Button != Qt::LeftButton)
         return;
-    T_Real_Point p = TerrainAt(X, Y);
+    T_Real_Point p = PaperToTerrain(X, Y);
     if (!Snapped(pointPick.Snap, p))
         return;
     if (const TPointCallback callback = pointPick.Callback)
@@ -177,7 +156,7 @@ void SegmentDown(int X, int Y, Qt::MouseButton Button, TShiftState)
 {
     if (Button != Qt::LeftButton)
         return;
-    T_Real_Point p = TerrainAt(X, Y);
+    T_Real_Point p = PaperToTerrain(X, Y);
     if (!Snapped(segmentPick.Snap, p))
         return;
     if (!segmentPick.FirstTaken) {
@@ -203,7 +182,7 @@ void SegmentMove(int X, int Y, TShiftState)
         XorSegment(segmentPick.P1, segmentPick.End);
     MapViewport->ViewportChanged = false;
     if (segmentPick.FirstTaken) {
-        const T_Real_Point p = TerrainAt(X, Y);
+        const T_Real_Point p = PaperToTerrain(X, Y);
         XorSegment(segmentPick.P1, p);
         segmentPick.End = p;
     }
@@ -213,7 +192,7 @@ void SegmentMove(int X, int Y, TShiftState)
 
 void PlaceRectAt(QPoint P)
 {
-    T_Viewport* v = View();
+    T_Viewport* v = ToolView();
     if (!v)
         return;
     const double e = v->Enlargement();
@@ -238,7 +217,7 @@ void PlaceUp(int X, int Y, Qt::MouseButton Button)
 {
     if (Button != Qt::LeftButton)
         return;
-    T_Real_Point p = TerrainAt(X, Y);
+    T_Real_Point p = PaperToTerrain(X, Y);
     if (!Snapped(placePick.Snap, p))
         return;
     if (!placePick.Released && MapViewport && !MapViewport->ViewportChanged)
@@ -290,7 +269,7 @@ void LineMove(int X, int Y, TShiftState Shift)
         linePick.Line = nullptr;
     T_Line* found = nullptr;
     static std::vector<int> candidates;
-    const T_Real_Point c = TerrainAt(X, Y);
+    const T_Real_Point c = PaperToTerrain(X, Y);
     IndexCandidatesAt(c.X, c.Y, MapViewport->v2t(PickPixels(*MapViewport, 6)), candidates);
     for (int i : candidates) {
         T_Node* node = MapObjects->GetItems(i);
@@ -376,7 +355,7 @@ void VertexMove(int X, int Y, TShiftState Shift)
         vertexPick.Vertex = -1;
         MapViewport->ViewportChanged = false;
     }
-    const T_Real_Point c = TerrainAt(X, Y);
+    const T_Real_Point c = PaperToTerrain(X, Y);
     T_Line* best = nullptr;
     int bestVertex = -1;
     double bestDistance = 0;
@@ -441,6 +420,27 @@ void VertexLeave()
 }
 
 } // namespace
+
+T_Viewport* ToolView()
+{
+    return MapViewport && MapViewport->Canvas ? MapViewport : nullptr;
+}
+
+void RepaintPaper()
+{
+    if (MainForm && MainForm->Paper)
+        MainForm->Paper->update();
+}
+
+T_Real_Point PaperToTerrain(int X, int Y)
+{
+    T_Real_Point p;
+    if (MapViewport) {
+        p.X = MapViewport->v2tx(Y);
+        p.Y = MapViewport->v2ty(X);
+    }
+    return p;
+}
 
 // ------------------------------------------------------------ public part
 
@@ -516,7 +516,7 @@ void XorVertexMark(int X, int Y)
 
 void RubberRectDown(int X, int Y)
 {
-    rectPick.P0 = rectPick.P1 = TerrainAt(X, Y);
+    rectPick.P0 = rectPick.P1 = PaperToTerrain(X, Y);
     rectPick.Dragging = true;
 }
 
@@ -525,7 +525,7 @@ void RubberRectMove(int X, int Y)
     if (!rectPick.Dragging)
         return;
     XorTerrainRect(rectPick.P0, rectPick.P1);
-    rectPick.P1 = TerrainAt(X, Y);
+    rectPick.P1 = PaperToTerrain(X, Y);
     XorTerrainRect(rectPick.P0, rectPick.P1);
 }
 
@@ -535,7 +535,7 @@ void RubberRectUp(int X, int Y)
         return;
     rectPick.Dragging = false;
     XorTerrainRect(rectPick.P0, rectPick.P1);
-    const T_Real_Point p = TerrainAt(X, Y);
+    const T_Real_Point p = PaperToTerrain(X, Y);
     const double minx = std::min(rectPick.P0.X, p.X), maxx = std::max(rectPick.P0.X, p.X);
     const double miny = std::min(rectPick.P0.Y, p.Y), maxy = std::max(rectPick.P0.Y, p.Y);
     // A click without a drag delivers nothing.

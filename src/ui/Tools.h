@@ -16,6 +16,7 @@
 
 class T_Line;
 class T_Line_Point;
+class T_Viewport;
 
 enum TToolMode : unsigned char {
     tmArrow = 0,
@@ -43,6 +44,14 @@ enum TToolMode : unsigned char {
     tmDivisionLine = 27,
     tmDivisionPoint = 28,
 };
+
+// The map's viewport when it has a canvas to draw on, else null.
+T_Viewport* ToolView();
+// Asks the drawing surface to show what was drawn on its bitmap.
+void RepaintPaper();
+// The terrain point (metres) under pixel (X, Y) of Paper; the origin when
+// no map is open.
+T_Real_Point PaperToTerrain(int X, int Y);
 
 // Callbacks; terrain coordinates in metres, pixels of Paper (column, row).
 using TPointCallback = std::function<void(double X, double Y)>;

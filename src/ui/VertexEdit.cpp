@@ -48,22 +48,6 @@ struct TVertexEditState {
 
 TVertexEditState s;
 
-T_Real_Point TerrainAt(int X, int Y)
-{
-    T_Real_Point p;
-    if (MapViewport) {
-        p.X = MapViewport->v2tx(Y);
-        p.Y = MapViewport->v2ty(X);
-    }
-    return p;
-}
-
-void Repaint()
-{
-    if (MainForm && MainForm->Paper)
-        MainForm->Paper->update();
-}
-
 void Forget()
 {
     if (s.EditLine && EditedLine == s.EditLine)
@@ -117,7 +101,7 @@ void Outline(bool On)
     s.OutlineShown = On;
     s.EditLine->SetDrawShapeMode(true);
     s.EditLine->DrawShape(*MapViewport);
-    Repaint();
+    RepaintPaper();
 }
 
 // The vertex at the same place as Vertex on a closed line (its other end),
@@ -180,7 +164,7 @@ void XorSidesAround()
     part.SetVertices(std::move(sides));
     part.SetDrawShapeMode(true);
     part.DrawShape(*MapViewport);
-    Repaint();
+    RepaintPaper();
 }
 
 void Reshaped()
@@ -202,7 +186,7 @@ void Hover(int X, int Y)
         s.OutlineShown = false;
         MapViewport->ViewportChanged = false;
     }
-    const T_Real_Point c = TerrainAt(X, Y);
+    const T_Real_Point c = PaperToTerrain(X, Y);
     T_Line* best = nullptr;
     int bestVertex = -1;
     double bestDistance = 0;
@@ -242,7 +226,7 @@ void Drag(int X, int Y, TShiftState Shift)
 {
     if (!UndoList || !MapViewport)
         return;
-    const T_Real_Point c = TerrainAt(X, Y);
+    const T_Real_Point c = PaperToTerrain(X, Y);
     if (Redrawn()) {
         // The redraw drew the line as it stands; from here on its outline.
         s.OutlineShown = false;
@@ -342,7 +326,7 @@ int FindOrInsertVertex(T_Line& Line, double X, double Y)
         T_Object_List::Reshaped(Line);
         MapModified = true;
         DrawOnScreen(Line, false);
-        Repaint();
+        RepaintPaper();
         return i + 1;
     }
     return -1;
@@ -361,7 +345,7 @@ void VertexEditMouseDown(int X, int Y, Qt::MouseButton Button, TShiftState)
     s.Pressed = true;
     s.FirstMove = true;
     s.PressTime = ToolNow();
-    s.LastPoint = TerrainAt(X, Y);
+    s.LastPoint = PaperToTerrain(X, Y);
     HideMarks();
     if (s.EditLine && s.InsertMode)
         s.EditVertex = FindOrInsertVertex(*s.EditLine, s.LastPoint.X, s.LastPoint.Y);
@@ -402,7 +386,7 @@ void VertexEditMouseUp(int, int, Qt::MouseButton Button)
         if (s.EditLine && s.OutlineShown) {
             Outline(false);
             DrawOnScreen(*s.EditLine, false);
-            Repaint();
+            RepaintPaper();
         }
         s.FirstMove = true;
         return;
@@ -413,7 +397,7 @@ void VertexEditMouseUp(int, int, Qt::MouseButton Button)
         TakeBackDrag();
         Forget();
         s.FirstMove = true;
-        Repaint();
+        RepaintPaper();
         return;
     }
     Outline(false);
@@ -456,7 +440,7 @@ void VertexEditMouseUp(int, int, Qt::MouseButton Button)
             }
             Forget();
             s.FirstMove = true;
-            Repaint();
+            RepaintPaper();
             return;
         }
         const T_Line_Point moved(p.X - line.X, p.Y - line.Y);
@@ -478,7 +462,7 @@ void VertexEditMouseUp(int, int, Qt::MouseButton Button)
         MapModified = true;
     s.FirstMove = true;
     s.EditVertex = -1;
-    Repaint();
+    RepaintPaper();
 }
 
 void VertexEditMouseLeave()

@@ -35,14 +35,15 @@
 #include <unordered_set>
 #include <vector>
 
+using MapFileMessages::HeaderError;
+using MapFileMessages::LayersError;
+using MapFileMessages::ObjectsError;
+using MapFileMessages::SymbolsError;
+using MapFileMessages::LinesError;
+using MapFileMessages::WriteError;
+
 namespace {
 
-const char* const HeaderError = "Błąd podczas odczytu parametrów ! (czy to jest plik tvd?)";
-const char* const LayersError = "Błąd podczas odczytu warstw !";
-const char* const ObjectsError = "Błąd podczas odczytu obiektów !";
-const char* const SymbolsError = "Błąd podczas odczytu typów symboli !";
-const char* const LinesError = "Błąd podczas odczytu typów linii !";
-const char* const WriteError = "Błąd podczas zapisu danych do pliku !";
 
 QStringList& ClipboardFiles()
 {

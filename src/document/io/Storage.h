@@ -135,3 +135,14 @@ bool WriteWholeMap(QIODevice* Device);
 // folder where no file can be created, a full disk, a refused rename).
 enum class T_Save_Step { CreateFile, WriteData, ReplaceFile };
 extern std::function<bool(T_Save_Step Step)> SaveFaultForTests;
+
+// What the reading and writing of map files, whole or inserted, tell the
+// user when a section fails.
+namespace MapFileMessages {
+inline constexpr const char* HeaderError = "Błąd podczas odczytu parametrów ! (czy to jest plik tvd?)";
+inline constexpr const char* LayersError = "Błąd podczas odczytu warstw !";
+inline constexpr const char* ObjectsError = "Błąd podczas odczytu obiektów !";
+inline constexpr const char* SymbolsError = "Błąd podczas odczytu typów symboli !";
+inline constexpr const char* LinesError = "Błąd podczas odczytu typów linii !";
+inline constexpr const char* WriteError = "Błąd podczas zapisu danych do pliku !";
+} // namespace MapFileMessages

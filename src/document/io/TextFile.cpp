@@ -894,3 +894,10 @@ bool TTextFile::NumberLineToReal(std::string_view text, double& value)
         text = "1E20";
     return ToReal(text, value);
 }
+
+QString WithoutLineBreaks(QString s)
+{
+    s.remove(QLatin1Char('\r'));
+    s.remove(QLatin1Char('\n'));
+    return s;
+}

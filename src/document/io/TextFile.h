@@ -163,3 +163,7 @@ private:
     mutable bool deviceEnd_ = false;
     bool tooLong_ = false;
 };
+
+// The text without its CR and LF: for a field that the file holds as one
+// line.
+QString WithoutLineBreaks(QString s);

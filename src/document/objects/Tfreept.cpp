@@ -30,13 +30,6 @@ QString Cut(const QString& s)
     return s.left(T_Free_Point::TextLength);
 }
 
-QString WithoutLineBreaks(QString s)
-{
-    s.remove(QLatin1Char('\r'));
-    s.remove(QLatin1Char('\n'));
-    return s;
-}
-
 // Saves and restores the canvas state a drawing changes.
 struct CanvasGuard {
     explicit CanvasGuard(T_Viewport& v)

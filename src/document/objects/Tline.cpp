@@ -56,13 +56,6 @@ bool ReadVertexRecords(TTextFile& F, long long Count, std::vector<T_Line_Point>&
     return true;
 }
 
-QString WithoutLineBreaks(QString s)
-{
-    s.remove(QLatin1Char('\r'));
-    s.remove(QLatin1Char('\n'));
-    return s;
-}
-
 // Heights are kept in single precision; a value beyond its range keeps the
 // largest one of its sign.
 float ToSingle(double v)

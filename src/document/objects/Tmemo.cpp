@@ -20,13 +20,6 @@ namespace {
 
 constexpr double DegToRad = std::numbers::pi / 180.0;
 
-QString WithoutLineBreaks(QString s)
-{
-    s.remove(QLatin1Char('\r'));
-    s.remove(QLatin1Char('\n'));
-    return s;
-}
-
 // An integer of the memo's closing lines; one that does not convert is 0.
 long long LenientInt(TTextFile& F, bool& AtEnd)
 {

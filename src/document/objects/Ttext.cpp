@@ -65,13 +65,6 @@ bool TruncPixel(double v, int& out)
     return true;
 }
 
-QString WithoutLineBreaks(QString s)
-{
-    s.remove(QLatin1Char('\r'));
-    s.remove(QLatin1Char('\n'));
-    return s;
-}
-
 int ScaleOfMap()
 {
     return MapViewport ? MapViewport->Scale : 500;

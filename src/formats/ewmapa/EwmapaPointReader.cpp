@@ -21,11 +21,6 @@
 
 namespace {
 
-QString Decode(std::string_view S)
-{
-    return cp1250::decode(S.data(), qsizetype(S.size()));
-}
-
 std::string_view Cut30(std::string_view S)
 {
     return S.substr(0, 30);
@@ -39,7 +34,7 @@ struct TBadField {
 void TellBadField(const TBadField& Bad, long Line)
 {
     ShowError(QStringLiteral("Błędna liczba [%1] w linii %2: dalsza część pliku nie została wczytana")
-                  .arg(Decode(Bad.field))
+                  .arg(DecodeField(Bad.field))
                   .arg(Line));
 }
 
@@ -119,7 +114,7 @@ bool ParseEwmapaPoint(std::string_view Line, std::unique_ptr<T_Free_Point>& Poin
     }
     const std::string_view flag = Cut30(f.Next());
     const bool t = flag == "T" || flag == "t";
-    Point = std::make_unique<T_Free_Point>(Decode(number), x, y, 0,
+    Point = std::make_unique<T_Free_Point>(DecodeField(number), x, y, 0,
                                            t ? QStringLiteral("202") : QStringLiteral("203"), ActiveLayer,
                                            ActiveColor);
     return true;
@@ -191,7 +186,7 @@ bool ReadEwmapaParcels(TTextFile& F)
         while (r.Next(line)) {
             if (line.empty())
                 break;
-            const QString name = StripSpacesAndTabs(Decode(line));
+            const QString name = StripSpacesAndTabs(DecodeField(line));
             double label[2] = {0, 0};
             r.Numbers(label, 2);
             double count = 0;
@@ -226,7 +221,7 @@ bool ReadEwmapaParcels(TTextFile& F)
                     x = p->X;
                     y = p->Y;
                 } else {
-                    const QString number = StripSpacesAndTabs(Decode(line));
+                    const QString number = StripSpacesAndTabs(DecodeField(line));
                     const T_Free_Point* found = byNumber.Find(number);
                     if (!found) {
                         if (!Prompt().AskOkAbort(QStringLiteral("Brak punktu ") + number)) {

@@ -30,11 +30,6 @@ namespace {
 
 constexpr TColor EwmapaChangedColor = 255; // red
 
-QString Decode(std::string_view S)
-{
-    return cp1250::decode(S.data(), qsizetype(S.size()));
-}
-
 // A number that did not convert: the import ends at its record.
 struct TBadNumber {
     std::string field;
@@ -176,10 +171,10 @@ private:
             const std::string_view second = h.Next();
             long long code = 0;
             if (EwmapaToInt(second, code)) {
-                layerName_ = RecodeLayerName(Decode(first));
+                layerName_ = RecodeLayerName(DecodeField(first));
                 shifted_ = false;
             } else {
-                layerName_ = RecodeLayerName(Decode(second));
+                layerName_ = RecodeLayerName(DecodeField(second));
                 code = Int(h.Next());
                 shifted_ = true;
             }
@@ -253,7 +248,7 @@ private:
             Ok = EwmapaToInt(Field, v) && v >= INT_MIN && v <= INT_MAX;
         } else {
             bool ok = false;
-            v = RecodeLineCode(Decode(Field)).trimmed().toInt(&ok);
+            v = RecodeLineCode(DecodeField(Field)).trimmed().toInt(&ok);
             Ok = ok;
         }
         return Ok ? int(v) : 0;
@@ -341,7 +336,7 @@ private:
         }
         if (raw.empty())
             return;
-        const QString value = Decode(raw);
+        const QString value = DecodeField(raw);
         if (value.front() == EwmapaSymbolMark) {
             auto* symbol = new T_Symbol(QString(), x, y, -a / 57.29577951308, 0, RecodeSymbolCode(value.mid(1)),
                                         layer, color);
@@ -449,7 +444,7 @@ bool ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers)
     while (F.ReadRawLine(raw)) {
         if (raw == EwmapaDrawingStart)
             return true;
-        const QString l = Decode(raw);
+        const QString l = DecodeField(raw);
         T_Layer* layer = LayerByNumber(current);
         if (l.contains(QLatin1String("Nazwa warstwy="))) {
             name = ValueAfterEquals(l);
@@ -492,7 +487,7 @@ bool ReadEwmapa(TTextFile& F)
         import.Run();
     } catch (const TBadNumber& bad) {
         ShowError(QStringLiteral("Błędna liczba [%1] w linii %2 pliku EWMAPA: dalsza część pliku nie została wczytana")
-                      .arg(Decode(bad.field))
+                      .arg(DecodeField(bad.field))
                       .arg(import.LineNumber()));
         return false;
     }

@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+// Angles of the file are in degrees, written from the radians of the map
+// with this factor and read back with it.
+inline constexpr double DegreesPerRadian = 57.29577951308;
+
 // The header line of an export.
 inline constexpr std::string_view GeoMapHeader = ";# Eksport z Tervanda do GEO-MAP ver=[ 4.11]";
 

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr double DegreesPerRadian = 57.29577951308;
-
 QString Decode(std::string_view S)
 {
     return cp1250::decode(S.data(), qsizetype(S.size()));

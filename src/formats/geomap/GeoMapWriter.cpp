@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr double DegreesPerRadian = 57.29577951308;
-
 void AppendText(std::string& Out, const QString& Text)
 {
     const QByteArray b = cp1250::encode(Text);

@@ -1,5 +1,6 @@
 #include "formats/shp/ShpReader.h"
 
+#include "formats/shp/ShapeHandles.h"
 #include "document/Globals.h"
 #include "document/Tlayer.h"
 #include "document/objects/Tline.h"
@@ -19,13 +20,6 @@
 namespace {
 
 void QuietError(const char*) {}
-
-struct ShpCloser {
-    void operator()(SHPInfo* h) const { SHPClose(h); }
-};
-struct ObjectDestroyer {
-    void operator()(SHPObject* o) const { SHPDestroyObject(o); }
-};
 
 quint32 BigEndian32(const uchar* p)
 {

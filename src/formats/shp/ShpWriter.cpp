@@ -1,5 +1,6 @@
 #include "formats/shp/ShpWriter.h"
 
+#include "formats/shp/ShapeHandles.h"
 #include "document/objects/Tline.h"
 #include "document/objects/Tnode.h"
 #include "platform/AtomicFile.h"
@@ -43,16 +44,6 @@ constexpr std::array<Column, 43> kColumns{{
 }};
 
 const char* const kExtensions[] = {".shp", ".shx", ".dbf"};
-
-struct ShpCloser {
-    void operator()(SHPInfo* h) const { SHPClose(h); }
-};
-struct DbfCloser {
-    void operator()(DBFInfo* h) const { DBFClose(h); }
-};
-struct ObjectDestroyer {
-    void operator()(SHPObject* o) const { SHPDestroyObject(o); }
-};
 
 // shapelib writes the table's header and last record, and the shape
 // headers, only when a file is closed, and its close says nothing of how

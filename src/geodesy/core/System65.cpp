@@ -24,7 +24,7 @@ constexpr ZoneConstants Zones[5] = {
 // start value of each sum: forward sums start at B0 and L0 (arc seconds),
 // inverse sums at X0 and Y0 (metres).
 
-constexpr double Forward[5][42] = {
+constexpr double ForwardTerms[5][42] = {
     {
         // zone 1
         5284750.0, 30.89464812, -7.688180009e-10, 7.404265074e-07,
@@ -102,7 +102,7 @@ constexpr double Forward[5][42] = {
     },
 };
 
-constexpr double Inverse[5][42] = {
+constexpr double InverseTerms[5][42] = {
     {
         // zone 1
         -5284750.0, 0.03236806567, -1.688173301e-12, -2.510810247e-11,
@@ -225,7 +225,7 @@ bool System65Forward(int Zone, double B, double L, bool Corr, double& X, double&
     const double u = B * q * 3600 - z.b0Sec;
     const double v = L * q * 3600 - z.l0Sec;
     double x = z.b0Sec, y = z.l0Sec;
-    SumRow(Forward[Zone - 1], u, v, x, y);
+    SumRow(ForwardTerms[Zone - 1], u, v, x, y);
     if (Corr)
         System65Correction(x, y, Zone, 1);
     X = x;
@@ -241,7 +241,7 @@ bool System65Inverse(int Zone, double X, double Y, bool Corr, double& B, double&
     if (Corr)
         System65Correction(X, Y, Zone, 2);
     double p = z.x0, q = z.y0;
-    SumRow(Inverse[Zone - 1], X - z.x0, Y - z.y0, p, q);
+    SumRow(InverseTerms[Zone - 1], X - z.x0, Y - z.y0, p, q);
     const double deg = GeoDegPerRad();
     B = p / 3600 / deg;
     L = q / 3600 / deg;

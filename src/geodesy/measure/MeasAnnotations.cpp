@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 constexpr double RadToDeg = 57.29577951308;
 // The Kraków local system draws X downwards: texts turn over.
 constexpr int KrakowSystem = 9;
@@ -49,7 +48,7 @@ bool ProjectOntoLine(double XA, double YA, double XB, double YB, double XP, doub
 T_Text* AddChainageText(double Value, double XQ, double YQ, double Az, bool Left, bool DoubleUnderline)
 {
     if (Cfg.Strefa65 == KrakowSystem)
-        Az += Pi;
+        Az += std::numbers::pi;
     T_Text* t = NewText(XQ, YQ, -Az * RadToDeg, QStringLiteral(" %1 ").arg(FormatCoord(Value)));
     t->VertJust = 1;
     if (!Left)
@@ -70,8 +69,9 @@ T_Text* AddOffsetText(double Value, double X1, double Y1, double X2, double Y2)
         return nullptr;
     double az = AzimuthOfSegment(X1, Y1, X2, Y2);
     if (Cfg.Strefa65 == KrakowSystem)
-        az += Pi;
-    T_Text* t = NewText((X1 + X2) / 2, (Y1 + Y2) / 2, (Pi / 2 - az) * RadToDeg, FormatCoord(std::fabs(Value)));
+        az += std::numbers::pi;
+    T_Text* t =
+        NewText((X1 + X2) / 2, (Y1 + Y2) / 2, (std::numbers::pi / 2 - az) * RadToDeg, FormatCoord(std::fabs(Value)));
     t->VertJust = 2;
     t->HorizJust = 1;
     Place(t);
@@ -83,7 +83,7 @@ T_Text* AddDistanceText(double Distance, double X1, double Y1, double X2, double
     if (Distance < 0.001)
         return nullptr;
     const double az = AzimuthOfSegment(X1, Y1, X2, Y2);
-    T_Text* t = NewText((X1 + X2) / 2, (Y1 + Y2) / 2, (Pi / 2 - az) * RadToDeg,
+    T_Text* t = NewText((X1 + X2) / 2, (Y1 + Y2) / 2, (std::numbers::pi / 2 - az) * RadToDeg,
                         QStringLiteral("-%1-").arg(FormatCoord(Distance)));
     t->HorizJust = 1;
     t->VertJust = 2;
@@ -119,16 +119,16 @@ void AddAngleAnnotation(double XV, double YV, double XL, double YL, double XP, d
         return;
     if (!Label.isEmpty()) {
         double h = AzimuthOfSegment(XV, YV, XL, YL) + Alpha / 2;
-        if (h >= 2 * Pi)
-            h -= 2 * Pi;
+        if (h >= 2 * std::numbers::pi)
+            h -= 2 * std::numbers::pi;
         double r = R;
         bool right = false;
-        if (h > Pi) {
-            h -= Pi;
+        if (h > std::numbers::pi) {
+            h -= std::numbers::pi;
             r = -r;
             right = true;
         }
-        T_Text* t = NewText(XV + r * std::cos(h), YV + r * std::sin(h), (Pi / 2 - h) * RadToDeg, Label);
+        T_Text* t = NewText(XV + r * std::cos(h), YV + r * std::sin(h), (std::numbers::pi / 2 - h) * RadToDeg, Label);
         t->VertJust = 1;
         if (right)
             t->HorizJust = 2;

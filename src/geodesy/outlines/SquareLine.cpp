@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 
 // Condition weights by the corner's deviation from its target: corners that
 // are almost right are held hardest. The thresholds are whole degrees.
@@ -73,12 +72,12 @@ SquareObservations SquareLineObservations(const T_Line& Line, double AngleTol, d
             continue;
         const double alpha = AngleAtPoint(vv.X, vv.Y, pv.X, pv.Y, nv.X, nv.Y);
         double target = 0;
-        if (std::fabs(alpha - Pi / 2) <= AngleTol)
-            target = Pi / 2;
-        else if (std::fabs(alpha - Pi) <= AngleTol)
-            target = Pi;
-        else if (std::fabs(alpha - 3 * Pi / 2) <= AngleTol)
-            target = 3 * Pi / 2;
+        if (std::fabs(alpha - std::numbers::pi / 2) <= AngleTol)
+            target = std::numbers::pi / 2;
+        else if (std::fabs(alpha - std::numbers::pi) <= AngleTol)
+            target = std::numbers::pi;
+        else if (std::fabs(alpha - 3 * std::numbers::pi / 2) <= AngleTol)
+            target = 3 * std::numbers::pi / 2;
         else
             continue;
         const double sigma = ConditionSigma(std::fabs(alpha - target), A);

@@ -25,21 +25,6 @@
 
 namespace {
 
-const QString EndText = QStringLiteral("Koniec kontroli");
-
-std::vector<T_Line*> ShownLinesFromLast(bool ClosedOnly)
-{
-    std::vector<T_Line*> lines;
-    if (!MapObjects)
-        return lines;
-    for (int i = MapObjects->Count() - 1; i >= 0; --i) {
-        T_Node* n = MapObjects->GetItems(i);
-        if (n->TypeTag() == otLine && n->Showed() && (!ClosedOnly || static_cast<T_Line*>(n)->Closed()))
-            lines.push_back(static_cast<T_Line*>(n));
-    }
-    return lines;
-}
-
 bool LineInfo(T_Line& Line, bool Modal, bool Warstwica)
 {
     const auto& h = TopologyView().LineInfo;
@@ -173,7 +158,7 @@ void CheckParcelNumbers()
         if (!LineInfo(*l, true, false))
             return;
     }
-    ShowMessage(EndText);
+    ShowMessage(CheckEndText);
 }
 
 void CheckVertexPoints()
@@ -192,7 +177,7 @@ void CheckVertexPoints()
                 return;
         }
     }
-    ShowMessage(EndText);
+    ShowMessage(CheckEndText);
 }
 
 QString& VertexNumberingStart()

@@ -173,12 +173,13 @@ template<int N> Expansion<N> Negated(Expansion<N> e)
     return e;
 }
 
-template<int N> int SignOf(const Expansion<N>& e)
+// -1, 0 or 1: a zero determinant is a case of its own here.
+template<int N> int SignOfValue(const Expansion<N>& e)
 {
     return e.n == 0 ? 0 : e.t[e.n - 1] > 0 ? 1 : -1;
 }
 
-int SignOf(double d)
+int SignOfValue(double d)
 {
     return d > 0 ? 1 : d < 0 ? -1 : 0;
 }
@@ -198,8 +199,8 @@ int trian_detail::Orientation(double ax, double ay, double bx, double by, double
     const double left = (ax - cx) * (by - cy), right = (ay - cy) * (bx - cx);
     const double det = left - right;
     if (std::fabs(det) > OrientationBound * (std::fabs(left) + std::fabs(right)))
-        return SignOf(det);
-    return SignOf(Sum(Product(Difference(ax, cx), Difference(by, cy)),
+        return SignOfValue(det);
+    return SignOfValue(Sum(Product(Difference(ax, cx), Difference(by, cy)),
                       Negated(Product(Difference(ay, cy), Difference(bx, cx)))));
 }
 
@@ -213,7 +214,7 @@ int trian_detail::InCircle(double ax, double ay, double bx, double by, double cx
                              + (std::fabs(cdx * ady) + std::fabs(cdy * adx)) * blift
                              + (std::fabs(adx * bdy) + std::fabs(ady * bdx)) * clift;
     if (std::fabs(det) > InCircleBound * permanent)
-        return SignOf(det);
+        return SignOfValue(det);
     const Expansion<2> eadx = Difference(ax, dx), eady = Difference(ay, dy);
     const Expansion<2> ebdx = Difference(bx, dx), ebdy = Difference(by, dy);
     const Expansion<2> ecdx = Difference(cx, dx), ecdy = Difference(cy, dy);
@@ -221,7 +222,7 @@ int trian_detail::InCircle(double ax, double ay, double bx, double by, double cx
     auto cross = [](const Expansion<2>& x0, const Expansion<2>& y0, const Expansion<2>& x1, const Expansion<2>& y1) {
         return Sum(Product(x0, y1), Negated(Product(y0, x1)));
     };
-    return SignOf(Sum(Sum(Product(lift(eadx, eady), cross(ebdx, ebdy, ecdx, ecdy)),
+    return SignOfValue(Sum(Sum(Product(lift(eadx, eady), cross(ebdx, ebdy, ecdx, ecdy)),
                           Product(lift(ebdx, ebdy), cross(ecdx, ecdy, eadx, eady))),
                       Product(lift(ecdx, ecdy), cross(eadx, eady, ebdx, ebdy))));
 }
@@ -272,7 +273,7 @@ Circle CircleThrough(double ax, double ay, double bx, double by, double ex, doub
     const double m12 = (m10 * m10 + m11 * m11) / 2;
     const double det = m00 * m11 - m01 * m10;
     const double detError = OrientationBound * (std::fabs(m00 * m11) + std::fabs(m01 * m10));
-    c.orientation = std::fabs(det) > detError ? SignOf(det) : trian_detail::Orientation(ax, ay, bx, by, ex, ey);
+    c.orientation = std::fabs(det) > detError ? SignOfValue(det) : trian_detail::Orientation(ax, ay, bx, by, ex, ey);
     if (c.orientation == 0)
         return c;
     if (!(std::fabs(det) > 2 * detError)) {

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString EndText = QStringLiteral("Koniec kontroli");
-
 void Redraw()
 {
     if (const auto& h = TopologyView().ValidateObjects)
@@ -43,19 +41,6 @@ QString NumberAt(const T_Real_Point& P)
 
 // The shown lines of the map from the last to the first, taken before the
 // walk so that removals during it do not disturb it.
-std::vector<T_Line*> ShownLinesFromLast()
-{
-    std::vector<T_Line*> lines;
-    if (!MapObjects)
-        return lines;
-    for (int i = MapObjects->Count() - 1; i >= 0; --i) {
-        T_Node* n = MapObjects->GetItems(i);
-        if (n->TypeTag() == otLine && n->Showed())
-            lines.push_back(static_cast<T_Line*>(n));
-    }
-    return lines;
-}
-
 } // namespace
 
 TTopologyView& TopologyView()
@@ -225,7 +210,7 @@ void CheckLineClosure()
         highlight.End();
     }
     MapModified = true;
-    Prompt().Message(EndText);
+    Prompt().Message(CheckEndText);
 }
 
 // --- Crossings and small angles ---------------------------------------------
@@ -248,7 +233,7 @@ void WalkLines(bool ClosedOnly, bool (*Test)(const T_Line&), const QString& Ques
             break;
     }
     highlight.End();
-    Prompt().Message(EndText);
+    Prompt().Message(CheckEndText);
 }
 
 } // namespace
@@ -314,4 +299,17 @@ void CheckAdjacency()
         if (const auto& h = TopologyView().ValidateLayers)
             h();
     }
+}
+
+std::vector<T_Line*> ShownLinesFromLast(bool ClosedOnly)
+{
+    std::vector<T_Line*> lines;
+    if (!MapObjects)
+        return lines;
+    for (int i = MapObjects->Count() - 1; i >= 0; --i) {
+        T_Node* n = MapObjects->GetItems(i);
+        if (n->TypeTag() == otLine && n->Showed() && (!ClosedOnly || static_cast<T_Line*>(n)->Closed()))
+            lines.push_back(static_cast<T_Line*>(n));
+    }
+    return lines;
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class T_Line;
 
@@ -31,6 +32,13 @@ TTopologyView& TopologyView();
 // Shows the line: its extent (at least 0.1 m wide when it is smaller than
 // 0.01 m) on MapViewport, with a zoom of no less than 0.1, then redraws.
 void ZoomToLine(T_Line& Line);
+
+// The shown lines of the map, from the last drawn to the first (the
+// closed ones only when asked).
+std::vector<T_Line*> ShownLinesFromLast(bool ClosedOnly = false);
+
+// The message that ends a check.
+inline const QString CheckEndText = QStringLiteral("Koniec kontroli");
 
 // The blue of the highlighted line and of the unpaired sides.
 constexpr TColor HighlightColor = RGBColor(0, 0, 255);

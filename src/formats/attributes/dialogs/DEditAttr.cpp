@@ -37,18 +37,18 @@ TDlgEditAttr::TDlgEditAttr(QWidget* parent)
 }
 
 namespace {
-TDlgEditAttr* Instance = nullptr;
+TDlgEditAttr* EditAttrInstance = nullptr;
 }
 
 TDlgEditAttr& DlgEditAttr()
 {
-    if (!Instance)
-        Instance = new TDlgEditAttr;
-    return *Instance;
+    if (!EditAttrInstance)
+        EditAttrInstance = new TDlgEditAttr;
+    return *EditAttrInstance;
 }
 
 void FreeDlgEditAttr()
 {
-    delete Instance;
-    Instance = nullptr;
+    delete EditAttrInstance;
+    EditAttrInstance = nullptr;
 }

@@ -68,18 +68,18 @@ TGMLDlg::TGMLDlg(QWidget* parent)
 }
 
 namespace {
-TGMLDlg* Instance = nullptr;
+TGMLDlg* GmlInstance = nullptr;
 }
 
 TGMLDlg& GMLDlg()
 {
-    if (!Instance)
-        Instance = new TGMLDlg;
-    return *Instance;
+    if (!GmlInstance)
+        GmlInstance = new TGMLDlg;
+    return *GmlInstance;
 }
 
 void FreeGMLDlg()
 {
-    delete Instance;
-    Instance = nullptr;
+    delete GmlInstance;
+    GmlInstance = nullptr;
 }

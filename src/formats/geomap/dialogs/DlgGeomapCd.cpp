@@ -32,7 +32,7 @@ private:
     const TDlgRecodeLines& dialog_;
 };
 
-TDlgRecodeLines* Instance = nullptr;
+TDlgRecodeLines* RecodeLinesInstance = nullptr;
 
 } // namespace
 
@@ -86,13 +86,13 @@ QColor TDlgRecodeLines::StringGridRecodeLinesDrawCell(int Row, int Column) const
 
 TDlgRecodeLines& DlgRecodeLines()
 {
-    if (!Instance)
-        Instance = new TDlgRecodeLines;
-    return *Instance;
+    if (!RecodeLinesInstance)
+        RecodeLinesInstance = new TDlgRecodeLines;
+    return *RecodeLinesInstance;
 }
 
 void FreeDlgRecodeLines()
 {
-    delete Instance;
-    Instance = nullptr;
+    delete RecodeLinesInstance;
+    RecodeLinesInstance = nullptr;
 }

@@ -24,14 +24,6 @@ namespace {
 
 std::unique_ptr<TRecodeDlg> editor;
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TRecodeDlg::TRecodeDlg(QWidget* parent) : QDialog(parent)
@@ -52,17 +44,17 @@ TRecodeDlg::TRecodeDlg(QWidget* parent) : QDialog(parent)
     SetDataRows(MinDataRows);
 
     auto* row1 = new QHBoxLayout;
-    OdczytBtn = Button(this, "OdczytBtn", QStringLiteral("&Wczytaj"));
-    BitBtn2 = Button(this, "BitBtn2", QStringLiteral("&Wyczyść"));
-    BitBtn4 = Button(this, "BitBtn4", QStringLiteral("&Zamień kolumny"));
-    BitBtn5 = Button(this, "BitBtn5", QStringLiteral("&Zapisz jako..."));
-    BitBtn6 = Button(this, "BitBtn6", QStringLiteral("&Zastosuj"));
+    OdczytBtn = NamedButton(this, "OdczytBtn", QStringLiteral("&Wczytaj"));
+    BitBtn2 = NamedButton(this, "BitBtn2", QStringLiteral("&Wyczyść"));
+    BitBtn4 = NamedButton(this, "BitBtn4", QStringLiteral("&Zamień kolumny"));
+    BitBtn5 = NamedButton(this, "BitBtn5", QStringLiteral("&Zapisz jako..."));
+    BitBtn6 = NamedButton(this, "BitBtn6", QStringLiteral("&Zastosuj"));
     for (QPushButton* b : {OdczytBtn, BitBtn2, BitBtn4, BitBtn5, BitBtn6})
         row1->addWidget(b);
     layout->addLayout(row1);
     auto* row2 = new QHBoxLayout;
-    BitBtn1 = Button(this, "BitBtn1", QStringLiteral("&OK"));
-    BitBtn3 = Button(this, "BitBtn3", QStringLiteral("Anuluj"));
+    BitBtn1 = NamedButton(this, "BitBtn1", QStringLiteral("&OK"));
+    BitBtn3 = NamedButton(this, "BitBtn3", QStringLiteral("Anuluj"));
     row2->addStretch();
     row2->addWidget(BitBtn1);
     row2->addWidget(BitBtn3);

@@ -20,14 +20,6 @@ namespace {
 
 std::unique_ptr<TRecodeParamsDlg> params;
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TRecodeParamsDlg::TRecodeParamsDlg(QWidget* parent)
@@ -47,8 +39,8 @@ TRecodeParamsDlg::TRecodeParamsDlg(QWidget* parent)
         grid->addWidget(new QLabel(label, this), 2 * r, 0, 1, 3);
         e = new QLineEdit(this);
         e->setObjectName(QLatin1String(edit));
-        s = Button(this, search, QStringLiteral("Szukaj..."));
-        b = Button(this, editBtn, QStringLiteral("Edytuj..."));
+        s = NamedButton(this, search, QStringLiteral("Szukaj..."));
+        b = NamedButton(this, editBtn, QStringLiteral("Edytuj..."));
         grid->addWidget(e, 2 * r + 1, 0);
         grid->addWidget(s, 2 * r + 1, 1);
         grid->addWidget(b, 2 * r + 1, 2);
@@ -68,9 +60,9 @@ TRecodeParamsDlg::TRecodeParamsDlg(QWidget* parent)
     note->setObjectName(QStringLiteral("Label4"));
     layout->addWidget(note);
     auto* buttons = new QHBoxLayout;
-    OKBtn = Button(this, "OKBtn", QStringLiteral("&OK"));
+    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("&OK"));
     OKBtn->setDefault(true);
-    CancelBtn = Button(this, "CancelBtn", QStringLiteral("Anuluj"));
+    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("Anuluj"));
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::unique_ptr<TCalcPanel> panel;
+std::unique_ptr<TCalcPanel> calcPanel;
 
 } // namespace
 
@@ -68,12 +68,12 @@ void TCalcPanel::PoligonBtnClick()
 
 TCalcPanel& CalcPanel()
 {
-    if (!panel)
-        panel = std::make_unique<TCalcPanel>();
-    return *panel;
+    if (!calcPanel)
+        calcPanel = std::make_unique<TCalcPanel>();
+    return *calcPanel;
 }
 
 void FreeCalcPanel()
 {
-    panel.reset();
+    calcPanel.reset();
 }

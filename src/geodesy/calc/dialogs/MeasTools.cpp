@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 constexpr TColor kBlue = 0xFF0000;
 
 struct TProjectionState {
@@ -423,8 +422,9 @@ void CirclePick(double X, double Y)
     const T_Real_Point& p2 = circle.P2;
     double xc = 0, yc = 0;
     if (!IntersectLinesByAngles(xc, yc, (p1.X + p2.X) / 2, (p1.Y + p2.Y) / 2,
-                                AzimuthOfSegment(p1.X, p1.Y, p2.X, p2.Y) + Pi / 2, (p2.X + X) / 2, (p2.Y + Y) / 2,
-                                AzimuthOfSegment(p2.X, p2.Y, X, Y) + Pi / 2)) {
+                                AzimuthOfSegment(p1.X, p1.Y, p2.X, p2.Y) + std::numbers::pi / 2,
+                                (p2.X + X) / 2, (p2.Y + Y) / 2,
+                                AzimuthOfSegment(p2.X, p2.Y, X, Y) + std::numbers::pi / 2)) {
         SelectArrowTool();
         return;
     }
@@ -561,7 +561,7 @@ void StartDivision(bool FromPoint)
             const int r = Choose(QStringLiteral("Wybór kierunku cięcia"),
                                              QStringLiteral("Równolegle do linii;Prostopadle do linii"));
             if (r == 1) {
-                const double e = AzimuthOfSegment(X1, Y1, X2, Y2) - Pi / 2;
+                const double e = AzimuthOfSegment(X1, Y1, X2, Y2) - std::numbers::pi / 2;
                 X2 = X1 + 100 * std::cos(e);
                 Y2 = Y1 + 100 * std::sin(e);
             }

@@ -23,7 +23,7 @@
 
 namespace {
 
-std::unique_ptr<TMeasPanel> panel;
+std::unique_ptr<TMeasPanel> measPanel;
 
 } // namespace
 
@@ -126,12 +126,12 @@ void TMeasPanel::showEvent(QShowEvent* event)
 
 TMeasPanel& MeasPanel()
 {
-    if (!panel)
-        panel = std::make_unique<TMeasPanel>();
-    return *panel;
+    if (!measPanel)
+        measPanel = std::make_unique<TMeasPanel>();
+    return *measPanel;
 }
 
 void FreeMeasPanel()
 {
-    panel.reset();
+    measPanel.reset();
 }

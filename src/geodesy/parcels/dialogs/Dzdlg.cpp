@@ -46,14 +46,6 @@ QLabel* NewLabel(QWidget* Parent, const char* Name, const QString& Text)
     return l;
 }
 
-QPushButton* NewButton(QWidget* Parent, const char* Name, const QString& Text)
-{
-    auto* b = new QPushButton(Text, Parent);
-    b->setObjectName(QLatin1String(Name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TDzialkaDlg::TDzialkaDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
@@ -77,7 +69,7 @@ TDzialkaDlg::TDzialkaDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Win
     Nr->setMaxLength(T_Line::NameLength);
     auto* nrLabel = NewLabel(this, "NrLb", QStringLiteral("Nr działki"));
     nrLabel->setBuddy(Nr);
-    StraightTextBtn = NewButton(this, "StraightTextBtn", QStringLiteral("T"));
+    StraightTextBtn = NamedButton(this, "StraightTextBtn", QStringLiteral("T"));
     StraightTextBtn->setToolTip(QStringLiteral("Wstaw nr na mapę"));
     grid->addWidget(nrLabel, 0, 0);
     grid->addWidget(Nr, 0, 1);
@@ -103,10 +95,10 @@ TDzialkaDlg::TDzialkaDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Win
     layout->addWidget(HintLabel);
 
     auto* buttons = new QHBoxLayout;
-    ZentrixBtn = NewButton(this, "ZentrixBtn", QStringLiteral("Do Zentrix"));
-    OKBtn = NewButton(this, "OKBtn", QStringLiteral("OK"));
+    ZentrixBtn = NamedButton(this, "ZentrixBtn", QStringLiteral("Do Zentrix"));
+    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("OK"));
     OKBtn->setDefault(true);
-    CancelBtn = NewButton(this, "CancelBtn", QStringLiteral("&Anuluj"));
+    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("&Anuluj"));
     buttons->addWidget(ZentrixBtn);
     buttons->addStretch();
     buttons->addWidget(OKBtn);

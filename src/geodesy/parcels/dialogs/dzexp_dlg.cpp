@@ -18,16 +18,6 @@ namespace {
 
 std::unique_ptr<TDzExportDlg> dzExportDlg;
 
-QPushButton* NewButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint = QString())
-{
-    auto* b = new QPushButton(Text, Parent);
-    b->setObjectName(QLatin1String(Name));
-    b->setAutoDefault(false);
-    if (!Hint.isEmpty())
-        b->setToolTip(Hint);
-    return b;
-}
-
 std::vector<int> SelectedRows(const QListWidget* List)
 {
     std::vector<int> rows;
@@ -96,25 +86,25 @@ TDzExportDlg::TDzExportDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(DstList, 1, 2);
 
     auto* middle = new QVBoxLayout;
-    IncludeBtn = NewButton(this, "IncludeBtn", QStringLiteral(">"));
-    IncAllBtn = NewButton(this, "IncAllBtn", QStringLiteral(">>"));
-    ExcludeBtn = NewButton(this, "ExcludeBtn", QStringLiteral("<"));
-    ExAllBtn = NewButton(this, "ExAllBtn", QStringLiteral("<<"));
-    PrzedzialBtn = NewButton(this, "PrzedzialBtn", QStringLiteral("1-7 "), QStringLiteral("Wybór przedziałem"));
-    WzorzecBtn = NewButton(this, "WzorzecBtn", QStringLiteral("12*"), QStringLiteral("Wybór wg. wzorca"));
-    ZaznBtn = NewButton(this, "ZaznBtn", QStringLiteral("X"), QStringLiteral("Wybierz zaznaczone na mapie"));
+    IncludeBtn = NamedButton(this, "IncludeBtn", QStringLiteral(">"));
+    IncAllBtn = NamedButton(this, "IncAllBtn", QStringLiteral(">>"));
+    ExcludeBtn = NamedButton(this, "ExcludeBtn", QStringLiteral("<"));
+    ExAllBtn = NamedButton(this, "ExAllBtn", QStringLiteral("<<"));
+    PrzedzialBtn = NamedButton(this, "PrzedzialBtn", QStringLiteral("1-7 "), QStringLiteral("Wybór przedziałem"));
+    WzorzecBtn = NamedButton(this, "WzorzecBtn", QStringLiteral("12*"), QStringLiteral("Wybór wg. wzorca"));
+    ZaznBtn = NamedButton(this, "ZaznBtn", QStringLiteral("X"), QStringLiteral("Wybierz zaznaczone na mapie"));
     for (QPushButton* b : {IncludeBtn, IncAllBtn, ExcludeBtn, ExAllBtn, PrzedzialBtn, WzorzecBtn, ZaznBtn})
         middle->addWidget(b);
     middle->addStretch();
     grid->addLayout(middle, 1, 1);
-    SpeedButton1 = NewButton(this, "SpeedButton1", QStringLiteral("1..9"), QStringLiteral("Sortuj"));
-    SpeedButton2 = NewButton(this, "SpeedButton2", QStringLiteral("1..9"), QStringLiteral("Sortuj"));
+    SpeedButton1 = NamedButton(this, "SpeedButton1", QStringLiteral("1..9"), QStringLiteral("Sortuj"));
+    SpeedButton2 = NamedButton(this, "SpeedButton2", QStringLiteral("1..9"), QStringLiteral("Sortuj"));
     grid->addWidget(SpeedButton1, 2, 0);
     grid->addWidget(SpeedButton2, 2, 2);
     auto* buttons = new QHBoxLayout;
-    OKBtn = NewButton(this, "OKBtn", QStringLiteral("OK"));
+    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("OK"));
     OKBtn->setDefault(true);
-    CancelBtn = NewButton(this, "CancelBtn", QStringLiteral("Anuluj"));
+    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("Anuluj"));
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);

@@ -33,7 +33,7 @@
 
 namespace {
 
-std::unique_ptr<TPrzekrojDlg>& Instance()
+std::unique_ptr<TPrzekrojDlg>& SectionDlgInstance()
 {
     static std::unique_ptr<TPrzekrojDlg> dlg;
     return dlg;
@@ -358,7 +358,7 @@ void ShowCrossSectionDialog(const QStringList& Numbers, bool Overlay, double X, 
 
 TPrzekrojDlg& PrzekrojDlg()
 {
-    auto& dlg = Instance();
+    auto& dlg = SectionDlgInstance();
     if (!dlg)
         dlg = std::make_unique<TPrzekrojDlg>();
     return *dlg;
@@ -366,12 +366,12 @@ TPrzekrojDlg& PrzekrojDlg()
 
 TPrzekrojDlg* PrzekrojDlgIfCreated()
 {
-    return Instance().get();
+    return SectionDlgInstance().get();
 }
 
 void FreePrzekrojDlg()
 {
-    Instance().reset();
+    SectionDlgInstance().reset();
 }
 
 void StartCrossSection(bool Overlay, double X, double Y)

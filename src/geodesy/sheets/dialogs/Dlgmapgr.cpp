@@ -27,7 +27,7 @@
 
 namespace {
 
-std::unique_ptr<TMapCoords>& Instance()
+std::unique_ptr<TMapCoords>& MapCoordsInstance()
 {
     static std::unique_ptr<TMapCoords> dlg;
     return dlg;
@@ -231,7 +231,7 @@ bool TMapCoords::Border(double& LDX, double& LDY, double& RUX, double& RUY) cons
 
 TMapCoords& MapCoords()
 {
-    auto& dlg = Instance();
+    auto& dlg = MapCoordsInstance();
     if (!dlg)
         dlg = std::make_unique<TMapCoords>();
     return *dlg;
@@ -239,10 +239,10 @@ TMapCoords& MapCoords()
 
 TMapCoords* MapCoordsIfCreated()
 {
-    return Instance().get();
+    return MapCoordsInstance().get();
 }
 
 void FreeMapCoords()
 {
-    Instance().reset();
+    MapCoordsInstance().reset();
 }
