@@ -1,6 +1,35 @@
 # Every library is the sources of its folder: a new unit needs no edit here.
 set(TERVANDA_WARNINGS -Wall -Wextra)
 
+# Loading the precompiled header costs a source about as much as compiling
+# its own code; sources compiled in batches load it once per batch. Each
+# batched source is still a file of its own: its helpers in the anonymous
+# namespace are what the compiler would say of a header. A source of the
+# program that opens a namespace to the rest of the file or defines a macro
+# would change what the sources after it in its batch mean, so it compiles
+# alone. Tests (TESTS) open only the namespaces of their shared support
+# headers, which every test of a folder may see.
+function(tervanda_unity name)
+  cmake_parse_arguments(TU "TESTS" "" "" ${ARGN})
+  if(NOT TERVANDA_UNITY)
+    return()
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  if(TU_TESTS)
+    return()
+  endif()
+  get_target_property(srcs ${name} SOURCES)
+  foreach(src IN LISTS srcs)
+    if(src MATCHES "\\.cpp$")
+      file(STRINGS ${src} opens REGEX "^(using namespace|#define)")
+      if(opens)
+        set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 function(tervanda_library name)
   cmake_parse_arguments(TL "" "" "DIRS;LINK" ${ARGN})
   set(srcs)
@@ -22,6 +51,7 @@ function(tervanda_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${TERVANDA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${TL_LINK})
+  tervanda_unity(${name})
   if("Qt6::Widgets" IN_LIST TL_LINK)
     tervanda_precompile(${name} WIDGETS)
   else()
@@ -63,7 +93,7 @@ function(tervanda_pch_host host widgets tests)
       target_link_libraries(${host} PRIVATE Qt6::Test)
     endif()
     if(TERVANDA_SANITIZE)
-      target_compile_options(${host} PRIVATE -O0)
+      target_compile_options(${host} PRIVATE ${TERVANDA_TEST_SANITIZE_OPTIONS})
     endif()
   endif()
   target_precompile_headers(${host} PRIVATE ${headers})
@@ -87,6 +117,13 @@ function(tervanda_precompile name)
   target_precompile_headers(${name} REUSE_FROM ${host})
 endfunction()
 
+# Test code compiles much and runs little: unoptimised it builds in about
+# half the time, while the code under test keeps its -O1. Its own globals
+# (mostly the sanitizers' descriptors of its checks) are not fenced, which
+# spares every test's start the registration of some 200,000 of them; the
+# globals of the code under test keep their fences.
+set(TERVANDA_TEST_SANITIZE_OPTIONS -O0 --param=asan-globals=0)
+
 # What every test's sanitizers are told: the known leaks of the libraries
 # below us, and a stack for each undefined behaviour, which ends the test.
 set(TERVANDA_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
@@ -107,19 +144,9 @@ function(tervanda_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${TT_LINK} testsupport GTest::gtest GTest::gmock)
   if(TERVANDA_SANITIZE)
-    # Test code compiles much and runs little: unoptimised it builds in
-    # about half the time, while the code under test keeps its -O1.
-    target_compile_options(${name} PRIVATE -O0)
+    target_compile_options(${name} PRIVATE ${TERVANDA_TEST_SANITIZE_OPTIONS})
   endif()
-  if(TERVANDA_UNITY_TESTS)
-    # Loading the precompiled header costs a test source about as much as
-    # compiling its own code; sources compiled in batches load it once per
-    # batch.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    # Each batched source is still a file of its own: its fixtures in the
-    # anonymous namespace are what the compiler would say of a header.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-  endif()
+  tervanda_unity(${name} TESTS)
   if(TT_WIDGETS)
     # <QTest> is among the precompiled headers: its include folder comes
     # with the library.
