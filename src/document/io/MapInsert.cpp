@@ -35,15 +35,7 @@
 #include <unordered_set>
 #include <vector>
 
-using MapFileMessages::HeaderError;
-using MapFileMessages::LayersError;
-using MapFileMessages::ObjectsError;
-using MapFileMessages::SymbolsError;
-using MapFileMessages::LinesError;
-using MapFileMessages::WriteError;
-
 namespace {
-
 
 QStringList& ClipboardFiles()
 {
@@ -184,7 +176,7 @@ void PlaceInsertedObjects(std::size_t oldCount, const std::vector<T_Node*>& adde
 
 bool MergeMapStream(TTextFile& F, bool Freeze, const QString& Prefix, QString* Refused)
 {
-    const auto noMap = [&] { Refuse(Refused, QString::fromUtf8(HeaderError)); };
+    const auto noMap = [&] { Refuse(Refused, QString::fromUtf8(MapHeaderError)); };
     // A file that is empty, has no version a map can have or no layer
     // section is no map: nothing of it is merged.
     std::string_view first;
@@ -249,15 +241,15 @@ bool MergeMapStream(TTextFile& F, bool Freeze, const QString& Prefix, QString* R
     }
 
     if (line == QLatin1String("[BLOCKS]") && !MapBlocks->SerializeCut(F, 0)) {
-        ShowFailure(ObjectsError);
+        ShowFailure(MapObjectsError);
         return false;
     }
     if (!SymbolTypes->SerializeCut(F, false)) {
-        ShowFailure(SymbolsError);
+        ShowFailure(MapSymbolsError);
         return false;
     }
     if (!LineTypes->SerializeCut(F, false)) {
-        ShowFailure(LinesError);
+        ShowFailure(MapLinesError);
         return false;
     }
 
@@ -277,7 +269,7 @@ bool MergeMapStream(TTextFile& F, bool Freeze, const QString& Prefix, QString* R
         }
     } catch (const std::exception&) {
         PlaceInsertedObjects(oldCount, added, layerOf, target);
-        ShowFailure(ObjectsError);
+        ShowFailure(MapObjectsError);
         return false;
     }
     PlaceInsertedObjects(oldCount, added, layerOf, target);
@@ -348,7 +340,7 @@ bool InsertMapStream(QIODevice& Device, bool Freeze, const QString& Prefix, QStr
         TTextFile F(&Device);
         ok = MergeMapStream(F, Freeze, Prefix, Refused);
     } catch (const std::exception&) {
-        ShowFailure(LayersError);
+        ShowFailure(MapLayersError);
         ok = false;
     }
     ClearPasteNumbers();
@@ -382,7 +374,7 @@ bool CopyMapObjects(const QString& FileName0, bool All)
         }
         ok = ok && file.Commit();
         if (!ok)
-            ShowFailure(WriteError);
+            ShowFailure(MapWriteError);
     } catch (const std::exception&) {
         ok = false;
     }

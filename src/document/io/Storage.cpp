@@ -45,13 +45,6 @@
 std::function<bool(T_Save_Step)> SaveFaultForTests;
 QString MapPointTableDir;
 
-using MapFileMessages::HeaderError;
-using MapFileMessages::LayersError;
-using MapFileMessages::ObjectsError;
-using MapFileMessages::SymbolsError;
-using MapFileMessages::LinesError;
-using MapFileMessages::WriteError;
-
 namespace {
 
 const char* const CreateError = "Błąd przy tworzeniu pliku, nie mogę zrobić zapisu";
@@ -800,7 +793,7 @@ bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc)
     const int oldVersion = MapReadVersion;
     const bool oldModified = MapModified;
     const int oldScale = MapViewport ? MapViewport->Scale : 500;
-    const char* failure = HeaderError;
+    const char* failure = MapHeaderError;
     {
         T_Reading_Lists reading(Doc);
         try {
@@ -811,15 +804,15 @@ bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc)
                 // A line too long to be read fails the section it is in,
                 // whatever the section's reader made of the failed read.
                 QString last;
-                failure = LayersError;
+                failure = MapLayersError;
                 if (SerializeLayers(F, 0, last) && !F.LineTooLong()) {
-                    failure = ObjectsError;
+                    failure = MapObjectsError;
                     if ((last != QLatin1String("[BLOCKS]") || MapBlocks->Serialize(F, 0)) && !F.LineTooLong()) {
-                        failure = SymbolsError;
+                        failure = MapSymbolsError;
                         if (SymbolTypes->Serialize(F, false) && !F.LineTooLong()) {
-                            failure = LinesError;
+                            failure = MapLinesError;
                             if (LineTypes->Serialize(F, false) && !F.LineTooLong()) {
-                                failure = ObjectsError;
+                                failure = MapObjectsError;
                                 if (ReadObjectsSection(F, *Doc.Objects, Doc.UnreadObjects))
                                     failure = nullptr;
                             }
@@ -924,7 +917,7 @@ bool SaveMapFile(const QString& FileName, int Version)
     ok = out.Finish() && ok && !Injected(T_Save_Step::WriteData);
     if (!ok) {
         out.Discard();
-        ShowError(Text(WriteError));
+        ShowError(Text(MapWriteError));
         return false;
     }
 
@@ -936,7 +929,7 @@ bool SaveMapFile(const QString& FileName, int Version)
     if (Injected(T_Save_Step::ReplaceFile) || !out.Replace()) {
         backups.Undo();
         out.Discard();
-        ShowError(Text(WriteError));
+        ShowError(Text(MapWriteError));
         return false;
     }
     backups.Commit();
@@ -956,7 +949,7 @@ bool SaveMapWindow(const QString& FileName, int Version, double minx, double min
     MapWriteVersion = Version;
     AtomicFile out(FileName);
     if (Injected(T_Save_Step::CreateFile) || !out.Open()) {
-        ShowError(Text(WriteError));
+        ShowError(Text(MapWriteError));
         return false;
     }
     bool ok = false;
@@ -975,7 +968,7 @@ bool SaveMapWindow(const QString& FileName, int Version, double minx, double min
         && out.Replace();
     if (!ok) {
         out.Discard();
-        ShowError(Text(WriteError));
+        ShowError(Text(MapWriteError));
         return false;
     }
     return true;

@@ -138,11 +138,9 @@ extern std::function<bool(T_Save_Step Step)> SaveFaultForTests;
 
 // What the reading and writing of map files, whole or inserted, tell the
 // user when a section fails.
-namespace MapFileMessages {
-inline constexpr const char* HeaderError = "Błąd podczas odczytu parametrów ! (czy to jest plik tvd?)";
-inline constexpr const char* LayersError = "Błąd podczas odczytu warstw !";
-inline constexpr const char* ObjectsError = "Błąd podczas odczytu obiektów !";
-inline constexpr const char* SymbolsError = "Błąd podczas odczytu typów symboli !";
-inline constexpr const char* LinesError = "Błąd podczas odczytu typów linii !";
-inline constexpr const char* WriteError = "Błąd podczas zapisu danych do pliku !";
-} // namespace MapFileMessages
+inline constexpr const char* MapHeaderError = "Błąd podczas odczytu parametrów ! (czy to jest plik tvd?)";
+inline constexpr const char* MapLayersError = "Błąd podczas odczytu warstw !";
+inline constexpr const char* MapObjectsError = "Błąd podczas odczytu obiektów !";
+inline constexpr const char* MapSymbolsError = "Błąd podczas odczytu typów symboli !";
+inline constexpr const char* MapLinesError = "Błąd podczas odczytu typów linii !";
+inline constexpr const char* MapWriteError = "Błąd podczas zapisu danych do pliku !";
