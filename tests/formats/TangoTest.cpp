@@ -6,6 +6,7 @@
 #include "formats/tango/TangoReader.h"
 #include "formats/tango/TangoWriter.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
@@ -145,7 +146,8 @@ TEST_F(Tango, KindsCodesAndTheLastLine)
 TEST_F(Tango, NoOptionsSectionIsNoTangoFile)
 {
     EXPECT_FALSE(Import({"[OBIEKTY]", "A,KOD,1,,0,", "B,5,1,2,3"}));
-    EXPECT_EQ(prompt.Messages, QStringList{QStringLiteral("To nie jest plik w formacie TANGO")});
+    EXPECT_EQ(prompt.Messages, QStringList{QStringLiteral("To nie jest plik w formacie TANGO: ")
+                                           + QDir::toNativeSeparators(home->File(QStringLiteral("in.tng")))});
     EXPECT_EQ(MapObjects->Count(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "document/io/ExchangeFile.h"
 
 #include "document/Globals.h"
+#include "document/Tlayer.h"
 #include "document/Tobjlist.h"
 #include "document/io/TextFile.h"
 #include "platform/AtomicFile.h"
@@ -9,6 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <exception>
 
 bool WriteExchangeFile(const QString& FileName, const QString& Format, const std::function<void(TTextFile&)>& Write,
@@ -48,16 +52,104 @@ bool ReadExchangeFile(const QString& FileName, const std::function<bool(TTextFil
         return false;
     }
     const int before = MapObjects ? MapObjects->Count() : 0;
+    const int layersBefore = MapLayers ? MapLayers->Count() : 0;
+    TImportScope scope(FileName);
     TLineEndReader lines(&file);
     TTextFile F(&lines);
-    if (!Read(F))
+    const bool read = Read(F);
+    const bool layers = Result == TReadResult::ObjectsOrLayers && MapLayers && MapLayers->Count() > layersBefore;
+    if (read && Result != TReadResult::AnyContent && !layers && !ReadSomething(FileName, before))
         return false;
-    return Result == TReadResult::AnyContent || ReadSomething(FileName, before);
+    scope.TellPassedOver();
+    return read;
+}
+
+namespace {
+
+TImportScope* InnermostImport = nullptr;
+
+} // namespace
+
+TImportScope::TImportScope(const QString& FileName) : file_(FileName), outer_(InnermostImport)
+{
+    InnermostImport = this;
+}
+
+TImportScope::~TImportScope()
+{
+    InnermostImport = outer_;
+}
+
+void TImportScope::TellPassedOver()
+{
+    if (passedOver_ > 0 && !told_)
+        ShowError(PassedOverText(file_, passedOver_));
+    told_ = true;
+}
+
+void PassOverLine()
+{
+    if (InnermostImport)
+        ++InnermostImport->passedOver_;
+}
+
+QString ImportFileName()
+{
+    return InnermostImport ? QDir::toNativeSeparators(InnermostImport->file_) : QString();
+}
+
+QString PassedOverText(const QString& FileName, long Count)
+{
+    return QStringLiteral("Pominięto linie z błędnymi liczbami lub znakami sterującymi w pliku %1: %2")
+        .arg(QDir::toNativeSeparators(FileName))
+        .arg(Count);
+}
+
+bool WildCoordinate(double V)
+{
+    return !(std::fabs(V) < 1e8);
+}
+
+bool NonFiniteNumber(std::string_view S)
+{
+    while (!S.empty() && (S.front() == ' ' || S.front() == '\t'))
+        S.remove_prefix(1);
+    while (!S.empty() && (S.back() == ' ' || S.back() == '\t'))
+        S.remove_suffix(1);
+    if (!S.empty() && S.front() == '+')
+        S.remove_prefix(1);
+    double v = 0;
+    const auto r = std::from_chars(S.data(), S.data() + S.size(), v);
+    if (S.empty() || r.ptr != S.data() + S.size())
+        return false;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too large, unless its exponent is negative (too small: no point
+        // of a coordinate system either, but a number).
+        const std::size_t e = S.find_first_of("eE");
+        return e == std::string_view::npos || e + 1 >= S.size() || S[e + 1] != '-';
+    }
+    return r.ec == std::errc() && !std::isfinite(v);
+}
+
+bool HasControlCharacters(const QString& Text)
+{
+    return std::any_of(Text.cbegin(), Text.cend(), IsControlCharacter);
+}
+
+QString NothingReadText(const QString& FileName)
+{
+    QString text = QStringLiteral("W pliku %1 nie ma niczego, co można wczytać").arg(QDir::toNativeSeparators(FileName));
+    // Every line passed over: the one message says so too.
+    if (InnermostImport && InnermostImport->PassedOver() > 0 && !InnermostImport->told_) {
+        text += QStringLiteral("\r\n") + PassedOverText(FileName, InnermostImport->PassedOver());
+        InnermostImport->told_ = true;
+    }
+    return text;
 }
 
 bool NothingRead(const QString& FileName)
 {
-    ShowError(QStringLiteral("W pliku %1 nie ma niczego, co można wczytać").arg(QDir::toNativeSeparators(FileName)));
+    ShowError(NothingReadText(FileName));
     return false;
 }
 

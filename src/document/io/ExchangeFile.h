@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QString>
 #include <functional>
+#include <string_view>
 
 class TTextFile;
 
@@ -18,8 +19,9 @@ bool WriteExchangeFile(const QString& FileName, const QString& Format, const std
 // What a read must have done to count as one: added objects to the map
 // (a file of objects that gave none was not what it claims to be), or
 // anything at all (files that may hold only settings, layer definitions or
-// rows of a table).
-enum class TReadResult { Objects, AnyContent };
+// rows of a table), or objects or layer definitions (drawings that may
+// bring their layers alone).
+enum class TReadResult { Objects, ObjectsOrLayers, AnyContent };
 
 // Opens FileName and hands it to Read, lines ended by CR alone read as
 // those ended by LF or CR LF; a file that cannot be opened shows
@@ -30,10 +32,64 @@ bool ReadExchangeFile(const QString& FileName, const std::function<bool(TTextFil
                       TReadResult Result = TReadResult::AnyContent);
 
 // The import of FileName found nothing it could read: says so, naming the
-// file. Gives false, for the import to answer.
+// file (and how many lines it passed over, see TImportScope). Gives false,
+// for the import to answer.
 bool NothingRead(const QString& FileName);
+// The text NothingRead shows.
+QString NothingReadText(const QString& FileName);
 // True when the map holds more objects than CountBefore; else NothingRead.
 bool ReadSomething(const QString& FileName, int CountBefore);
+
+// The file an import is reading, while it reads it. Its readers pass over
+// the lines that would put garbage into the map (PassOverLine) and go on;
+// the scope counts them, and TellPassedOver says how many in one message
+// naming the file, so that a damaged file never reads as a whole one.
+// Scopes nest; the innermost counts.
+class TImportScope {
+public:
+    explicit TImportScope(const QString& FileName);
+    ~TImportScope();
+    TImportScope(const TImportScope&) = delete;
+    TImportScope& operator=(const TImportScope&) = delete;
+    long PassedOver() const { return passedOver_; }
+    // Shows how many lines were passed over, when any were (once).
+    void TellPassedOver();
+
+private:
+    friend void PassOverLine();
+    friend QString ImportFileName();
+    friend QString NothingReadText(const QString& FileName);
+    QString file_;
+    long passedOver_ = 0;
+    bool told_ = false;
+    TImportScope* outer_;
+};
+// Counts one line passed over in the innermost import scope (none: not
+// counted).
+void PassOverLine();
+// The file of the innermost import scope, as the user writes it; empty
+// outside an import.
+QString ImportFileName();
+// The message of the lines passed over in FileName.
+QString PassedOverText(const QString& FileName, long Count);
+
+// Coordinates no coordinate system of the program reaches: not finite, or
+// 1e8 m or more from the origin. A record holding one is passed over.
+bool WildCoordinate(double V);
+inline bool WildPoint(double X, double Y) { return WildCoordinate(X) || WildCoordinate(Y); }
+// True when S is written as a number that is not finite: "nan", "inf",
+// or one too large for a double ("1e400"). Readers pass its line over
+// where they would end at a field that is no number.
+bool NonFiniteNumber(std::string_view S);
+// A control character: C0, DEL or C1 (the bytes Windows-1250 has no letter
+// for decode to C1 controls).
+inline bool IsControlCharacter(QChar C)
+{
+    const char16_t u = C.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+// True when Text holds a control character.
+bool HasControlCharacters(const QString& Text);
 
 // Reads Source as it is, except that a CR with no LF after it comes out as
 // an LF: a text reader that ends lines at LF (dropping a CR before it)

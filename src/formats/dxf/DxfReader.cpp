@@ -2,6 +2,8 @@
 
 #include "document/Globals.h"
 #include "document/Tundo.h"
+#include "document/Tobjlist.h"
+#include "document/io/ExchangeFile.h"
 #include "formats/dxf/DxfConvert.h"
 #include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
@@ -61,15 +63,6 @@ bool ParseInt(std::string_view v, int& out)
         return false;
     const auto r = std::from_chars(v.data(), v.data() + v.size(), out);
     return r.ec == std::errc() && r.ptr == v.data() + v.size();
-}
-
-// CR LF ends a line and a lone CR vanishes: every CR goes.
-void DropCarriageReturns(std::string& s)
-{
-    if (!s.empty() && s.back() == '\r')
-        s.pop_back();
-    if (s.find('\r') != std::string::npos)
-        s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
 }
 
 // A decimal without exponent of at most 15 significant digits is read
@@ -219,23 +212,36 @@ bool DXF_Reader::read_text_line(std::string& out)
                 break;
             }
         }
+        // The LF of a CR LF that the end of the last piece cut in two.
+        if (lf_after_cr_) {
+            lf_after_cr_ = false;
+            if (pBuf[std::size_t(ii)] == '\n') {
+                ++ii;
+                continue;
+            }
+        }
         any = true;
+        // A line ends at LF, CR LF or a CR alone.
         const char* start = pBuf.data() + ii;
-        const qint64 left = num_in_buf - ii;
-        const char* nl = static_cast<const char*>(std::memchr(start, '\n', std::size_t(left)));
-        const qint64 len = nl ? nl - start : left;
+        const char* end = pBuf.data() + num_in_buf;
+        const char* eol = std::find_if(start, end, [](char c) { return c == '\n' || c == '\r'; });
+        const qint64 len = eol - start;
         const qint64 room = qint64(MaxLine) - qint64(out.size());
         if (room > 0)
             out.append(start, std::size_t(std::min(len, room)));
         ii += len;
-        if (nl) {
+        if (eol != end) {
             ++ii;
+            if (*eol == '\r') {
+                if (ii < num_in_buf)
+                    ii += pBuf[std::size_t(ii)] == '\n' ? 1 : 0;
+                else
+                    lf_after_cr_ = true;
+            }
             ++Line_num;
-            DropCarriageReturns(out);
             return true;
         }
     }
-    DropCarriageReturns(out);
     // A last line without a line end still counts.
     if (any)
         ++Line_num;
@@ -312,6 +318,7 @@ void DXF_Reader::mark_position()
 {
     marked_pos = file_pos + ii;
     marked_line = Line_num;
+    marked_lf_after_cr_ = lf_after_cr_;
 }
 
 void DXF_Reader::goto_marked_position()
@@ -323,6 +330,7 @@ void DXF_Reader::goto_marked_position()
     at_eof = false;
     backflag = false;
     Line_num = marked_line;
+    lf_after_cr_ = marked_lf_after_cr_;
 }
 
 void DXF_Reader::skip(const QByteArray& what)
@@ -386,9 +394,12 @@ bool DXF_Reader::read_file()
                 goto_marked_position();
         }
         if (!move_to_section(SectionNames[EntitiesSection], EntitiesSection) || !read_entities())
-            throw DXF_read_exception(QStringLiteral("Brak zawartości sekcji ENTITIES"), -1);
+            throw DXF_read_exception(QStringLiteral("Brak zawartości sekcji ENTITIES w pliku %1")
+                                         .arg(QDir::toNativeSeparators(IO_chan.fileName())),
+                                     -1);
     } catch (const DXF_read_exception& e) {
-        ShowError(e.Message());
+        error_ = e.Message();
+        return false;
     }
     return true;
 }
@@ -974,6 +985,9 @@ bool ImportDxf(const QString& FileName, const std::function<void(const QStringLi
 {
     DotSeparatorScope separator;
     TUndoStep undo;
+    const int before = MapObjects ? MapObjects->Count() : 0;
+    QString error;
+    bool aborted = false;
     {
         std::unique_ptr<DXF_Reader> reader;
         try {
@@ -983,11 +997,23 @@ bool ImportDxf(const QString& FileName, const std::function<void(const QStringLi
             return false;
         }
         try {
-            reader->read_file();
+            if (!reader->read_file())
+                error = reader->error_text();
         } catch (const TDxfAbort&) {
             // Abort after a failed conversion: what was added stays.
+            aborted = true;
         }
     }
+    // A file that gave no object is refused, in one message naming it; the
+    // user who aborted has been asked already.
+    const bool nothing = !MapObjects || MapObjects->Count() == before;
+    const QString name = QDir::toNativeSeparators(FileName);
+    if (nothing && !aborted && (error.isEmpty() || !error.contains(name)))
+        error += (error.isEmpty() ? QString() : QStringLiteral("\r\n")) + NothingReadText(FileName);
+    if (!error.isEmpty())
+        ShowError(error);
+    if (nothing)
+        return false;
     const QStringList& unknown = DxfUnrecognisedLineTypes();
     if (!unknown.isEmpty()
         && Prompt().AskYesNo(QStringLiteral(

@@ -50,9 +50,11 @@ public:
     DXF_Reader(const DXF_Reader&) = delete;
     DXF_Reader& operator=(const DXF_Reader&) = delete;
 
-    // Reads every section into the open map. A reading error ends it with
-    // an error box; the Abort answer of a conversion throws TDxfAbort.
+    // Reads every section into the open map. A reading error ends it,
+    // false, its text in error_text(); the Abort answer of a conversion
+    // throws TDxfAbort.
     bool read_file();
+    const QString& error_text() const { return error_; }
     // Receives the names of the sections, tables and entity kinds passed
     // over (none by default).
     void set_skipped_list(QStringList* s) { skipped = s; }
@@ -113,6 +115,11 @@ private:
     std::string fline;
     bool backflag = false;
     bool at_eof = false;
+    // The last line ended at a CR that ended the buffer: an LF next is
+    // part of that line end.
+    bool lf_after_cr_ = false;
+    bool marked_lf_after_cr_ = false;
+    QString error_;
     QStringList* skipped = nullptr;
     QHash<QByteArray, int> layerIndex_;
     QElapsedTimer events_;
@@ -125,6 +132,7 @@ private:
 // After the reading, when line types went unrecognised, asks whether to
 // make a recode table for them; on Yes ShowLineTable receives their names
 // (the program opens its recode editor with them). False when the file
-// could not be opened.
+// could not be opened or gave no object (told in one message naming the
+// file, with the reading error that ended it, if any).
 bool ImportDxf(const QString& FileName,
                const std::function<void(const QStringList& Names)>& ShowLineTable = {});

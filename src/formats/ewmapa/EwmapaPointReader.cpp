@@ -33,16 +33,17 @@ struct TBadField {
 
 void TellBadField(const TBadField& Bad, long Line)
 {
-    ShowError(QStringLiteral("Błędna liczba [%1] w linii %2: dalsza część pliku nie została wczytana")
+    ShowError(QStringLiteral("Błędna liczba [%1] w linii %2 pliku %3: dalsza część pliku nie została wczytana")
                   .arg(DecodeField(Bad.field))
-                  .arg(Line));
+                  .arg(Line)
+                  .arg(ImportFileName()));
 }
 
 bool TellTooLong(const TTextFile& F)
 {
     if (!F.LineTooLong())
         return true;
-    ShowError(QStringLiteral("Zbyt długa linia w pliku: dalsza część pliku nie została wczytana"));
+    ShowError(QStringLiteral("Zbyt długa linia w pliku %1: dalsza część pliku nie została wczytana").arg(ImportFileName()));
     return false;
 }
 
@@ -87,6 +88,13 @@ private:
     TTextFile& F_;
     long number_ = 0;
 };
+
+// A point of no coordinate system, or whose number holds control
+// characters: its line is passed over.
+bool WildEwmapaPoint(const T_Free_Point& P)
+{
+    return WildPoint(P.X, P.Y) || HasControlCharacters(P.Number);
+}
 
 } // namespace
 
@@ -136,10 +144,16 @@ bool ReadEwmapaPoints(TTextFile& F)
             double v = 0;
             if (EwmapaToReal(bad, v))
                 bad = f.Next();
+            if (NonFiniteNumber(bad)) {
+                PassOverLine();
+                continue;
+            }
             TellBadField(TBadField{std::string(bad)}, r.Number());
             return false;
         }
-        if (p)
+        if (p && WildEwmapaPoint(*p))
+            PassOverLine();
+        else if (p)
             MapObjects->Add(p.release());
     }
     return TellTooLong(F);
@@ -217,6 +231,13 @@ bool ReadEwmapaParcels(TTextFile& F)
                 if (!ParseEwmapaPoint(line, p))
                     throw TBadField{line};
                 double x = 0, y = 0;
+                if (p && WildEwmapaPoint(*p)) {
+                    // No vertex of this parcel.
+                    PassOverLine();
+                    if (!there)
+                        break;
+                    continue;
+                }
                 if (p) {
                     x = p->X;
                     y = p->Y;
@@ -253,6 +274,11 @@ bool ReadEwmapaParcels(TTextFile& F)
             }
             if (abort)
                 return false;
+            if (WildPoint(label[0], label[1])) {
+                // The label goes to the middle of the vertices.
+                PassOverLine();
+                label[0] = label[1] = 0;
+            }
             line0->SetExtends();
             MapObjects->Add(line0.release());
             if (label[0] == 0 && label[1] == 0 && read > 0) {

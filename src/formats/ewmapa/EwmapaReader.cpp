@@ -34,6 +34,8 @@ constexpr TColor EwmapaChangedColor = 255; // red
 struct TBadNumber {
     std::string field;
 };
+// A number that is not finite: its record is passed over.
+struct TNonFinite {};
 
 int NearestInt(double V)
 {
@@ -122,7 +124,11 @@ public:
                 if (!Headers())
                     return;
             }
-            Record();
+            try {
+                Record();
+            } catch (const TNonFinite&) {
+                PassOverLine();
+            }
         }
     }
 
@@ -198,6 +204,8 @@ private:
     double Real(std::string_view S) const
     {
         double v = 0;
+        if (!EwmapaToReal(S, v) && NonFiniteNumber(S))
+            throw TNonFinite{};
         if (!EwmapaToReal(S, v))
             throw TBadNumber{std::string(S)};
         return v;
@@ -272,6 +280,11 @@ private:
             f.Next(); // its conversion does not matter
         const std::string_view a = f.Next();
         const std::string_view b = f.Next();
+        // Ends (or a centre and radius) of no coordinate system: no line.
+        if (WildPoint(x1, y1) || WildPoint(x2, y2) || ((t & 3) == 1 && WildCoordinate(Real(a)))) {
+            PassOverLine();
+            return;
+        }
         const double width = (t & 8) ? 5.0 : 1.3;
         bool ok = false;
         int code = LineCodeOf((t & 3) == 1 ? b : a, ok);
@@ -337,6 +350,10 @@ private:
         if (raw.empty())
             return;
         const QString value = DecodeField(raw);
+        if (WildPoint(x, y) || (xo != NoLeader && WildPoint(xo, yo)) || HasControlCharacters(value)) {
+            PassOverLine();
+            return;
+        }
         if (value.front() == EwmapaSymbolMark) {
             auto* symbol = new T_Symbol(QString(), x, y, -a / 57.29577951308, 0, RecodeSymbolCode(value.mid(1)),
                                         layer, color);
@@ -486,13 +503,15 @@ bool ReadEwmapa(TTextFile& F)
     try {
         import.Run();
     } catch (const TBadNumber& bad) {
-        ShowError(QStringLiteral("Błędna liczba [%1] w linii %2 pliku EWMAPA: dalsza część pliku nie została wczytana")
+        ShowError(QStringLiteral("Błędna liczba [%1] w linii %2 pliku EWMAPA %3: dalsza część pliku nie została wczytana")
                       .arg(DecodeField(bad.field))
-                      .arg(import.LineNumber()));
+                      .arg(import.LineNumber())
+                      .arg(ImportFileName()));
         return false;
     }
     if (F.LineTooLong()) {
-        ShowError(QStringLiteral("Zbyt długa linia w pliku EWMAPA: dalsza część pliku nie została wczytana"));
+        ShowError(QStringLiteral("Zbyt długa linia w pliku EWMAPA %1: dalsza część pliku nie została wczytana")
+                      .arg(ImportFileName()));
         return false;
     }
     return true;
@@ -500,5 +519,5 @@ bool ReadEwmapa(TTextFile& F)
 
 bool ImportEwmapa(const QString& FileName)
 {
-    return ReadExchangeFile(FileName, ReadEwmapa);
+    return ReadExchangeFile(FileName, ReadEwmapa, TReadResult::ObjectsOrLayers);
 }

@@ -11,8 +11,11 @@ class TTextFile;
 
 // Reads the file into the open map as one undo step. A file that cannot be
 // opened, a number that does not convert (the import ends at that record;
-// what came before stays) and a line too long are told to the user and
-// answer false. The caller refreshes the layer list and redraws.
+// what came before stays), a line too long and a file that gave no object
+// nor layer are told to the user and answer false. A record with
+// coordinates beyond every coordinate system or a text with control
+// characters is passed over and counted (TImportScope). The caller
+// refreshes the layer list and redraws.
 bool ImportEwmapa(const QString& FileName);
 bool ReadEwmapa(TTextFile& F);
 

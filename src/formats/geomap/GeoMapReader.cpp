@@ -257,6 +257,11 @@ private:
             }
         }
         const std::string value(Bracketed(line_));
+        if (HasControlCharacters(MazoviaToPolish(value))) {
+            // Its point lines are read as those of no object.
+            PassOverLine();
+            return;
+        }
         QString number;
         double x = 0, y = 0, h = 0;
         if (!ReadGeoMapPoint(number, x, y, h)) {
@@ -318,16 +323,20 @@ private:
                 const std::string_view head = l.substr(0, 12);
                 Number = Decode(StripBlanks(head));
                 TFields f(l.substr(head.size()));
-                X = ParseReal(f.Next());
-                Y = ParseReal(f.Next());
+                const std::string_view xs = f.Next(), ys = f.Next();
+                X = ParseReal(xs);
+                Y = ParseReal(ys);
                 H = ParseReal(f.Next());
+                if (WildGeoMapPoint(Number, xs, ys, X, Y))
+                    continue;
                 return true;
             }
             if (l[0] == 'P') {
                 TFields f(l.substr(1));
                 f.Next();
-                X = ParseReal(f.Next());
-                Y = ParseReal(f.Next());
+                const std::string_view xs = f.Next(), ys = f.Next();
+                X = ParseReal(xs);
+                Y = ParseReal(ys);
                 const std::string_view rest = f.Rest();
                 const std::size_t comma = rest.find(',');
                 H = ParseReal(rest.substr(0, comma));
@@ -336,9 +345,22 @@ private:
                     TFields n(rest.substr(comma + 1));
                     Number = Decode(StripBlanks(n.Next()));
                 }
+                if (WildGeoMapPoint(Number, xs, ys, X, Y))
+                    continue;
                 return true;
             }
         }
+    }
+
+    // A point of no coordinate system (or written as "nan", "inf"), or a
+    // number with control characters: its line is passed over (counted)
+    // and the next read.
+    static bool WildGeoMapPoint(const QString& Number, std::string_view Xs, std::string_view Ys, double X, double Y)
+    {
+        if (!WildPoint(X, Y) && !NonFiniteNumber(Xs) && !NonFiniteNumber(Ys) && !HasControlCharacters(Number))
+            return false;
+        PassOverLine();
+        return true;
     }
 
     void Attribute(std::string_view l)
@@ -513,11 +535,12 @@ bool ReadGeoMap(TTextFile& F)
     try {
         TGeoMapImport(F).Run();
     } catch (const TGeoMapNoInteger& e) {
-        ShowError(QStringLiteral("„%1” nie jest prawidłową liczbą całkowitą").arg(e.Text));
+        ShowError(QStringLiteral("„%1” w pliku %2 nie jest prawidłową liczbą całkowitą").arg(e.Text, ImportFileName()));
         return false;
     }
     if (F.LineTooLong()) {
-        ShowError(QStringLiteral("Zbyt długa linia w pliku GEO-MAP: dalsza część pliku nie została wczytana"));
+        ShowError(QStringLiteral("Zbyt długa linia w pliku GEO-MAP %1: dalsza część pliku nie została wczytana")
+                      .arg(ImportFileName()));
         return false;
     }
     return true;

@@ -54,7 +54,7 @@ bool ReadEwaBoundaries(TTextFile& F, T_Point_Table& Table)
 {
     QString l;
     if (!F.ReadLine(l) || StripSpacesAndTabs(l) != QLatin1String("2")) {
-        ShowError(QStringLiteral("To nie jest plik obwodnic w formacie EWA"));
+        ShowError(QStringLiteral("To nie jest plik obwodnic w formacie EWA: %1").arg(ImportFileName()));
         return false;
     }
     F.ReadLine(l);
@@ -73,15 +73,21 @@ bool ReadEwaBoundaries(TTextFile& F, T_Point_Table& Table)
                 }
                 break;
             }
-            line->AddPoint(Table.Table().Value(Table.RecNo, QStringLiteral("X")).toDouble(),
-                           Table.Table().Value(Table.RecNo, QStringLiteral("Y")).toDouble());
+            const double x = Table.Table().Value(Table.RecNo, QStringLiteral("X")).toDouble();
+            const double y = Table.Table().Value(Table.RecNo, QStringLiteral("Y")).toDouble();
+            // A table point of no coordinate system is no vertex.
+            if (WildPoint(x, y))
+                PassOverLine();
+            else
+                line->AddPoint(x, y);
             NextNumber(F, number);
         }
         line->SetExtends();
         MapObjects->Add(line);
     }
     if (F.LineTooLong()) {
-        ShowError(QStringLiteral("Zbyt długa linia w pliku EWA: dalsza część pliku nie została wczytana"));
+        ShowError(QStringLiteral("Zbyt długa linia w pliku EWA %1: dalsza część pliku nie została wczytana")
+                      .arg(ImportFileName()));
         return false;
     }
     return true;
@@ -94,5 +100,6 @@ bool ImportEwaBoundaries(const QString& FileName, T_Point_Table& Table)
         ShowError(QStringLiteral("Najpierw podłącz tabelę punktów z Zentrix"));
         return false;
     }
-    return ReadExchangeFile(FileName, [&Table](TTextFile& F) { return ReadEwaBoundaries(F, Table); });
+    return ReadExchangeFile(
+        FileName, [&Table](TTextFile& F) { return ReadEwaBoundaries(F, Table); }, TReadResult::Objects);
 }

@@ -30,24 +30,23 @@ int ReadP89Points(QIODevice& Device)
 {
     TUndoStep undo;
     int count = 0;
-    long skipped = 0;
     char r[P89RecordSize];
     while (Device.read(r, P89RecordSize) == P89RecordSize) {
         const int length = std::min<int>(static_cast<unsigned char>(r[0]), 10);
         const double x = DoubleAt(r + 11), y = DoubleAt(r + 19);
         double h = DoubleAt(r + 27);
-        if (!std::isfinite(x) || !std::isfinite(y)) {
-            ++skipped;
+        const QString number = cp1250::decode(r + 1, length);
+        // Coordinates of no coordinate system, or a number of bytes that
+        // are no Windows-1250 text: not a point record.
+        if (WildPoint(x, y) || HasControlCharacters(number)) {
+            PassOverLine();
             continue;
         }
         if (!(h <= 100000) || !std::isfinite(h))
             h = 0;
-        MapObjects->Add(new T_Free_Point(cp1250::decode(r + 1, length), x, y, h, QString(), ActiveLayer,
-                                         ActiveColor));
+        MapObjects->Add(new T_Free_Point(number, x, y, h, QString(), ActiveLayer, ActiveColor));
         ++count;
     }
-    if (skipped > 0)
-        ShowError(QStringLiteral("Pominięto rekordy z błędnymi współrzędnymi: %1").arg(skipped));
     return count;
 }
 
@@ -58,10 +57,12 @@ int ImportP89Points(const QString& FileName)
         ShowError(QStringLiteral("Nie można otworzyć pliku %1: %2").arg(FileName, file.errorString()));
         return -1;
     }
+    TImportScope scope(FileName);
     const int count = ReadP89Points(file);
     if (count == 0) {
         NothingRead(FileName);
         return -1;
     }
+    scope.TellPassedOver();
     return count;
 }

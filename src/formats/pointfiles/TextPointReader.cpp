@@ -11,6 +11,9 @@
 #include "platform/Cp1250.h"
 #include "platform/UserPrompt.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // A number as the runtime's plain conversion reads it: '.' whatever the
@@ -32,16 +35,27 @@ bool ReadTextPoints(TTextFile& F, const QString& Template)
     TTokenizer tokens;
     QString line;
     long counter = 0;
+    // Until a line has made a point, a line whose number does not convert
+    // is passed over without a question: a file that is no point list (or
+    // its heading) asks nothing, and the count is told at the end.
+    long points = 0;
     while (F.ReadLine(line)) {
         ++counter;
         if (line.size() < 2)
             continue;
+        // A TAB separates fields; any other control character marks a line
+        // of no text file of points.
+        if (std::any_of(line.cbegin(), line.cend(),
+                        [](QChar c) { return c != QLatin1Char('\t') && IsControlCharacter(c); })) {
+            PassOverLine();
+            continue;
+        }
         QString number, code;
         double x = 0, y = 0, h = 0;
         QString field;
         tokens.Next(line, delimiters, field);
         field = StripSpacesAndTabs(field);
-        bool bad = false;
+        bool bad = false, asked = false;
         for (QChar letter : Template) {
             double* target = nullptr;
             switch (letter.unicode()) {
@@ -58,18 +72,29 @@ bool ReadTextPoints(TTextFile& F, const QString& Template)
             default: break;
             }
             if (target && !ValReal(field, *target)) {
-                if (!Prompt().AskOkAbort(QStringLiteral("Linia %1 Błędny format liczby [%2]").arg(counter).arg(field)))
+                // Not finite: passed over as a point of no coordinate system.
+                const bool wild = NonFiniteNumber(field.toLatin1().toStdString());
+                if (!wild && points > 0
+                    && !Prompt().AskOkAbort(QStringLiteral("Linia %1 Błędny format liczby [%2]").arg(counter).arg(field)))
                     return false;
+                asked = !wild && points > 0;
                 bad = true;
                 break;
             }
             tokens.Next(QString(), delimiters, field);
         }
-        if (!bad)
+        if (bad || WildPoint(x, y) || !std::isfinite(h)) {
+            // The user was told of the line already when asked.
+            if (!asked)
+                PassOverLine();
+        } else {
             MapObjects->Add(new T_Free_Point(number, x, y, h, code, ActiveLayer, ActiveColor));
+            ++points;
+        }
     }
     if (F.LineTooLong()) {
-        ShowError(QStringLiteral("Zbyt długa linia w pliku: dalsza część pliku nie została wczytana"));
+        ShowError(QStringLiteral("Zbyt długa linia w pliku %1: dalsza część pliku nie została wczytana")
+                      .arg(ImportFileName()));
         return false;
     }
     return true;
@@ -77,5 +102,6 @@ bool ReadTextPoints(TTextFile& F, const QString& Template)
 
 bool ImportTextPoints(const QString& FileName, const QString& Template)
 {
-    return ReadExchangeFile(FileName, [&Template](TTextFile& F) { return ReadTextPoints(F, Template); });
+    return ReadExchangeFile(
+        FileName, [&Template](TTextFile& F) { return ReadTextPoints(F, Template); }, TReadResult::Objects);
 }

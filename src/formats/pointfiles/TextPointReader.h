@@ -7,10 +7,13 @@
 
 class TTextFile;
 
-// Reads the file into the open map as one undo step. A number field that
-// does not convert asks "Linia %d Błędny format liczby [%s]" with OK (the
-// line makes no point) and Abort (the import ends; the points before it
-// stay). False when the file cannot be opened, a line is too long or the
-// user aborts.
+// Reads the file into the open map as one undo step. Once a line has made
+// a point, a number field that does not convert asks "Linia %d Błędny
+// format liczby [%s]" with OK (the line makes no point) and Abort (the
+// import ends; the points before it stay); before, such a line is passed
+// over unasked. Lines with control characters, with such numbers or with
+// coordinates beyond every coordinate system are passed over and counted
+// (TImportScope). False when the file cannot be opened, holds no point, a
+// line is too long or the user aborts.
 bool ImportTextPoints(const QString& FileName, const QString& Template);
 bool ReadTextPoints(TTextFile& F, const QString& Template);

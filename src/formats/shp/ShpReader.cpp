@@ -6,6 +6,7 @@
 #include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
+#include "document/io/ExchangeFile.h"
 #include "platform/UserPrompt.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -99,10 +101,19 @@ bool ImportShp(const QString& FileName)
     SHPGetInfo(shp.get(), &count, &type, lower, upper);
 
     TUndoStep undo;
-    const QString layerName = QFileInfo(FileName).fileName().section(QLatin1Char('.'), 0, 0);
-    const int found = FindOrAddLayer(layerName, true, 0);
-    const unsigned layer = found < 0 ? 0u : unsigned(found);
-    int unreadable = 0;
+    TImportScope scope(FileName);
+    // The layer named after the file, made with the first line: a file of
+    // no line leaves the map as it was.
+    std::optional<unsigned> layer;
+    const auto layerOfFile = [&layer, &FileName] {
+        if (!layer) {
+            const QString layerName = QFileInfo(FileName).fileName().section(QLatin1Char('.'), 0, 0);
+            const int found = FindOrAddLayer(layerName, true, 0);
+            layer = found < 0 ? 0u : unsigned(found);
+        }
+        return *layer;
+    };
+    int unreadable = 0, lines = 0;
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<SHPObject, ObjectDestroyer> shape;
         if (std::size_t(i) < inside.size() && inside[std::size_t(i)])
@@ -123,15 +134,32 @@ bool ImportShp(const QString& FileName)
                                                   : shape->nVertices;
             if (end <= first)
                 continue;
-            auto* line = new T_Line(0, 0, layer, ActiveColor, 0, 1.3);
-            for (int v = first; v < end; ++v)
-                line->AddPoint(shape->padfY[v], shape->padfX[v]);
-            MapObjects->Add(line);
+            auto line = std::make_unique<T_Line>(0, 0, 0, ActiveColor, 0, 1.3);
+            for (int v = first; v < end; ++v) {
+                // A vertex of no coordinate system is passed over.
+                if (WildPoint(shape->padfY[v], shape->padfX[v]))
+                    PassOverLine();
+                else
+                    line->AddPoint(shape->padfY[v], shape->padfX[v]);
+            }
+            if (line->Count() == 0)
+                continue;
+            line->LayerNumber = layerOfFile();
+            MapObjects->Add(line.release());
+            ++lines;
         }
     }
+    QString told;
     if (unreadable > 0)
-        ShowError(QStringLiteral("Nie udało się odczytać %1 obiektów pliku SHP %2.")
-                      .arg(unreadable)
-                      .arg(QDir::toNativeSeparators(FileName)));
+        told = QStringLiteral("Nie udało się odczytać %1 obiektów pliku SHP %2.")
+                   .arg(unreadable)
+                   .arg(QDir::toNativeSeparators(FileName));
+    if (lines == 0) {
+        ShowError(told.isEmpty() ? NothingReadText(FileName) : told + QStringLiteral("\r\n") + NothingReadText(FileName));
+        return false;
+    }
+    if (!told.isEmpty())
+        ShowError(told);
+    scope.TellPassedOver();
     return true;
 }

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -108,6 +109,15 @@ bool StrippedStartsWith(std::string_view Line, std::string_view Start)
     return k == Start.size();
 }
 
+// A point of no coordinate system: its line is passed over and counted.
+bool WildSwdePoint(const PktSwdeT& Entry)
+{
+    if (!WildPoint(Entry.x, Entry.y))
+        return false;
+    PassOverLine();
+    return true;
+}
+
 // The point objects: free points for those with a number, and every one
 // into the index.
 void ReadPointObjects(TSwdeReader& R, ClassCache& Classes)
@@ -123,7 +133,7 @@ void ReadPointObjects(TSwdeReader& R, ClassCache& Classes)
         PktSwdeT entry;
         entry.id = R.Field().substr(0, IdLength);
         entry.idr = R.Field().substr(0, IdLength);
-        if (!R.ReadSwdePoint(ref, entry))
+        if (!R.ReadSwdePoint(ref, entry) || WildSwdePoint(entry))
             continue;
         R.AddToIndex(entry);
         while (R.ReadLine(raw)) {
@@ -154,7 +164,8 @@ void ReadInnerRings(TSwdeReader& R, unsigned Layer, int Code)
         PktSwdeT entry;
         std::string_view ref;
         while (R.ReadSwdePoint(ref, entry))
-            ring->AddPoint(entry.x, entry.y);
+            if (!WildSwdePoint(entry))
+                ring->AddPoint(entry.x, entry.y);
     }
 }
 
@@ -184,6 +195,8 @@ void ReadLineObjects(TSwdeReader& R, ClassCache& Classes)
         PktSwdeT entry;
         R.InnerRingNext = false;
         while (R.ReadSwdePoint(ref, entry)) {
+            if (WildSwdePoint(entry))
+                continue;
             object->AddPoint(entry.x, entry.y);
             sumX += entry.x;
             sumY += entry.y;
@@ -334,8 +347,12 @@ bool TSwdeReader::ReadSwdePoint(std::string_view& Ref, PktSwdeT& Entry)
     const std::string_view kind = Field();
     bool result = false;
     if (kind == "G") {
-        Entry.x = ParseReal(Field());
-        Entry.y = ParseReal(Field());
+        // Written as "nan" or "inf": a point of no coordinate system
+        // (WildSwdePoint), where ParseReal would read 0.
+        const std::string_view xs = Field(), ys = Field();
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        Entry.x = NonFiniteNumber(xs) ? none : ParseReal(xs);
+        Entry.y = NonFiniteNumber(ys) ? none : ParseReal(ys);
         Entry.h = ParseReal(Field(true));
         result = true;
     } else if (kind == "P") {
@@ -395,6 +412,7 @@ bool ImportSwde(const QString& FileName)
     }
     DotSeparatorScope dot;
     TUndoStep undo;
+    TImportScope scope(FileName);
     const int before = MapObjects->Count();
     ClassCache classes;
     ReadPointObjects(reader, classes);
@@ -406,5 +424,8 @@ bool ImportSwde(const QString& FileName)
     if (tooLong)
         ShowError(QStringLiteral("Plik %1 ma zbyt długi wiersz: jego dalsza część nie została wczytana")
                       .arg(QDir::toNativeSeparators(FileName)));
-    return ReadSomething(FileName, before);
+    if (!ReadSomething(FileName, before))
+        return false;
+    scope.TellPassedOver();
+    return true;
 }

@@ -233,10 +233,15 @@ private:
             TCommaFields f(line_);
             f.Next();
             const std::string_view number = f.Next();
-            X = ParseReal(f.Next());
-            Y = ParseReal(f.Next());
+            const std::string_view xs = f.Next(), ys = f.Next();
+            X = ParseReal(xs);
+            Y = ParseReal(ys);
             H = ParseReal(f.Next());
             Number = Decode(number);
+            if (WildPoint(X, Y) || NonFiniteNumber(xs) || NonFiniteNumber(ys) || HasControlCharacters(Number)) {
+                PassOverLine();
+                continue;
+            }
             int id = 0;
             const auto r = std::from_chars(number.data(), number.data() + number.size(), id);
             if (!number.empty() && r.ec == std::errc() && r.ptr == number.data() + number.size()) {
@@ -311,6 +316,10 @@ private:
         int horiz = 0, vert = 0;
         TangoJustOfDigit(digit, horiz, vert);
         const QString value = Decode(text);
+        if (WildPoint(x, y) || HasControlCharacters(value)) {
+            PassOverLine();
+            return;
+        }
         font_.Italic = true;
         font_.Underline = value.contains(QStringLiteral("||"));
         const double size = 4 * height;
@@ -365,14 +374,15 @@ bool ReadTango(TTextFile& F)
 {
     TTangoImport import(F);
     if (!import.Options()) {
-        ShowError(QStringLiteral("To nie jest plik w formacie TANGO"));
+        ShowError(QStringLiteral("To nie jest plik w formacie TANGO: %1").arg(ImportFileName()));
         return false;
     }
     TUndoGroup undo;
     TAttributeIndexScope attributes;
     import.Objects();
     if (F.LineTooLong()) {
-        ShowError(QStringLiteral("Zbyt długa linia w pliku TANGO: dalsza część pliku nie została wczytana"));
+        ShowError(QStringLiteral("Zbyt długa linia w pliku TANGO %1: dalsza część pliku nie została wczytana")
+                      .arg(ImportFileName()));
         return false;
     }
     return true;

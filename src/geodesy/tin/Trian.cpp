@@ -1,5 +1,6 @@
 #include "geodesy/tin/Trian.h"
 
+#include "document/io/ExchangeFile.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>
@@ -681,6 +682,10 @@ TTriangulation TTriangulation::CreateFromFile(const QString& Name)
         }
         p = next;
     }
+    // No point: there is nothing to build a model of, which the model's
+    // own checks would report as an area spanned by nothing.
+    if (t.Punkty.empty())
+        throw std::runtime_error(NothingReadText(Name).toStdString());
     return t;
 }
 

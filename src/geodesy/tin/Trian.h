@@ -37,8 +37,8 @@ public:
 
     TTriangulation() = default;
     // Reads "x y z" per line (the rest of a line is skipped); throws
-    // std::runtime_error with a Polish message when the file cannot be read
-    // or a line does not start with three numbers.
+    // std::runtime_error with a Polish message when the file cannot be read,
+    // a line does not start with three numbers or no line holds a point.
     static TTriangulation CreateFromFile(const QString& Name);
 
     void Clear();

@@ -1,0 +1,400 @@
+// Every import refuses a file it reads nothing from, naming the file and
+// leaving the open map as it was; lines of numbers that are not finite or
+// lie beyond every coordinate system, or of texts with control characters,
+// are passed over and counted; DXF lines may end in CR alone.
+#include "ExchangeSupport.h"
+
+#include "document/io/ExchangeFile.h"
+#include "formats/dgn/DgnImport.h"
+#include "formats/dxf/DxfReader.h"
+#include "formats/ewmapa/EwmapaPointReader.h"
+#include "formats/ewmapa/EwmapaReader.h"
+#include "formats/geomap/GeoMapReader.h"
+#include "formats/pointfiles/P89Reader.h"
+#include "formats/pointfiles/TextPointReader.h"
+#include "formats/shp/ShpReader.h"
+#include "formats/swde/SwdeReader.h"
+#include "formats/tango/TangoReader.h"
+#include "support/ObjectsOf.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace {
+
+struct TImport {
+    const char* name;
+    const char* extension;
+    bool (*run)(const QString&);
+};
+
+// The imports as File > Import and tvdtool call them.
+const TImport Imports[] = {
+    {"DXF", "dxf", [](const QString& F) { return ImportDxf(F); }},
+    {"tekst XYH", "txt", [](const QString& F) { return ImportTextPoints(F, QStringLiteral("nxyhk")); }},
+    {"EWMAPA", "ewm", [](const QString& F) { return ImportEwmapa(F); }},
+    {"EWMAPA punkty", "txt", [](const QString& F) { return ImportEwmapaPoints(F); }},
+    {"EWMAPA działki", "txt", [](const QString& F) { return ImportEwmapaParcels(F); }},
+    {"P89", "p89", [](const QString& F) { return ImportP89Points(F) >= 0; }},
+    {"GEO-MAP", "gmp", [](const QString& F) { return ImportGeoMap(F); }},
+    {"TANGO", "tng", [](const QString& F) { return ImportTango(F); }},
+    {"SWDE", "swd", [](const QString& F) { return ImportSwde(F); }},
+    {"SHP", "shp", [](const QString& F) { return ImportShp(F); }},
+    {"DGN", "dgn", [](const QString& F) { return ImportDgn(F); }},
+};
+
+QByteArray RandomBytes(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray bytes(count, '\0');
+    for (char& c : bytes)
+        c = char(random() & 0xFF);
+    return bytes;
+}
+
+// One P89 record: the number, then X, Y and the height.
+QByteArray P89Record(const QByteArray& number, double x, double y)
+{
+    QByteArray r(P89RecordSize, '\0');
+    r[0] = char(number.size());
+    std::memcpy(r.data() + 1, number.constData(), std::size_t(std::min<qsizetype>(number.size(), 10)));
+    const double v[3] = {x, y, 0};
+    std::memcpy(r.data() + 11, v, sizeof v);
+    return r;
+}
+
+QByteArray Crlf(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& l : lines)
+        bytes += cp1250::encode(l) + "\r\n";
+    return bytes;
+}
+
+// The extent of the map's objects.
+struct TExtent {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+};
+TExtent MapExtent()
+{
+    TExtent e;
+    for (T_Node* n : *MapObjects)
+        n->GetMax(e.minX, e.minY, e.maxX, e.maxY);
+    return e;
+}
+
+int RunTool(const QStringList& args, QByteArray* errors)
+{
+    QProcess p;
+    p.start(ToolPath(), args);
+    p.waitForFinished(120000);
+    *errors = p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+} // namespace
+
+class ImportSaysNothingRead : public ExchangeTest {};
+
+// Empty, random and plain-text files, each through every import: refused,
+// the file named in the message, the open map (its objects, layers and
+// extent) as it was.
+TEST_F(ImportSaysNothingRead, EveryImportRefusesEmptyRandomAndPlainTextNamingTheFile)
+{
+    const QByteArray plain = cp1250::encode(QStringLiteral(
+        "Zażółć gęślą jaźń.\r\nTo jest zwykły tekst, nie mapa: ani punktów, ani linii.\r\nKoniec.\r\n"));
+    const struct {
+        const char* kind;
+        QByteArray bytes;
+    } files[] = {{"pusty", QByteArray()}, {"losowy", RandomBytes(2000, 66)}, {"tekst", plain}};
+    for (const TImport& import : Imports) {
+        for (const auto& file : files) {
+            SCOPED_TRACE(std::string(import.name) + " " + file.kind);
+            MapObjects->RemoveList();
+            ClearLayerList();
+            MapLayers->Add(new T_Layer(1, QStringLiteral("ISTNIEJĄCA"), 255, 0, 1.3, 0, false));
+            MapObjects->Add(new T_Free_Point(QStringLiteral("1"), 5500000, 7500000, 0, QString(), 1, clBlack));
+            MapObjects->Add(new T_Free_Point(QStringLiteral("2"), 5500100, 7500100, 0, QString(), 1, clBlack));
+            const TExtent before = MapExtent();
+            const QString in = Write(QStringLiteral("%1.%2").arg(QLatin1String(file.kind), QLatin1String(import.extension)),
+                                     file.bytes);
+            KeepingPrompt prompt;
+            bool read = true;
+            {
+                ScopedPrompt scope(prompt);
+                read = import.run(in);
+            }
+            EXPECT_FALSE(read);
+            const QString told = prompt.Messages.join(QLatin1Char('\n'));
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(in))) << told.toStdString();
+            EXPECT_EQ(MapObjects->Count(), 2);
+            EXPECT_EQ(MapLayers->Count(), 1);
+            const TExtent after = MapExtent();
+            EXPECT_EQ(after.minX, before.minX);
+            EXPECT_EQ(after.maxX, before.maxX);
+            EXPECT_EQ(after.minY, before.minY);
+            EXPECT_EQ(after.maxY, before.maxY);
+        }
+    }
+}
+
+// The DXF keeps its own words, with the file's name.
+TEST_F(ImportSaysNothingRead, DxfWithoutEntitiesKeepsItsMessageWithTheFile)
+{
+    const QString in = Write(QStringLiteral("naglowek.dxf"), "0\r\nSECTION\r\n2\r\nHEADER\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n");
+    KeepingPrompt prompt;
+    {
+        ScopedPrompt scope(prompt);
+        EXPECT_FALSE(ImportDxf(in));
+    }
+    ASSERT_EQ(prompt.Messages.size(), 1);
+    EXPECT_EQ(prompt.Messages[0],
+              QStringLiteral("Brak zawartości sekcji ENTITIES w pliku ") + QDir::toNativeSeparators(in));
+}
+
+// tvdtool: exit 1, the file named on standard error, no map written; the
+// terrain model of an empty file says that nothing was read.
+TEST_F(ImportSaysNothingRead, ToolExitsOneNamingTheFile)
+{
+    const struct {
+        const char* verb;
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"import-dxf", "pusty.dxf", QByteArray()},
+        {"import-dxf", "losowy.dxf", RandomBytes(2000, 7)},
+        {"import-dxf", "tekst.dxf", "Ala ma kota\nkot ma Ale\n"},
+        {"import-text-points", "pusty.txt", QByteArray()},
+        {"import-text-points", "smieci.txt", "nr x y\nto nie punkty\nani to\n" + RandomBytes(500, 3)},
+        {"import-ewmapa", "pusty.ewm", QByteArray()},
+        {"import-ewmapa", "tekst.ewm", "Ala ma kota\r\n"},
+        {"import-p89", "losowy.p89", RandomBytes(2000, 66)},
+        {"import-tango", "pusty.tng", QByteArray()},
+        {"import-ewmapa-parcels", "tekst.txt", "Ala ma kota\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = Write(QString::fromLatin1(c.name), c.bytes);
+        const QString out = home->File(QStringLiteral("out.tvd"));
+        QFile::remove(out);
+        QByteArray errors;
+        EXPECT_EQ(RunTool({QLatin1String(c.verb), in, out}, &errors), 1) << errors.constData();
+        EXPECT_TRUE(errors.contains(QFile::encodeName(QDir::toNativeSeparators(in)))) << errors.constData();
+        // Garbage asks no question per line.
+        EXPECT_FALSE(errors.contains("[ok]")) << errors.constData();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+    const QString empty = Write(QStringLiteral("pusty.xyz"), QByteArray());
+    QByteArray errors;
+    EXPECT_EQ(RunTool({QStringLiteral("triangulate"), empty, home->File(QStringLiteral("t.txt"))}, &errors), 1);
+    EXPECT_TRUE(errors.contains("nie ma niczego, co można wczytać")) << errors.constData();
+    EXPECT_TRUE(errors.contains(QFile::encodeName(empty))) << errors.constData();
+}
+
+class ImportPassesOverWildLines : public ExchangeTest {};
+
+// Two good points among lines of "nan", "inf", 1e281, a number beyond
+// 1e8 m and texts with control characters: the two points are read, the
+// rest passed over, and their count told naming the file.
+TEST_F(ImportPassesOverWildLines, CountedAndToldForEveryTextImport)
+{
+    const struct {
+        const char* name;
+        bool (*run)(const QString&);
+        QByteArray bytes;
+        int points;     // free points read
+        int passedOver; // lines told
+    } cases[] = {
+        {"punkty.txt", [](const QString& F) { return ImportTextPoints(F, QStringLiteral("nxyhk")); },
+         Crlf({"1 5500000 7500000 1", "2 nan 7500000 1", "3 5500000 inf 1", "4 1e281 7500000 1",
+               "5 5500000 100000000 1", QStringLiteral("6\x01 5500000 7500000 1"), "7 5500010 7500010 2"}),
+         2, 5},
+        {"ewmapa.txt", [](const QString& F) { return ImportEwmapaPoints(F); },
+         Crlf({"1 5500000 7500000", "2 nan 7500000", "3 5500000 -inf", "4 1e281 7500000", "5 -1e8 7500000",
+               QStringLiteral("6\x7f 5500000 7500000"), "7 5500010 7500010"}),
+         2, 5},
+        {"mapa.gmp", [](const QString& F) { return ImportGeoMap(F); },
+         Crlf({"*1101 0 0 0 1 0 0", " 1           5500000.000 7500000.000", "*1101 0 0 0 1 0 0",
+               " 2           nan 7500000.000", "*1101 0 0 0 1 0 0", " 3           5500000.000 1e281",
+               "*1101 0 0 0 1 0 0", QStringLiteral(" 4\x02          5500000.000 7500000.000"), "*1101 0 0 0 1 0 0",
+               " 5           5500010.000 7500010.000"}),
+         2, 3},
+        {"mapa.tng", [](const QString& F) { return ImportTango(F); },
+         Crlf({"[OPCJE]", "[OBIEKTY]", "A,S,1,,0,", "B,1,5500000,7500000,0", "A,S,1,,0,", "B,2,inf,7500000,0",
+               "A,S,1,,0,", "B,3,5500000,1e281,0", "A,S,1,,0,", QStringLiteral("B,4\x03,5500000,7500000,0"),
+               "A,S,1,,0,", "B,5,5500010,7500010,0"}),
+         0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapObjects->RemoveList();
+        const QString in = Write(QString::fromLatin1(c.name), c.bytes);
+        KeepingPrompt prompt;
+        {
+            ScopedPrompt scope(prompt);
+            EXPECT_TRUE(c.run(in));
+        }
+        if (c.points > 0) {
+            EXPECT_EQ(ObjectsOf<T_Free_Point>().size(), std::size_t(c.points));
+        }
+        const TExtent e = MapExtent();
+        EXPECT_TRUE(e.minX >= 5499000 && e.maxX <= 5501000 && e.minY >= 7499000 && e.maxY <= 7501000)
+            << e.minX << " " << e.minY << " " << e.maxX << " " << e.maxY;
+        ASSERT_EQ(prompt.Messages.size(), 1) << prompt.Messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(prompt.Messages[0], PassedOverText(in, c.passedOver));
+    }
+    // TANGO: the two good symbols.
+    EXPECT_EQ(ObjectsOf<T_Symbol>().size(), 2u);
+}
+
+// An EWMAPA drawing: the segment of wild ends and the text with a control
+// character are passed over, the rest read.
+TEST_F(ImportPassesOverWildLines, EwmapaDrawingRecords)
+{
+    const QString in = Write(QStringLiteral("rys.ewm"),
+                             Crlf({"****", "LINIE 151", "0 0 16 100.0 200.0 110.0 200.0 0 0.50",
+                                   "0 0 16 100.0 1e281 110.0 200.0 0 0.50", "0 0 16 nan 200.0 110.0 200.0 0 0.50",
+                                   "0 0 16 110.0 200.0 110.0 215.5 0 0.50", "**", "TEKSTY 249",
+                                   "0 0 100.0 200.0 2.5 0 0 \"dobry\"", QStringLiteral("0 0 100.0 200.0 2.5 0 0 \"z\x01y\"")}));
+    KeepingPrompt prompt;
+    {
+        ScopedPrompt scope(prompt);
+        EXPECT_TRUE(ImportEwmapa(in));
+    }
+    EXPECT_EQ(ObjectsOf<T_Line>().size(), 2u);
+    EXPECT_EQ(ObjectsOf<T_Text>().size(), 1u);
+    EXPECT_EQ(prompt.Messages, QStringList{PassedOverText(in, 3)});
+}
+
+// P89 records of wild coordinates or numbers of bytes that are no
+// Windows-1250 text are passed over; merged into an open map, the map's
+// extent stays that of its survey.
+TEST_F(ImportPassesOverWildLines, P89RecordsKeepTheOpenMapsExtent)
+{
+    MapObjects->Add(new T_Free_Point(QStringLiteral("a"), 5500000, 7500000, 0, QString(), 0, clBlack));
+    MapObjects->Add(new T_Free_Point(QStringLiteral("b"), 5500500, 7500500, 0, QString(), 0, clBlack));
+    const TExtent before = MapExtent();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString in = Write(QStringLiteral("mix.p89"),
+                             P89Record("12", 5500100, 7500100) + P89Record("13", 1e281, -1e281)
+                                 + P89Record("14", inf, 7500000) + P89Record("15", 5500000, 1e8)
+                                 + P89Record(QByteArray("\x81\x90\x01", 3), 5500200, 7500200)
+                                 + P89Record("16", 5500300, 7500300));
+    KeepingPrompt prompt;
+    {
+        ScopedPrompt scope(prompt);
+        EXPECT_EQ(ImportP89Points(in), 2);
+    }
+    EXPECT_EQ(prompt.Messages, QStringList{PassedOverText(in, 4)});
+    EXPECT_EQ(MapObjects->Count(), 4);
+    const TExtent after = MapExtent();
+    EXPECT_EQ(after.minX, before.minX);
+    EXPECT_EQ(after.maxX, before.maxX);
+    EXPECT_EQ(after.minY, before.minY);
+    EXPECT_EQ(after.maxY, before.maxY);
+    for (T_Free_Point* p : ObjectsOf<T_Free_Point>())
+        EXPECT_FALSE(HasControlCharacters(p->Number)) << p->Number.toStdString();
+}
+
+// Through the tool: 2,000 random bytes merged --into a map are refused,
+// exit 1, and no map is written over the open one.
+TEST_F(ImportPassesOverWildLines, RandomP89IntoAMapIsRefusedByTheTool)
+{
+    const QString base = home->File(QStringLiteral("base.tvd"));
+    const QString good = Write(QStringLiteral("good.p89"), P89Record("1", 5500000, 7500000));
+    QByteArray errors;
+    ASSERT_EQ(RunTool({QStringLiteral("import-p89"), good, base}, &errors), 0) << errors.constData();
+    const QByteArray map = ReadBytes(base);
+    const QString random = Write(QStringLiteral("random.p89"), RandomBytes(2000, 66));
+    const QString out = home->File(QStringLiteral("merged.tvd"));
+    EXPECT_EQ(RunTool({QStringLiteral("import-p89"), random, out, QStringLiteral("--into"), base}, &errors), 1);
+    EXPECT_TRUE(errors.contains(QFile::encodeName(random))) << errors.constData();
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_EQ(ReadBytes(base), map);
+}
+
+class DxfCrLineEnds : public ExchangeTest {
+protected:
+    // The objects the import makes of the bytes.
+    int Objects(const QString& name, const QByteArray& bytes)
+    {
+        MapObjects->RemoveList();
+        KeepingPrompt prompt;
+        ScopedPrompt scope(prompt);
+        EXPECT_TRUE(ImportDxf(Write(name, bytes))) << prompt.Messages.join(QLatin1Char('\n')).toStdString();
+        return MapObjects->Count();
+    }
+};
+
+static QByteArray WithLineEnd(QByteArray bytes, const char* end)
+{
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', "\n");
+    return bytes.replace("\n", end);
+}
+
+// The fixture is a drawing with CR alone at its line ends: it reads as
+// the same drawing with LF and with CR LF.
+TEST_F(DxfCrLineEnds, ReadAsManyEntitiesAsWithLf)
+{
+    const QByteArray cr = ReadBytes(SourcePath(QStringLiteral("tests/formats/dxf/texts_cr.dxf")));
+    ASSERT_FALSE(cr.isEmpty());
+    ASSERT_FALSE(cr.contains('\n'));
+    const int lf = Objects(QStringLiteral("lf.dxf"), WithLineEnd(cr, "\n"));
+    EXPECT_GT(lf, 0);
+    EXPECT_EQ(Objects(QStringLiteral("crlf.dxf"), WithLineEnd(cr, "\r\n")), lf);
+    EXPECT_EQ(Objects(QStringLiteral("cr.dxf"), cr), lf);
+}
+
+// A drawing of many lines, read through pieces of the file: a CR LF that
+// the end of a piece cuts in two is one line end, a CR alone one too. The
+// count is the number of LINE entities written, and GDAL's reader (where
+// there is one) counts as many in the LF file.
+TEST_F(DxfCrLineEnds, LineEndsAcrossTheReadersPiecesCountEveryEntity)
+{
+    const int entities = 3000;
+    QByteArray body = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+    for (int i = 0; i < entities; ++i)
+        body += QStringLiteral("0\r\nLINE\r\n8\r\nL\r\n10\r\n%1\r\n20\r\n%2\r\n11\r\n%3\r\n21\r\n%4\r\n")
+                    .arg(5500000 + i)
+                    .arg(7500000 + i % 7)
+                    .arg(5500001 + i)
+                    .arg(7500002)
+                    .toLatin1();
+    body += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    // A comment first, so long that a CR ends the reader's first piece of
+    // 65536 bytes and its LF begins the second.
+    const qsizetype cut = body.lastIndexOf('\r', 65536 - 1 - 8);
+    ASSERT_GT(cut, 0);
+    const QByteArray comment = "999\r\n" + QByteArray(65535 - cut - 7, 'x') + "\r\n";
+    const QByteArray crlf = comment + body;
+    ASSERT_EQ(crlf.at(65535), '\r');
+    ASSERT_EQ(crlf.at(65536), '\n');
+    EXPECT_EQ(Objects(QStringLiteral("crlf.dxf"), crlf), entities);
+    const QByteArray lf = WithLineEnd(crlf, "\n");
+    EXPECT_EQ(Objects(QStringLiteral("lf.dxf"), lf), entities);
+    // CR alone, with a CR at the end of the first piece too.
+    QByteArray cr = WithLineEnd(crlf, "\r");
+    const qsizetype at = cr.lastIndexOf('\r', 65535);
+    cr.insert(4, QByteArray(65535 - at, 'x')); // into the comment
+    ASSERT_EQ(cr.at(65535), '\r');
+    EXPECT_EQ(Objects(QStringLiteral("cr.dxf"), cr), entities);
+    if (HaveProgram(QStringLiteral("ogrinfo"))) {
+        int code = -1;
+        const QByteArray summary = RunCommand(
+            QStringLiteral("ogrinfo"), {QStringLiteral("-so"), QStringLiteral("-al"), home->File(QStringLiteral("lf.dxf"))},
+            QByteArray(), &code);
+        ASSERT_EQ(code, 0);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Feature Count: (\\d+)")).match(QString::fromLatin1(summary));
+        ASSERT_TRUE(m.hasMatch()) << summary.constData();
+        EXPECT_EQ(m.captured(1).toInt(), entities);
+    }
+}
