@@ -273,6 +273,23 @@ TEST_F(ImportPassesOverWildLines, EwmapaDrawingRecords)
     EXPECT_EQ(prompt.Messages, QStringList{PassedOverText(in, 3)});
 }
 
+// A DXF entity reaching 1e281 is passed over, the others read.
+TEST_F(ImportPassesOverWildLines, DxfEntityBeyondEveryCoordinateSystem)
+{
+    const QString in = Write(QStringLiteral("daleko.dxf"),
+                             Crlf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "A", "10", "5500000", "20",
+                                   "7500000", "11", "5500010", "21", "7500010", "0", "LINE", "8", "A", "10", "5500000",
+                                   "20", "7500000", "11", "1e281", "21", "7500010", "0", "POINT", "8", "A", "10",
+                                   "-2e8", "20", "0", "0", "ENDSEC", "0", "EOF"}));
+    KeepingPrompt prompt;
+    {
+        ScopedPrompt scope(prompt);
+        EXPECT_TRUE(ImportDxf(in));
+    }
+    EXPECT_EQ(MapObjects->Count(), 1);
+    EXPECT_EQ(prompt.Messages, QStringList{PassedOverText(in, 2)});
+}
+
 // P89 records of wild coordinates or numbers of bytes that are no
 // Windows-1250 text are passed over; merged into an open map, the map's
 // extent stays that of its survey.

@@ -4,6 +4,7 @@
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
 #include "document/io/TextFile.h"
+#include "document/objects/Tnode.h"
 #include "platform/AtomicFile.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
@@ -108,6 +109,15 @@ QString PassedOverText(const QString& FileName, long Count)
 bool WildCoordinate(double V)
 {
     return !(std::fabs(V) < 1e8);
+}
+
+bool WildExtent(T_Node& Node)
+{
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    Node.GetMax(minX, minY, maxX, maxY);
+    if (minX > maxX && minY > maxY)
+        return false;
+    return WildPoint(minX, minY) || WildPoint(maxX, maxY);
 }
 
 bool NonFiniteNumber(std::string_view S)

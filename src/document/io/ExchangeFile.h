@@ -9,6 +9,7 @@
 #include <string_view>
 
 class TTextFile;
+class T_Node;
 
 // Write fills the file; an exception thrown from it fails the export. A
 // failure shows "Nie można zapisać pliku <Format> <file>: <why>" and gives
@@ -77,6 +78,9 @@ QString PassedOverText(const QString& FileName, long Count);
 // 1e8 m or more from the origin. A record holding one is passed over.
 bool WildCoordinate(double V);
 inline bool WildPoint(double X, double Y) { return WildCoordinate(X) || WildCoordinate(Y); }
+// True when the object reaches beyond every coordinate system (an object
+// of no extent does not).
+bool WildExtent(T_Node& Node);
 // True when S is written as a number that is not finite: "nan", "inf",
 // or one too large for a double ("1e400"). Readers pass its line over
 // where they would end at a field that is no number.

@@ -194,7 +194,10 @@ void TDgnTarget::Add(T_Node* Node)
 {
     if (List)
         List->push_back(Node);
-    else if (Map)
+    else if (Map && WildExtent(*Node)) {
+        PassOverLine();
+        delete Node;
+    } else if (Map)
         Map->Add(Node);
     else
         delete Node;
@@ -272,6 +275,7 @@ bool ImportDgn(const QString& FileName)
         ~StateReset() { state = nullptr; }
     } reset;
     TUndoStep undo;
+    TImportScope scope(FileName);
     TDgnTarget map;
     map.Map = MapObjects;
     const int before = MapObjects->Count();
@@ -285,6 +289,7 @@ bool ImportDgn(const QString& FileName)
     }
     if (MapObjects->Count() == before)
         return aborted ? false : NothingRead(FileName);
+    scope.TellPassedOver();
     MapModified = true;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "document/objects/Tline.h"
 #include "document/objects/Tmemo.h"
 #include "document/Tobjlist.h"
+#include "document/io/ExchangeFile.h"
 #include "document/objects/Tsymbol.h"
 #include "document/objects/TextDxf.h"
 #include "document/objects/Ttext.h"
@@ -337,6 +338,11 @@ void TDxfTarget::Add(T_Node* Node)
         return;
     if (Block) {
         Block->push_back(Node);
+        return;
+    }
+    if (WildExtent(*Node)) {
+        PassOverLine();
+        delete Node;
         return;
     }
     MapObjects->Add(Node);

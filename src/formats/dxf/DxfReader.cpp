@@ -985,6 +985,7 @@ bool ImportDxf(const QString& FileName, const std::function<void(const QStringLi
 {
     DotSeparatorScope separator;
     TUndoStep undo;
+    TImportScope scope(FileName);
     const int before = MapObjects ? MapObjects->Count() : 0;
     QString error;
     bool aborted = false;
@@ -1014,6 +1015,7 @@ bool ImportDxf(const QString& FileName, const std::function<void(const QStringLi
         ShowError(error);
     if (nothing)
         return false;
+    scope.TellPassedOver();
     const QStringList& unknown = DxfUnrecognisedLineTypes();
     if (!unknown.isEmpty()
         && Prompt().AskYesNo(QStringLiteral(
