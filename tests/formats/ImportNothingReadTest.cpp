@@ -90,6 +90,16 @@ TExtent MapExtent()
     return e;
 }
 
+// The map's extent is still Before.
+void ExpectExtent(const TExtent& Before)
+{
+    const TExtent after = MapExtent();
+    EXPECT_EQ(after.minX, Before.minX);
+    EXPECT_EQ(after.maxX, Before.maxX);
+    EXPECT_EQ(after.minY, Before.minY);
+    EXPECT_EQ(after.maxY, Before.maxY);
+}
+
 int RunTool(const QStringList& args, QByteArray* errors)
 {
     QProcess p;
@@ -136,11 +146,7 @@ TEST_F(ImportSaysNothingRead, EveryImportRefusesEmptyRandomAndPlainTextNamingThe
             EXPECT_TRUE(told.contains(QDir::toNativeSeparators(in))) << told.toStdString();
             EXPECT_EQ(MapObjects->Count(), 2);
             EXPECT_EQ(MapLayers->Count(), 1);
-            const TExtent after = MapExtent();
-            EXPECT_EQ(after.minX, before.minX);
-            EXPECT_EQ(after.maxX, before.maxX);
-            EXPECT_EQ(after.minY, before.minY);
-            EXPECT_EQ(after.maxY, before.maxY);
+            ExpectExtent(before);
         }
     }
 }
@@ -311,11 +317,7 @@ TEST_F(ImportPassesOverWildLines, P89RecordsKeepTheOpenMapsExtent)
     }
     EXPECT_EQ(prompt.Messages, QStringList{PassedOverText(in, 4)});
     EXPECT_EQ(MapObjects->Count(), 4);
-    const TExtent after = MapExtent();
-    EXPECT_EQ(after.minX, before.minX);
-    EXPECT_EQ(after.maxX, before.maxX);
-    EXPECT_EQ(after.minY, before.minY);
-    EXPECT_EQ(after.maxY, before.maxY);
+    ExpectExtent(before);
     for (T_Free_Point* p : ObjectsOf<T_Free_Point>())
         EXPECT_FALSE(HasControlCharacters(p->Number)) << p->Number.toStdString();
 }
