@@ -108,7 +108,11 @@ QString PassedOverText(const QString& FileName, long Count)
 
 bool WildCoordinate(double V)
 {
-    return !(std::fabs(V) < 1e8);
+    const double size = std::fabs(V);
+    // Below 1e-20 m but not 0: no measurement gives such a number, nor does
+    // arithmetic on coordinates (their rounding steps are far larger); it
+    // is a binary file's bytes that hold no coordinate.
+    return !(size < 1e8) || (size != 0 && size < 1e-20);
 }
 
 bool WildExtent(T_Node& Node)

@@ -74,8 +74,10 @@ QString ImportFileName();
 // The message of the lines passed over in FileName.
 QString PassedOverText(const QString& FileName, long Count);
 
-// Coordinates no coordinate system of the program reaches: not finite, or
-// 1e8 m or more from the origin. A record holding one is passed over.
+// Coordinates no coordinate system of the program reaches: not finite,
+// 1e8 m or more from the origin, or nearer to 0 than 1e-20 m without being
+// 0 (the bytes of a binary file that hold no coordinate). A record holding
+// one is passed over.
 bool WildCoordinate(double V);
 inline bool WildPoint(double X, double Y) { return WildCoordinate(X) || WildCoordinate(Y); }
 // True when the object reaches beyond every coordinate system (an object
