@@ -222,6 +222,8 @@ TEST_F(DxfImport, ReadErrorNamesTheEntity)
     // An INSERT whose attributes are followed by something else is not read.
     ScriptedPrompt prompt;
     prompt.ExpectOkCancel(QStringLiteral("Błąd odczytu INSERT\r\nBłąd wystąpił w pobliżu linii "), true);
+    // Nothing else in the file: refused.
+    prompt.ExpectMessage(QStringLiteral("nie ma niczego, co można wczytać"));
     ImportUnder(prompt, File(EntitiesOnly({"0", "INSERT", "2", "B", "66", "1", "10", "0", "20", "0", "0", "LINE",
                                            "10", "0", "20", "0", "11", "1", "21", "1"})));
     EXPECT_TRUE(ObjectsOf<T_Symbol>().empty());

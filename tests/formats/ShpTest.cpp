@@ -227,16 +227,26 @@ TEST_F(Shp, PointsArePassedOverAndTheLayerIsTheNameUpToItsFirstDot)
 {
     if (!HaveProgram(QStringLiteral("ogr2ogr")))
         GTEST_SKIP() << "GDAL missing";
-    Import(FromWkt(QStringLiteral("my.roads"), QStringLiteral("POINT"), {QStringLiteral("POINT (1 2)")}));
+    // Points only: nothing read, refused naming the file, and no layer made.
+    const QString points = FromWkt(QStringLiteral("my.roads"), QStringLiteral("POINT"), {QStringLiteral("POINT (1 2)")});
+    {
+        ScriptedPrompt prompt;
+        prompt.ExpectMessage(QStringLiteral("W pliku %1 nie ma niczego, co można wczytać")
+                                 .arg(QDir::toNativeSeparators(points)));
+        ScopedPrompt scope(prompt);
+        EXPECT_FALSE(ImportShp(points));
+        EXPECT_TRUE(prompt.Done());
+        EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+    }
     EXPECT_EQ(MapObjects->Count(), 0);
-    EXPECT_GE(FindOrAddLayer(QStringLiteral("my"), false, 0), 1);
-    MapObjects->RemoveList();
     const int before = MapLayers->Count();
+    EXPECT_LT(FindOrAddLayer(QStringLiteral("my"), false, 0), 1);
     Import(FromWkt(QStringLiteral("my.paths"), QStringLiteral("LINESTRING"),
                    {QStringLiteral("LINESTRING (0 0,1 1)"), QStringLiteral("LINESTRING (2 2,3 3)")}));
     ASSERT_EQ(ObjectsOf<T_Line>().size(), 2u);
     EXPECT_EQ(LayerNameByNumber(ObjectsOf<T_Line>()[1]->LayerNumber), QStringLiteral("my"));
-    EXPECT_EQ(MapLayers->Count(), before);
+    EXPECT_EQ(LayerNameByNumber(ObjectsOf<T_Line>()[0]->LayerNumber), QStringLiteral("my"));
+    EXPECT_EQ(MapLayers->Count(), before + 1);
 }
 
 TEST_F(Shp, OurExportReadsBackThroughAPolishPathAsOneUndoStep)

@@ -6,6 +6,8 @@
 #include <QString>
 
 // Adds the lines to the open map as one undo step. A shapefile that cannot
-// be opened adds nothing and answers false; shapes that cannot be read are
-// counted and the user is told. Either way the user hears of it.
+// be opened or gives no line adds nothing (not even its layer) and answers
+// false; shapes that cannot be read are counted and the user is told, as
+// are vertices beyond every coordinate system, which are passed over.
+// Either way the user hears of it.
 bool ImportShp(const QString& FileName);
