@@ -253,6 +253,7 @@ bool TSwdeReader::Open(const QString& FileName)
 
 bool TSwdeReader::Rewind()
 {
+    HaveLast = false;
     file_.reset();
     if (!lines_->Restart())
         return false;
@@ -307,8 +308,10 @@ bool TSwdeReader::ReadSwdePoint(std::string_view& Ref, PktSwdeT& Entry)
     Ref = {};
     std::string_view raw;
     for (;;) {
-        if (!ReadLine(raw))
+        if (!ReadLine(raw)) {
+            HaveLast = false;
             return false;
+        }
         const std::string_view line = Stripped(raw);
         if (line.size() < 2)
             continue;
