@@ -53,7 +53,7 @@ TEST_F(GeoMapImport, HeightPointsShowTheirHeightRounded)
         const T_Symbol* s = Objects<T_Symbol>()[0];
         EXPECT_EQ(s->Number, QStringLiteral("101"));
         EXPECT_EQ(s->Code, QLatin1String(code));
-        EXPECT_DOUBLE_EQ(s->Angle, 0.25);
+        EXPECT_DOUBLE_EQ(s->Angle, -0.25); // the file's angles run the other way
         EXPECT_DOUBLE_EQ(s->Height, 123.456);
         EXPECT_EQ(Objects<T_Free_Point>()[0]->Number, QStringLiteral("101"));
         const auto shown = AttributeTexts(false);
@@ -223,26 +223,26 @@ TEST_F(GeoMapImport, RoundTripReturnsPositionsCodesAndAttributes)
     ASSERT_EQ(Objects<T_Free_Point>().size(), 2u); // the vertex's and the symbol's
     EXPECT_EQ(Objects<T_Free_Point>()[0]->Number, QStringLiteral("12"));
     EXPECT_EQ(Objects<T_Free_Point>()[1]->Number, QString()); // no number goes out with a symbol
-    // The symbol: position, code, height and attributes; its angle comes
-    // back negated.
+    // The symbol: position, code, height, angle and attributes.
     const auto symbols = Objects<T_Symbol>();
     ASSERT_EQ(symbols.size(), 1u);
     EXPECT_EQ(symbols[0]->Code, QStringLiteral("1101"));
     EXPECT_DOUBLE_EQ(symbols[0]->X, 120);
     EXPECT_DOUBLE_EQ(symbols[0]->Y, 230);
     EXPECT_DOUBLE_EQ(symbols[0]->Height, 101.25);
-    EXPECT_DOUBLE_EQ(symbols[0]->Angle, -0.5);
+    EXPECT_NEAR(symbols[0]->Angle, 0.5, 1e-6);
     EXPECT_EQ(Attr(symbols[0], QStringLiteral("A2")), QStringLiteral("kamień"));
     EXPECT_EQ(Attr(symbols[0], QStringLiteral("A6")), QStringLiteral("0;0"));
     // Texts: every text and memo line comes back as a text of height 0
-    // (the code 7000 carries none) and angle 0 (no direction point); the
-    // letters ż, ó, ł, ń of the code page come back, Ł (163) would come
-    // back as Ó; a value holding "]" ends at its first "]".
+    // (the code 7000 carries none) and of its angle (30 degrees for the
+    // text, 0 for the rest); the letters ż, ó, ł, ń of the code page come
+    // back, Ł (163) would come back as Ó; a value holding "]" ends at its
+    // first "]".
     QStringList texts;
     for (T_Text* t : AttributeTexts(false)) {
         texts << t->Text;
         EXPECT_EQ(t->Font.Size, 0);
-        EXPECT_EQ(t->Angle, 0);
+        EXPECT_NEAR(t->Angle, t->Text == QStringLiteral("Żółw") ? 30 : 0, 1e-4) << t->Text.toStdString();
     }
     EXPECT_EQ(texts, (QStringList{"Żółw", "ul.", "Długa", "12", "Droga", "typ [12", "kamień"}));
     EXPECT_EQ(MazoviaToPolish(cp1250::encode(QStringLiteral("Ł")).toStdString()), QStringLiteral("Ó"));

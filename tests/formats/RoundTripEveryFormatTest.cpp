@@ -54,7 +54,9 @@ struct TObject {
     QString attrName; // set on attribute texts
     double x = 0, y = 0;
     double height = 0;
-    double size = 0; // font size of texts
+    double size = 0;  // font size of texts (their height)
+    double angle = 0; // radians for symbols, degrees for texts
+    double scale = 0; // the map's scale: a font size times it is a height on the ground
     std::vector<std::pair<double, double>> vertices; // absolute
 };
 
@@ -83,10 +85,13 @@ std::vector<TObject> ParseDump(const QByteArray& dump)
     std::map<QString, QString> layers;
     QSet<QString> drawings; // symbol type codes and block names, in capitals
     std::vector<TObject> out;
+    double scale = 0;
     bool inObject = false;
     for (QString line : QString::fromUtf8(dump).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
+        if (line.startsWith(QLatin1String("scale ")))
+            scale = line.mid(6).toDouble();
         if (line.startsWith(QLatin1String("symboltype code=")) || line.startsWith(QLatin1String("block name="))) {
             static const QRegularExpression name(QStringLiteral("^\\w+ \\w+=(\"(?:[^\"\\\\]|\\\\.)*\")"));
             drawings.insert(Unescape(name.match(line).captured(1)).toUpper());
@@ -125,6 +130,7 @@ std::vector<TObject> ParseDump(const QByteArray& dump)
             o.y = real("y");
             o.height = real("height");
             o.size = real("size");
+            o.angle = real("angle");
             out.push_back(o);
             inObject = true;
             continue;
@@ -140,8 +146,10 @@ std::vector<TObject> ParseDump(const QByteArray& dump)
             o.text += (o.text.isEmpty() ? QString() : QStringLiteral("|")) + Unescape(line.mid(q).trimmed());
         }
     }
-    for (TObject& o : out)
+    for (TObject& o : out) {
         o.drawn = o.kind != kSymbol || drawings.contains(o.code.toUpper());
+        o.scale = scale;
+    }
     return out;
 }
 
@@ -156,6 +164,8 @@ enum Field : unsigned {
     fVertices = 64, // a line comes back whole, vertex for vertex (else as
                     // segments that together cover it)
     fName = 128,    // a line's name (the parcel number)
+    fAngle = 256,   // the angle of a symbol or text (to the full turn)
+    fSize = 512,    // the height of a text (its font size)
 };
 
 struct TKindRule {
@@ -163,6 +173,15 @@ struct TKindRule {
     unsigned keeps = 0;  // the fields that come back
     double near = 0;     // how far its place may move (0: the format's precision)
     const char* loss = ""; // what does not come back, and why
+};
+
+struct TContext;
+
+// What an import makes of its own of one kind of object: why, and the test
+// each such object has to pass (nullptr: any).
+struct TExtra {
+    const char* why = nullptr; // nullptr: the import makes none
+    bool (*fits)(const TObject& made, const TContext& c) = nullptr;
 };
 
 struct TFormat {
@@ -174,13 +193,77 @@ struct TFormat {
     QStringList importArgs; // after IN OUT
     double precision;       // of coordinates and heights
     TKindRule rules[kKinds];
-    unsigned extras = 0;               // kinds the import makes of its own (1 << kind)
+    TExtra extras[kKinds] = {};                   // by the kind made
     QString (*layerAs)(const QString&) = nullptr; // the layer name as the format gives it back
     QString (*codeAs)(const QString&) = nullptr;  // the symbol code likewise
     bool parcels = false;              // the parcel file: the named lines alone
     bool pointCodes = false;           // symbols written only under codes beginning with 1 (after the table)
-    bool closedTwice = false;          // a closed line comes back with its closing vertex twice
+    int pieces = 0;                    // lines longer than this come back in pieces of this many vertices
+                                       // sharing their ends (0: whole)
+    const char* piecesWhy = "";
+    bool heightsOnPaper = false;       // text heights in millimetres on paper (else on the ground)
 };
+
+// Places and texts of both listings, gathered once for the extras' tests.
+struct TContext {
+    QSet<QString> symbolPlaces;  // after: where symbols stand
+    QSet<QString> vertexPlaces;  // after: where line vertices lie
+    QSet<QString> lineNames;     // before: the lines' names
+    QSet<QString> attributeValues; // before: the values of the attribute texts
+};
+
+QString PlaceKey(double x, double y)
+{
+    return QStringLiteral("%1 %2").arg(x, 0, 'f', 2).arg(y, 0, 'f', 2);
+}
+
+TContext ContextOf(const std::vector<TObject>& before, const std::vector<TObject>& after)
+{
+    TContext c;
+    for (const TObject& o : after) {
+        if (o.kind == kSymbol)
+            c.symbolPlaces.insert(PlaceKey(o.x, o.y));
+        for (const auto& v : o.vertices)
+            c.vertexPlaces.insert(PlaceKey(v.first, v.second));
+    }
+    for (const TObject& o : before) {
+        if (o.kind == kLine && !o.name.isEmpty())
+            c.lineNames.insert(o.name);
+        if (!o.attrName.isEmpty())
+            c.attributeValues.insert(o.text);
+    }
+    return c;
+}
+
+bool AtSymbol(const TObject& o, const TContext& c)
+{
+    return c.symbolPlaces.contains(PlaceKey(o.x, o.y));
+}
+
+bool AtVertex(const TObject& o, const TContext& c)
+{
+    return c.vertexPlaces.contains(PlaceKey(o.x, o.y));
+}
+
+bool AtSymbolOrVertex(const TObject& o, const TContext& c)
+{
+    return AtSymbol(o, c) || AtVertex(o, c);
+}
+
+bool AnAttributeValue(const TObject& o, const TContext& c)
+{
+    return c.attributeValues.contains(o.text);
+}
+
+bool ALineName(const TObject& o, const TContext& c)
+{
+    return c.lineNames.contains(o.text);
+}
+
+bool LampPost(const TObject& o, const TContext&)
+{
+    return o.code == QLatin1String("SLU");
+}
 
 QString UpperCase(const QString& s)
 {
@@ -200,6 +283,12 @@ QString EwmapaName(const QString& s)
     return DxfName(s).toUpper();
 }
 
+// Everything a kind of object has, for the table's check that every field
+// not kept is named as a loss.
+constexpr unsigned Whole[kKinds] = {fLayer | fCode | fNumber | fHeight, fLayer | fLineCode | fVertices,
+                                    fLayer | fCode | fNumber | fHeight | fAngle, fLayer | fText | fAngle | fSize,
+                                    fLayer | fText | fAngle | fSize};
+
 // The formats written and read, each with the tables its commands propose,
 // and what each cannot hold.
 std::vector<TFormat> Formats()
@@ -212,19 +301,23 @@ std::vector<TFormat> Formats()
                  {sym, SymbolTablePath("DxfSym.tkd"), lin, SymbolTablePath("DxfLin.tkd")}, 0.0001,
                  {{kPoint, fLayer | fHeight, 0, "a POINT holds no number nor code"},
                   {kLine, fLayer | fLineCode | fVertices, 0, "layer names without blanks (R12)"},
-                  {kSymbol, fLayer | fCode, 0, "block names in capitals"},
-                  {kText, fLayer | fText},
-                  {kText, fLayer | fText, 15, "a TEXT for each line"}}});
+                  {kSymbol, fLayer | fCode | fHeight | fAngle, 0, "an INSERT holds no number; block names in capitals"},
+                  {kText, fLayer | fText | fAngle | fSize},
+                  {kText, fLayer | fText | fAngle | fSize, 15, "a TEXT for each line"}}});
     f.back().layerAs = &DxfName;
     f.back().codeAs = &UpperCase;
 
     f.push_back({"DGN", "dgn", "export-dgn", "import-dgn", {}, {}, 0.01,
                  {{none.as, 0, 0, "the export writes no free points"},
                   {kLine, fVertices, 0, "levels are numbers: no layer names"},
-                  {kSymbol, fCode, 5, "a cell stands at the lower-left corner of its drawing; names in capitals"},
-                  {kText, fText, 40, "texts come back left- and bottom-justified, moved by up to their width"},
-                  {kText, fText, 15, "a text element for each line"}}});
+                  {kSymbol, fCode | fAngle, 5,
+                   "a cell holds no number nor height and stands at the lower-left corner of its drawing; names in"
+                   " capitals"},
+                  {kText, fText | fAngle | fSize, 40, "texts come back left- and bottom-justified, moved by up to their width"},
+                  {kText, fText | fAngle | fSize, 15, "a text element for each line"}}});
     f.back().codeAs = &UpperCase;
+    f.back().pieces = 100;
+    f.back().piecesWhy = "the export writes a line in pieces of at most 100 vertices sharing their ends";
 
     f.push_back({"SHP", "shp", "export-shp", "import-shp", {}, {}, 1e-6,
                  {{none.as, 0, 0, "lines only"},
@@ -235,14 +328,10 @@ std::vector<TFormat> Formats()
 
     f.push_back({"SWDE", "swd", "export-swde", "import-swde", {}, {}, 0.0006,
                  {{kPoint, fNumber | fHeight, 0, "objects take the layer and code of their class"},
-                  {kLine, fVertices, 0,
-                   "objects take the layer and code of their class; a closed line comes back with its closing vertex"
-                   " twice (the closing vertex and \"PZ;\")"},
+                  {kLine, fVertices, 0, "objects take the layer and code of their class"},
                   {none.as, 0, 0, "points and lines only"},
                   {none.as, 0, 0, "points and lines only"},
                   {none.as, 0, 0, "points and lines only"}}});
-
-    f.back().closedTwice = true;
 
     f.push_back({"EWMAPA", "ewm", "export-ewmapa", "import-ewmapa",
                  {QStringLiteral("--layers"), sym, SymbolTablePath("Num2Lit.tkd"), lin, SymbolTablePath("Lin2Num.tkd")},
@@ -250,10 +339,11 @@ std::vector<TFormat> Formats()
                  {{none.as, 0, 0, "the drawing holds no free points"},
                   {kLine, fLayer, 0,
                    "lines as their segments; line codes come back as their line style's; layer names in capitals"},
-                  {kSymbol, fLayer | fCode, 0, "no symbol number nor height"},
-                  {kText, fLayer | fText},
-                  {kMemo, fLayer | fText}},
-                 1u << kSymbol}); // a lamp (515a) brings its post "SLU" along
+                  {kSymbol, fLayer | fCode | fAngle, 0, "no symbol number nor height"},
+                  {kText, fLayer | fText | fAngle | fSize},
+                  {kMemo, fLayer | fText | fAngle | fSize}}});
+    f.back().extras[kSymbol] = {"a lamp (515a) brings its post \"SLU\" along", &LampPost};
+    f.back().heightsOnPaper = true;
     f.back().layerAs = &EwmapaName;
 
     f.push_back({"EWMAPA parcels", "txt", "export-ewmapa-parcels", "import-ewmapa-parcels", {}, {}, 0.005,
@@ -261,19 +351,23 @@ std::vector<TFormat> Formats()
                   {kLine, fVertices | fName, 0, "the parcels alone, without layer and code"},
                   {none.as, 0, 0, "the parcels alone"},
                   {none.as, 0, 0, "the parcels alone"},
-                  {none.as, 0, 0, "the parcels alone"}},
-                 (1u << kPoint) | (1u << kText)});
+                  {none.as, 0, 0, "the parcels alone"}}});
+    f.back().extras[kPoint] = {"the file's points at the parcels' vertices", &AtVertex};
+    f.back().extras[kText] = {"each parcel's number as a text", &ALineName};
     f.back().parcels = true;
 
     f.push_back({"GEO-MAP", "gmp", "export-geomap", "import-geomap", {sym, SymbolTablePath("Sym2Gmap.tkd"), lin, SymbolTablePath("Lin2Gmap.tkd")},
                  {sym, SymbolTablePath("Gmap2num.tkd"), lin, SymbolTablePath("Gmap2lin.tkd")}, 0.0006,
                  {{none.as, 0, 0, "free points are not written"},
                   {kLine, fVertices, 0, "the layer is named by the GEO-MAP code; codes shared"},
-                  {kSymbol, fCode | fHeight, 0,
-                   "the layer is named by the GEO-MAP code; codes the table does not make point codes are not written"},
-                  {kText, fText, 0, "no layer, height nor angle"},
-                  {kText, fText, 15, "a text for each line"}},
-                 (1u << kPoint) | (1u << kText)});
+                  {kSymbol, fCode | fHeight | fAngle, 0,
+                   "the export writes no symbol number; the layer is named by the GEO-MAP code; codes the table does"
+                   " not make point codes are not written"},
+                  {kText, fText | fAngle, 0, "no layer; no height: the export writes every text under the code 7000"},
+                  {kText, fText | fAngle, 15, "a text for each line"}}});
+    f.back().extras[kPoint] = {"a point object is a symbol and a free point; a numbered vertex a free point",
+                               &AtSymbolOrVertex};
+    f.back().extras[kText] = {"the export writes the attribute texts as texts too", &AnAttributeValue};
     f.back().codeAs = &UpperCase;
     f.back().pointCodes = true;
 
@@ -281,9 +375,10 @@ std::vector<TFormat> Formats()
                  {sym, SymbolTablePath("Lit2Num.tkd"), lin, SymbolTablePath("Lit2Lin.tkd")}, 0.0006,
                  {{kSymbol, fNumber | fHeight, 0, "free points come back as symbols 203"},
                   {kLine, fLineCode | fVertices, 0, "the layer is named by the code"},
-                  {kSymbol, fCode | fHeight, 0, "the layer is named by the code"},
-                  {kText, fText, 0, "the layer is that of the object before"},
-                  {kMemo, fText, 0, "the layer is that of the object before"}}});
+                  {kSymbol, fCode | fNumber | fHeight | fAngle, 0, "the layer is named by the code"},
+                  {kText, fText | fAngle | fSize, 0, "the layer is that of the object before"},
+                  {kMemo, fText | fAngle | fSize, 0, "the layer is that of the object before"}}});
+    f.back().heightsOnPaper = true;
     return f;
 }
 
@@ -364,13 +459,12 @@ public:
         }
         return nullptr;
     }
-    int Unused() const { return int(std::count(used_.begin(), used_.end(), false)); }
-    const TObject* FirstUnused() const
+    template <class Visit>
+    void ForEachUnused(Visit&& visit) const
     {
         for (std::size_t i = 0; i < items_.size(); ++i)
             if (!used_[i])
-                return items_[i];
-        return nullptr;
+                visit(*items_[i]);
     }
 
 private:
@@ -398,6 +492,29 @@ QString Describe(const TObject& o)
     return s;
 }
 
+// The map file keeps angles to four decimals (of radians for symbols, of
+// degrees for texts) and every format writes them at least as finely: a
+// symbol that comes back a full turn apart is rounded on each side.
+constexpr double AngleTolerance = 1.0001e-4;
+
+// Whether b points elsewhere than a, a full turn being no turn.
+bool Turned(const TObject& a, const TObject& b)
+{
+    const double full = a.kind == kSymbol ? 2 * M_PI : 360;
+    return std::fabs(std::remainder(a.angle - b.angle, full)) > AngleTolerance;
+}
+
+// Whether b's text is as high as a's: on paper (the font size) for a
+// format that writes heights in millimetres on paper; else on the ground,
+// as a format without the map's scale brings a text back at the new map's
+// scale, in font sizes (whole numbers) of that scale.
+bool Resized(const TObject& a, const TObject& b, bool onPaper)
+{
+    if (onPaper)
+        return a.size != b.size;
+    return std::fabs(a.size * a.scale - b.size * b.scale) > 0.5 * b.scale;
+}
+
 // The differences of the kept fields, one line each.
 QStringList Differences(const TFormat& f, unsigned keeps, const TObject& a, const TObject& b)
 {
@@ -418,6 +535,14 @@ QStringList Differences(const TFormat& f, unsigned keeps, const TObject& a, cons
         out << QStringLiteral("text \"%1\" came back as \"%2\"").arg(a.text, b.text);
     if ((keeps & fName) && a.name != b.name)
         out << QStringLiteral("name \"%1\" came back as \"%2\"").arg(a.name, b.name);
+    if ((keeps & fAngle) && Turned(a, b))
+        out << QStringLiteral("angle %1 came back as %2").arg(a.angle, 0, 'f', 6).arg(b.angle, 0, 'f', 6);
+    if ((keeps & fSize) && Resized(a, b, f.heightsOnPaper))
+        out << QStringLiteral("text height %1 at 1:%2 came back as %3 at 1:%4")
+                   .arg(a.size)
+                   .arg(a.scale)
+                   .arg(b.size)
+                   .arg(b.scale);
     return out;
 }
 
@@ -477,16 +602,27 @@ QStringList Compare(const TFormat& f, const std::vector<TObject>& before, const 
             }
             continue;
         }
-        auto placed = [&](const TObject& o) {
-            if (a.kind != kLine)
-                return true;
-            if (f.closedTwice && a.vertices.size() > 2 && a.vertices.front() == a.vertices.back()) {
-                auto twice = a.vertices;
-                twice.push_back(twice.back());
-                return SameVertices(twice, o.vertices, tol);
+        if (a.kind == kLine && f.pieces > 0 && int(a.vertices.size()) > f.pieces) {
+            // Pieces of at most f.pieces vertices, each beginning at the
+            // last vertex of the one before.
+            for (std::size_t first = 0; first + 1 < a.vertices.size(); first += std::size_t(f.pieces) - 1) {
+                const std::size_t end = std::min(a.vertices.size(), first + std::size_t(f.pieces));
+                const std::vector<std::pair<double, double>> piece(a.vertices.begin() + std::ptrdiff_t(first),
+                                                                   a.vertices.begin() + std::ptrdiff_t(end));
+                auto same = [&](const TObject& o) { return SameVertices(piece, o.vertices, tol); };
+                const TObject* b = in.Take(piece.front().first, piece.front().second, tol, same);
+                if (!b)
+                    b = in.Take(piece.back().first, piece.back().second, tol, same);
+                if (!b) {
+                    problems << QStringLiteral("lost the piece from vertex %1 of the %2").arg(first).arg(Describe(a));
+                    continue;
+                }
+                for (const QString& d : Differences(f, rule.keeps, a, *b))
+                    problems << Describe(a) + QStringLiteral(": ") + d;
             }
-            return SameVertices(a.vertices, o.vertices, tol);
-        };
+            continue;
+        }
+        auto placed = [&](const TObject& o) { return a.kind != kLine || SameVertices(a.vertices, o.vertices, tol); };
         auto equal = [&](const TObject& o) { return placed(o) && Differences(f, rule.keeps, a, o).isEmpty(); };
         const TPlace p = PlaceOf(a);
         const TPlace last = a.vertices.empty() ? p : TPlace{a.vertices.back().first, a.vertices.back().second};
@@ -505,11 +641,23 @@ QStringList Compare(const TFormat& f, const std::vector<TObject>& before, const 
         for (const QString& d : Differences(f, rule.keeps, a, *b))
             problems << Describe(a) + QStringLiteral(": ") + d;
     }
-    for (int k = 0; k < kKinds; ++k)
-        if (!(f.extras & (1u << k)) && index[k]->Unused() > 0)
-            problems << QStringLiteral("%1 objects more than were written, as %2")
-                            .arg(index[k]->Unused())
-                            .arg(Describe(*index[k]->FirstUnused()));
+    // What is left over: only what the format's import makes of its own,
+    // each such object where that rule puts it.
+    const TContext context = ContextOf(before, after);
+    for (int k = 0; k < kKinds; ++k) {
+        const TExtra& extra = f.extras[k];
+        int unexpected = 0;
+        const TObject* first = nullptr;
+        index[k]->ForEachUnused([&](const TObject& o) {
+            if (extra.why && (!extra.fits || extra.fits(o, context)))
+                return;
+            if (!first)
+                first = &o;
+            ++unexpected;
+        });
+        if (unexpected > 0)
+            problems << QStringLiteral("%1 objects more than were written, as %2").arg(unexpected).arg(Describe(*first));
+    }
     return problems;
 }
 
@@ -579,6 +727,27 @@ protected:
         MapObjects->RemoveList();
         return out;
     }
+    // The map with a closed line of 150 vertices more, on the layer and
+    // line code of its first closed line: longer than a DGN piece.
+    void AddLongClosedLine(const QString& map)
+    {
+        ASSERT_TRUE(LoadMapFile(map));
+        const T_Line* model = nullptr;
+        for (T_Node* n : *MapObjects)
+            if (auto* line = dynamic_cast<T_Line*>(n); line && line->Closed() && !model)
+                model = line;
+        ASSERT_NE(model, nullptr);
+        const T_Real_Point centre = model->GetPoint(0);
+        auto* line = new T_Line(0, 0, model->LayerNumber, model->PColor, model->LineCode, model->Width);
+        constexpr int n = 150;
+        for (int i = 0; i < n; ++i)
+            line->AddPoint(centre.X + 40 + 25 * std::cos(2 * M_PI * i / n), centre.Y + 25 * std::sin(2 * M_PI * i / n));
+        line->AddPoint(line->GetPoint(0).X, line->GetPoint(0).Y);
+        line->SetExtends();
+        MapObjects->Add(line);
+        ASSERT_TRUE(SaveMapFile(map, MapFileVersion));
+        MapObjects->RemoveList();
+    }
 };
 
 TEST_F(RoundTripEveryFormat, RoundTripEveryFormatKeepsWhatTheFormatHolds)
@@ -590,6 +759,7 @@ TEST_F(RoundTripEveryFormat, RoundTripEveryFormatKeepsWhatTheFormatHolds)
     int rc = -1;
     RunCommand(tool, {QStringLiteral("gen"), QStringLiteral("300"), generated}, QByteArray(), &rc);
     ASSERT_EQ(rc, 0);
+    AddLongClosedLine(generated);
     const struct {
         const char* name;
         QString file;
@@ -644,6 +814,19 @@ TEST_F(RoundTripEveryFormat, RoundTripEveryFormatKeepsWhatTheFormatHolds)
     EXPECT_GT(std::count_if(genObjects.begin(), genObjects.end(),
                             [](const TObject& o) { return o.kind == kSymbol && !o.drawn; }),
               10);
+    // And what the comparison has to see: turned symbols and texts, symbols
+    // with and without a number and with a height, a closed line longer
+    // than a DGN piece.
+    auto count = [&](auto&& holds) { return std::count_if(genObjects.begin(), genObjects.end(), holds); };
+    EXPECT_GT(count([](const TObject& o) { return o.kind == kSymbol && std::fabs(std::sin(o.angle)) > 0.1; }), 5);
+    EXPECT_GT(count([](const TObject& o) { return o.kind == kText && std::fabs(std::sin(o.angle * M_PI / 180)) > 0.1; }), 5);
+    EXPECT_GT(count([](const TObject& o) { return o.kind == kSymbol && o.number.isEmpty(); }), 5);
+    EXPECT_GT(count([](const TObject& o) { return o.kind == kSymbol && !o.number.isEmpty(); }), 5);
+    EXPECT_GT(count([](const TObject& o) { return o.kind == kSymbol && o.height != 0; }), 5);
+    EXPECT_GT(count([](const TObject& o) {
+                  return o.kind == kLine && o.vertices.size() > 100 && o.vertices.front() == o.vertices.back();
+              }),
+              0);
 
     for (const TFormat& f : formats)
         for (const auto& m : maps) {
@@ -664,16 +847,22 @@ TEST_F(RoundTripEveryFormat, RoundTripEveryFormatKeepsWhatTheFormatHolds)
 // format says what a round trip loses.
 TEST_F(RoundTripEveryFormat, RoundTripEveryFormatLossesAreNamed)
 {
-    const unsigned whole[kKinds] = {fLayer | fCode | fNumber | fHeight, fLayer | fLineCode | fVertices,
-                                    fLayer | fCode | fNumber | fHeight, fLayer | fText, fLayer | fText};
     const QString readme = QString::fromUtf8(ReadBytes(SourcePath(QStringLiteral("README.md"))));
     ASSERT_FALSE(readme.isEmpty());
     for (const TFormat& f : Formats()) {
         for (int k = 0; k < kKinds; ++k) {
             const TKindRule& r = f.rules[k];
-            if (r.as != Kind(k) || (r.keeps & whole[k]) != whole[k]) {
+            if (r.as != Kind(k) || (r.keeps & Whole[k]) != Whole[k]) {
                 EXPECT_STRNE(r.loss, "") << f.name << ", " << KindNames[k];
             }
+            // Whatever an import makes of its own is said, and checked.
+            if (f.extras[k].why) {
+                EXPECT_STRNE(f.extras[k].why, "") << f.name << ", " << KindNames[k];
+                EXPECT_NE(f.extras[k].fits, nullptr) << f.name << ", " << KindNames[k];
+            }
+        }
+        if (f.pieces > 0) {
+            EXPECT_STRNE(f.piecesWhy, "") << f.name;
         }
         EXPECT_TRUE(readme.contains(QStringLiteral("Round trip of %1:").arg(QLatin1String(f.name)))) << f.name;
     }

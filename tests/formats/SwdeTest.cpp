@@ -18,6 +18,7 @@
 #include "support/ObjectsOf.h"
 
 #include <QFile>
+#include <cmath>
 
 namespace {
 
@@ -122,8 +123,8 @@ TEST_F(Swde, TheExportReadsBack)
     const auto lines = ObjectsOf<T_Line>();
     ASSERT_EQ(lines.size(), 2u);
     ExpectVertices(lines[0], {{5000, 3000}, {5010, 3000}});
-    // The closing vertex and the "PZ;" point: six.
-    ExpectVertices(lines[1], {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}, {0, 0}});
+    // The closing vertex once: the "PZ;" after it adds no second one.
+    ExpectVertices(lines[1], {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}});
     EXPECT_TRUE(lines[1]->Name.isEmpty());
     EXPECT_EQ(LayerNameByNumber(lines[1]->LayerNumber), QStringLiteral("G5DZE"));
     EXPECT_EQ(lines[1]->LineCode, 0);
@@ -132,8 +133,8 @@ TEST_F(Swde, TheExportReadsBack)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->Text, QStringLiteral("12/3"));
     EXPECT_EQ(LayerNameByNumber(texts[0]->LayerNumber), QStringLiteral("G5IDD"));
-    EXPECT_DOUBLE_EQ(texts[0]->X, 20.0 / 6);
-    EXPECT_DOUBLE_EQ(texts[0]->Y, 20.0 / 6);
+    EXPECT_DOUBLE_EQ(texts[0]->X, 20.0 / 5);
+    EXPECT_DOUBLE_EQ(texts[0]->Y, 20.0 / 5);
     EXPECT_DOUBLE_EQ(texts[0]->Angle, 0);
     EXPECT_DOUBLE_EQ(texts[0]->HideBackground, HideBackgroundOff);
     EXPECT_EQ(texts[0]->Font, Cfg.SymbolNumberFont);
@@ -282,6 +283,59 @@ TEST_F(Swde, ARingStartDoesNotOutliveItsImport)
     const auto lines = ObjectsOf<T_Line>();
     ASSERT_EQ(lines.size(), 3u);
     ExpectVertices(lines[2], {{1, 2}, {0, 0}});
+}
+
+// A closed line goes out with its closing vertex and "PZ;" and comes back
+// with the closing vertex once, however long it is; a file of another
+// program whose ring ends on a point other than its first is still closed
+// by its "PZ;".
+TEST_F(Swde, SwdeClosingOnce)
+{
+    auto* square = new T_Line(0, 0, 0, clBlack, 0, 1.3);
+    for (auto [x, y] : {std::pair{0., 0.}, {0., 10.}, {10., 10.}, {10., 0.}, {0., 0.}})
+        square->AddPoint(x, y);
+    MapObjects->Add(square);
+    auto* ring = new T_Line(0, 0, 0, clBlack, 0, 1.3);
+    for (int i = 0; i < 130; ++i)
+        ring->AddPoint(100 + 20 * std::cos(i * 2 * M_PI / 130), 100 + 20 * std::sin(i * 2 * M_PI / 130));
+    ring->AddPoint(ring->GetPoint(0).X, ring->GetPoint(0).Y);
+    MapObjects->Add(ring);
+    const QString path = Export();
+    EXPECT_EQ(Bytes(path).count("PZ;"), 2);
+    MapObjects->RemoveList();
+    Import(path);
+    auto lines = ObjectsOf<T_Line>();
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectVertices(lines[0], {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}});
+    EXPECT_EQ(lines[1]->Count(), 131);
+    EXPECT_TRUE(lines[1]->Closed());
+
+    const struct {
+        const char* name;
+        QStringList points;
+        std::vector<std::pair<double, double>> vertices;
+    } cases[] = {
+        {"ends elsewhere: closed by the PZ",
+         {"P,G,0,0,;", "P,G,0,5,;", "P,G,5,5,;", "PZ;"},
+         {{0, 0}, {0, 5}, {5, 5}, {0, 0}}},
+        {"ends on its first point: not closed again",
+         {"P,G,0,0,;", "P,G,0,5,;", "P,G,5,5,;", "P,G,0,0,;", "PZ;"},
+         {{0, 0}, {0, 5}, {5, 5}, {0, 0}}},
+        {"ends a millimetre off its first point: closed by the PZ",
+         {"P,G,0,0,;", "P,G,0,5,;", "P,G,5,5,;", "P,G,0.001,0,;", "PZ;"},
+         {{0, 0}, {0, 5}, {5, 5}, {0.001, 0}, {0, 0}}},
+        {"passes its first point on the way: closed by the PZ",
+         {"P,G,0,0,;", "P,G,0,5,;", "P,G,0,0,;", "P,G,5,5,;", "PZ;"},
+         {{0, 0}, {0, 5}, {0, 0}, {5, 5}, {0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapObjects->RemoveList();
+        Import(File(QStringList{Header, "RO,,G5DZE,1,1,11;", "GL;", "K,+;"} + c.points + QStringList{"GX;", "X;"}));
+        lines = ObjectsOf<T_Line>();
+        ASSERT_EQ(lines.size(), 1u);
+        ExpectVertices(lines[0], c.vertices);
+    }
 }
 
 TEST_F(Swde, CodesGoThroughTheRecodeTablesInForce)

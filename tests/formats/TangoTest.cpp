@@ -85,8 +85,8 @@ TEST_F(Tango, TextRecordsAngleJustificationAndLines)
         double angle;
         int horiz, vert;
     } cases[] = {
-        {"D,1,\"t\",1,2,0,7,2.5", 0, 0, 0},   {"D,1,\"t\",1,2,100,5,2.5", 0, 1, 1},
-        {"D,1,\"t\",1,2,50,3,2.5", 45, 2, 2}, {"D,1,\"t\",1,2,300,9,2.5", 180, 2, 0},
+        {"D,1,\"t\",1,2,0,7,2.5", 0, 0, 0},   {"D,1,\"t\",1,2,100,5,2.5", 90, 1, 1},
+        {"D,1,\"t\",1,2,50,3,2.5", 45, 2, 2}, {"D,1,\"t\",1,2,300,9,2.5", -90, 2, 0}, // a text keeps (-180, 180]
     };
     for (const auto& c : cases) {
         MapObjects->RemoveList();
@@ -242,7 +242,7 @@ TEST_F(Tango, RoundTripReturnsPositionsCodesAndAttributes)
     }
     EXPECT_EQ(MapViewport->Scale, 500);
     // The free point comes back as a symbol of code 203; the symbol with
-    // its number, height and attribute, its angle as 2 pi - angle.
+    // its number, height, angle and attribute.
     const auto symbols = Objects<T_Symbol>();
     ASSERT_EQ(symbols.size(), 2u);
     EXPECT_EQ(symbols[0]->Code, QStringLiteral("203"));
@@ -252,7 +252,7 @@ TEST_F(Tango, RoundTripReturnsPositionsCodesAndAttributes)
     EXPECT_EQ(symbols[1]->Number, QStringLiteral("7"));
     EXPECT_DOUBLE_EQ(symbols[1]->X, 120);
     EXPECT_DOUBLE_EQ(symbols[1]->Y, 230);
-    EXPECT_NEAR(symbols[1]->Angle, 2 * std::numbers::pi - 0.5, 1e-6);
+    EXPECT_NEAR(symbols[1]->Angle, 0.5, 1e-6);
     EXPECT_EQ(Attr(symbols[1], QStringLiteral("A2")), QStringLiteral("kamień"));
     // The line with its code and A1 (the GESUT type stays behind); the arc
     // as a line through three of its points.
@@ -265,18 +265,51 @@ TEST_F(Tango, RoundTripReturnsPositionsCodesAndAttributes)
     EXPECT_EQ(lines[0]->GetGesutType(), QString());
     EXPECT_EQ(lines[1]->Count(), 3);
     EXPECT_NEAR(lines[1]->GetPoint(1).X, 107.071, 1e-9);
-    // The text keeps its justification and size; its angle comes back as
-    // 90 - angle. The memo keeps its lines.
+    // The text keeps its angle, justification and size. The memo keeps its
+    // lines.
     const auto texts = AttributeTexts(false);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->Text, QStringLiteral("Żółw"));
-    EXPECT_NEAR(texts[0]->Angle, 60, 1e-4);
+    EXPECT_NEAR(texts[0]->Angle, 30, 1e-4);
     EXPECT_EQ(texts[0]->HorizJust, 1);
     EXPECT_EQ(texts[0]->VertJust, 1);
     EXPECT_EQ(texts[0]->Font.Size, 10);
     const auto memos = Objects<T_Memo>();
     ASSERT_EQ(memos.size(), 1u);
     EXPECT_EQ(memos[0]->VerseList, (QStringList{"ul.", "Długa", "12"}));
+}
+
+// A symbol without a number goes out as "@Nr" and comes back without one;
+// a numbered one keeps its number. In any file "@Nr" is no number: no
+// symbol and no free point at a line's vertex is numbered so.
+TEST_F(Tango, TangoNoNumberReadsBackAsNone)
+{
+    MapObjects->Add(new T_Symbol(QString(), 10, 20, 0, 1, QStringLiteral("1101"), 0, clBlack));
+    MapObjects->Add(new T_Symbol(QStringLiteral("12"), 30, 40, 0, 1, QStringLiteral("1101"), 0, clBlack));
+    const QByteArray out = Export();
+    EXPECT_TRUE(out.contains("\r\nB,@Nr,10.000,20.000,1.000,0\r\n")) << out.toStdString();
+    MapObjects->RemoveList();
+    {
+        ScopedPrompt scope(prompt);
+        ASSERT_TRUE(ImportTango(home->File(QStringLiteral("out.tng"))));
+    }
+    auto symbols = Objects<T_Symbol>();
+    ASSERT_EQ(symbols.size(), 2u);
+    EXPECT_EQ(symbols[0]->Number, QString());
+    EXPECT_EQ(symbols[1]->Number, QStringLiteral("12"));
+
+    MapObjects->RemoveList();
+    ASSERT_TRUE(Import(Head + QStringList{"A,1101,1,,0,", "B,@Nr,1,2,3,0", "A,4,2,,0,", "B,@Nr,5,6,7,1",
+                                          "B,8,9,10,11,1", "A,1101,1,,0,", "B,@NrX,1,2,3,0"}));
+    symbols = Objects<T_Symbol>();
+    ASSERT_EQ(symbols.size(), 2u);
+    EXPECT_EQ(symbols[0]->Number, QString());
+    EXPECT_EQ(symbols[1]->Number, QStringLiteral("@NrX")); // only the mark itself
+    const auto points = Objects<T_Free_Point>();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0]->Number, QStringLiteral("8"));
+    ASSERT_EQ(Objects<T_Line>().size(), 1u);
+    EXPECT_EQ(Objects<T_Line>()[0]->Count(), 2);
 }
 
 // The tool's export of the sample map is the file kept beside this test;

@@ -578,7 +578,9 @@ T_Node* Insert_::ToTervanda(TDxfTarget& Target, const OptMatrix&, double, double
 {
     if (!visible)
         return nullptr;
-    auto* symbol = new T_Symbol(QString(), p1.y, p1.x, insert_rotation, 0, RecodeSymbolCode(blockname),
+    // The insertion point's z is the symbol's height, as the export writes
+    // it (and as a POINT's z is a free point's).
+    auto* symbol = new T_Symbol(QString(), p1.y, p1.x, insert_rotation, p1.z, RecodeSymbolCode(blockname),
                                 ActiveLayer, colour);
     symbol->ReScaleX = scale.y;
     symbol->ReScaleY = scale.x;

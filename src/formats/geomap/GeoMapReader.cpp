@@ -95,6 +95,14 @@ std::string_view Bracketed(std::string_view S)
     return S.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1);
 }
 
+// The angle of a symbol or text object line in radians: the export writes
+// each angle with its sign reversed, so the import reverses it back (and
+// keeps an angle of 0 free of a minus sign).
+double ObjectLineAngle(double Value)
+{
+    return Value == 0 ? 0.0 : -Value;
+}
+
 int NearestInt(double V)
 {
     const double r = std::nearbyint(V);
@@ -163,7 +171,7 @@ private:
             LineObject(code, codeText, value, layer, colour);
             break;
         case GeoMapObjectKind::Text:
-            TextObject(code, layer, colour);
+            TextObject(code, value, layer, colour);
             break;
         case GeoMapObjectKind::Other:
             break;
@@ -182,7 +190,7 @@ private:
         x_ = x;
         y_ = y;
         const QString symbolCode = RecodeSymbolCode(codeText);
-        auto* symbol = new T_Symbol(number, x, y, value, h, symbolCode, layer, colour);
+        auto* symbol = new T_Symbol(number, x, y, ObjectLineAngle(value), h, symbolCode, layer, colour);
         MapObjects->Add(symbol);
         MapObjects->Add(new T_Free_Point(number, x, y, h, symbolCode, layer, colour));
         if (code == "1811" || code == "1812") {
@@ -242,7 +250,7 @@ private:
             Flush(line, x_, y_);
     }
 
-    void TextObject(const std::string& code, unsigned layer, TColor colour)
+    void TextObject(const std::string& code, double angle, unsigned layer, TColor colour)
     {
         // The text line first: an object line before it ends the object.
         for (;;) {
@@ -272,7 +280,9 @@ private:
         y_ = y;
         const int tenths = StrictInt(std::string_view(code).substr(std::min<std::size_t>(2, code.size()), 3));
         font_.Size = NearestInt(tenths / 10.0 * 4);
-        auto* text = new T_Text(x, y, 0, HideBackgroundOff, font_, MazoviaToPolish(value), layer, colour);
+        // The object line's angle, unless a direction point follows.
+        auto* text = new T_Text(x, y, ObjectLineAngle(angle) * DegreesPerRadian, HideBackgroundOff, font_,
+                                MazoviaToPolish(value), layer, colour);
         MapObjects->Add(text);
         current_ = text;
         double x2 = 0, y2 = 0;

@@ -266,6 +266,7 @@ bool TSwdeReader::Open(const QString& FileName)
 
 bool TSwdeReader::Rewind()
 {
+    HaveLast = false;
     file_.reset();
     if (!lines_->Restart())
         return false;
@@ -320,25 +321,39 @@ bool TSwdeReader::ReadSwdePoint(std::string_view& Ref, PktSwdeT& Entry)
     Ref = {};
     std::string_view raw;
     for (;;) {
-        if (!ReadLine(raw))
+        if (!ReadLine(raw)) {
+            HaveLast = false;
             return false;
+        }
         const std::string_view line = Stripped(raw);
         if (line.size() < 2)
             continue;
-        if (Contains(line, "X;"))
+        if (Contains(line, "X;")) {
+            HaveLast = false;
             return false;
+        }
         // An inner ring ends the points of the ring being read: a hole
         // is never joined to its outline.
         if (Contains(line, "K,-;")) {
             InnerRingNext = true;
+            HaveLast = false;
             return false;
         }
-        if (Contains(line, "GL;"))
+        if (Contains(line, "GL;")) {
             RingStartPending = true;
+            HaveLast = false;
+        }
         if (Contains(line, "PZ;")) {
+            // A ring that already ends on its first point (as the export
+            // writes a closed line) is not closed a second time.
+            if (HaveLast && LastX == RingStartX && LastY == RingStartY)
+                continue;
             Entry.x = RingStartX;
             Entry.y = RingStartY;
             Entry.h = 0;
+            LastX = Entry.x;
+            LastY = Entry.y;
+            HaveLast = true;
             return true;
         }
         if (Field(line) == "P")
@@ -368,6 +383,9 @@ bool TSwdeReader::ReadSwdePoint(std::string_view& Ref, PktSwdeT& Entry)
         RingStartX = Entry.x;
         RingStartY = Entry.y;
     }
+    HaveLast = result;
+    LastX = Entry.x;
+    LastY = Entry.y;
     return result;
 }
 

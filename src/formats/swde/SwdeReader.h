@@ -50,7 +50,8 @@ public:
     // Reads lines up to the next point line and delivers its point: its
     // coordinates, the point of the index it refers to ("P" by id, "K" by
     // idr; Ref receives the reference), or the ring's first point for a
-    // "PZ;". False at the record's end ("X;" anywhere in a line), at the end
+    // "PZ;" (passed over when the point delivered before it is that very
+    // point). False at the record's end ("X;" anywhere in a line), at the end
     // of the file, for a reference that finds nothing and for a point line
     // of another kind.
     // Ref is the reference's bytes, valid until the next read.
@@ -88,6 +89,10 @@ private:
     // import, so a "PZ;" before any ring gives (0, 0).
     bool RingStartPending = false;
     double RingStartX = 0, RingStartY = 0;
+    // The point delivered last in the record being read, which a "PZ;"
+    // equal to it does not repeat.
+    bool HaveLast = false;
+    double LastX = 0, LastY = 0;
 
 public:
     // Set when the points of a record stopped at "K,-;": an inner ring

@@ -16,6 +16,9 @@ enum TangoKind : int { tkSymbol = 1, tkLine = 2, tkLine3 = 3, tkText = 4 };
 // More handled lines than this end an import with a message.
 constexpr long TangoLineLimit = 600000;
 
+// The number written for a symbol without one, and read back as none.
+inline constexpr char TangoNoNumber[] = "@Nr";
+
 constexpr double TangoGradsPerRadian = 63.66197723;
 constexpr double TangoDegreesPerRadian = 57.29577951308;
 

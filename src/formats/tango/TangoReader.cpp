@@ -22,7 +22,6 @@
 
 #include <charconv>
 #include <climits>
-#include <numbers>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -61,6 +60,14 @@ private:
     std::string_view s_;
     std::size_t pos_ = 0;
 };
+
+// A symbol's angle in radians from its "A" record's grads: the export
+// writes 400 grads less the symbol's angle, so the import takes it back;
+// 0, the angle of a record without a turn (a free point's), stays 0.
+double SymbolAngleOfGrads(double Grads)
+{
+    return Grads == 0 ? 0.0 : (400 - Grads) / TangoGradsPerRadian;
+}
 
 struct TTangoTooLong {};
 
@@ -156,7 +163,7 @@ private:
         const QString code = Decode(f.Next());
         const int kind = NearestInt(ParseReal(f.Next()));
         const int fileId = NearestInt(ParseReal(f.Next()));
-        const double angle = ParseReal(f.Next()) / TangoGradsPerRadian;
+        const double grads = ParseReal(f.Next());
         double w = ParseReal(f.Next());
         if (kind == tkSymbol) {
             QString number;
@@ -164,7 +171,8 @@ private:
             if (!ReadTangoPoint(number, x, y, h))
                 return;
             layer_ = Layer(code);
-            auto* symbol = new T_Symbol(number, x, y, angle, h, RecodeSymbolCode(code), layer_, clBlack);
+            auto* symbol =
+                new T_Symbol(number, x, y, SymbolAngleOfGrads(grads), h, RecodeSymbolCode(code), layer_, clBlack);
             symbol->NodeID = IdentifierFor(fileId);
             MapObjects->Add(symbol);
             if (fileId != 0 && !symbols_.count(fileId))
@@ -237,7 +245,8 @@ private:
             X = ParseReal(xs);
             Y = ParseReal(ys);
             H = ParseReal(f.Next());
-            Number = Decode(number);
+            // The export's mark of a symbol without a number is no number.
+            Number = number == TangoNoNumber ? QString() : Decode(number);
             if (WildPoint(X, Y) || NonFiniteNumber(xs) || NonFiniteNumber(ys) || HasControlCharacters(Number)) {
                 PassOverLine();
                 continue;
@@ -310,7 +319,8 @@ private:
         f.Next(); // what stands between the quote and the first comma
         const double x = ParseReal(f.Next());
         const double y = ParseReal(f.Next());
-        double angle = ParseReal(f.Next()) / TangoGradsPerRadian;
+        // The export writes a text's angle in grads as it is: degrees back.
+        const double angle = ParseReal(f.Next()) / TangoGradsPerRadian * TangoDegreesPerRadian;
         const int digit = NearestInt(ParseReal(f.Next()));
         const double height = ParseReal(f.Next());
         int horiz = 0, vert = 0;
@@ -324,8 +334,6 @@ private:
         font_.Underline = value.contains(QStringLiteral("||"));
         const double size = 4 * height;
         font_.Size = std::fabs(size) < 100000 ? NearestInt(size) : 0;
-        if (angle != 0)
-            angle = (std::numbers::pi / 2 - angle) * TangoDegreesPerRadian;
         T_Node* made = nullptr;
         if (value.contains(QLatin1Char('|'))) {
             made = new T_Memo(SplitTextLines(value), x, y, angle, HideBackgroundOff, font_, layer_, clBlack);

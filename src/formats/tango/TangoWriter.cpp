@@ -139,7 +139,7 @@ void WriteTango(TTextFile& F)
             TangoAppendFixed(s, RadiansToAngle(1, 2 * std::numbers::pi - sym->Angle), 5);
             s += ',';
             Write(F, s);
-            const QString number = sym->Number.isEmpty() ? QStringLiteral("@Nr") : sym->Number.left(30);
+            const QString number = sym->Number.isEmpty() ? QString::fromLatin1(TangoNoNumber) : sym->Number.left(30);
             WriteNumberedPoint(F, number, sym->X, sym->Y, sym->Height, s);
             break;
         }
