@@ -369,3 +369,27 @@ TEST_F(PointsDlgTest, ChooserOpensATableThroughTheFileDialog)
     SelectPointTableDir(dir);
     EXPECT_EQ(dir, object);
 }
+
+// OK in a chooser whose folder holds no object says so on the hint panel
+// and keeps the chooser open; a later choice clears the panel.
+TEST_F(PointsDlgTest, ChooserOkOnAnEmptyListSaysNothingFound)
+{
+    const QString empty = home->File("puste");
+    ASSERT_TRUE(QDir().mkpath(empty + "/podkatalog"));
+    const auto hint = [this] { return form->HintPanel->isVisible() ? form->HintPanel->text() : QString(); };
+    prompt.ExpectFolder(empty).ExpectFolder(home->File("obiekty"));
+    On<TObjectListDlg>([&](TObjectListDlg& d) {
+        d.DirBtn->click();
+        EXPECT_EQ(d.DirList->count(), 0);
+        d.OKBtn->click();
+        EXPECT_TRUE(d.isVisible()) << "the chooser stays for another folder";
+        EXPECT_EQ(hint(), QStringLiteral("Nie znaleziono obiektów (katalogów z tabelą punktów) w katalogu ") + empty);
+        d.DirBtn->click();
+        EXPECT_EQ(d.DirList->count(), 1);
+        return Press(d.OKBtn, d);
+    });
+    QString dir;
+    SelectPointTableDir(dir);
+    EXPECT_EQ(dir, object);
+    EXPECT_TRUE(hint().isEmpty());
+}
