@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 #include <map>
 
@@ -392,4 +393,51 @@ TEST_F(PointsDlgTest, ChooserOkOnAnEmptyListSaysNothingFound)
     SelectPointTableDir(dir);
     EXPECT_EQ(dir, object);
     EXPECT_TRUE(hint().isEmpty());
+}
+
+// The resizable windows of Ctrl+E open at a size that shows their content,
+// their native windows too, where no window manager sizes them: "Punkty"
+// asking for its folder while it is being shown (no table yet), the
+// chooser it asks with, and "Punkty" over its table; shown again, a window
+// keeps a size the user gave it when the content fits.
+TEST_F(PointsDlgTest, WindowInitialSizeShowsTheContent)
+{
+    const auto fits = [](QWidget& w, const std::string& name) {
+        SCOPED_TRACE(name);
+        const QSize hint = w.sizeHint();
+        EXPECT_GE(w.width(), hint.width());
+        EXPECT_GE(w.height(), hint.height());
+        ASSERT_NE(w.windowHandle(), nullptr);
+        EXPECT_GE(w.windowHandle()->width(), hint.width());
+        EXPECT_GE(w.windowHandle()->height(), hint.height());
+    };
+    const auto ctrlE = [this] {
+        form->activateWindow();
+        QApplication::processEvents();
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(form.get());
+        QTest::keyClick(form->Paper, Qt::Key_E, Qt::ControlModifier);
+    };
+    On<TObjectListDlg>([&](TObjectListDlg& d) {
+        fits(d, "Lista Obiektów");
+        return Press(d.CancelBtn, d);
+    });
+    On<TPointsDlg>([&](TPointsDlg& d) {
+        fits(d, "Punkty without a table");
+        return Press(d.OKBtn, d);
+    });
+    ctrlE();
+    EXPECT_EQ(shown["TObjectListDlg"], 1);
+    EXPECT_EQ(shown["TPointsDlg"], 1);
+
+    form->GetPointTb.DatabaseName = object;
+    const QSize larger = PointsDlg().size() + QSize(60, 40);
+    PointsDlg().resize(larger);
+    On<TPointsDlg>([&](TPointsDlg& d) {
+        fits(d, "Punkty over its table");
+        EXPECT_EQ(d.size(), larger) << "the size the user gave it";
+        return Press(d.OKBtn, d);
+    });
+    ctrlE();
+    EXPECT_EQ(shown["TPointsDlg"], 2);
 }

@@ -277,11 +277,12 @@ TEST_F(TextCodeButtonTest, ParcelBoundaryButtonDrawsLineType113FromTheLineTable)
     EXPECT_EQ(type->Name, name);
     EXPECT_EQ(type->Desc, desc);
 
+    const std::size_t before = All<T_Line>().size();
     for (QPoint q : {QPoint(100, 100), QPoint(300, 100)})
         Click(q);
     const auto lines = All<T_Line>();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]->LineCode, 113);
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines.back()->LineCode, 113);
     SelectArrowTool();
 
     // Once in the catalogue, the button adds no second type of that code.
@@ -296,5 +297,5 @@ TEST_F(TextCodeButtonTest, ParcelBoundaryButtonDrawsLineType113FromTheLineTable)
     QString savedDesc;
     ASSERT_TRUE(saved.LineTypes->GetDescription(113, savedDesc));
     EXPECT_EQ(savedDesc, desc);
-    ASSERT_EQ(saved.Objects->Count(), 1);
+    EXPECT_EQ(saved.Objects->Count(), MapObjects->Count());
 }
