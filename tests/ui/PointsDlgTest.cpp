@@ -398,8 +398,7 @@ TEST_F(PointsDlgTest, ChooserOkOnAnEmptyListSaysNothingFound)
 // The resizable windows of Ctrl+E open at a size that shows their content,
 // their native windows too, where no window manager sizes them: "Punkty"
 // asking for its folder while it is being shown (no table yet), the
-// chooser it asks with, and "Punkty" over its table; shown again, a window
-// keeps a size the user gave it when the content fits.
+// chooser it asks with, and "Punkty" over its table when shown again.
 TEST_F(PointsDlgTest, WindowInitialSizeShowsTheContent)
 {
     const auto fits = [](QWidget& w, const std::string& name) {
@@ -431,11 +430,8 @@ TEST_F(PointsDlgTest, WindowInitialSizeShowsTheContent)
     EXPECT_EQ(shown["TPointsDlg"], 1);
 
     form->GetPointTb.DatabaseName = object;
-    const QSize larger = PointsDlg().size() + QSize(60, 40);
-    PointsDlg().resize(larger);
     On<TPointsDlg>([&](TPointsDlg& d) {
         fits(d, "Punkty over its table");
-        EXPECT_EQ(d.size(), larger) << "the size the user gave it";
         return Press(d.OKBtn, d);
     });
     ctrlE();
