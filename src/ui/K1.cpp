@@ -2,6 +2,7 @@
 
 #include "document/Globals.h"
 #include "document/Tlayer.h"
+#include "document/Tltlist.h"
 #include "document/Tstlist.h"
 #include "document/Utils.h"
 #include "document/render/View.h"
@@ -14,10 +15,12 @@
 #include "ui/PrepareDialog.h"
 #include "ui/SymbolTools.h"
 #include "ui/TextDlg.h"
+#include "ui/TextTools.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -110,6 +113,27 @@ QString TakeSymbolTypeFromTable(const QString& Code1, const QString& Code2)
     return QString();
 }
 
+// The line type of the code in the open line table, copied into the map's
+// catalogue (which the map file keeps) and so into the line box, as the
+// symbol start does with symbols: a map keeps only the types it was given,
+// and a code of the K-1 table need not be among them. False when the table
+// lacks the code too.
+bool TakeLineTypeFromTable(int Code)
+{
+    if (!LineTypes || !MainForm)
+        return false;
+    T_Line_Type_List table;
+    if (!table.Load(MainForm->LineTb.TableName))
+        return false;
+    const T_Line_Type* t = table.FindLineType(Code);
+    if (!t)
+        return false;
+    LineTypes->Add(new T_Line_Type(t->Code, t->Name, t->Desc));
+    MapModified = true;
+    MainForm->ValidateLines();
+    return true;
+}
+
 } // namespace
 
 int ValueForScale(int Scale, int V500, int V1000, int V2000, int V5000)
@@ -175,11 +199,14 @@ void StartTextByCode(const QString& Text, const QString& Layer, int H500, int H1
     dlg.TekstFont.Size = qRound(h / 10.0 * 4);
     dlg.TekstFont.Italic = (Style & 1) != 0;
     dlg.TekstFont.Underline = (Style & 2) != 0;
+    // The dialog reads its boxes back into the font on OK and shows only the
+    // height and italic of the font by itself: the underline box is set here
+    // so that the code's underline survives the dialog.
+    dlg.UnderlineCB->setChecked(dlg.TekstFont.Underline);
     if (!Text.isEmpty())
         dlg.TextEd->setText(Text);
-    // The text panel whose "Tekst poziomy" button would start the text tool
-    // is not part of the program: the dialog holds the size, style and text
-    // for the next text the user enters.
+    // Oblique texts are placed and then turned by a second click.
+    StartTextTool((Style & 8) != 0);
 }
 
 void StartLineByCode(int LineCode, const QString& NumericCode, int W500, int W1000, int W2000, int W5000,
@@ -196,9 +223,16 @@ void StartLineByCode(int LineCode, const QString& NumericCode, int W500, int W10
             }
             return -1;
         };
-        int index = find(LineCode);
-        if (index < 0)
-            index = find(NumericCode.trimmed().toInt());
+        // The line code first, from the map's catalogue or else the table;
+        // the numeric code only when neither has the line code.
+        int index = -1;
+        for (const int code : {LineCode, NumericCode.trimmed().toInt()}) {
+            index = find(code);
+            if (index < 0 && TakeLineTypeFromTable(code))
+                index = find(code);
+            if (index >= 0)
+                break;
+        }
         if (index >= 0) {
             box->setCurrentIndex(index);
             ActiveLineCode = box->itemText(index).trimmed().toInt();

@@ -14,6 +14,7 @@
 #include "formats/recode/dialogs/RecodeDlg.h"
 #include "formats/recode/dialogs/RecodeParamsDlg.h"
 #include "geodesy/calc/dialogs/FieldCalcTools.h"
+#include "geodesy/calc/dialogs/MeasTools.h"
 #include "geodesy/tin/TerrainMap.h"
 #include "geodesy/tin/Trian.h"
 #include "geodesy/sheets/dialogs/Dlgmapgr.h"
@@ -648,6 +649,7 @@ void TMainForm::ArrowBtnClick()
     FinishDrawnLine();
     LeaveTextTools();
     EndLineIntersection();
+    EndAreaOutline();
     // A drag took the popup menu away; choosing the pointer gives it back.
     PopupMenu = MainPopupMenu;
     SetHintPanelText(QString());

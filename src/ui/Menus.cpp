@@ -10,6 +10,7 @@
 #include "document/objects/Tole.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
+#include "geodesy/calc/dialogs/MeasTools.h"
 #include "ui/BlockListDlg.h"
 #include "ui/Cursors.h"
 #include "ui/K1.h"
@@ -380,6 +381,7 @@ void TMainForm::CreateCommandBars()
             toolBefore_ = toolNow_;
             toolNow_ = b;
             LeaveTextTools();
+            EndAreaOutline();
         }
     });
     toolNow_ = ArrowBtn;

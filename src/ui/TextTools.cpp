@@ -12,10 +12,13 @@
 #include "ui/Main.h"
 #include "ui/Tools.h"
 #include "ui/MemoDlg.h"
+#include "ui/ModalDialog.h"
+#include "ui/SmallDialogs.h"
 #include "ui/TextDlg.h"
 #include "ui/Vart_dlg.h"
 #include "ui/WindowHelpers.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTableWidget>
 #include <algorithm>
@@ -30,6 +33,9 @@ namespace {
 // Whether the floating object's outline is on the picture now.
 bool textOutline = false;
 bool memoOutline = false;
+
+// Mode 11 or 12 armed without a text: the next click asks the dialog.
+bool askAtClick = false;
 
 // Mode 9: the memo's state when it was armed (a memo of the map is put back
 // as it was when the tool is left), whether it has been taken out of the
@@ -180,6 +186,44 @@ void StartMemoTurning(T_Memo* Memo, bool FromMap, bool AtOnce)
     ToolMode = tmMemoMove;
 }
 
+void StartTextTool(bool Rotate)
+{
+    LeaveTextTools();
+    askAtClick = true;
+    MTextGlob.PointedT = 0;
+    MTextGlob.TrybInc = false;
+    if (MapViewport)
+        MapViewport->ViewportChanged = false;
+    ToolMode = Rotate ? tmTextRotate : tmText;
+    if (MainForm)
+        MainForm->SetPaperCursor(crText);
+    SetHintPanelText(QStringLiteral("Kliknij w miejsce wstawienia tekstu"));
+}
+
+namespace {
+
+// The click of a tool armed without a text: the dialog is shown and, on
+// OK, the text it holds becomes the floating text at the clicked point.
+// Cancel, or an empty text, leaves the tool waiting for the next click.
+T_Text* AskTextAt(const T_Real_Point& P)
+{
+    TTextDlg& dlg = TextDlg();
+    if (ShowModal(dlg) != mrOk)
+        return nullptr;
+    if (dlg.TextEd->text().trimmed().isEmpty()) {
+        SetHintPanelText(QStringLiteral("Nie wpisano tekstu - kliknij w miejsce wstawienia tekstu"));
+        return nullptr;
+    }
+    SetHintPanelText(QString());
+    askAtClick = false;
+    MTextGlob.SetText(NewTextFromDialog(dlg, P.X, P.Y), false);
+    MTextGlob.TrybInc = dlg.IncCB->isChecked();
+    textOutline = false;
+    return MTextGlob.MyText;
+}
+
+} // namespace
+
 // --- mode 11 --------------------------------------------------------------
 
 void TextPlaceMouseMove(int X, int Y)
@@ -195,10 +239,15 @@ void TextPlaceMouseMove(int X, int Y)
 void TextPlaceMouseDown(int X, int Y, Qt::MouseButton Button)
 {
     T_Text* t = MTextGlob.MyText;
-    if (!t)
+    if (!t && !(askAtClick && Button == Qt::LeftButton)) {
+        if (askAtClick)
+            SelectArrowTool();
         return;
+    }
     T_Real_Point p = PaperToTerrain(X, Y);
     if (MainForm && MainForm->SnapGridBtn->Down() && (!MapObjects || !MapObjects->SnapToGrid(p)))
+        return;
+    if (!t && !(t = AskTextAt(p)))
         return;
     Outline(t, textOutline, false);
     PlaceText(*t, p);
@@ -235,7 +284,15 @@ void TextRotateMouseDown(int X, int Y, Qt::MouseButton Button)
 {
     T_Text* t = MTextGlob.MyText;
     // The right button only pans here.
-    if (!t || Button == Qt::RightButton || MTextGlob.PointedT == 0)
+    if (Button == Qt::RightButton)
+        return;
+    if (!t && askAtClick) {
+        // The place is the click; the next moves turn the text.
+        if (AskTextAt(PaperToTerrain(X, Y)))
+            MTextGlob.PointedT = 2;
+        return;
+    }
+    if (!t || MTextGlob.PointedT == 0)
         return;
     SetHintPanelText(QString());
     if (MTextGlob.PointedT == 1) {
@@ -420,6 +477,7 @@ void LeaveTextTools(bool Redraw)
     }
     MTextGlob.PointedT = 0;
     textOutline = false;
+    askAtClick = false;
     if (T_Memo* m = MemoTool.FloatingMemo) {
         Outline(m, memoOutline, false);
         if (picked.FromMap) {

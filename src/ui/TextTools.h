@@ -59,6 +59,11 @@ T_Memo* NewMemoFromDialog(const TMemoDlg& Dlg, double X, double Y);
 // with Rotate.
 void StartTextPlacing(T_Text* Text, bool Rotate, bool Increment);
 void StartMemoPlacing(T_Memo* Memo, bool IncrementFirst, bool IncrementSecond);
+// Arms mode 11 (mode 12 with Rotate) with no floating text yet: the next
+// left click shows the text dialog as it stands and, on OK, its text goes
+// to the clicked point (mode 12: turned by the next click); the tool then
+// places copies as it does after any start. What a K-1 text code starts.
+void StartTextTool(bool Rotate);
 // Mode 9 over a memo of the map (FromMap: taken out when turning starts,
 // in the same undo step as its placing) or a new one; AtOnce starts
 // turning about the memo's own place at the first move.

@@ -357,3 +357,87 @@ TEST_F(TopologyMenu, LayerIntersectionStopsAtAMissingLayerOrACancelledTarget)
     Click("Przeciciewarstw1");
     EXPECT_EQ(MapLayers->Count(), layers);
 }
+
+namespace {
+
+// A closed square on the layer, added without marking the map changed.
+T_Line* ClosedSquare(double X, double Y, double Side, unsigned Layer, const QString& Name = QString())
+{
+    auto* l = new T_Line(X, Y, Layer, clBlack, 0, 1.3);
+    for (auto [dx, dy] : {std::pair{0.0, 0.0}, {Side, 0.0}, {Side, Side}, {0.0, Side}, {0.0, 0.0}})
+        l->AddPoint(X + dx, Y + dy);
+    l->SetExtends();
+    l->Name = Name;
+    MapObjects->Add(l);
+    return l;
+}
+
+QString HintShown()
+{
+    return MainForm->HintPanel->isVisible() ? MainForm->HintPanel->text() : QString();
+}
+
+} // namespace
+
+// The layer intersection that finds no common part (outlines apart, or a
+// layer without closed lines) says so on the hint panel; one that finds
+// a part adds it and leaves the panel empty.
+TEST_F(TopologyMenu, LayerIntersectionSaysNothingFound)
+{
+    MapLayers->Add(new T_Layer(1, QStringLiteral("A"), clBlack, 0, 1, 0, false));
+    MapLayers->Add(new T_Layer(2, QStringLiteral("B"), clBlack, 0, 1, 0, false));
+    MapLayers->Add(new T_Layer(3, QStringLiteral("C"), clBlack, 0, 1, 0, false));
+    ClosedSquare(0, 0, 10, 1);
+    ClosedSquare(100, 100, 10, 2);
+    const int objects = MapObjects->Count();
+    const struct {
+        const char *a, *b;
+        bool found;
+    } cases[] = {{"A", "B", false}, {"A", "C", false}, {"A", "A", false}, {"A", "B", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b + (c.found ? " found" : ""));
+        if (c.found)
+            ClosedSquare(5, 5, 10, 2);
+        const int before = MapObjects->Count();
+        AnswerTwo(QString::fromLatin1(c.a), QString::fromLatin1(c.b));
+        prompt.ExpectInput(QStringLiteral("Rezultat zapisać na warstwie:"), QStringLiteral("wynik"));
+        Click("Przeciciewarstw1");
+        if (c.found) {
+            EXPECT_EQ(MapObjects->Count(), before + 1);
+            EXPECT_TRUE(HintShown().isEmpty()) << HintShown().toStdString();
+        } else {
+            EXPECT_EQ(MapObjects->Count(), objects);
+            EXPECT_EQ(HintShown(), QStringLiteral("Nie znaleziono części wspólnych zamkniętych linii warstw [")
+                                       + QString::fromLatin1(c.a) + QStringLiteral("] i [")
+                                       + QString::fromLatin1(c.b) + QStringLiteral("]"));
+        }
+    }
+}
+
+// "Numery działek na mapę" with no closed line that has a number (an open
+// numbered line and an unnumbered parcel do not count) says so and adds
+// nothing; a numbered parcel gets its number and clears the panel.
+TEST_F(TopologyMenu, ParcelNumbersSaysNothingFound)
+{
+    auto* open = new T_Line(0, 0, 0, clBlack, 0, 1.3);
+    open->AddPoint(0, 0);
+    open->AddPoint(10, 10);
+    open->SetExtends();
+    open->Name = QStringLiteral("7");
+    MapObjects->Add(open);
+    T_Line* parcel = ClosedSquare(20, 20, 10, 0);
+    MapModified = false;
+    const int objects = MapObjects->Count();
+    for (auto answer : {UserPrompt::Answer::Yes, UserPrompt::Answer::No}) {
+        prompt.ExpectYesNoCancel(QStringLiteral("Czy wpisać też powierzchnie działek?"), answer);
+        Click("Zanumerowaniedziaek1");
+        EXPECT_EQ(MapObjects->Count(), objects);
+        EXPECT_EQ(HintShown(), QStringLiteral("Nie znaleziono działek z numerem (zamkniętych linii z nazwą)"));
+        EXPECT_FALSE(MapModified);
+    }
+    parcel->Name = QStringLiteral("12/3");
+    prompt.ExpectYesNoCancel(QStringLiteral("Czy wpisać też powierzchnie działek?"), UserPrompt::Answer::No);
+    Click("Zanumerowaniedziaek1");
+    EXPECT_EQ(MapObjects->Count(), objects + 1);
+    EXPECT_TRUE(HintShown().isEmpty());
+}

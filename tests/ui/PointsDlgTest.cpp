@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 #include <map>
 
@@ -368,4 +369,71 @@ TEST_F(PointsDlgTest, ChooserOpensATableThroughTheFileDialog)
     QString dir;
     SelectPointTableDir(dir);
     EXPECT_EQ(dir, object);
+}
+
+// OK in a chooser whose folder holds no object says so on the hint panel
+// and keeps the chooser open; a later choice clears the panel.
+TEST_F(PointsDlgTest, ChooserOkOnAnEmptyListSaysNothingFound)
+{
+    const QString empty = home->File("puste");
+    ASSERT_TRUE(QDir().mkpath(empty + "/podkatalog"));
+    const auto hint = [this] { return form->HintPanel->isVisible() ? form->HintPanel->text() : QString(); };
+    prompt.ExpectFolder(empty).ExpectFolder(home->File("obiekty"));
+    On<TObjectListDlg>([&](TObjectListDlg& d) {
+        d.DirBtn->click();
+        EXPECT_EQ(d.DirList->count(), 0);
+        d.OKBtn->click();
+        EXPECT_TRUE(d.isVisible()) << "the chooser stays for another folder";
+        EXPECT_EQ(hint(), QStringLiteral("Nie znaleziono obiektów (katalogów z tabelą punktów) w katalogu ") + empty);
+        d.DirBtn->click();
+        EXPECT_EQ(d.DirList->count(), 1);
+        return Press(d.OKBtn, d);
+    });
+    QString dir;
+    SelectPointTableDir(dir);
+    EXPECT_EQ(dir, object);
+    EXPECT_TRUE(hint().isEmpty());
+}
+
+// The resizable windows of Ctrl+E open at a size that shows their content,
+// their native windows too, where no window manager sizes them: "Punkty"
+// asking for its folder while it is being shown (no table yet), the
+// chooser it asks with, and "Punkty" over its table when shown again.
+TEST_F(PointsDlgTest, WindowInitialSizeShowsTheContent)
+{
+    const auto fits = [](QWidget& w, const std::string& name) {
+        SCOPED_TRACE(name);
+        const QSize hint = w.sizeHint();
+        EXPECT_GE(w.width(), hint.width());
+        EXPECT_GE(w.height(), hint.height());
+        ASSERT_NE(w.windowHandle(), nullptr);
+        EXPECT_GE(w.windowHandle()->width(), hint.width());
+        EXPECT_GE(w.windowHandle()->height(), hint.height());
+    };
+    const auto ctrlE = [this] {
+        form->activateWindow();
+        QApplication::processEvents();
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(form.get());
+        QTest::keyClick(form->Paper, Qt::Key_E, Qt::ControlModifier);
+    };
+    On<TObjectListDlg>([&](TObjectListDlg& d) {
+        fits(d, "Lista Obiektów");
+        return Press(d.CancelBtn, d);
+    });
+    On<TPointsDlg>([&](TPointsDlg& d) {
+        fits(d, "Punkty without a table");
+        return Press(d.OKBtn, d);
+    });
+    ctrlE();
+    EXPECT_EQ(shown["TObjectListDlg"], 1);
+    EXPECT_EQ(shown["TPointsDlg"], 1);
+
+    form->GetPointTb.DatabaseName = object;
+    On<TPointsDlg>([&](TPointsDlg& d) {
+        fits(d, "Punkty over its table");
+        return Press(d.OKBtn, d);
+    });
+    ctrlE();
+    EXPECT_EQ(shown["TPointsDlg"], 2);
 }

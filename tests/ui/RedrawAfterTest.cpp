@@ -25,6 +25,7 @@
 #include "ui/SmallDialogs.h"
 #include "ui/SymbolTools.h"
 #include "ui/Tools.h"
+#include "ui/WindowHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -403,5 +404,40 @@ TEST_F(RedrawAfterTest, RedrawAfterEveryCommandThatChangesTheMap)
         ASSERT_TRUE(prompt.Done()) << s.name;
         s.check();
         ExpectFresh(s.name);
+    }
+}
+
+// "P" measured point by point leaves its blue hatched outline on the screen
+// only while it runs: ended with the pointer (its button or the program's
+// own return to it) or with another tool button, the window shows what a
+// fresh redraw of the map gives.
+TEST_F(RedrawAfterTest, AreaOverlayGoneWhenTheCommandEnds)
+{
+    const auto blue = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += (img.pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+        return n;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> ends = {
+        {"pointer button", [this] { form->ArrowBtn->click(); }},
+        {"return to the pointer", [] { SelectArrowTool(); }},
+        {"zoom button", [this] { form->ZoomBtn->click(); }},
+    };
+    const int before = blue(OnScreen());
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        prompt.ExpectYesNo(QStringLiteral("Nie zaznaczyłeś żadnej obwodnicy"), true);
+        StartArea();
+        for (QPoint p : {QPoint(500, 200), QPoint(800, 200), QPoint(800, 500), QPoint(500, 500)})
+            Click(p);
+        ASSERT_NE(AreaLine(), nullptr);
+        EXPECT_GT(blue(OnScreen()), before + 1000) << "the hatched outline is shown while measuring";
+        end();
+        EXPECT_EQ(AreaLine(), nullptr);
+        EXPECT_LE(blue(OnScreen()), before);
+        ExpectFresh(name);
+        SelectArrowTool();
     }
 }

@@ -120,6 +120,8 @@ void WriteParcelNumbers()
         if (!lines.empty())
             break;
     }
+    HookHintPanelText(lines.empty() ? QStringLiteral("Nie znaleziono działek z numerem (zamkniętych linii z nazwą)")
+                                    : QString());
     for (T_Line* l : lines) {
         double sx = 0, sy = 0;
         for (int i = 0; i < l->Count(); ++i) {

@@ -56,12 +56,16 @@ void Przeciciewarstw1Click(TMainForm* form)
     if (layer3 < 0)
         return;
     int failed = 0;
-    IntersectLayers(unsigned(layer1), unsigned(layer2), unsigned(layer3), &failed);
+    const int added = IntersectLayers(unsigned(layer1), unsigned(layer2), unsigned(layer3), &failed);
     form->ValidateLayers(true);
     // A pair whose common part could not be computed is left out; the user
     // has to know the result is not whole.
     if (failed > 0)
         ShowError(QStringLiteral("Nie udało się wyznaczyć części wspólnej %1 par obwodnic").arg(failed));
+    else
+        SetHintPanelText(added > 0 ? QString()
+                                   : QStringLiteral("Nie znaleziono części wspólnych zamkniętych linii warstw [")
+                                         + name1 + QStringLiteral("] i [") + name2 + QStringLiteral("]"));
 }
 
 // The free-point dialog of "Kontrola numerów punktów": the next number,

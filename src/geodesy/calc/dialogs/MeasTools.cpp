@@ -346,6 +346,11 @@ const T_Line* AreaLine()
     return areaLine.get();
 }
 
+void EndAreaOutline()
+{
+    DropAreaLine();
+}
+
 // ------------------------------------------------------------------- angle
 
 void StartAngle()

@@ -23,6 +23,9 @@ void StartArea();
 void AreaPointPick(double X, double Y);
 // The point-by-point outline of the area tool (nullptr when none).
 const T_Line* AreaLine();
+// Another tool was chosen: the point-by-point outline goes, and with it its
+// hatch from the picture.
+void EndAreaOutline();
 
 void StartAngle();
 void AngleVertexPick(double X, double Y);

@@ -7,6 +7,7 @@
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
 #include "ui/RecentFiles.h"
+#include "ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -147,6 +148,10 @@ void TObjectListDlg::Choose(const QString& Dir)
 {
     Chosen = QDir::cleanPath(Dir);
     NoteRecent(Chosen);
+    // Something was found after all: the panel no longer says otherwise.
+    if (saidNothingFound_)
+        SetHintPanelText(QString());
+    saidNothingFound_ = false;
     accept();
 }
 
@@ -201,8 +206,13 @@ void TObjectListDlg::SearchBtnClick()
 void TObjectListDlg::OKBtnClick()
 {
     const QListWidgetItem* item = DirList->currentItem();
-    if (!item)
+    if (!item) {
+        // The dialog stays open for another folder or a table of its own.
+        SetHintPanelText(QStringLiteral("Nie znaleziono obiektów (katalogów z tabelą punktów) w katalogu ")
+                         + AppPaths::NormalizeSeparators(ZentrixDirEd->text()));
+        saidNothingFound_ = true;
         return;
+    }
     Choose(item->text());
 }
 

@@ -59,6 +59,8 @@ private:
     void FillRecentMenu();
     QString CurrentFolder() const;
     QString lastSearch_;
+    // The hint panel says that OK found no object in the list.
+    bool saidNothingFound_ = false;
 };
 
 TObjectListDlg& ObjectListDlg();
