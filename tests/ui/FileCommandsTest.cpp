@@ -628,9 +628,17 @@ TEST_F(FileCommandsTest, RelativeMapPathNamesTheOpenedFileAfterTheFolderMoves)
     EXPECT_EQ(ReadBytes(decoy), decoyBytes);
     EXPECT_TRUE(QDir(AppPaths::RecoveryDir()).entryList(QDir::Files).isEmpty());
 
-    // The dialogs' names too, and a recent entry chosen later.
-    form->show();
+    // The recent list kept for the next run names the file; the dialogs'
+    // relative names are made absolute too.
+    form->hide();
+    scoped.reset();
+    form.reset();
     ASSERT_TRUE(QDir::setCurrent(work));
+    Start();
+    EXPECT_EQ(form->MRUManager->Items(), QStringList{map});
+    prompt.ExpectOpenFile(QStringLiteral("maps/s2.tvd"));
+    form->OpenItemClick();
+    EXPECT_EQ(MapFileName, map);
     prompt.ExpectSaveFile(QStringLiteral("maps/kopia"));
     form->SaveAsClick();
     const QString copy = work + QStringLiteral("/maps/kopia.tvd");
@@ -647,10 +655,10 @@ TEST_F(FileCommandsTest, RelativeMapPathNamesTheOpenedFileAfterTheFolderMoves)
     EXPECT_EQ(MapFileName, map);
     T_Object_List::AddFreePointSafe(QStringLiteral("R2"), 5010, 5010);
     MapModified = true;
-    ASSERT_TRUE(QDir::setCurrent(work));
     EXPECT_TRUE(form->SaveItemClick());
-    ASSERT_TRUE(ReadMapFile(map, doc));
-    EXPECT_EQ(doc.Objects->Count(), objects + 2);
+    T_Map_Document saved;
+    ASSERT_TRUE(ReadMapFile(map, saved));
+    EXPECT_EQ(saved.Objects->Count(), objects + 2);
     EXPECT_EQ(ReadBytes(decoy), decoyBytes);
-    EXPECT_EQ(form->MRUManager->Items().first(), map);
+    EXPECT_TRUE(QDir(AppPaths::RecoveryDir()).entryList(QDir::Files).isEmpty());
 }
