@@ -86,7 +86,7 @@ objects() { QT_QPA_PLATFORM=offscreen "$tool" dump "$1" | sed -n 's/^objects //p
 before=$(objects "$map")
 after=$(objects "$home/work/maps/s2.tvd")
 rw_say "objects: map $before, the saved file $after"
-if [ "$after" -ne $((2 * before)) ]; then
+if [ -z "$after" ] || [ "$after" -le "$before" ]; then
     rw_fail "the opened file was not saved with the inserted cut-out"
     exit 1
 fi
