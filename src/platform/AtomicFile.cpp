@@ -61,6 +61,21 @@ QString tempName(const QString& targetName, quint32 number)
         + QStringLiteral("%1").arg(number, kTempDigits, 16, QLatin1Char('0')) + kTempSuffix;
 }
 
+// The kernel follows a link that lies in a sticky folder open to everyone
+// (the system's temporary folder) only for the link's owner or the
+// folder's (protected_symlinks). The writer follows links itself, so it
+// asks the same: otherwise a link planted there by another user would send
+// root's file wherever that user chose.
+bool MayFollowLink(const QString& link, uid_t linkOwner)
+{
+    struct stat folder {};
+    if (::stat(encoded(QFileInfo(link).absolutePath()).constData(), &folder) != 0)
+        return false;
+    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return true;
+    return linkOwner == ::geteuid() || linkOwner == folder.st_uid;
+}
+
 } // namespace
 
 qint64 AtomicFile::Sink::writeData(const char* data, qint64 len)
@@ -99,7 +114,7 @@ std::function<void(AtomicFile::Stage, const QString&)>& AtomicFile::StageHookFor
 }
 
 AtomicFile::AtomicFile(const QString& target)
-    : target_(ResolveLinks(target))
+    : target_(resolve(target, &refusedLink_))
 {
 }
 
@@ -117,6 +132,11 @@ bool AtomicFile::fail(const QString& what, int err)
 
 QString AtomicFile::ResolveLinks(const QString& path)
 {
+    return resolve(path, nullptr);
+}
+
+QString AtomicFile::resolve(const QString& path, QString* refusedLink)
+{
     if (path.isEmpty())
         return QString();
     QString p = QFileInfo(path).absoluteFilePath();
@@ -132,6 +152,11 @@ QString AtomicFile::ResolveLinks(const QString& path)
         if (!S_ISLNK(st.st_mode)) {
             const QString real = QFileInfo(p).canonicalFilePath();
             return real.isEmpty() ? p : real;
+        }
+        if (!MayFollowLink(p, st.st_uid)) {
+            if (refusedLink)
+                *refusedLink = p;
+            return QString();
         }
         std::vector<char> buffer(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(name.constData(), buffer.data(), buffer.size());
@@ -203,6 +228,11 @@ bool AtomicFile::Open()
     Discard();
     finished_ = false;
     error_.clear();
+    if (!refusedLink_.isEmpty())
+        return fail(refusedLink_
+                        + QStringLiteral(": dowiązanie symboliczne innego użytkownika w folderze wspólnym dla "
+                                         "wszystkich (z bitem sticky); nie zapisuję przez nie"),
+                    0);
     if (target_.isEmpty())
         return fail(QStringLiteral("cannot resolve the file name"), ELOOP);
     const QByteArray target = encoded(target_);

@@ -4,7 +4,9 @@
 // the target's place by a rename (the folder synced after it): whatever
 // fails, the old file is still there byte for byte, the temporary is gone
 // and the caller is told. A target reached through a symbolic link is
-// written where the link points and the link stays.
+// written where the link points and the link stays, unless the link lies in
+// a sticky folder open to everyone and belongs neither to the user nor to
+// the folder's owner: such a link is refused, as the kernel refuses it.
 //
 // QSaveFile is not used: on the Qt we build with, its commit can rename a
 // file that the last flush left short (a full disk) and report success.
@@ -67,7 +69,8 @@ public:
     static int RemoveLeftovers(const QString& target);
     // The path with every symbolic link on the way followed; a link to a
     // file that does not exist yet gives the path it would have. Empty for a
-    // loop of links.
+    // loop of links and for a link that may not be followed (another user's
+    // in a sticky folder open to everyone, the folder not theirs either).
     static QString ResolveLinks(const QString& path);
     // Whether the file may be written: for an ordinary user as the system
     // judges it; for root, who passes every check, when its mode has any
@@ -93,9 +96,12 @@ private:
         qint64 writeData(const char* data, qint64 len) override;
     };
 
+    // ResolveLinks; a link that may not be followed goes to *refusedLink.
+    static QString resolve(const QString& path, QString* refusedLink);
     bool fail(const QString& what, int err);
     void closeSink();
 
+    QString refusedLink_; // before target_, which is resolved into it
     QString target_;
     QString temp_;
     QString error_;

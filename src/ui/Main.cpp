@@ -51,6 +51,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -144,7 +145,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tervanda"));
-    CommandLine = QCoreApplication::arguments().mid(1);
+    // A map named relative to the folder the program was started in is
+    // made absolute at once: the current folder follows the point table's
+    // later, and saves, autosave and the recent list must name this file.
+    for (const QString& arg : QCoreApplication::arguments().mid(1))
+        CommandLine << QFileInfo(arg).absoluteFilePath();
     prompt_ = std::make_unique<QtUserPrompt>(this);
     CreateComponents();
     CreateFileCommands();

@@ -42,9 +42,12 @@ namespace {
 const QString kUnnamed = QStringLiteral("beznazwy.tvd");
 const QString kMapFilter = QStringLiteral("Mapy (*.tvd);;Wszystkie pliki (*.*)");
 
+// The name a save dialog gave, with the map extension when it has none,
+// made absolute: the current folder follows the point table's, and the map
+// must keep naming the file it was saved to.
 QString WithMapExtension(const QString& name)
 {
-    return QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".tvd") : name;
+    return QFileInfo(QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".tvd") : name).absoluteFilePath();
 }
 
 struct TBusy {
@@ -143,6 +146,10 @@ bool TMainForm::OpenMap(const QString& fname0, bool NewMap)
         if (fname.isEmpty())
             return false;
     }
+    // Absolute before anything is read: the map's header may move the
+    // current folder to its point table's, and the map must keep naming
+    // the file it came from (saves, autosave, the recent list).
+    fname = QFileInfo(fname).absoluteFilePath();
     // Replacing a modified map asks first.
     if (!ConfirmDropMap())
         return false;

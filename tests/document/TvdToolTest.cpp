@@ -1,5 +1,6 @@
 // The developer tool on the fixtures: its round trip gives the same bytes,
 // its dump names the counts, its generator writes a map that reads back.
+#include "platform/NearlyFullDisk.h"
 #include "support/TestSupport.h"
 
 #include <QDirIterator>
@@ -11,7 +12,34 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace {
+
+// The tool's last word on standard error.
+QByteArray LastLine(const QByteArray& errors)
+{
+    const QList<QByteArray> lines = errors.trimmed().split('\n');
+    return lines.isEmpty() ? QByteArray() : lines.last();
+}
+
+// The exports that once said only "cannot write FILE": the verb and where
+// its file goes, given the target folder.
+struct TWriteVerb {
+    const char* verb;
+    QString (*Target)(const QString& Folder); // the tool's argument
+    QString (*Written)(const QString& Folder); // the file it writes
+};
+const TWriteVerb WriteVerbs[] = {
+    {"export-dgn", [](const QString& f) { return f + QStringLiteral("/plan.dgn"); },
+     [](const QString& f) { return f + QStringLiteral("/plan.dgn"); }},
+    {"export-bmp", [](const QString& f) { return f + QStringLiteral("/plan"); },
+     [](const QString& f) { return f + QStringLiteral("/plan.bmp"); }},
+    {"export-zentrix", [](const QString& f) { return f; },
+     [](const QString& f) { return f + QStringLiteral("/POINTS.DB"); }},
+};
 
 } // namespace
 
@@ -274,4 +302,115 @@ TEST(TvdtoolVerbsInReadme, EveryVerbWithItsUsageLine)
     ASSERT_TRUE(unknown.waitForFinished(60000));
     EXPECT_EQ(unknown.exitCode(), 2);
     EXPECT_EQ(QString::fromLocal8Bit(unknown.readAllStandardError()), usage);
+}
+
+// The DGN, BMP and Zentrix exports that cannot write end their message with
+// the reason, as the other writers do: a read-only file (root too), a
+// folder that is a plain file, a full disk. The old file stays and nothing
+// is left beside it.
+TEST(TvdTool, WriteReasonOfTheDgnBmpAndZentrixExports)
+{
+    QTemporaryDir dir;
+    const QString tool = ToolPath();
+    // A map with free points and a raster.
+    const QString image = dir.filePath(QStringLiteral("image.bmp"));
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(image, "BMP"));
+    const QString gen = dir.filePath(QStringLiteral("gen.tvd")), map = dir.filePath(QStringLiteral("map.tvd"));
+    int rc = -1;
+    RunCommand(tool, {QStringLiteral("gen"), QStringLiteral("300"), gen}, QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    RunCommand(tool, {QStringLiteral("add-raster"), gen, image, QStringLiteral("100"), QStringLiteral("0"),
+                      QStringLiteral("20"), QStringLiteral("30"), map},
+               QByteArray(), &rc);
+    ASSERT_EQ(rc, 0);
+    const QString plain = dir.filePath(QStringLiteral("plik"));
+    ASSERT_TRUE(fulldisk::WriteAll(plain, "not a folder"));
+
+    for (const TWriteVerb& v : WriteVerbs) {
+        SCOPED_TRACE(v.verb);
+        const QString folder = dir.filePath(QLatin1String(v.verb));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QByteArray errors;
+        // Written once, then made read-only.
+        ASSERT_EQ(fulldisk::RunProgram(tool, {QLatin1String(v.verb), map, v.Target(folder)}, &errors), 0)
+            << errors.constData();
+        const QString written = v.Written(folder);
+        const QByteArray old = fulldisk::ReadAll(written);
+        ASSERT_FALSE(old.isEmpty());
+        ASSERT_EQ(chmod(QFile::encodeName(written).constData(), 0444), 0);
+        errors.clear();
+        EXPECT_EQ(fulldisk::RunProgram(tool, {QLatin1String(v.verb), map, v.Target(folder)}, &errors), 1);
+        const QByteArray said = LastLine(errors);
+        EXPECT_TRUE(said.contains(QFile::encodeName(written))) << errors.constData();
+        EXPECT_TRUE(said.endsWith(std::strerror(EACCES))) << errors.constData();
+        EXPECT_EQ(fulldisk::ReadAll(written), old);
+        EXPECT_TRUE(fulldisk::Temporaries(folder).isEmpty());
+
+        // A folder on the way that is a plain file (the point table's
+        // folder must exist, and says so).
+        if (QLatin1String(v.verb) != QLatin1String("export-zentrix")) {
+            errors.clear();
+            EXPECT_EQ(fulldisk::RunProgram(tool, {QLatin1String(v.verb), map, v.Target(plain)}, &errors), 1);
+            const QByteArray line = LastLine(errors);
+            EXPECT_TRUE(line.startsWith("tvdtool: cannot write " + QFile::encodeName(v.Written(plain)) + ": "))
+                << errors.constData();
+            EXPECT_TRUE(line.endsWith(std::strerror(ENOTDIR))) << errors.constData();
+        }
+    }
+
+    // A full disk, or a file size limit where no file system can be mounted.
+    QTemporaryDir disk;
+    const int status = fulldisk::InChild(disk.path(), [&](const fulldisk::Disk& d) {
+        int failures = 0;
+        auto check = [&failures](bool ok, const char* what, const QByteArray& more = QByteArray()) {
+            if (!ok) {
+                std::fprintf(stderr, "failed: %s %s\n", what, more.constData());
+                ++failures;
+            }
+        };
+        const char* reason = std::strerror(d.mounted ? ENOSPC : EFBIG);
+        check(d.LeaveRoom(1000), "filling the disk");
+        for (const TWriteVerb& v : WriteVerbs) {
+            QByteArray errors;
+            check(fulldisk::RunProgram(tool, {QLatin1String(v.verb), map, v.Target(d.dir)}, &errors) == 1, v.verb,
+                  errors);
+            const QByteArray said = LastLine(errors);
+            check(said.contains(QFile::encodeName(d.dir)) && said.endsWith(reason), v.verb, errors);
+            check(!QFileInfo::exists(v.Written(d.dir)), v.verb, "left a file");
+            check(fulldisk::Temporaries(d.dir).isEmpty(), v.verb, "left a temporary");
+        }
+        std::fprintf(stderr, "%s\n", d.mounted ? "on a small tmpfs" : "under a file size limit");
+        return failures;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// The dump leaves the map as File > Open does: the temporary that a killed
+// save left beside it goes, and only that one.
+TEST(TvdTool, DumpRemovesAKilledSavesTemporaryAsOpenDoes)
+{
+    QTemporaryDir dir;
+    const QString map = dir.filePath(QStringLiteral("mapa.tvd"));
+    ASSERT_TRUE(QFile::copy(SourcePath(QStringLiteral("tests/document/fixtures/map_v50.tvd")), map));
+    const QString leftover = dir.filePath(QStringLiteral(".mapa.tvd.tervanda-0badf00d.tmp"));
+    const QString other = dir.filePath(QStringLiteral(".inna.tvd.tervanda-0badf00d.tmp"));
+    ASSERT_TRUE(fulldisk::WriteAll(leftover, QByteArray(100000, 'h')));
+    ASSERT_TRUE(fulldisk::WriteAll(other, "other map's"));
+    int code = -1;
+    const QString dump = QString::fromUtf8(RunCommand(ToolPath(), {QStringLiteral("dump"), map}, QByteArray(), &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(dump.contains(QStringLiteral("objects 4"))) << dump.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_TRUE(QFileInfo::exists(map));
+    // A map that cannot be read leaves everything as it was.
+    const QString broken = dir.filePath(QStringLiteral("zla.tvd"));
+    const QString kept = dir.filePath(QStringLiteral(".zla.tvd.tervanda-0badf00d.tmp"));
+    ASSERT_TRUE(fulldisk::WriteAll(broken, "[VERSION]\r\n50\r\n[PARAMETERS]\r\n500\r\n0\r\n"));
+    ASSERT_TRUE(fulldisk::WriteAll(kept, "x"));
+    RunCommand(ToolPath(), {QStringLiteral("dump"), broken}, QByteArray(), &code);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(QFileInfo::exists(kept));
 }

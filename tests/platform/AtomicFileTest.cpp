@@ -117,6 +117,102 @@ TEST(AtomicFile, WritesWhereSymbolicLinksPointAndKeepsThem)
     EXPECT_TRUE(IsLink(loopB));
 }
 
+// A link in a sticky folder open to everyone (as the system's temporary
+// folder) is followed only when it is the user's or the folder owner's, as
+// the kernel's protected_symlinks has it for a plain open; root too is
+// refused another user's link there. The tests run as root, who can give
+// links and folders to other users.
+TEST(AtomicFile, SymlinkStickyFolderRefusesAnotherUsersLink)
+{
+    const uid_t me = geteuid();
+    const uid_t owner = 4711, stranger = 4712;
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner, linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a sticky folder of everyone", 01777, me, stranger, false},
+        {"another user's link in another user's sticky folder", 01777, owner, stranger, false},
+        {"the user's own link there", 01777, owner, me, true},
+        {"the folder owner's link", 01777, owner, owner, true},
+        {"a folder open to everyone but not sticky", 0777, owner, stranger, true},
+        {"a sticky folder not open to everyone", 01775, owner, stranger, true},
+    };
+    bool kernelJudges = false;
+    {
+        QFile knob(QStringLiteral("/proc/sys/fs/protected_symlinks"));
+        kernelJudges = knob.open(QIODevice::ReadOnly) && knob.readAll().trimmed() == "1";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString shared = dir.filePath(QStringLiteral("tmp"));
+        ASSERT_TRUE(QDir().mkpath(shared));
+        ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), c.folderMode), 0);
+        const QString victim = dir.filePath(QStringLiteral("victim.ini"));
+        ASSERT_TRUE(WriteAll(victim, "precious"));
+        const QString leftover = dir.filePath(QStringLiteral(".victim.ini.tervanda-0123abcd.tmp"));
+        ASSERT_TRUE(WriteAll(leftover, "left"));
+        const QString link = QDir(shared).filePath(QStringLiteral("export.ini"));
+        ASSERT_EQ(symlink(QFile::encodeName(victim).constData(), QFile::encodeName(link).constData()), 0);
+        if (lchown(QFile::encodeName(link).constData(), c.linkOwner, gid_t(-1)) != 0
+            || chown(QFile::encodeName(shared).constData(), c.folderOwner, gid_t(-1)) != 0)
+            GTEST_SKIP() << "links and folders cannot be given to other users here (not root)";
+        if (kernelJudges) {
+            const int fd = open(QFile::encodeName(link).constData(), O_RDONLY | O_CLOEXEC);
+            EXPECT_EQ(fd >= 0, c.followed) << "the kernel judges otherwise";
+            if (fd >= 0)
+                close(fd);
+        }
+
+        // A link that may not be followed leads nowhere: no clean-up of
+        // the temporaries beside its target either.
+        EXPECT_EQ(AtomicFile::ResolveLinks(link).isEmpty(), !c.followed);
+        EXPECT_EQ(AtomicFile::RemoveLeftovers(link), c.followed ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(leftover), !c.followed);
+        QString error;
+        EXPECT_EQ(WriteFileAtomically(link, "replaced", &error), c.followed) << qPrintable(error);
+        EXPECT_EQ(ReadAll(victim), c.followed ? QByteArray("replaced") : QByteArray("precious"));
+        EXPECT_TRUE(IsLink(link));
+        EXPECT_TRUE(Temporaries(shared).isEmpty());
+        EXPECT_TRUE(Temporaries(dir.path()).size() == (c.followed ? 0 : 1));
+        if (!c.followed) {
+            EXPECT_TRUE(error.startsWith(link + QStringLiteral(": "))) << qPrintable(error);
+            EXPECT_TRUE(error.contains(QStringLiteral("dowiązanie symboliczne innego użytkownika")))
+                << qPrintable(error);
+            EXPECT_FALSE(CopyFileAtomically(leftover, link));
+            EXPECT_EQ(ReadAll(victim), "precious");
+        }
+    }
+}
+
+// The rule holds at every step of a chain: the user's own link elsewhere
+// that leads to another user's link in a sticky folder is refused there.
+TEST(AtomicFile, SymlinkStickyRefusedAlongAChain)
+{
+    QTemporaryDir dir;
+    const QString shared = dir.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString victim = dir.filePath(QStringLiteral("victim.ini"));
+    ASSERT_TRUE(WriteAll(victim, "precious"));
+    const QString planted = QDir(shared).filePath(QStringLiteral("planted.ini"));
+    ASSERT_EQ(symlink("../victim.ini", QFile::encodeName(planted).constData()), 0);
+    if (lchown(QFile::encodeName(planted).constData(), 4712, gid_t(-1)) != 0)
+        GTEST_SKIP() << "links cannot be given to other users here (not root)";
+    const QString mine = dir.filePath(QStringLiteral("mine.ini"));
+    ASSERT_EQ(symlink("tmp/planted.ini", QFile::encodeName(mine).constData()), 0);
+
+    AtomicFile file(mine);
+    EXPECT_FALSE(file.Open());
+    EXPECT_TRUE(file.ErrorString().startsWith(planted + QStringLiteral(": "))) << qPrintable(file.ErrorString());
+    EXPECT_EQ(ReadAll(victim), "precious");
+    EXPECT_TRUE(Temporaries(dir.path()).isEmpty());
+    EXPECT_TRUE(Temporaries(shared).isEmpty());
+}
+
 // Root may write anything; the writer still keeps a read-only file
 // read-only (the tests run as root, which is the case that matters), and
 // does not put a file where a folder is.

@@ -2,6 +2,7 @@
 #include "PaperEvents.h"
 
 #include "document/DocumentHooks.h"
+#include "document/io/Autosave.h"
 #include "document/io/Storage.h"
 #include "document/Tlayer.h"
 #include "document/objects/Tline.h"
@@ -9,6 +10,7 @@
 #include "document/Tstlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
+#include "platform/AppPaths.h"
 #include "ui/MPasteDlg.h"
 #include "ui/Map_dlg.h"
 #include "ui/ModalDialog.h"
@@ -17,6 +19,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -580,4 +583,82 @@ TEST_F(FileCommandsTest, FileCommandsSaveAsAndDeleteAFile)
     EXPECT_FALSE(QFileInfo::exists(map));
     EXPECT_EQ(MapObjects->Count(), objects);
     EXPECT_EQ(MapFileName, copy);
+}
+
+// A map named relative to the folder the program was started in (on the
+// command line, in the open and save dialogs) stays the file it named once
+// the current folder has moved, as the point table's folder or a macro
+// moves it: leaving with "Tak" saves that file, autosave writes beside it
+// and the recent list names it; nothing goes to the recovery folder.
+TEST_F(FileCommandsTest, RelativeMapPathNamesTheOpenedFileAfterTheFolderMoves)
+{
+    const QString start = QDir::currentPath();
+    const QString work = home->File(QStringLiteral("praca"));
+    const QString elsewhere = home->File(QStringLiteral("inny"));
+    ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/maps")));
+    ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/maps")));
+    const QString map = work + QStringLiteral("/maps/s2.tvd");
+    ASSERT_TRUE(QFile::copy(Sample(), map));
+    // A file of the same name where the relative name would lead later.
+    const QString decoy = elsewhere + QStringLiteral("/maps/s2.tvd");
+    ASSERT_TRUE(QFile::copy(map, decoy));
+    const QByteArray decoyBytes = ReadBytes(decoy);
+    struct TRestore {
+        QString dir;
+        ~TRestore() { QDir::setCurrent(dir); }
+    } restore{start};
+
+    ASSERT_TRUE(QDir::setCurrent(work));
+    Start({QStringLiteral("maps/s2.tvd")});
+    ASSERT_TRUE(QDir::setCurrent(elsewhere));
+    EXPECT_EQ(MapFileName, map);
+    EXPECT_EQ(form->windowTitle(), Caption(map));
+    EXPECT_EQ(form->MRUManager->Items(), QStringList{map});
+    EXPECT_EQ(AutosavePath(MapFileName, QStringLiteral("autosave.tvd")), work + QStringLiteral("/maps/autosave.tvd"));
+    const int objects = MapObjects->Count();
+    T_Object_List::AddFreePointSafe(QStringLiteral("R1"), 5000, 5000);
+    ASSERT_EQ(MapObjects->Count(), objects + 1);
+    MapModified = true;
+    prompt.ExpectYesNoCancel(QStringLiteral("zmienił się"), UserPrompt::Answer::Yes);
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(MapModified);
+    T_Map_Document doc;
+    ASSERT_TRUE(ReadMapFile(map, doc));
+    EXPECT_EQ(doc.Objects->Count(), objects + 1);
+    EXPECT_EQ(ReadBytes(decoy), decoyBytes);
+    EXPECT_TRUE(QDir(AppPaths::RecoveryDir()).entryList(QDir::Files).isEmpty());
+
+    // The recent list kept for the next run names the file; the dialogs'
+    // relative names are made absolute too.
+    form->hide();
+    scoped.reset();
+    form.reset();
+    ASSERT_TRUE(QDir::setCurrent(work));
+    Start();
+    EXPECT_EQ(form->MRUManager->Items(), QStringList{map});
+    prompt.ExpectOpenFile(QStringLiteral("maps/s2.tvd"));
+    form->OpenItemClick();
+    EXPECT_EQ(MapFileName, map);
+    prompt.ExpectSaveFile(QStringLiteral("maps/kopia"));
+    form->SaveAsClick();
+    const QString copy = work + QStringLiteral("/maps/kopia.tvd");
+    EXPECT_EQ(MapFileName, copy);
+    ASSERT_TRUE(QDir::setCurrent(elsewhere));
+    EXPECT_EQ(form->MRUManager->Items(), (QStringList{copy, map}));
+    prompt.ExpectOpenFile(QStringLiteral("maps/s2.tvd"));
+    form->OpenItemClick();
+    EXPECT_EQ(MapFileName, decoy);
+    ASSERT_EQ(form->MRUManager->Items(), (QStringList{decoy, copy, map}));
+    QAction* third = form->FileMenu->findChild<QAction*>(QStringLiteral("MRUItem3"));
+    ASSERT_NE(third, nullptr);
+    third->trigger();
+    EXPECT_EQ(MapFileName, map);
+    T_Object_List::AddFreePointSafe(QStringLiteral("R2"), 5010, 5010);
+    MapModified = true;
+    EXPECT_TRUE(form->SaveItemClick());
+    T_Map_Document saved;
+    ASSERT_TRUE(ReadMapFile(map, saved));
+    EXPECT_EQ(saved.Objects->Count(), objects + 2);
+    EXPECT_EQ(ReadBytes(decoy), decoyBytes);
+    EXPECT_TRUE(QDir(AppPaths::RecoveryDir()).entryList(QDir::Files).isEmpty());
 }

@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +23,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -230,6 +233,36 @@ TEST_F(ImageDialogs, SaveButtonWritesTheBitmapAndItsWorldFiles)
     }
     EXPECT_TRUE(prompt.Done());
     EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char(';')).toStdString();
+}
+
+// A picture that cannot be written is named with the writer's reason (a
+// read-only file, which root too must leave alone).
+TEST_F(ImageDialogs, SaveButtonWriteReasonOfAReadOnlyBitmap)
+{
+    auto* picture = new TBitmap;
+    ASSERT_TRUE(picture->Create(30, 20, 1));
+    T_BitMap raster(5800210, 7500000, 2, 3, picture, 0, clWhite);
+    const QString bmp = dir.filePath(QStringLiteral("plan.bmp"));
+    QFile old(bmp);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("stary");
+    old.close();
+    ASSERT_TRUE(QFile::setPermissions(bmp, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    TBmpDlg dlg;
+    dlg.TmpBmp = &raster;
+    ScriptedPrompt prompt;
+    prompt.ExpectSaveFile(bmp)
+        .ExpectYesNo(QStringLiteral("już istnieje"), true)
+        .ExpectMessage(QStringLiteral("Błąd podczas zapisu danych do pliku !\n") + bmp + QStringLiteral("\n") + bmp
+                       + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EACCES)));
+    {
+        ScopedPrompt scoped(prompt);
+        dlg.SaveBtnClick();
+    }
+    EXPECT_TRUE(prompt.Done());
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(ReadBytes(bmp), "stary");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("plan.bpw"))));
 }
 
 TEST_F(ImageDialogs, ConversionToGreyMatchesImageMagick)

@@ -295,6 +295,31 @@ TEST_F(MacroServerTest, CutMapsAndPointTableFolders)
     form->GetPointTb.Close();
 }
 
+// Names in a macro are taken relative to the current folder when the macro
+// comes and are kept absolute from then on: the point table's folder does
+// not slide once the current folder has moved into it, and a map that
+// cannot be opened is named whole.
+TEST_F(MacroServerTest, RelativeMapPathInAMacroIsKeptAbsolute)
+{
+    const int inCut = CutObjects(cut);
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(cut).absolutePath()));
+    const TSent r = Send({"LoadCutMap", QFileInfo(cut).fileName(), "SetPath", QFileInfo(folder).fileName()});
+    EXPECT_EQ(r.Out, "OK") << r.Err.toStdString();
+    EXPECT_EQ(Objects(), inCut);
+    EXPECT_TRUE(QDir::isAbsolutePath(form->GetPointTb.DatabaseName)) << form->GetPointTb.DatabaseName.toStdString();
+    EXPECT_EQ(Canonical(form->GetPointTb.DatabaseName), Canonical(folder));
+    EXPECT_EQ(Current(), Canonical(folder));
+
+    // The same names once more are now taken inside the table's folder.
+    const QString inside = Current();
+    const TSent again = Send({"LoadCutMap", "nie ma.tvd", "SetPath", QFileInfo(folder).fileName()});
+    EXPECT_EQ(again.Out, QStringLiteral("ERROR Nie można otworzyć pliku %1/nie ma.tvd; Katalog %1/%2 nie istnieje")
+                             .arg(inside, QFileInfo(folder).fileName()));
+    EXPECT_EQ(Canonical(form->GetPointTb.DatabaseName), Canonical(folder));
+    EXPECT_EQ(Current(), Canonical(folder));
+    form->GetPointTb.Close();
+}
+
 TEST_F(MacroServerTest, UndoRemovesTheWholeInsertInOneStep)
 {
     const TSent r = Send({"LoadCutMap", cut});

@@ -41,5 +41,6 @@ int ExportDgnVerb(const QString&, QStringList args)
         OriginY = xy[1];
         args.remove(2, 2);
     }
-    return ExportVerb(args, [](const QString& Out, QString*) { return ExportDgn(Out, OriginX, OriginY); }, RecodeNone);
+    return ExportVerb(
+        args, [](const QString& Out, QString* Error) { return ExportDgn(Out, OriginX, OriginY, Error); }, RecodeNone);
 }

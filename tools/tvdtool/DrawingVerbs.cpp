@@ -290,9 +290,9 @@ int ExportBmpVerb(const QString&, QStringList args)
         std::fprintf(stderr, "tvdtool: no such raster in %s\n", qPrintable(args[0]));
         return 1;
     }
-    QString failed;
-    if (!SaveRasterBmp(*raster, BmpFileName(args[1]), &failed)) {
-        std::fprintf(stderr, "tvdtool: cannot write %s\n", qPrintable(failed));
+    QString failed, why;
+    if (!SaveRasterBmp(*raster, BmpFileName(args[1]), &failed, &why)) {
+        std::fprintf(stderr, "tvdtool: cannot write %s: %s\n", qPrintable(failed), qPrintable(why));
         return 1;
     }
     return 0;

@@ -21,6 +21,7 @@
 #include "document/render/SymbolDef.h"
 #include "document/render/View.h"
 #include "document/tables/ParadoxTable.h"
+#include "platform/AtomicFile.h"
 #include "raster/Bitmap.h"
 #include "raster/TBmap.h"
 #include "support/SyntheticMap.h"
@@ -223,8 +224,10 @@ int Dump(const QString& in, bool objects)
     T_Map_Document doc;
     if (!ReadMapFile(in, doc))
         return 1;
-    // As File > Open leaves the map: the lost records said, the map
-    // installed by the rules of a load.
+    // As File > Open leaves the map: a killed save's temporary beside it
+    // taken away, the lost records said, the map installed by the rules of
+    // a load.
+    AtomicFile::RemoveLeftovers(in);
     ReportUnreadObjects(doc);
     const T_Map_Header h = doc.Header;
     const long long unread = doc.UnreadObjects;

@@ -1101,14 +1101,20 @@ bool ParadoxTable::writeFile(const QString& dbPath, const QString& pxPath)
     const bool hadTable = ::stat(QFile::encodeName(dbPath).constData(), &table) == 0;
     AtomicFile dbFile(dbPath);
     AtomicFile pxFile(pxPath);
+    // The writer's reason ends the message: a full disk, a read-only file.
+    auto refused = [this](const char* what, const QString& path, const AtomicFile& file) {
+        const QString why = file.ErrorString();
+        return fail(QStringLiteral("Nie można zapisać %1 %2%3")
+                        .arg(QLatin1String(what), path, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    };
     if (!prepareFile(dbFile, dbBytes, hadTable ? &table : nullptr))
-        return fail(QStringLiteral("Nie można zapisać tabeli %1").arg(dbPath));
+        return refused("tabeli", dbPath, dbFile);
     if (!pxPath.isEmpty() && !prepareFile(pxFile, pxBytes, hadTable ? &table : nullptr))
-        return fail(QStringLiteral("Nie można zapisać indeksu %1").arg(pxPath));
+        return refused("indeksu", pxPath, pxFile);
     if (!dbFile.Replace())
-        return fail(QStringLiteral("Nie można zapisać tabeli %1").arg(dbPath));
+        return refused("tabeli", dbPath, dbFile);
     if (!pxPath.isEmpty() && !pxFile.Replace())
-        return fail(QStringLiteral("Nie można zapisać indeksu %1").arg(pxPath));
+        return refused("indeksu", pxPath, pxFile);
     return true;
 }
 

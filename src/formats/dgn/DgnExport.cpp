@@ -368,12 +368,14 @@ void WriteDgnElements(const std::vector<T_Node*>& List, bool InBlock)
     }
 }
 
-bool ExportDgn(const QString& FileName, double OriginX, double OriginY)
+bool ExportDgn(const QString& FileName, double OriginX, double OriginY, QString* Error)
 {
     DotSeparatorScope dot;
     const QString seed = DgnSeedPath();
     if (!CreateDgnFromSeed(seed, FileName, 100, OriginX, OriginY, 0, 1, "m", "cm")) {
         ShowError(QStringLiteral("Brak pliku wzorcowego ") + seed);
+        if (Error)
+            *Error = QStringLiteral("Brak pliku wzorcowego ") + seed;
         return false;
     }
     TDgnWriterState& w = *DgnWriter();
@@ -394,6 +396,8 @@ bool ExportDgn(const QString& FileName, double OriginX, double OriginY)
     RewriteDgnColorTable();
     QString why;
     if (!CloseDgn(&why)) {
+        if (Error)
+            *Error = why;
         ShowError(QStringLiteral("Nie można zapisać pliku DGN %1%2").arg(FileName, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
         return false;
     }

@@ -18,10 +18,10 @@ class T_Text;
 QString DgnSeedPath();
 
 // The whole export with the global origin given (east, north of the DGN
-// axes, metres). False, with the message shown, when the seed is missing
-// or unfit ("Brak pliku wzorcowego " and its path) or the file cannot be
-// written; nothing is left behind then.
-bool ExportDgn(const QString& FileName, double OriginX, double OriginY);
+// axes, metres). False, with the message shown and its reason in *Error,
+// when the seed is missing or unfit ("Brak pliku wzorcowego " and its
+// path) or the file cannot be written; nothing is left behind then.
+bool ExportDgn(const QString& FileName, double OriginX, double OriginY, QString* Error = nullptr);
 
 // The objects of a list; InBlock for the placed entities of a block inside
 // a cell (every element gets the complex bit).

@@ -46,24 +46,31 @@ QString ChangeFileExt(const QString& FileName, const QString& Ext)
     return (dot > slash ? FileName.left(dot) : FileName) + Ext;
 }
 
-bool SaveRasterBmp(const T_BitMap& Raster, const QString& FileName, QString* FailedFile)
+bool SaveRasterBmp(const T_BitMap& Raster, const QString& FileName, QString* FailedFile, QString* Reason)
 {
-    auto failed = [FailedFile](const QString& name) {
+    QString why;
+    auto failed = [&](const QString& name) {
         if (FailedFile)
             *FailedFile = name;
+        if (Reason)
+            *Reason = why;
         return false;
     };
     const QByteArray bytes = Raster.IBitmap ? Raster.IBitmap->SaveToBytes() : QByteArray();
-    if (bytes.isEmpty() || !WriteFileAtomically(FileName, bytes))
+    if (bytes.isEmpty()) {
+        why = QStringLiteral("the picture could not be encoded as BMP");
+        return failed(FileName);
+    }
+    if (!WriteFileAtomically(FileName, bytes, &why))
         return failed(FileName);
     const QString bpw = ChangeFileExt(FileName, QStringLiteral(".bpw"));
     const QByteArray world = (WorldFileLines(Raster).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
-    if (!WriteFileAtomically(bpw, world))
+    if (!WriteFileAtomically(bpw, world, &why))
         return failed(bpw);
     // Copied from the .bpw just written whole; the rename replaces an
     // older .tfw only once the copy is complete.
     const QString tfw = ChangeFileExt(FileName, QStringLiteral(".tfw"));
-    if (!CopyFileAtomically(bpw, tfw))
+    if (!CopyFileAtomically(bpw, tfw, &why))
         return failed(tfw);
     return true;
 }

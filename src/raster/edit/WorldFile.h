@@ -20,5 +20,7 @@ QString ChangeFileExt(const QString& FileName, const QString& Ext);
 // Writes the picture (its own pixel format and palette) to FileName, then
 // the world file beside it, then the .tfw copied from the complete .bpw;
 // each file through the atomic writer. False, with the name of the file
-// that could not be written in FailedFile, at the first failure.
-bool SaveRasterBmp(const T_BitMap& Raster, const QString& FileName, QString* FailedFile = nullptr);
+// that could not be written in FailedFile and the writer's reason in
+// Reason, at the first failure.
+bool SaveRasterBmp(const T_BitMap& Raster, const QString& FileName, QString* FailedFile = nullptr,
+                   QString* Reason = nullptr);

@@ -14,6 +14,15 @@
 
 namespace {
 
+// A name of a macro made absolute against Folder, the current folder when
+// the macro came: the insert and the folder change move the current folder
+// on the way, and the names must keep meaning what the sender meant.
+QString GivenPath(const QString& Folder, const QString& Name)
+{
+    const QString name = AppPaths::NormalizeSeparators(Name);
+    return name.isEmpty() ? name : QDir::cleanPath(QDir(Folder).absoluteFilePath(name));
+}
+
 bool SameFolder(const QString& A, const QString& B)
 {
     const QString a = QFileInfo(A).canonicalFilePath();
@@ -28,6 +37,7 @@ bool SameFolder(const QString& A, const QString& B)
 QString DdeServerExecuteMacro(TMainForm& Form, const QStringList& Msg)
 {
     QStringList failed;
+    const QString here = QDir::currentPath();
     Form.showNormal();
     Form.raise();
     Form.activateWindow();
@@ -45,7 +55,7 @@ QString DdeServerExecuteMacro(TMainForm& Form, const QStringList& Msg)
         if (load && (Msg.size() < 2 || Msg[1].isEmpty())) {
             failed << QStringLiteral("Makro LoadCutMap bez nazwy pliku");
         } else if (load) {
-            const QString path = AppPaths::NormalizeSeparators(Msg[1]);
+            const QString path = GivenPath(here, Msg[1]);
             // A file that cannot be opened or is no map is only answered and
             // shown in the hint panel: a box would keep the sender, and the
             // macros behind it, waiting for a person.
@@ -56,7 +66,7 @@ QString DdeServerExecuteMacro(TMainForm& Form, const QStringList& Msg)
         // The table's folder and the current directory change together or
         // not at all.
         if (setPath && Msg.size() > 3) {
-            const QString dir = AppPaths::NormalizeSeparators(Msg[3]);
+            const QString dir = GivenPath(here, Msg[3]);
             if (!QFileInfo(dir).isDir())
                 failed << QStringLiteral("Katalog %1 nie istnieje").arg(dir);
             else if (Form.GetPointTb.Active() && !SameFolder(Form.GetPointTb.DatabaseName, dir))

@@ -186,9 +186,9 @@ void TBmpDlg::SaveBtnClick()
     const QString name = BmpFileName(chosen);
     if (QFileInfo::exists(name) && !Prompt().AskYesNo(QStringLiteral("Plik %1 już istnieje. Zastąpić go?").arg(name)))
         return;
-    QString failed;
-    if (!SaveRasterBmp(*TmpBmp, name, &failed))
-        ShowError(QStringLiteral("Błąd podczas zapisu danych do pliku !\n%1").arg(failed));
+    QString failed, why;
+    if (!SaveRasterBmp(*TmpBmp, name, &failed, &why))
+        ShowError(QStringLiteral("Błąd podczas zapisu danych do pliku !\n%1\n%2").arg(failed, why));
 }
 
 TBmpDlg& BmpDlg()
