@@ -2,7 +2,9 @@
 # Builds the libFuzzer targets fuzz/fuzz_TARGET.cpp with clang (AddressSanitizer,
 # UndefinedBehaviorSanitizer) in their own build folder and runs them for
 # SECONDS each on a corpus seeded from fuzz/corpus/TARGET (and, for the map
-# readers, the map fixtures of the tests).
+# readers, the map fixtures of the tests; for font and tin, the findings kept
+# as fixtures). Installs clang when it is missing. The test build replays the
+# same seeds (the FuzzReplay tests).
 #   scripts/fuzz.sh tvd 60      one target
 #   scripts/fuzz.sh all 600     every target, FUZZ_PARALLEL (default: the
 #                               number of cores) side by side
@@ -15,6 +17,18 @@ cd "$(dirname "$0")/.."
 TARGET=${1:?usage: scripts/fuzz.sh TARGET|all SECONDS}
 SECONDS_TO_RUN=${2:-60}
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
+
+# clang and its libFuzzer runtime; the rest comes with scripts/test.sh's
+# packages.
+missing=""
+for p in clang-14 libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends $missing
+fi
 CLANG=$(command -v clang-14 || command -v clang)
 CLANGXX=$(command -v clang++-14 || command -v clang++)
 export CCACHE_BASEDIR="$PWD"
@@ -56,8 +70,12 @@ run_one() {
   mkdir -p "$corpus" "$findings" "$BUILD/logs"
   touch "$log.start"
   [ -d "fuzz/corpus/$t" ] && cp -n fuzz/corpus/"$t"/* "$corpus/" 2>/dev/null || true
+  # The maps of the tests, and the inputs earlier runs found, kept as
+  # fixtures (fuzz/CMakeLists.txt replays the same files in the tests).
   case "$t" in
     tvd|insert|mapdraw) find tests -name '*.tvd' -exec cp -n {} "$corpus/" \; ;;
+    font) cp -n tests/document/fixtures/fuzz/*.fnt "$corpus/" 2>/dev/null || true ;;
+    tin) cp -n tests/geodesy/tin/fixtures/fuzz/* "$corpus/" 2>/dev/null || true ;;
   esac
   # A finding ends the fuzzer after writing it to the findings folder; it
   # starts again on the grown corpus for the time left. (libFuzzer's fork

@@ -35,7 +35,7 @@ void* Allocate(std::size_t Bytes)
     return ::operator new(Bytes);
 }
 
-void Release(void* Block, std::size_t Bytes) noexcept
+void Release(void* Block, [[maybe_unused]] std::size_t Bytes) noexcept
 {
     if (!Block)
         return;
@@ -45,7 +45,14 @@ void Release(void* Block, std::size_t Bytes) noexcept
         return;
     }
 #endif
+    // The sized form exists only where the compiler has sized deallocation
+    // on (g++ does by default, clang 14 does not); the unsized one frees the
+    // same block, the allocator looking its size up itself.
+#ifdef __cpp_sized_deallocation
     ::operator delete(Block, Bytes);
+#else
+    ::operator delete(Block);
+#endif
 }
 
 } // namespace LargeBlocks

@@ -15,9 +15,11 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -77,12 +79,24 @@ bool ShapeNumber(QByteArrayView item, double& value)
     return true;
 }
 
+// The pieces of Text between the separators, as views into it: always one
+// more than there are separators, empty pieces included. A font file is
+// read without a copy of each of its lines and items.
+void SplitInto(QByteArrayView Text, char Separator, std::vector<QByteArrayView>& Pieces)
+{
+    Pieces.clear();
+    qsizetype start = 0;
+    for (qsizetype end; (end = Text.indexOf(Separator, start)) >= 0; start = end + 1)
+        Pieces.push_back(Text.sliced(start, end - start));
+    Pieces.push_back(Text.sliced(start));
+}
+
 // Builds one glyph from its items. Every glyph starts from the same state:
 // the origin, the pen down, divisor 1, an empty position stack and no skip
 // mark, so no glyph depends on the one defined before it.
 class GlyphBuilder {
 public:
-    GlyphBuilder(const QList<QByteArray>& Items, const VectFontFontType& Table)
+    GlyphBuilder(const std::vector<QByteArrayView>& Items, const VectFontFontType& Table)
         : items(Items)
         , table(Table)
     {
@@ -110,9 +124,12 @@ private:
     void OctantArc(double R, double So, double Eo, long long Spec, bool Fractional);
     void Bulge(double Dx, double Dy, double B);
 
-    const QList<QByteArray>& items;
+    const std::vector<QByteArrayView>& items;
     const VectFontFontType& table;
-    qsizetype next = 0;
+    std::size_t next = 0;
+    // An argument without its parens, or an item of leading zeros written
+    // again in decimal.
+    std::string scratch;
     bool bad = false;
     Point cur;
     bool penUp = false;
@@ -126,11 +143,17 @@ bool GlyphBuilder::NextArg(bool StripParens, double& Value, bool& Closes)
 {
     if (next >= items.size())
         return false;
-    QByteArray item = items[next++];
+    QByteArrayView item = items[next++];
     Closes = false;
     if (StripParens) {
         Closes = item.contains(')');
-        item.replace('(', QByteArray()).replace(')', QByteArray());
+        if (Closes || item.contains('(')) {
+            scratch.clear();
+            for (const char c : item)
+                if (c != '(' && c != ')')
+                    scratch.push_back(c);
+            item = QByteArrayView(scratch.data(), qsizetype(scratch.size()));
+        }
     }
     Value = 0;
     if (!ShapeNumber(item, Value))
@@ -215,15 +238,20 @@ void GlyphBuilder::Bulge(double Dx, double Dy, double B)
 bool GlyphBuilder::Run()
 {
     while (next < items.size() && !bad) {
-        QByteArray item = items[next++];
+        QByteArrayView item = items[next++];
         if (item.isEmpty())
             break;
         if (item.size() >= 3 && item.startsWith("00")) {
+            // Leading zeros of a hexadecimal number: the item stands for
+            // its value in decimal (at most 10^12, which 24 places hold).
             double v = 0;
-            if (ShapeNumber(item, v))
-                item = QByteArray::number(qlonglong(v));
+            if (ShapeNumber(item, v)) {
+                scratch.resize(24);
+                const auto end = std::to_chars(scratch.data(), scratch.data() + scratch.size(), qlonglong(v)).ptr;
+                item = QByteArrayView(scratch.data(), end - scratch.data());
+            }
         }
-        if (item == "0")
+        if (item.size() == 1 && item.front() == '0')
             break;
 
         // Commands are written in decimal without leading zeros.
@@ -376,10 +404,12 @@ std::unique_ptr<VectFontChar> MakeGlyph(int Code, std::vector<VectFontStroke> St
 }
 
 // The file's lines without their line ends.
-QList<QByteArray> SplitLines(const QByteArray& Data)
+std::vector<QByteArrayView> SplitLines(QByteArrayView Data)
 {
-    QList<QByteArray> lines = Data.split('\n');
-    for (QByteArray& l : lines) {
+    std::vector<QByteArrayView> lines;
+    lines.reserve(std::size_t(std::count(Data.begin(), Data.end(), '\n')) + 1);
+    SplitInto(Data, '\n', lines);
+    for (QByteArrayView& l : lines) {
         if (l.endsWith('\r'))
             l.chop(1);
     }
@@ -438,8 +468,9 @@ void TVectFont::LoadFont(const QString& VectFontGlyphsFileName)
 void TVectFont::LoadFontData(const QByteArray& Data)
 {
     Changed();
-    const QList<QByteArray> lines = SplitLines(Data);
-    qsizetype i = 0;
+    const std::vector<QByteArrayView> lines = SplitLines(Data);
+    std::size_t i = 0;
+    std::vector<QByteArrayView> items;
 
     // Header: the line after the first '*' line holds "above,below".
     while (i < lines.size() && !lines[i].startsWith('*'))
@@ -447,7 +478,8 @@ void TVectFont::LoadFontData(const QByteArray& Data)
     if (i < lines.size()) {
         ++i;
         double above = 40, below = 10;
-        const QList<QByteArray> items = i < lines.size() ? lines[i].split(',') : QList<QByteArray>();
+        if (i < lines.size())
+            SplitInto(lines[i], ',', items);
         double a = 0, b = 0;
         if (items.size() >= 2 && ShapeNumber(items[0], a) && ShapeNumber(items[1], b)) {
             above = a;
@@ -461,23 +493,27 @@ void TVectFont::LoadFontData(const QByteArray& Data)
         ++i;
     }
 
-    // Glyphs: "*code,bytes,name" and the body up to the next '*' line.
+    // Glyphs: "*code,bytes,name" and the body up to the next '*' line,
+    // its lines joined (an item may go on in the next line).
+    std::string body;
     while (i < lines.size()) {
         if (!lines[i].startsWith('*')) {
             ++i;
             continue;
         }
-        const QByteArray head = lines[i].mid(1);
+        const QByteArrayView head = lines[i].sliced(1);
         ++i;
-        QByteArray body;
-        while (i < lines.size() && !lines[i].startsWith('*'))
-            body += lines[i++];
+        body.clear();
+        while (i < lines.size() && !lines[i].startsWith('*')) {
+            body.append(lines[i].data(), std::size_t(lines[i].size()));
+            ++i;
+        }
         const qsizetype comma = head.indexOf(',');
-        const QByteArray codeItem = comma < 0 ? head : head.left(comma);
+        const QByteArrayView codeItem = comma < 0 ? head : head.first(comma);
         double code = -1;
         if (codeItem.isEmpty() || !ShapeNumber(codeItem, code) || code < 0 || code > 511)
             continue;
-        const QList<QByteArray> items = body.split(',');
+        SplitInto(QByteArrayView(body.data(), qsizetype(body.size())), ',', items);
         GlyphBuilder builder(items, FontArray);
         if (!builder.Run())
             continue;
