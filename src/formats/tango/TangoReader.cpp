@@ -15,9 +15,9 @@
 #include "document/Utils.h"
 #include "document/render/View.h"
 #include "formats/attributes/Attributes.h"
+#include "formats/core/DecodeField.h"
 #include "formats/tango/TangoModel.h"
 #include "formats/recode/RecodeTable.h"
-#include "platform/Cp1250.h"
 #include "platform/UserPrompt.h"
 
 #include <charconv>
@@ -28,11 +28,6 @@
 #include <vector>
 
 namespace {
-
-QString Decode(std::string_view S)
-{
-    return cp1250::decode(S.data(), qsizetype(S.size()));
-}
 
 int NearestInt(double V)
 {
@@ -102,7 +97,7 @@ public:
                     usedIds_.insert(n->NodeID);
         while (NextLine()) {
             if (++counter_ > TangoLineLimit) {
-                Prompt().Message(QStringLiteral("Błąd w linii: ") + Decode(line_), UserPrompt::Kind::Error);
+                Prompt().Message(QStringLiteral("Błąd w linii: ") + DecodeField(line_), UserPrompt::Kind::Error);
                 return;
             }
             Handle();
@@ -153,7 +148,7 @@ private:
     {
         TCommaFields f(line_);
         f.Next();
-        const QString code = Decode(f.Next());
+        const QString code = DecodeField(f.Next());
         const int kind = NearestInt(ParseReal(f.Next()));
         const int fileId = NearestInt(ParseReal(f.Next()));
         const double angle = ParseReal(f.Next()) / TangoGradsPerRadian;
@@ -236,7 +231,7 @@ private:
             X = ParseReal(f.Next());
             Y = ParseReal(f.Next());
             H = ParseReal(f.Next());
-            Number = Decode(number);
+            Number = DecodeField(number);
             int id = 0;
             const auto r = std::from_chars(number.data(), number.data() + number.size(), id);
             if (!number.empty() && r.ec == std::errc() && r.ptr == number.data() + number.size()) {
@@ -252,8 +247,8 @@ private:
     {
         const std::string_view l(line_);
         const std::size_t eq = l.find('=');
-        const QString name = eq == std::string_view::npos ? QString() : Decode(l.substr(2, eq - 2));
-        const QString value = eq == std::string_view::npos ? QString() : Decode(l.substr(eq + 1));
+        const QString name = eq == std::string_view::npos ? QString() : DecodeField(l.substr(2, eq - 2));
+        const QString value = eq == std::string_view::npos ? QString() : DecodeField(l.substr(eq + 1));
         SetAttribute(current_, name, value, true);
         if (!current_)
             return;
@@ -310,7 +305,7 @@ private:
         const double height = ParseReal(f.Next());
         int horiz = 0, vert = 0;
         TangoJustOfDigit(digit, horiz, vert);
-        const QString value = Decode(text);
+        const QString value = DecodeField(text);
         font_.Italic = true;
         font_.Underline = value.contains(QStringLiteral("||"));
         const double size = 4 * height;
@@ -343,22 +338,6 @@ private:
     std::unordered_map<int, T_Symbol*> symbols_; // this import's symbols by file identifier
 };
 
-class TUndoGroup {
-public:
-    TUndoGroup()
-    {
-        if (UndoList)
-            UndoList->BeginUndo();
-    }
-    ~TUndoGroup()
-    {
-        if (UndoList)
-            UndoList->EndUndo();
-    }
-    TUndoGroup(const TUndoGroup&) = delete;
-    TUndoGroup& operator=(const TUndoGroup&) = delete;
-};
-
 } // namespace
 
 bool ReadTango(TTextFile& F)
@@ -368,7 +347,7 @@ bool ReadTango(TTextFile& F)
         ShowError(QStringLiteral("To nie jest plik w formacie TANGO"));
         return false;
     }
-    TUndoGroup undo;
+    TUndoStep undo;
     TAttributeIndexScope attributes;
     import.Objects();
     if (F.LineTooLong()) {
