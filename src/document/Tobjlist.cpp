@@ -191,10 +191,8 @@ T_Node* T_Object_List::GetItems(int Index) const
     return List[std::size_t(Index)];
 }
 
-int T_Object_List::Add(T_Node* Item)
+void T_Object_List::Append(T_Node* Item)
 {
-    if (!Item)
-        return 0;
     const bool valid = PassesValid();
     const bool live = IndexLive();
     List.push_back(Item);
@@ -209,6 +207,13 @@ int T_Object_List::Add(T_Node* Item)
     Item->SetExtends();
     if (groupsKnown_)
         groups_.insert(Item->GroupIndex);
+}
+
+int T_Object_List::Add(T_Node* Item)
+{
+    if (!Item)
+        return 0;
+    Append(Item);
     if (Recorded()) {
         if (UndoList)
             UndoList->Add(Item, udInsert);
@@ -415,20 +420,7 @@ void T_Object_List::PutBack(T_Node* Item)
 {
     if (!Item)
         return;
-    const bool valid = PassesValid();
-    const bool live = IndexLive();
-    List.push_back(Item);
-    ++listChanges;
-    if (valid)
-        passes_.push_back(DrawPassOf(Item));
-    if (live) {
-        Item->ListKey = nextKey_++;
-        keys_.push_back(Item->ListKey);
-        reshaped_.push_back(Item->ListKey);
-    }
-    if (groupsKnown_)
-        groups_.insert(Item->GroupIndex);
-    Item->SetExtends();
+    Append(Item);
     if (Recorded())
         MapModified = true;
     DrawOnScreen(*Item, false);

@@ -257,6 +257,9 @@ private:
     std::vector<std::uint64_t> marks_;
     std::vector<int> visit_;
     bool IndexLive() const { return index_ && keys_.size() == List.size(); }
+    // Appends Item with what is kept beside the list (drawing pass, index
+    // key, group) and takes its extents; records nothing.
+    void Append(T_Node* Item);
     void DropIndex();
     void RefreshIndex(double FontUnit);
     int PositionOfKey(std::uint32_t Key, std::size_t From) const;

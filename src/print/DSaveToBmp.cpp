@@ -2,6 +2,7 @@
 
 #include "document/Utils.h"
 #include "print/MapBitmap.h"
+#include "print/PaperButtons.h"
 
 #include <QButtonGroup>
 #include <algorithm>
@@ -51,15 +52,7 @@ TDlgSaveToBmp::TDlgSaveToBmp(QWidget* Parent) : QDialog(Parent)
     orientationLayout->addWidget(Poziomo);
     orientationLayout->addWidget(Pionowo);
     size->addWidget(orientation);
-    auto* papers = new QHBoxLayout;
-    static const int sides[6][2] = {{841, 1189}, {594, 841}, {420, 594}, {297, 420}, {210, 297}, {148, 210}};
-    for (int i = 0; i < 6; ++i) {
-        PaperButtons[i] = new QPushButton(QStringLiteral("A%1").arg(i), SizePanel);
-        PaperButtons[i]->setObjectName(QStringLiteral("A%1").arg(i));
-        papers->addWidget(PaperButtons[i]);
-        connect(PaperButtons[i], &QPushButton::clicked, this, [this, i] { SetPaperSize(sides[i][0], sides[i][1]); });
-    }
-    size->addLayout(papers);
+    size->addLayout(AddPaperButtons(SizePanel, PaperButtons, [this](int Short, int Long) { SetPaperSize(Short, Long); }));
     ShowCB = new QCheckBox(QStringLiteral("Pokażę rozmiar myszką na ekranie"), SizePanel);
     ShowCB->setObjectName(QStringLiteral("ShowCB"));
     size->addWidget(ShowCB);

@@ -58,6 +58,32 @@ bool RowsFit(qint64 stride, qint64 rows, qint64 limit)
     return stride >= 0 && rows >= 0 && limit >= 0 && (rows == 0 || stride <= limit / rows);
 }
 
+// The fields of the file and info headers that the pictures read in place
+// and the run-length coded ones take, in header order.
+struct TBmpHeader {
+    std::uint32_t OffBits;
+    std::uint32_t InfoSize;
+    std::int32_t Width;
+    std::int32_t Height;
+    int Bits;
+    std::uint32_t Compression;
+    std::uint32_t ColoursUsed;
+};
+
+// False when the bytes are no BMP or its info header is shorter than 40
+// bytes or reaches past the end.
+bool ReadBmpHeader(const char* d, qint64 size, TBmpHeader& Header)
+{
+    if (size < FileHeaderSize + InfoHeaderSize || d[0] != 'B' || d[1] != 'M')
+        return false;
+    const std::uint32_t infoSize = U32(d + 14);
+    if (infoSize < InfoHeaderSize || qint64(infoSize) > size - FileHeaderSize)
+        return false;
+    Header = {U32(d + 10), infoSize, std::int32_t(U32(d + 18)), std::int32_t(U32(d + 22)), U16(d + 28),
+              U32(d + 30), U32(d + 46)};
+    return true;
+}
+
 bool DepthKnown(int bits)
 {
     return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
@@ -400,17 +426,10 @@ bool TBitmap::Attach()
 {
     const qsizetype size = data_.size();
     const char* d = data_.constData();
-    if (size < FileHeaderSize + InfoHeaderSize || d[0] != 'B' || d[1] != 'M')
+    TBmpHeader header{};
+    if (!ReadBmpHeader(d, size, header))
         return false;
-    const std::uint32_t offBits = U32(d + 10);
-    const std::uint32_t infoSize = U32(d + 14);
-    if (infoSize < InfoHeaderSize || qint64(infoSize) > size - FileHeaderSize)
-        return false;
-    const std::int32_t w = std::int32_t(U32(d + 18));
-    const std::int32_t h = std::int32_t(U32(d + 22));
-    const int bits = U16(d + 28);
-    const std::uint32_t compression = U32(d + 30);
-    const std::uint32_t clrUsed = U32(d + 46);
+    const auto [offBits, infoSize, w, h, bits, compression, clrUsed] = header;
     if (w <= 0 || h == 0 || h == INT32_MIN)
         return false;
     // 16-bit pixels are read in place in the two forms the rotation kernels
@@ -513,17 +532,10 @@ bool TBitmap::TakeRunLength(const QByteArray& Bytes)
 {
     const qsizetype size = Bytes.size();
     const char* d = Bytes.constData();
-    if (size < FileHeaderSize + InfoHeaderSize || d[0] != 'B' || d[1] != 'M')
+    TBmpHeader header{};
+    if (!ReadBmpHeader(d, size, header))
         return false;
-    const std::uint32_t offBits = U32(d + 10);
-    const std::uint32_t infoSize = U32(d + 14);
-    if (infoSize < InfoHeaderSize || qint64(infoSize) > size - FileHeaderSize)
-        return false;
-    const std::int32_t w = std::int32_t(U32(d + 18));
-    const std::int32_t h = std::int32_t(U32(d + 22));
-    const int bits = U16(d + 28);
-    const std::uint32_t compression = U32(d + 30);
-    const std::uint32_t clrUsed = U32(d + 46);
+    const auto [offBits, infoSize, w, h, bits, compression, clrUsed] = header;
     // Run-length code is always stored bottom row first.
     if (!((compression == 1 && bits == 8) || (compression == 2 && bits == 4)) || w <= 0 || h <= 0)
         return false;

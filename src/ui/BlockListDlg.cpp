@@ -34,18 +34,12 @@ TBlockListDlg::TBlockListDlg(QWidget* parent)
     List = new QListWidget(this);
     List->setObjectName(QStringLiteral("List"));
     List->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    const auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    OKBtn = button("OKBtn", QStringLiteral("&Zamknij"));
-    Button1 = button("Button1", QStringLiteral("&Edytuj"));
-    Button2 = button("Button2", QStringLiteral("&Skasuj"));
-    SetColorBtn = button("SetColorBtn", QStringLiteral("&Nadaj kolor"));
-    Button4 = button("Button4", QStringLiteral("&Nadaj grubość"));
-    Button3 = button("Button3", QStringLiteral("&Sortuj"));
+    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("&Zamknij"));
+    Button1 = NamedButton(this, "Button1", QStringLiteral("&Edytuj"));
+    Button2 = NamedButton(this, "Button2", QStringLiteral("&Skasuj"));
+    SetColorBtn = NamedButton(this, "SetColorBtn", QStringLiteral("&Nadaj kolor"));
+    Button4 = NamedButton(this, "Button4", QStringLiteral("&Nadaj grubość"));
+    Button3 = NamedButton(this, "Button3", QStringLiteral("&Sortuj"));
     LayerOnBtn = new QToolButton(this);
     LayerOnBtn->setObjectName(QStringLiteral("LayerOnBtn"));
     LayerOnBtn->setText(QStringLiteral("+"));

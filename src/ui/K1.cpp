@@ -354,10 +354,7 @@ TK1Dlg::TK1Dlg(QWidget* parent) : TToolWindow(QStringLiteral("K1Dlg"), parent)
     layout->addLayout(row);
     auto* buttons = new QHBoxLayout;
     auto button = [this, buttons](QPushButton*& b, const char* name, const QString& text, const QString& hint) {
-        b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
+        b = NamedButton(this, name, text, hint);
         buttons->addWidget(b);
     };
     button(SymbolBtn, "SymbolBtn", QStringLiteral("symbol"), QStringLiteral("Kreślenie symbolu"));

@@ -70,15 +70,11 @@ TLineEditDlg::TLineEditDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(WidthLb, 2, 0);
     grid->addWidget(WidthCb, 2, 1, 1, 2);
 
-    Button1 = new QPushButton(QStringLiteral("Więcej..."), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
+    Button1 = NamedButton(this, "Button1", QStringLiteral("Więcej..."));
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
+    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("Anuluj"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button1);
     buttons->addStretch();

@@ -612,8 +612,8 @@ void TMainForm::AppIdle()
         SelectNextBtn->hide();
     if (SelectNextBtn->isHidden() && !MoverBtn->isHidden())
         MoverBtn->hide();
-    // Changes made outside a command of the window (a macro, a panel of a
-    // later subsystem) show too.
+    // Changes made outside a command of the window (by a macro, or in a
+    // dialog or panel left open beside the map) show too.
     UpdateModifiedPanel();
 }
 

@@ -53,9 +53,9 @@ public:
     // The item and every parent item enabled.
     bool Active(const QString& Name) const;
 
-    // Available, when given, tells whether the service the handler needs
-    // is part of the program (a dialog or panel of a later subsystem);
-    // without it the handler counts as missing.
+    // Available, when given, is asked before every run: while it answers
+    // false the handler counts as missing (Run returns false and does not
+    // call it).
     void SetHandler(const QString& Handler, std::function<void()> Run, std::function<bool()> Available = {});
     bool HasHandler(const QString& Handler) const;
     // Runs a handler by name; false when it is missing. Sender names the

@@ -343,6 +343,39 @@ void VertexEraseMarks()
         VertexMarks(*vertexPick.Line, vertexPick.Vertex);
 }
 
+TVertexHit NearestVertexAt(int X, int Y, bool EndsOnly)
+{
+    TVertexHit best;
+    if (!MapViewport || !MapObjects)
+        return best;
+    const T_Real_Point c = PaperToTerrain(X, Y);
+    double bestDistance = 0;
+    static std::vector<int> candidates;
+    IndexCandidatesAt(c.X, c.Y, MapViewport->v2t(PickPixels(*MapViewport, 6)), candidates);
+    for (int pass = 0; pass < 2 && !best.Line; ++pass) {
+        for (int index : candidates) {
+            T_Node* node = MapObjects->GetItems(index);
+            if (node->TypeTag() != otLine || !node->Editable() || (pass == 0 && !node->Selected))
+                continue;
+            if (!node->Selection(*MapViewport, X, Y))
+                continue;
+            auto* line = static_cast<T_Line*>(node);
+            const int n = line->Count();
+            for (int i = 0; i < n; ++i) {
+                if (EndsOnly && i != 0 && i != n - 1)
+                    continue;
+                const T_Real_Point p = line->GetPoint(i);
+                const double d = PointDistance(p.X, p.Y, c.X, c.Y);
+                if (!best.Line || d < bestDistance) {
+                    best = {line, i};
+                    bestDistance = d;
+                }
+            }
+        }
+    }
+    return best;
+}
+
 void VertexMove(int X, int Y, TShiftState Shift)
 {
     ForgetDeletedVertexLine();
@@ -355,34 +388,9 @@ void VertexMove(int X, int Y, TShiftState Shift)
         vertexPick.Vertex = -1;
         MapViewport->ViewportChanged = false;
     }
-    const T_Real_Point c = PaperToTerrain(X, Y);
-    T_Line* best = nullptr;
-    int bestVertex = -1;
-    double bestDistance = 0;
-    static std::vector<int> candidates;
-    IndexCandidatesAt(c.X, c.Y, MapViewport->v2t(PickPixels(*MapViewport, 6)), candidates);
-    for (int pass = 0; pass < 2 && !best; ++pass) {
-        for (int index : candidates) {
-            T_Node* node = MapObjects->GetItems(index);
-            if (node->TypeTag() != otLine || !node->Editable() || (pass == 0 && !node->Selected))
-                continue;
-            if (!node->Selection(*MapViewport, X, Y))
-                continue;
-            auto* line = static_cast<T_Line*>(node);
-            const int n = line->Count();
-            for (int i = 0; i < n; ++i) {
-                if (vertexPick.EndsOnly && i != 0 && i != n - 1)
-                    continue;
-                const T_Real_Point p = line->GetPoint(i);
-                const double d = PointDistance(p.X, p.Y, c.X, c.Y);
-                if (!best || d < bestDistance) {
-                    best = line;
-                    bestVertex = i;
-                    bestDistance = d;
-                }
-            }
-        }
-    }
+    const TVertexHit hit = NearestVertexAt(X, Y, vertexPick.EndsOnly);
+    T_Line* best = hit.Line;
+    const int bestVertex = hit.Vertex;
     if (!best || (best == vertexPick.Line && bestVertex == vertexPick.Vertex))
         return;
     VertexEraseMarks();

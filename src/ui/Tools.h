@@ -105,6 +105,15 @@ T_Line* PickedLine();
 T_Line* MarkedVertexLine();
 int MarkedVertex();
 
+// The vertex nearest the mouse at (X, Y) among the editable lines a click
+// there would hit, the selected lines first (only their first and last
+// vertices when EndsOnly); Line null when there is none.
+struct TVertexHit {
+    T_Line* Line = nullptr;
+    int Vertex = -1;
+};
+TVertexHit NearestVertexAt(int X, int Y, bool EndsOnly);
+
 // Fills the routines of the pick modes in the tool-mode table.
 void InstallPickServices();
 // Forgets every service's state (a new window, tests).

@@ -186,32 +186,9 @@ void Hover(int X, int Y)
         s.OutlineShown = false;
         MapViewport->ViewportChanged = false;
     }
-    const T_Real_Point c = PaperToTerrain(X, Y);
-    T_Line* best = nullptr;
-    int bestVertex = -1;
-    double bestDistance = 0;
-    static std::vector<int> candidates;
-    IndexCandidatesAt(c.X, c.Y, MapViewport->v2t(PickPixels(*MapViewport, 6)), candidates);
-    for (int pass = 0; pass < 2 && !best; ++pass) {
-        for (int index : candidates) {
-            T_Node* node = MapObjects->GetItems(index);
-            if (node->TypeTag() != otLine || !node->Editable() || (pass == 0 && !node->Selected))
-                continue;
-            if (!node->Selection(*MapViewport, X, Y))
-                continue;
-            auto* line = static_cast<T_Line*>(node);
-            const int n = line->Count();
-            for (int i = 0; i < n; ++i) {
-                const T_Real_Point p = line->GetPoint(i);
-                const double d = PointDistance(p.X, p.Y, c.X, c.Y);
-                if (!best || d < bestDistance) {
-                    best = line;
-                    bestVertex = i;
-                    bestDistance = d;
-                }
-            }
-        }
-    }
+    const TVertexHit hit = NearestVertexAt(X, Y, false);
+    T_Line* best = hit.Line;
+    const int bestVertex = hit.Vertex;
     if (!best || (best == s.EditLine && bestVertex == s.EditVertex && s.MarksShown))
         return;
     HideMarks();

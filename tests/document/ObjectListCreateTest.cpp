@@ -12,6 +12,7 @@
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
+#include "support/PointsTable.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -44,16 +45,7 @@ protected:
     void MakePointTable()
     {
         ParadoxTable t;
-        ASSERT_TRUE(t.Create(home->Path(), QStringLiteral("POINTS.DB"),
-                             {{QStringLiteral("NRNUM"), ParadoxTable::Long, 0},
-                              {QStringLiteral("NR"), ParadoxTable::Alpha, 20},
-                              {QStringLiteral("X"), ParadoxTable::Number, 0},
-                              {QStringLiteral("Y"), ParadoxTable::Number, 0},
-                              {QStringLiteral("H"), ParadoxTable::Number, 0},
-                              {QStringLiteral("CODE"), ParadoxTable::Alpha, 12},
-                              {QStringLiteral("TYPE"), ParadoxTable::Short, 0}},
-                             2))
-            << t.ErrorText().toStdString();
+        ASSERT_TRUE(CreatePointsTable(t, home->Path()));
         t.Close();
         table.DatabaseName = home->Path();
     }

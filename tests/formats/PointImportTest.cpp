@@ -8,6 +8,7 @@
 #include "formats/pointfiles/EwaReader.h"
 #include "formats/pointfiles/P89Reader.h"
 #include "formats/pointfiles/TextPointReader.h"
+#include "support/PointsTable.h"
 
 #include <cmath>
 #include <limits>
@@ -50,16 +51,7 @@ protected:
     void MakeTable()
     {
         ParadoxTable t;
-        ASSERT_TRUE(t.Create(home->Path(), QStringLiteral("POINTS.DB"),
-                             {{QStringLiteral("NRNUM"), ParadoxTable::Long, 0},
-                              {QStringLiteral("NR"), ParadoxTable::Alpha, 20},
-                              {QStringLiteral("X"), ParadoxTable::Number, 0},
-                              {QStringLiteral("Y"), ParadoxTable::Number, 0},
-                              {QStringLiteral("H"), ParadoxTable::Number, 0},
-                              {QStringLiteral("CODE"), ParadoxTable::Alpha, 12},
-                              {QStringLiteral("TYPE"), ParadoxTable::Short, 0}},
-                             2))
-            << t.ErrorText().toStdString();
+        ASSERT_TRUE(CreatePointsTable(t, home->Path()));
         const struct {
             int n;
             const char* nr;

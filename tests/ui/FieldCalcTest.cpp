@@ -13,6 +13,7 @@
 #include "geodesy/calc/dialogs/FieldCalcTools.h"
 #include "geodesy/calc/dialogs/Free_dlg.h"
 #include "geodesy/core/Reductions.h"
+#include "support/PointsTable.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 #include "ui/SmallDialogs.h"
@@ -439,15 +440,7 @@ protected:
         folder = home->File(QStringLiteral("obiekt"));
         ASSERT_TRUE(QDir().mkpath(folder));
         ParadoxTable points;
-        ASSERT_TRUE(points.Create(folder, T_Point_Table::TableName(),
-                                  {{QStringLiteral("NRNUM"), ParadoxTable::Long, 0},
-                                   {QStringLiteral("NR"), ParadoxTable::Alpha, 20},
-                                   {QStringLiteral("X"), ParadoxTable::Number, 0},
-                                   {QStringLiteral("Y"), ParadoxTable::Number, 0},
-                                   {QStringLiteral("H"), ParadoxTable::Number, 0},
-                                   {QStringLiteral("CODE"), ParadoxTable::Alpha, 12},
-                                   {QStringLiteral("TYPE"), ParadoxTable::Short, 0}},
-                                  2));
+        ASSERT_TRUE(CreatePointsTable(points, folder));
         QString error;
         ASSERT_TRUE(CreateMeasurementTables(folder, error)) << error.toStdString();
         form->GetPointTb.DatabaseName = folder;

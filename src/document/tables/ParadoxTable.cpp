@@ -900,7 +900,7 @@ bool ParadoxTable::EndBatch()
 
 bool ParadoxTable::writeOut()
 {
-    if (hasSecondaryIndexes())
+    if (HasSecondaryIndexes())
         return fail(QStringLiteral("Tabela %1 ma indeksy wtórne, których program nie umie uaktualnić; "
                                    "zmiany nie zapisano")
                         .arg(path_));
@@ -918,7 +918,7 @@ QString ParadoxTable::primaryIndexPath() const
     return fi.absoluteDir().filePath(base + (lower ? QStringLiteral(".px") : QStringLiteral(".PX")));
 }
 
-bool ParadoxTable::hasSecondaryIndexes() const
+bool ParadoxTable::HasSecondaryIndexes() const
 {
     const QFileInfo fi(path_);
     static const QRegularExpression ext(QStringLiteral("^(X|Y)(G?[0-9A-F]{1,2})$"),

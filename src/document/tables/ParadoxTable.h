@@ -158,6 +158,11 @@ public:
     int Update(int record, const Values& values);
     bool Delete(int record);
 
+    // Whether a secondary index (.Xnn, .Ynn, .XGn, letter case ignored) lies
+    // beside the table: our writes would leave it stale, so such a table is
+    // not written.
+    bool HasSecondaryIndexes() const;
+
     // Changes between BeginBatch() and the matching EndBatch() are written
     // once, by EndBatch(), which returns false when that write fails.
     void BeginBatch();
@@ -184,7 +189,6 @@ private:
     bool writeOut();
     bool writeFile(const QString& dbPath, const QString& pxPath);
     QString primaryIndexPath() const;
-    bool hasSecondaryIndexes() const;
 
     bool open_ = false;
     QString path_;

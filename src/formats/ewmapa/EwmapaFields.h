@@ -4,7 +4,7 @@
 // passed over, a missing field is empty. Numbers convert as the runtime's
 // string conversions do with '.' as the separator: an optional sign,
 // nothing else in the field, finite.
-#include "platform/Cp1250.h"
+#include "formats/core/DecodeField.h"
 
 #include <QString>
 #include <charconv>
@@ -56,10 +56,4 @@ inline bool EwmapaToReal(std::string_view S, double& Value)
         return false;
     Value = v;
     return true;
-}
-
-// A field's bytes as text (the files are in the system code page).
-inline QString DecodeField(std::string_view S)
-{
-    return cp1250::decode(S.data(), qsizetype(S.size()));
 }

@@ -14,6 +14,7 @@
 #include "document/Tundo.h"
 #include "document/Utils.h"
 #include "formats/attributes/Attributes.h"
+#include "formats/core/DecodeField.h"
 #include "formats/geomap/GeoMapModel.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/Cp1250.h"
@@ -27,11 +28,6 @@
 #include <vector>
 
 namespace {
-
-QString Decode(std::string_view S)
-{
-    return cp1250::decode(S.data(), qsizetype(S.size()));
-}
 
 // A number field that is no integer ends the import with this.
 struct TGeoMapNoInteger {
@@ -50,7 +46,7 @@ int StrictInt(std::string_view S)
     int v = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
-        throw TGeoMapNoInteger{Decode(S)};
+        throw TGeoMapNoInteger{DecodeField(S)};
     return v;
 }
 
@@ -159,7 +155,7 @@ private:
         const unsigned colour = GeoMapColor(StrictInt(f.Next()));
         f.Next();
         const double value = ParseReal(f.Next());
-        const QString codeText = Decode(code);
+        const QString codeText = DecodeField(code);
         const int found = FindOrAddLayer(RecodeLayerName(codeText), true, clBlack);
         const unsigned layer = found < 0 ? 0u : unsigned(found);
         current_ = nullptr;
@@ -331,7 +327,7 @@ private:
             }
             if (l[0] == ' ') {
                 const std::string_view head = l.substr(0, 12);
-                Number = Decode(StripBlanks(head));
+                Number = DecodeField(StripBlanks(head));
                 TFields f(l.substr(head.size()));
                 const std::string_view xs = f.Next(), ys = f.Next();
                 X = ParseReal(xs);
@@ -353,7 +349,7 @@ private:
                 Number.clear();
                 if (comma != std::string_view::npos) {
                     TFields n(rest.substr(comma + 1));
-                    Number = Decode(StripBlanks(n.Next()));
+                    Number = DecodeField(StripBlanks(n.Next()));
                 }
                 if (WildGeoMapPoint(Number, xs, ys, X, Y))
                     continue;
@@ -376,17 +372,17 @@ private:
     void Attribute(std::string_view l)
     {
         GeoMapAttribute a;
-        a.Name = Decode(l.substr(1, 2));
+        a.Name = DecodeField(l.substr(1, 2));
         a.Value.assign(Bracketed(l));
         if (building_ && a.Name == QLatin1String("A2"))
-            building_->Name = Decode(a.Value).left(T_Line::NameLength);
+            building_->Name = DecodeField(a.Value).left(T_Line::NameLength);
         pending_.push_back(std::move(a));
     }
 
     void Placement(std::string_view l)
     {
         TFields f(l.substr(1));
-        const QString name = QStringLiteral("A") + Decode(f.Next());
+        const QString name = QStringLiteral("A") + DecodeField(f.Next());
         double v[7];
         for (double& d : v)
             d = ParseReal(f.Next());
@@ -406,7 +402,7 @@ private:
     void Flush(T_Node* Node, double X, double Y)
     {
         for (const GeoMapAttribute& a : pending_) {
-            SetAttribute(Node, a.Name, Decode(a.Value), true);
+            SetAttribute(Node, a.Name, DecodeField(a.Value), true);
             if (!a.Placed || a.Value.empty() || !Node)
                 continue;
             const double angle = -a.Angle * DegreesPerRadian;
@@ -445,22 +441,6 @@ private:
     T_Line* building_ = nullptr;
     double x_ = 0, y_ = 0;
     TFont font_;
-};
-
-class TUndoGroup {
-public:
-    TUndoGroup()
-    {
-        if (UndoList)
-            UndoList->BeginUndo();
-    }
-    ~TUndoGroup()
-    {
-        if (UndoList)
-            UndoList->EndUndo();
-    }
-    TUndoGroup(const TUndoGroup&) = delete;
-    TUndoGroup& operator=(const TUndoGroup&) = delete;
 };
 
 } // namespace
@@ -540,7 +520,7 @@ QString MazoviaToPolish(std::string_view Bytes)
 
 bool ReadGeoMap(TTextFile& F)
 {
-    TUndoGroup undo;
+    TUndoStep undo;
     TAttributeIndexScope attributes;
     try {
         TGeoMapImport(F).Run();

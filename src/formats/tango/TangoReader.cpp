@@ -15,9 +15,9 @@
 #include "document/Utils.h"
 #include "document/render/View.h"
 #include "formats/attributes/Attributes.h"
+#include "formats/core/DecodeField.h"
 #include "formats/tango/TangoModel.h"
 #include "formats/recode/RecodeTable.h"
-#include "platform/Cp1250.h"
 #include "platform/UserPrompt.h"
 
 #include <charconv>
@@ -27,11 +27,6 @@
 #include <vector>
 
 namespace {
-
-QString Decode(std::string_view S)
-{
-    return cp1250::decode(S.data(), qsizetype(S.size()));
-}
 
 int NearestInt(double V)
 {
@@ -109,7 +104,7 @@ public:
                     usedIds_.insert(n->NodeID);
         while (NextLine()) {
             if (++counter_ > TangoLineLimit) {
-                Prompt().Message(QStringLiteral("Błąd w linii: ") + Decode(line_), UserPrompt::Kind::Error);
+                Prompt().Message(QStringLiteral("Błąd w linii: ") + DecodeField(line_), UserPrompt::Kind::Error);
                 return;
             }
             Handle();
@@ -160,7 +155,7 @@ private:
     {
         TCommaFields f(line_);
         f.Next();
-        const QString code = Decode(f.Next());
+        const QString code = DecodeField(f.Next());
         const int kind = NearestInt(ParseReal(f.Next()));
         const int fileId = NearestInt(ParseReal(f.Next()));
         const double grads = ParseReal(f.Next());
@@ -246,7 +241,7 @@ private:
             Y = ParseReal(ys);
             H = ParseReal(f.Next());
             // The export's mark of a symbol without a number is no number.
-            Number = number == TangoNoNumber ? QString() : Decode(number);
+            Number = number == TangoNoNumber ? QString() : DecodeField(number);
             if (WildPoint(X, Y) || NonFiniteNumber(xs) || NonFiniteNumber(ys) || HasControlCharacters(Number)) {
                 PassOverLine();
                 continue;
@@ -266,8 +261,8 @@ private:
     {
         const std::string_view l(line_);
         const std::size_t eq = l.find('=');
-        const QString name = eq == std::string_view::npos ? QString() : Decode(l.substr(2, eq - 2));
-        const QString value = eq == std::string_view::npos ? QString() : Decode(l.substr(eq + 1));
+        const QString name = eq == std::string_view::npos ? QString() : DecodeField(l.substr(2, eq - 2));
+        const QString value = eq == std::string_view::npos ? QString() : DecodeField(l.substr(eq + 1));
         SetAttribute(current_, name, value, true);
         if (!current_)
             return;
@@ -325,7 +320,7 @@ private:
         const double height = ParseReal(f.Next());
         int horiz = 0, vert = 0;
         TangoJustOfDigit(digit, horiz, vert);
-        const QString value = Decode(text);
+        const QString value = DecodeField(text);
         if (WildPoint(x, y) || HasControlCharacters(value)) {
             PassOverLine();
             return;
@@ -360,22 +355,6 @@ private:
     std::unordered_map<int, T_Symbol*> symbols_; // this import's symbols by file identifier
 };
 
-class TUndoGroup {
-public:
-    TUndoGroup()
-    {
-        if (UndoList)
-            UndoList->BeginUndo();
-    }
-    ~TUndoGroup()
-    {
-        if (UndoList)
-            UndoList->EndUndo();
-    }
-    TUndoGroup(const TUndoGroup&) = delete;
-    TUndoGroup& operator=(const TUndoGroup&) = delete;
-};
-
 } // namespace
 
 bool ReadTango(TTextFile& F)
@@ -385,7 +364,7 @@ bool ReadTango(TTextFile& F)
         ShowError(QStringLiteral("To nie jest plik w formacie TANGO: %1").arg(ImportFileName()));
         return false;
     }
-    TUndoGroup undo;
+    TUndoStep undo;
     TAttributeIndexScope attributes;
     import.Objects();
     if (F.LineTooLong()) {

@@ -3,33 +3,14 @@
 #include "document/DocumentHooks.h"
 #include "platform/UserPrompt.h"
 
-#include <QDir>
 #include <algorithm>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
 using F = ParadoxTable;
 
 const QString kOpenError = QStringLiteral("Błąd podczas otwarcia tabeli !");
-
-// A secondary index (.Xnn, .Ynn, .XGn) beside the table would go stale on
-// our first write, so such a table is not taken for writing.
-bool HasSecondaryIndex(const QString& TablePath)
-{
-    const QFileInfo fi(TablePath);
-    static const QRegularExpression ext(QStringLiteral("^(X|Y)(G?[0-9A-F]{1,2})$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    const QStringList names = fi.absoluteDir().entryList(QDir::Files);
-    for (const QString& n : names) {
-        const QFileInfo other(n);
-        if (other.completeBaseName().compare(fi.completeBaseName(), Qt::CaseInsensitive) == 0
-            && ext.match(other.suffix()).hasMatch())
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -113,7 +94,9 @@ bool TMeasurementTables::Open(const QString& Folder)
             Close();
             return false;
         }
-        if (HasSecondaryIndex(t->FilePath())) {
+        // A secondary index beside the table would go stale on our first
+        // write, so such a table is not taken for writing.
+        if (t->HasSecondaryIndexes()) {
             error_ = QStringLiteral("%1: tabela ma indeks wtórny, którego ten program nie utrzymuje")
                          .arg(QFileInfo(t->FilePath()).fileName());
             Close();

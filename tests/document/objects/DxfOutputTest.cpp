@@ -42,6 +42,47 @@ QByteArray Written(const std::function<void(TTextFile&)>& write)
     return buf.data();
 }
 
+// The features of the entities layer as GDAL's ogrinfo lists them, the
+// file read as Windows-1250 with the further configuration options given
+// (name, value, name, value...).
+QStringList OgrEntities(const QString& Path, const QStringList& Config = {})
+{
+    QStringList args{QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), QStringLiteral("--config"),
+                     QStringLiteral("DXF_ENCODING"), QStringLiteral("CP1250")};
+    for (qsizetype i = 0; i + 1 < Config.size(); i += 2)
+        args << QStringLiteral("--config") << Config[i] << Config[i + 1];
+    args << Path;
+    int rc = -1;
+    const QString info = QString::fromUtf8(RunCommand(QStringLiteral("ogrinfo"), args, QByteArray(), &rc));
+    EXPECT_EQ(rc, 0) << info.toStdString();
+    QStringList features = info.split(QRegularExpression(QStringLiteral("OGRFeature\\(entities\\):\\d+")));
+    features.removeFirst();
+    return features;
+}
+
+// The numbers of the pattern's first capture, separated by blanks or commas.
+QList<double> NumbersIn(const QString& Feature, const QString& Pattern)
+{
+    QList<double> out;
+    const auto m = QRegularExpression(Pattern).match(Feature);
+    if (m.hasMatch()) {
+        for (const QString& part : m.captured(1).split(QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts))
+            out.append(part.toDouble());
+    }
+    return out;
+}
+
+bool Near(const QList<double>& Got, const QList<double>& Want, double Tolerance)
+{
+    if (Got.size() != Want.size())
+        return false;
+    for (qsizetype i = 0; i < Got.size(); ++i) {
+        if (std::fabs(Got[i] - Want[i]) > Tolerance)
+            return false;
+    }
+    return true;
+}
+
 // Code and value lines in pairs; the code as written (with its padding).
 Groups ParseGroups(const QByteArray& bytes)
 {
@@ -429,36 +470,13 @@ TEST_F(DxfOutput, GdalReadsTheFile)
     out.write(file);
     out.close();
 
-    int rc = -1;
-    const QString info = QString::fromUtf8(RunCommand(
-        QStringLiteral("ogrinfo"),
-        {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), QStringLiteral("--config"),
-         QStringLiteral("DXF_ENCODING"), QStringLiteral("CP1250"), path},
-        QByteArray(), &rc));
-    ASSERT_EQ(rc, 0) << info.toStdString();
-    QStringList features = info.split(QRegularExpression(QStringLiteral("OGRFeature\\(entities\\):\\d+")));
-    features.removeFirst();
-    ASSERT_EQ(features.size(), 7) << info.toStdString();
+    const QStringList features = OgrEntities(path);
+    ASSERT_EQ(features.size(), 7) << features.join(QString()).toStdString();
     // The coordinates of the feature's geometry, in the order written.
     const auto coords = [](const QString& f) {
-        QList<double> out;
-        const auto m = QRegularExpression(QStringLiteral("\\n\\s*(POINT|LINESTRING)[^(]*\\(([^)]*)\\)")).match(f);
-        if (m.hasMatch()) {
-            for (const QString& part : m.captured(2).split(QRegularExpression(QStringLiteral("[ ,]+")),
-                                                           Qt::SkipEmptyParts))
-                out.append(part.toDouble());
-        }
-        return out;
+        return NumbersIn(f, QStringLiteral("\\n\\s*(?:POINT|LINESTRING)[^(]*\\(([^)]*)\\)"));
     };
-    const auto near = [](const QList<double>& got, const QList<double>& want) {
-        if (got.size() != want.size())
-            return false;
-        for (qsizetype i = 0; i < got.size(); ++i) {
-            if (std::fabs(got[i] - want[i]) > 1e-4)
-                return false;
-        }
-        return true;
-    };
+    const auto near = [](const QList<double>& got, const QList<double>& want) { return Near(got, want, 1e-4); };
     const auto field = [](const QString& f, const char* name) {
         const QRegularExpression re(QStringLiteral("\\n\\s*%1 \\([A-Za-z]+\\) = ([^\\n]*)").arg(QLatin1String(name)));
         const auto m = re.match(f);
@@ -687,51 +705,23 @@ TEST_F(DxfSymbols, GdalPlacesTheInserts)
     out.close();
 
     const auto ogr = [&](const char* inlineBlocks) {
-        int rc = -1;
-        const QString info = QString::fromUtf8(RunCommand(
-            QStringLiteral("ogrinfo"),
-            {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), QStringLiteral("--config"),
-             QStringLiteral("DXF_ENCODING"), QStringLiteral("CP1250"), QStringLiteral("--config"),
-             QStringLiteral("DXF_INLINE_BLOCKS"), QString::fromLatin1(inlineBlocks), path},
-            QByteArray(), &rc));
-        EXPECT_EQ(rc, 0) << info.toStdString();
-        QStringList features = info.split(QRegularExpression(QStringLiteral("OGRFeature\\(entities\\):\\d+")));
-        features.removeFirst();
-        return features;
+        return OgrEntities(path, {QStringLiteral("DXF_INLINE_BLOCKS"), QString::fromLatin1(inlineBlocks)});
     };
-    const auto numbers = [](const QString& f, const QString& pattern) {
-        QList<double> out;
-        const auto m = QRegularExpression(pattern).match(f);
-        if (m.hasMatch()) {
-            for (const QString& part :
-                 m.captured(1).split(QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts))
-                out.append(part.toDouble());
-        }
-        return out;
-    };
-    const auto near = [](const QList<double>& got, const QList<double>& want) {
-        if (got.size() != want.size())
-            return false;
-        for (qsizetype i = 0; i < got.size(); ++i) {
-            if (std::fabs(got[i] - want[i]) > 1e-3)
-                return false;
-        }
-        return true;
-    };
+    const auto near = [](const QList<double>& got, const QList<double>& want) { return Near(got, want, 1e-3); };
 
     // The inserts as they are: name, scales, angle and point.
     const QStringList inserts = ogr("FALSE");
     ASSERT_EQ(inserts.size(), 2);
     EXPECT_TRUE(inserts[0].contains(QStringLiteral("BlockName (String) = slup_1"))) << inserts[0].toStdString();
     EXPECT_TRUE(inserts[0].contains(QStringLiteral("Layer (String) = Łąka_1_2"))) << inserts[0].toStdString();
-    EXPECT_TRUE(near(numbers(inserts[0], QStringLiteral("BlockScale \\(RealList\\) = \\(3:([^)]*)\\)")), {2, 1.5, 1}))
+    EXPECT_TRUE(near(NumbersIn(inserts[0], QStringLiteral("BlockScale \\(RealList\\) = \\(3:([^)]*)\\)")), {2, 1.5, 1}))
         << inserts[0].toStdString();
-    EXPECT_TRUE(near(numbers(inserts[0], QStringLiteral("BlockAngle \\(Real\\) = ([^\\n]*)")), {17.18873}))
+    EXPECT_TRUE(near(NumbersIn(inserts[0], QStringLiteral("BlockAngle \\(Real\\) = ([^\\n]*)")), {17.18873}))
         << inserts[0].toStdString();
-    EXPECT_TRUE(near(numbers(inserts[0], QStringLiteral("POINT Z \\(([^)]*)\\)")), {7400000.25, 5600000.5, 7.5}))
+    EXPECT_TRUE(near(NumbersIn(inserts[0], QStringLiteral("POINT Z \\(([^)]*)\\)")), {7400000.25, 5600000.5, 7.5}))
         << inserts[0].toStdString();
     EXPECT_TRUE(inserts[1].contains(QStringLiteral("BlockName (String) = ZUBR_9"))) << inserts[1].toStdString();
-    EXPECT_TRUE(near(numbers(inserts[1], QStringLiteral("BlockScale \\(RealList\\) = \\(3:([^)]*)\\)")), {1, 1, 1}))
+    EXPECT_TRUE(near(NumbersIn(inserts[1], QStringLiteral("BlockScale \\(RealList\\) = \\(3:([^)]*)\\)")), {1, 1, 1}))
         << inserts[1].toStdString();
 
     // The blocks placed: the block's line, two units long along the turned
@@ -740,11 +730,11 @@ TEST_F(DxfSymbols, GdalPlacesTheInserts)
     ASSERT_EQ(placed.size(), 2);
     const double a = 0.3 * 57.29577951308 * M_PI / 180;
     const QString line = QStringLiteral("LINESTRING[^(]*\\(([^)]*)\\)");
-    EXPECT_TRUE(near(numbers(placed[0], line),
+    EXPECT_TRUE(near(NumbersIn(placed[0], line),
                      {7400000.25, 5600000.5, 7400000.25 + 2 * std::cos(a), 5600000.5 + 2 * std::sin(a)}))
         << placed[0].toStdString();
     EXPECT_TRUE(placed[0].contains(QStringLiteral("c:#0000ff"))) << placed[0].toStdString();
     EXPECT_TRUE(placed[0].contains(QStringLiteral("Layer (String) = Łąka_1_2"))) << placed[0].toStdString();
     // The catalogue symbol's rescale is not written.
-    EXPECT_TRUE(near(numbers(placed[1], line), {7400010, 5600010, 7400011, 5600010})) << placed[1].toStdString();
+    EXPECT_TRUE(near(NumbersIn(placed[1], line), {7400010, 5600010, 7400011, 5600010})) << placed[1].toStdString();
 }

@@ -48,8 +48,8 @@ TEST_F(OleTest, PayloadsRoundTripByteForByte)
 }
 
 // Copies share one document, which goes with its last user: deleting one
-// of two sharers leaves the other drawable with its bytes, also when more
-// documents are in use than the old fixed table held.
+// of two sharers leaves the other drawable with its bytes, also while 150
+// other documents are in use, so the count of documents has no small bound.
 TEST_F(OleTest, SharedDocumentLivesUntilItsLastUser)
 {
     std::vector<std::unique_ptr<T_Ole>> many;

@@ -251,6 +251,32 @@ TEST(ParadoxTable, KeyedTableKeepsKeyOrderAndWritesItsPrimaryIndex)
     EXPECT_EQ(readAll(r.FilePath()), before);
 }
 
+// Which files beside a table count as its secondary indexes, the check that
+// refuses writes here and the measurement tables' refusal to open share:
+// .Xnn, .Ynn and .XGn/.YGn of the table's own name, letter case ignored.
+TEST(ParadoxTable, SecondaryIndexesBesideTheTable)
+{
+    const struct {
+        const char* file;
+        bool counts;
+    } cases[] = {
+        {"POINTS.X02", true}, {"points.y0a", true}, {"Points.XG0", true}, {"POINTS.YGF1", true},
+        {"POINTS.X", false},  {"POINTS.X123", false}, {"POINTS.PX", false}, {"POINTS.VAL", false},
+        {"OTHER.X02", false}, {"POINTS.DB.X02", false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ParadoxTable t;
+        ASSERT_TRUE(t.Create(dir.path(), QStringLiteral("POINTS.DB"), {{QStringLiteral("NR"), ParadoxTable::Alpha, 20}}))
+            << qPrintable(t.ErrorText());
+        EXPECT_FALSE(t.HasSecondaryIndexes());
+        QFile f(dir.filePath(QLatin1String(c.file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        EXPECT_EQ(t.HasSecondaryIndexes(), c.counts) << c.file;
+    }
+}
+
 // Tables written by the other program: their code page and sort order
 // survive our writes, the sort order decides the key order, and a block
 // emptied by deletions but left in the chain reads as empty.

@@ -1,6 +1,7 @@
 #include "document/tables/PointTable.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
+#include "support/PointsTable.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -16,16 +17,7 @@ protected:
         // The point table as the companion program keeps it: keyed on the
         // leading number and the number.
         ParadoxTable t;
-        ASSERT_TRUE(t.Create(home->Path(), QStringLiteral("POINTS.DB"),
-                             {{QStringLiteral("NRNUM"), ParadoxTable::Long, 0},
-                              {QStringLiteral("NR"), ParadoxTable::Alpha, 20},
-                              {QStringLiteral("X"), ParadoxTable::Number, 0},
-                              {QStringLiteral("Y"), ParadoxTable::Number, 0},
-                              {QStringLiteral("H"), ParadoxTable::Number, 0},
-                              {QStringLiteral("CODE"), ParadoxTable::Alpha, 12},
-                              {QStringLiteral("TYPE"), ParadoxTable::Short, 0}},
-                             2))
-            << t.ErrorText().toStdString();
+        ASSERT_TRUE(CreatePointsTable(t, home->Path()));
         ASSERT_GE(t.Append({{QStringLiteral("NRNUM"), 100}, {QStringLiteral("NR"), QStringLiteral("100")},
                             {QStringLiteral("X"), 5.0}, {QStringLiteral("Y"), 6.0}, {QStringLiteral("TYPE"), 3}}),
                   0);

@@ -19,6 +19,7 @@
 #include "geodesy/topology/Sides.h"
 #include "geodesy/topology/TopologyChecks.h"
 #include "platform/UserPrompt.h"
+#include "support/PointsTable.h"
 #include "support/TestSupport.h"
 #include "support/PlaneXY.h"
 
@@ -596,15 +597,7 @@ protected:
     {
         ParcelTest::SetUp();
         ParadoxTable t;
-        ASSERT_TRUE(t.Create(home->Path(), QStringLiteral("POINTS.DB"),
-                             {{QStringLiteral("NRNUM"), ParadoxTable::Long, 0},
-                              {QStringLiteral("NR"), ParadoxTable::Alpha, 20},
-                              {QStringLiteral("X"), ParadoxTable::Number, 0},
-                              {QStringLiteral("Y"), ParadoxTable::Number, 0},
-                              {QStringLiteral("H"), ParadoxTable::Number, 0},
-                              {QStringLiteral("CODE"), ParadoxTable::Alpha, 12},
-                              {QStringLiteral("TYPE"), ParadoxTable::Short, 0}},
-                             2));
+        ASSERT_TRUE(CreatePointsTable(t, home->Path()));
         t.Close();
         QString error;
         ASSERT_TRUE(CreateMeasurementTables(home->Path(), error));

@@ -8,6 +8,7 @@
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
 #include "ui/ModalDialog.h"
+#include "ui/PointForm.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SmallDialogs.h"
 #include "ui/WindowHelpers.h"
@@ -48,27 +49,7 @@ TFreeDlg::TFreeDlg(QWidget* parent) : QDialog(parent)
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    const auto edit = [&](int row, const char* name, const QString& label) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        auto* l = new QLabel(label, this);
-        l->setBuddy(e);
-        grid->addWidget(l, row, 0);
-        grid->addWidget(e, row, 1);
-        return e;
-    };
-    NumberEd = edit(0, "NumberEd", QStringLiteral("Numer :"));
-    XEd = edit(1, "XEd", QStringLiteral("X :"));
-    YEd = edit(2, "YEd", QStringLiteral("Y :"));
-    HeightEd = edit(3, "HeightEd", QStringLiteral("Wysokość :"));
-    HeightEd->setText(QStringLiteral("0"));
-    CodeEd = new QComboBox(this);
-    CodeEd->setObjectName(QStringLiteral("CodeEd"));
-    CodeEd->setEditable(true);
-    CodeEd->setInsertPolicy(QComboBox::NoInsert);
-    grid->addWidget(new QLabel(QStringLiteral("Kod :"), this), 4, 0);
-    grid->addWidget(CodeEd, 4, 1);
+    QGridLayout* grid = AddPointForm(this, *this);
     layout->addLayout(grid);
 
     ToZentrixCB = new QCheckBox(QStringLiteral("Zapis do Zentrix"), this);
@@ -91,9 +72,7 @@ TFreeDlg::TFreeDlg(QWidget* parent) : QDialog(parent)
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
+    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("Anuluj"));
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
@@ -138,14 +117,7 @@ void TFreeDlg::FormActivate()
 {
     NumberEd->setFocus();
     // Refilling the list must not lose the code typed last time.
-    const QString code = CodeEd->currentText();
-    CodeEd->clear();
-    if (SymbolTypes) {
-        for (const T_Symbol_Type* t : *SymbolTypes)
-            CodeEd->addItem(t->Code);
-    }
-    CodeEd->setCurrentIndex(-1);
-    CodeEd->setEditText(code);
+    FillPointCodes(CodeEd);
     const auto& dir = DocumentHooks().PointTableDir;
     ToZentrixCB->setEnabled(dir && !dir().isEmpty());
     if (ColorBox->isHidden())
@@ -155,14 +127,9 @@ void TFreeDlg::FormActivate()
 void TFreeDlg::OKBtnClick()
 {
     CancelPressed = false;
-    for (QLineEdit* e : {XEd, YEd, HeightEd}) {
-        double v = 0;
-        if (!ReadTypedReal(e->text(), v)) {
-            ShowError(BadRealNumberMessage());
-            e->setFocus();
-            return;
-        }
-    }
+    double x = 0, y = 0, h = 0;
+    if (!ReadPointNumbers(XEd, YEd, HeightEd, x, y, h))
+        return;
     done(mrOk);
 }
 
@@ -174,19 +141,7 @@ void TFreeDlg::CancelBtnClick()
 
 void TFreeDlg::XEdChange(QLineEdit* Edit)
 {
-    const QChar sep = GetDecimalSeparator();
-    const QChar other = sep == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
-    const QString old = Edit->text();
-    QString t = old;
-    t.replace(other, sep);
-    QString kept;
-    kept.reserve(t.size());
-    for (QChar c : t) {
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == sep)
-            kept += c;
-    }
-    if (kept != old)
-        Edit->setText(kept);
+    KeepNumberCharacters(Edit);
 }
 
 void TFreeDlg::WstawNrXYHzeschowka1Click()

@@ -3,6 +3,7 @@
 // free-point tool propose a new free point. One instance is kept for the
 // whole run, so its fields remember the last point between uses.
 #include "document/Tobjlist.h"
+#include "ui/PointForm.h"
 
 #include <QDialog>
 
@@ -13,16 +14,13 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 
-class TFreeDlg : public QDialog {
+// The point's fields (NumberEd, XEd, YEd, HeightEd, CodeEd) come from
+// TPointForm.
+class TFreeDlg : public QDialog, public TPointForm {
     Q_OBJECT
 public:
     explicit TFreeDlg(QWidget* parent = nullptr);
 
-    QLineEdit* NumberEd = nullptr;
-    QLineEdit* XEd = nullptr;
-    QLineEdit* YEd = nullptr;
-    QLineEdit* HeightEd = nullptr;
-    QComboBox* CodeEd = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QCheckBox* ToZentrixCB = nullptr;

@@ -58,15 +58,11 @@ TGetPntDlg::TGetPntDlg(QWidget* parent)
     }
 
     MakeButtons(false);
-    PrzesBtn = new QPushButton(QStringLiteral("&Przesiewanie"), this);
-    PrzesBtn->setObjectName(QStringLiteral("PrzesBtn"));
-    PrzesBtn->setAutoDefault(false);
+    PrzesBtn = NamedButton(this, "PrzesBtn", QStringLiteral("&Przesiewanie"));
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("&Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
+    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("&Anuluj"));
 
     MakePopupMenu();
     PopupMenu->addSeparator();

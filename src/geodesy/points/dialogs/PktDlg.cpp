@@ -9,6 +9,7 @@
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
 #include "ui/Main.h"
+#include "ui/PointForm.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SmallDialogs.h"
 
@@ -52,41 +53,15 @@ TPktDlg::TPktDlg(QWidget* parent)
     setObjectName(QStringLiteral("PktDlg"));
     setWindowTitle(QStringLiteral("Punkt"));
 
-    auto* grid = new QGridLayout;
-    const auto edit = [&](int row, const char* name, const QString& label) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        auto* l = new QLabel(label, this);
-        l->setBuddy(e);
-        grid->addWidget(l, row, 0);
-        grid->addWidget(e, row, 1);
-        return e;
-    };
-    NumberEd = edit(0, "NumberEd", QStringLiteral("Numer :"));
-    XEd = edit(1, "XEd", QStringLiteral("X :"));
-    YEd = edit(2, "YEd", QStringLiteral("Y :"));
-    HeightEd = edit(3, "HeightEd", QStringLiteral("Wysokość :"));
-    HeightEd->setText(QStringLiteral("0"));
-    CodeEd = new QComboBox(this);
-    CodeEd->setObjectName(QStringLiteral("CodeEd"));
-    CodeEd->setEditable(true);
-    CodeEd->setInsertPolicy(QComboBox::NoInsert);
-    auto* codeLabel = new QLabel(QStringLiteral("Kod :"), this);
-    codeLabel->setBuddy(CodeEd);
-    grid->addWidget(codeLabel, 4, 0);
-    grid->addWidget(CodeEd, 4, 1);
+    QGridLayout* grid = AddPointForm(this, *this);
     BLLabel = new QLabel(this);
     BLLabel->setObjectName(QStringLiteral("BLLabel"));
 
     OKBtn = new QPushButton(QStringLiteral("Na mapę"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
-    ZentrixBtn = new QPushButton(QStringLiteral("Do Zentrix"), this);
-    ZentrixBtn->setObjectName(QStringLiteral("ZentrixBtn"));
-    ZentrixBtn->setAutoDefault(false);
-    CloseBtn = new QPushButton(QStringLiteral("Zamknij"), this);
-    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
-    CloseBtn->setAutoDefault(false);
+    ZentrixBtn = NamedButton(this, "ZentrixBtn", QStringLiteral("Do Zentrix"));
+    CloseBtn = NamedButton(this, "CloseBtn", QStringLiteral("Zamknij"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(OKBtn);
     buttons->addWidget(ZentrixBtn);
@@ -139,44 +114,18 @@ void TPktDlg::FormActivate()
 {
     NumberEd->setFocus();
     // Refilling the list keeps the code shown.
-    const QString code = CodeEd->currentText();
-    CodeEd->clear();
-    if (SymbolTypes) {
-        for (const T_Symbol_Type* t : *SymbolTypes)
-            CodeEd->addItem(t->Code);
-    }
-    CodeEd->setCurrentIndex(-1);
-    CodeEd->setEditText(code);
+    FillPointCodes(CodeEd);
     ZentrixBtn->setEnabled(TableConnected());
 }
 
 void TPktDlg::XEdChange(QLineEdit* Edit)
 {
-    const QChar sep = GetDecimalSeparator();
-    const QString old = Edit->text();
-    QString t = old;
-    t.replace(OtherSeparator(sep), sep);
-    QString kept;
-    kept.reserve(t.size());
-    for (QChar c : t) {
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == sep)
-            kept += c;
-    }
-    if (kept != old)
-        Edit->setText(kept);
+    KeepNumberCharacters(Edit);
 }
 
 bool TPktDlg::ReadFields(double& X, double& Y, double& H)
 {
-    const std::pair<QLineEdit*, double*> fields[] = {{XEd, &X}, {YEd, &Y}, {HeightEd, &H}};
-    for (const auto& [edit, value] : fields) {
-        if (!ReadTypedReal(edit->text(), *value)) {
-            ShowError(BadRealNumberMessage());
-            edit->setFocus();
-            return false;
-        }
-    }
-    return true;
+    return ReadPointNumbers(XEd, YEd, HeightEd, X, Y, H);
 }
 
 void TPktDlg::OKBtnClick()

@@ -4,6 +4,8 @@
 // the connected Zentrix table ("Do Zentrix"). The point-information tool
 // fills it from a picked point and shows it; the fields and the label
 // BLLabel keep their texts between uses.
+#include "ui/PointForm.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -11,16 +13,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TPktDlg : public QDialog {
+// The point's fields (NumberEd, XEd, YEd, HeightEd, CodeEd) come from
+// TPointForm.
+class TPktDlg : public QDialog, public TPointForm {
     Q_OBJECT
 public:
     explicit TPktDlg(QWidget* parent = nullptr);
 
-    QLineEdit* NumberEd = nullptr;
-    QLineEdit* XEd = nullptr;
-    QLineEdit* YEd = nullptr;
-    QLineEdit* HeightEd = nullptr;
-    QComboBox* CodeEd = nullptr;
     QLabel* BLLabel = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* ZentrixBtn = nullptr;

@@ -77,9 +77,7 @@ TPntToPntDlg::TPntToPntDlg(QWidget* parent)
     OpisLabel->setBuddy(Opis);
     OdnosnikCB = new QCheckBox(QStringLiteral("Na odnośniku"), OpisGroup);
     OdnosnikCB->setObjectName(QStringLiteral("OdnosnikCB"));
-    OpcjeBtn = new QPushButton(QStringLiteral("O&pcje"), OpisGroup);
-    OpcjeBtn->setObjectName(QStringLiteral("OpcjeBtn"));
-    OpcjeBtn->setAutoDefault(false);
+    OpcjeBtn = NamedButton(OpisGroup, "OpcjeBtn", QStringLiteral("O&pcje"));
     auto* opis = new QGridLayout(OpisGroup);
     opis->addWidget(DodajOpisCB, 0, 0, 1, 2);
     opis->addWidget(OpisLabel, 1, 0);
@@ -90,9 +88,7 @@ TPntToPntDlg::TPntToPntDlg(QWidget* parent)
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
+    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("Anuluj"));
 
     MakePopupMenu();
 

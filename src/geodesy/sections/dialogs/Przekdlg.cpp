@@ -140,23 +140,17 @@ TPrzekrojDlg::TPrzekrojDlg(QWidget* parent) : QDialog(parent)
     Tab->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(Tab);
     auto* navigator = new QHBoxLayout;
-    auto button = [this](const QString& name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    InsertBtn = button(QStringLiteral("InsertBtn"), QStringLiteral("Dodaj wiersz"));
-    DeleteBtn = button(QStringLiteral("DeleteBtn"), QStringLiteral("Usuń wiersz"));
+    InsertBtn = NamedButton(this, "InsertBtn", QStringLiteral("Dodaj wiersz"));
+    DeleteBtn = NamedButton(this, "DeleteBtn", QStringLiteral("Usuń wiersz"));
     navigator->addWidget(InsertBtn);
     navigator->addWidget(DeleteBtn);
     navigator->addStretch();
     layout->addLayout(navigator);
 
-    FontBtn = button(QStringLiteral("FontBtn"), QStringLiteral("Czcionka"));
-    OKBtn = button(QStringLiteral("OKBtn"), QStringLiteral("&Rysuj"));
-    NalozBtn = button(QStringLiteral("NalozBtn"), QStringLiteral("Nałóż na poprz."));
-    CancelBtn = button(QStringLiteral("CancelBtn"), QStringLiteral("Anuluj"));
+    FontBtn = NamedButton(this, "FontBtn", QStringLiteral("Czcionka"));
+    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("&Rysuj"));
+    NalozBtn = NamedButton(this, "NalozBtn", QStringLiteral("Nałóż na poprz."));
+    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("Anuluj"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(FontBtn);
     buttons->addStretch();

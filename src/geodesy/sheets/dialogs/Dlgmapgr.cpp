@@ -70,15 +70,9 @@ TMapCoords::TMapCoords(QWidget* parent) : QDialog(parent)
     boxes->addWidget(RUGb);
     layout->addLayout(boxes);
 
-    auto button = [this](const QString& name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    CountBtn = button(QStringLiteral("CountBtn"), QStringLiteral("Całość rysunku...."));
-    Button65 = button(QStringLiteral("Button65"), QStringLiteral("Arkusz 65...."));
-    Button2 = button(QStringLiteral("Button2"), QStringLiteral("Wstaw granice na rysunek"));
+    CountBtn = NamedButton(this, "CountBtn", QStringLiteral("Całość rysunku...."));
+    Button65 = NamedButton(this, "Button65", QStringLiteral("Arkusz 65...."));
+    Button2 = NamedButton(this, "Button2", QStringLiteral("Wstaw granice na rysunek"));
     ShowBorder = new QCheckBox(QStringLiteral("Pokaż granice na rysunku"), this);
     ShowBorder->setObjectName(QStringLiteral("ShowBorder"));
     auto* actions = new QHBoxLayout;
@@ -88,9 +82,9 @@ TMapCoords::TMapCoords(QWidget* parent) : QDialog(parent)
     layout->addLayout(actions);
     layout->addWidget(ShowBorder);
 
-    OKBtn = button(QStringLiteral("OKBtn"), QStringLiteral("&OK"));
+    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("&OK"));
     OKBtn->setDefault(true);
-    CancelBtn = button(QStringLiteral("CancelBtn"), QStringLiteral("Anuluj"));
+    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("Anuluj"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKBtn);

@@ -5,6 +5,7 @@
 #include "raster/edit/WorldFile.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/NumberMessage.h"
+#include "print/PaperButtons.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SmallDialogs.h"
 
@@ -76,15 +77,7 @@ TBmpDlg::TBmpDlg(QWidget* Parent) : QDialog(Parent)
     sizeForm->addRow(QStringLiteral("Szerokość:"), Szer);
     sizeForm->addRow(QStringLiteral("Wysokość:"), Wys);
     sizeLayout->addLayout(sizeForm);
-    auto* papers = new QHBoxLayout;
-    static const int sides[6][2] = {{841, 1189}, {594, 841}, {420, 594}, {297, 420}, {210, 297}, {148, 210}};
-    for (int i = 0; i < 6; ++i) {
-        PaperButtons[i] = new QPushButton(QStringLiteral("A%1").arg(i), size);
-        PaperButtons[i]->setObjectName(QStringLiteral("A%1").arg(i));
-        papers->addWidget(PaperButtons[i]);
-        connect(PaperButtons[i], &QPushButton::clicked, this, [this, i] { SetPaperSize(sides[i][0], sides[i][1]); });
-    }
-    sizeLayout->addLayout(papers);
+    sizeLayout->addLayout(AddPaperButtons(size, PaperButtons, [this](int Short, int Long) { SetPaperSize(Short, Long); }));
     Button1 = new QPushButton(QStringLiteral("Przeskaluj o..."), size);
     Button1->setObjectName(QStringLiteral("Button1"));
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
