@@ -91,9 +91,11 @@ constexpr std::size_t Classes = ObjectHeap::MaxPooled / Granule;
 // The first chunk takes small pages: a small map should not hold a huge
 // page that is mostly empty.
 constexpr std::size_t HugeFromChunk = 2;
+#if defined(TERVANDA_HUGE_HEAP) && !defined(TERVANDA_ASAN)
 // An emptied chunk that stays gives its pages back when more than this
 // was used of it.
 constexpr std::size_t ReturnPagesAbove = 256 << 10;
+#endif
 
 // Blocks of every size are cut in turn from the end of the newest chunk,
 // as a map is read: an object and its vertex list lie side by side, and
