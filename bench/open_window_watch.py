@@ -40,7 +40,8 @@ def main():
     pidfile, settle, timeout = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
     command = sys.argv[4:]
     start = time.monotonic()
-    proc = subprocess.Popen(command, stdout=open(os.devnull, "w"), stderr=subprocess.STDOUT)
+    log = open(os.environ.get("OPEN_LOG", os.devnull), "w")
+    proc = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT)
     with open(pidfile, "w") as f:
         f.write("%d\n" % proc.pid)
     window = None
