@@ -34,17 +34,19 @@ session() {
         pid=$(cat "$home/pid")
         wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
         import -window root "$home/opened.png"
-        # Idle with its picture not done: the stacks of every thread show
-        # what it waits for.
+        # The stacks of every thread while it is idle, kept when the
+        # picture then proves not done: they show what it waited for.
+        rm -f "$home/stacks.txt"
+        if command -v gdb >/dev/null; then
+            gdb -p "$pid" -batch -ex 'thread apply all bt' >"$home/stacks.txt" 2>&1 || true
+        fi
         fresh_redraw "$wid"
         n=$(differ "$home/opened.png" "$home/fresh.png")
         if [ "$n" != "0" ]; then
             stalls=$((stalls + 1))
             rw_fail "run $run: idle before the picture was complete ($n pixels differ from a redraw)"
             cp "$home/opened.png" "${OPEN_STALL_DIR:-/tmp}/open_window_stall_$run.png" 2>/dev/null || true
-            if command -v gdb >/dev/null; then
-                gdb -p "$pid" -batch -ex 'thread apply all bt' >"${OPEN_STALL_DIR:-/tmp}/open_window_stall_$run.txt" 2>&1 || true
-            fi
+            cp "$home/stacks.txt" "${OPEN_STALL_DIR:-/tmp}/open_window_stall_$run.txt" 2>/dev/null || true
         fi
         echo "open $run: $out" | sed -e 's/window=/window /' -e 's/ picture=/ s, picture /' -e 's/ cpu=/ s, cpu /' -e 's/$/ s/'
         kill "$pid" 2>/dev/null || true
