@@ -496,8 +496,10 @@ void TMainForm::FormShow()
     if (CommandLine.size() == 1) {
         // The window comes first, as on an open from the menu: the map named
         // on the command line is read once the window is on the screen, the
-        // bar following the open.
-        QTimer::singleShot(0, this, [this, name = CommandLine.at(0)] {
+        // bar following the open. A timer, not a posted call: a call posted
+        // from the show event waited, idle, for the next event to come
+        // (seen in one open of three in a real window).
+        QTimer::singleShot(1, this, [this, name = CommandLine.at(0)] {
             ShowWindowNow(*this);
             OpenMap(name, false);
         });
