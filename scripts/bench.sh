@@ -51,13 +51,24 @@ fi
 python3 bench/report.py "$work" "$read_s" "$(stat -c %s "$work/map.tvd")" "$objects" \
   "$gdal_s" "$(stat -c %s "$work/map.dxf")"
 
-# The open of the same map in the main window (bench_openwindow: reading,
-# the steps after it, the first drawing of the whole map) against the map
-# reader alone (the whole `tvdtool dump` process above) plus one redraw of
-# the whole map (BM_GenMapZoomAll of bench_index). Target: at most 1.3.
-python3 - "$work" "$read_s" "$objects" <<'PY'
+# The open of the same map as the user meets it (bench/open_window.sh): the
+# real tvdview process with the map on its command line, on the xcb
+# platform inside a private virtual X server, with the shipped settings,
+# from its start to its first complete picture; best of two runs, on the
+# same core. Beside it the open inside the benchmark's own window
+# (bench_openwindow, offscreen: reading, the steps after it, the first
+# drawing), for information. Both against the map reader alone (the whole
+# `tvdtool dump` process above) plus one redraw of the whole map
+# (BM_GenMapZoomAll of bench_index). Target of the real window: at most 1.3.
+real_s=
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  real_s=$(BENCH_CORE=$core bash bench/open_window.sh build-bench/bin/tvdview "$work/map.tvd" 2 \
+    | tee /dev/stderr | sed -n 's/^best: picture \([0-9.]*\) s cpu \([0-9.]*\) s.*/\1 \2/p' || true)
+fi
+python3 - "$work" "$read_s" "$objects" $real_s <<'PY'
 import json, os, sys
 work, read_s, objects = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
+real = [float(v) for v in sys.argv[4:6]] if len(sys.argv) >= 6 else None
 unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 def seconds(binary, prefix):
     path = os.path.join(work, binary + ".json")
@@ -70,16 +81,22 @@ def seconds(binary, prefix):
     return None
 opened = seconds("bench_openwindow", "BM_OpenGenMapInWindow")
 redraw = seconds("bench_index", "BM_GenMapZoomAll/1000000")
-label = "open of tvdtool gen %d in the window" % objects
-if opened is None or redraw is None:
-    print("%-58s not measured (bench_openwindow and bench_index/BM_GenMapZoomAll must run)" % label)
+if redraw is None:
+    print("open of tvdtool gen %d: not measured (bench_index/BM_GenMapZoomAll must run)" % objects)
     sys.exit(0)
-ratio = opened / (read_s + redraw)
-verdict = "met" if ratio <= 1.3 else "NOT MET"
-if objects != 1000000:
-    verdict = "for information: BM_GenMapZoomAll draws 1000000 objects"
-print("%-58s %.3f s / (dump %.3f s + zoom-all %.3f s) = ratio %.2f (target <= 1.3: %s)"
-      % (label, opened, read_s, redraw, ratio, verdict))
+def report(label, took, info, extra=""):
+    ratio = took / (read_s + redraw)
+    verdict = "for information" if info else "met" if ratio <= 1.3 else "NOT MET"
+    if objects != 1000000:
+        verdict = "for information: BM_GenMapZoomAll draws 1000000 objects"
+    print("%-58s %.3f s%s / (dump %.3f s + zoom-all %.3f s) = ratio %.2f (target <= 1.3: %s)"
+          % (label, took, extra, read_s, redraw, ratio, verdict))
+if real is None:
+    print("%-58s not measured (Xvfb and xdotool are needed)" % ("real-window open of tvdtool gen %d" % objects))
+else:
+    report("real-window open of tvdtool gen %d" % objects, real[0], False, " (CPU %.3f s)" % real[1])
+if opened is not None:
+    report("open of tvdtool gen %d in the offscreen window" % objects, opened, True)
 PY
 
 # The terrain triangulation as the user meets it: the whole `tvdtool

@@ -436,11 +436,13 @@ void T_Object_List::DrawEvery(T_Viewport& Viewport, bool Mono)
     for (unsigned char p : pass)
         any[p] = true;
     const bool hideRasters = HookHideRasterBtnDown();
+    const bool nodes = HookShowNodesBtnDown() && !HookPrinterPrinting();
     // Inside a longer piece of work (the open of a map) the bar follows
-    // the passes over the list; an ordinary redraw shows none.
+    // the passes over the list, the last (texts and points, most of the
+    // work of a labelled map) included; an ordinary redraw shows none.
     std::optional<TProgressCounter> progress;
     if (ProgressStepActive())
-        progress.emplace(double(n) * (1 + any[1] + any[2] + any[3]));
+        progress.emplace(double(n) * (any[1] + any[2] + any[3] + (nodes || any[4])));
     double visited = 0;
     const auto passDone = [&] {
         visited += double(n);
@@ -473,10 +475,11 @@ void T_Object_List::DrawEvery(T_Viewport& Viewport, bool Mono)
         }
         passDone();
     }
-    const bool nodes = HookShowNodesBtnDown() && !HookPrinterPrinting();
     if (!nodes && !any[4])
         return;
     for (std::size_t i = 0; i < n; ++i) {
+        if (progress && (i & 0xFFFF) == 0)
+            progress->Done(visited + double(i));
         if (i + PrefetchDistance < n && (nodes || pass[i + PrefetchDistance] == 4))
             Prefetch(List[i + PrefetchDistance]);
         T_Node* node = List[i];

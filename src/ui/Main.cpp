@@ -51,6 +51,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,7 +61,9 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <cmath>
 #include <exception>
 
@@ -129,6 +132,21 @@ void HideInBar(QToolBar* bar, QWidget* w)
         if (bar->widgetForAction(a) == w)
             a->setVisible(false);
     }
+}
+
+// Waits until the window is on the screen: the windowing system shows it a
+// moment after it was asked to. Only painting runs meanwhile, no input and
+// no macro.
+void ShowWindowNow(QWidget& Window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const QEventLoop::ProcessEventsFlags paintOnly =
+        QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
+    while (Window.isVisible() && Window.windowHandle() && !Window.windowHandle()->isExposed()
+           && waited.elapsed() < 2000)
+        QApplication::processEvents(paintOnly, 20);
+    QApplication::processEvents(paintOnly);
 }
 
 QLabel* Panel(const char* name, QWidget* parent)
@@ -481,8 +499,17 @@ void TMainForm::FormShow()
     ValidateObjects();
     setWindowTitle(QStringLiteral("Przeglądarka TVD 1.0 - ") + MapFileName);
     ReadCustomToolbar();
-    if (CommandLine.size() == 1)
-        OpenMap(CommandLine.at(0), false);
+    if (CommandLine.size() == 1) {
+        // The window comes first, as on an open from the menu: the map named
+        // on the command line is read once the window is on the screen, the
+        // bar following the open. A timer, not a posted call: a call posted
+        // from the show event waited, idle, for the next event to come
+        // (seen in one open of three in a real window).
+        QTimer::singleShot(1, this, [this, name = CommandLine.at(0)] {
+            ShowWindowNow(*this);
+            OpenMap(name, false);
+        });
+    }
 }
 
 void TMainForm::FormResize()

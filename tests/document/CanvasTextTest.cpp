@@ -335,3 +335,52 @@ TEST(CanvasText, HandlesFollowTheTextFontPlaceAndSurface)
     kept.canvas.SetDevice(nullptr);
     EXPECT_EQ(step, 26);
 }
+
+// Map texts are drawn at the map's scale, so the font's hinting is not
+// asked for (running its instructions for every new size and turn was most
+// of the first drawing of a large map's labels, and so of its open): a
+// text, turned or not, kept or drawn by the painter, is the painter's
+// drawing of the unhinted font, not of the hinted one.
+TEST(CanvasText, OpenAsMetDrawsMapTextsUnhinted)
+{
+    const QString text = QStringLiteral("Łąka Żółw 10234 ul. Źródlana");
+    const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
+    int compared = 0;
+    for (const QString& face : faces)
+        for (const int px : {11, 13, 17})
+            for (const int angle : {0, 300, 2700}) {
+                const auto reference = [&](QFont::HintingPreference hinting) {
+                    QImage image(240, 120, QImage::Format_RGB32);
+                    image.fill(Qt::white);
+                    QFont font(face);
+                    font.setPixelSize(px);
+                    font.setStyleStrategy(QFont::NoAntialias);
+                    font.setHintingPreference(hinting);
+                    QPainter p(&image);
+                    p.setRenderHint(QPainter::TextAntialiasing, false);
+                    p.setFont(font);
+                    p.setPen(Qt::black);
+                    p.translate(20, 40);
+                    p.rotate(-angle / 10.0);
+                    p.drawText(0, QFontMetrics(font, &image).ascent(), text);
+                    return image;
+                };
+                const QImage unhinted = reference(QFont::PreferNoHinting);
+                const QImage hinted = reference(QFont::PreferFullHinting);
+                TLogFont f;
+                f.FaceName = face;
+                f.Height = -px;
+                f.Escapement = angle;
+                for (const bool keep : {true, false}) {
+                    Drawing d(keep);
+                    d.canvas.Brush.Style = bsClear;
+                    d.canvas.Font.Color = clBlack;
+                    d.canvas.TextOut(f, 20, 40, text);
+                    EXPECT_EQ(d.image, unhinted) << face.toStdString() << " " << px << " px, angle " << angle
+                                                 << (keep ? ", kept" : ", by the painter");
+                }
+                compared += hinted != unhinted;
+            }
+    // The case would show nothing if hinting changed no pixel.
+    EXPECT_GT(compared, 3);
+}

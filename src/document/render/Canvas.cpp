@@ -89,10 +89,16 @@ Qt::BrushStyle StyleOf(TBrushStyle s)
 // not reach the glyph cache: the font itself asks for whole pixels, so text
 // drawn again in the background colour (erasing) leaves no tinted edges. A
 // printer draws outlines and keeps them.
+// Map texts are drawn at the map's scale, at any size and turn, so the
+// font's hinting buys them nothing; run for every glyph at every new size
+// and turn, its instructions were most of the work of drawing a large
+// map's labels.
 QFont MapFont(QFont Font, bool Printer)
 {
-    if (!Printer)
+    if (!Printer) {
         Font.setStyleStrategy(QFont::NoAntialias);
+        Font.setHintingPreference(QFont::PreferNoHinting);
+    }
     return Font;
 }
 

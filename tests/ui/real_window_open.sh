@@ -1,0 +1,35 @@
+#!/bin/bash
+# A map named on the command line, opened as the user meets it: tvdview in a
+# real X window (bench/open_window.sh: a private virtual X server, the
+# shipped settings) on a generated map large enough that its open takes a
+# while. Passes when the window is on the screen well before the map's
+# picture is done (not only once the open is over), and the picture the
+# open leaves is the one a fresh redraw of the whole map gives (an open
+# that stopped half way, idle, fails).
+#
+# usage: real_window_open.sh TVDVIEW TVDTOOL [OBJECTS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+exe=$(realpath "$1")
+tool=$(realpath "$2")
+objects=${3:-100000}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$tool" gen "$objects" "$work/gen.tvd" >/dev/null 2>&1
+out=$(OPEN_STALL_DIR=$work bash "$here/../../bench/open_window.sh" "$exe" "$work/gen.tvd" 1) || {
+    echo "$out"
+    cat "$work"/open_window_stall_*.txt 2>/dev/null | head -n 80 >&2 || true
+    echo "real_window_open: the open was not measured or stopped before its picture" >&2
+    exit 1
+}
+echo "$out"
+read -r window picture <<<"$(echo "$out" | sed -n 's/^open 1: window \([0-9.]*\) s, picture \([0-9.]*\) s.*/\1 \2/p')"
+if [ -z "$window" ] || [ -z "$picture" ]; then
+    echo "real_window_open: no figures in the output" >&2
+    exit 1
+fi
+if ! python3 -c "import sys; w, p = float(sys.argv[1]), float(sys.argv[2]); sys.exit(0 if w <= p / 2 else 1)" "$window" "$picture"; then
+    echo "real_window_open: the window came at $window s, its picture at $picture s: not shown at once" >&2
+    exit 1
+fi
+echo "real_window_open: window at $window s, the map's picture at $picture s"
