@@ -343,6 +343,8 @@ void VertexEraseMarks()
         VertexMarks(*vertexPick.Line, vertexPick.Vertex);
 }
 
+} // namespace
+
 TVertexHit NearestVertexAt(int X, int Y, bool EndsOnly)
 {
     TVertexHit best;
@@ -375,6 +377,8 @@ TVertexHit NearestVertexAt(int X, int Y, bool EndsOnly)
     }
     return best;
 }
+
+namespace {
 
 void VertexMove(int X, int Y, TShiftState Shift)
 {
