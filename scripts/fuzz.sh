@@ -20,15 +20,8 @@ BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 
 # clang and its libFuzzer runtime; the rest comes with scripts/test.sh's
 # packages.
-missing=""
-for p in clang-14 libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends $missing
-fi
+. scripts/packages.sh
+install_missing clang-14 libclang-rt-14-dev
 CLANG=$(command -v clang-14 || command -v clang)
 CLANGXX=$(command -v clang++-14 || command -v clang++)
 export CCACHE_BASEDIR="$PWD"

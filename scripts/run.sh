@@ -15,15 +15,8 @@ cd "$(dirname "$0")/.."
 PACKAGES="cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-svg-dev qt6-translations-l10n pxlib-dev libshp-dev libgeos-dev \
 libfreeimage-dev libjpeg-dev zlib1g-dev \
 fonts-liberation2 hershey-fonts-data xvfb xauth"
-missing=""
-for p in $PACKAGES; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends $missing
-fi
+. scripts/packages.sh
+install_missing $PACKAGES
 
 export CCACHE_BASEDIR="$PWD"
 BUILD=${BUILD_DIR:-build-release}

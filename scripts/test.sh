@@ -8,15 +8,8 @@ PACKAGES="cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-svg-dev qt6-t
 libfreeimage-dev libjpeg-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
 python3 proj-bin gdal-bin fonts-liberation2 hershey-fonts-data xvfb xauth xdotool imagemagick \
 unrtf poppler-utils python3-ezdxf python3-numpy python3-shapely qhull-bin python3-matplotlib"
-missing=""
-for p in $PACKAGES; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends $missing
-fi
+. scripts/packages.sh
+install_missing $PACKAGES
 
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="$PWD"

@@ -363,13 +363,7 @@ TEST(TvdTool, WriteReasonOfTheDgnBmpAndZentrixExports)
     // A full disk, or a file size limit where no file system can be mounted.
     QTemporaryDir disk;
     const int status = fulldisk::InChild(disk.path(), [&](const fulldisk::Disk& d) {
-        int failures = 0;
-        auto check = [&failures](bool ok, const char* what, const QByteArray& more = QByteArray()) {
-            if (!ok) {
-                std::fprintf(stderr, "failed: %s %s\n", what, more.constData());
-                ++failures;
-            }
-        };
+        fulldisk::Checks check;
         const char* reason = std::strerror(d.mounted ? ENOSPC : EFBIG);
         check(d.LeaveRoom(1000), "filling the disk");
         for (const TWriteVerb& v : WriteVerbs) {
@@ -382,7 +376,7 @@ TEST(TvdTool, WriteReasonOfTheDgnBmpAndZentrixExports)
             check(fulldisk::Temporaries(d.dir).isEmpty(), v.verb, "left a temporary");
         }
         std::fprintf(stderr, "%s\n", d.mounted ? "on a small tmpfs" : "under a file size limit");
-        return failures;
+        return check.failures;
     });
     EXPECT_EQ(status, 0);
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -771,22 +772,29 @@ TEST(VectFontFile, GlyphsWiderThanAnyPictureKeepThePenInRange)
 {
     // Found by the font fuzzer: glyphs so wide that a string of them carries
     // the pen past the int range; drawing clamps the pen instead of letting
-    // its position wrap.
-    QFile file(SourcePath(QStringLiteral("tests/document/fixtures/fuzz/font-pen-carried-past-the-int-range.fnt")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    TVectFont f;
-    f.LoadFontData(file.readAll());
-    ASSERT_TRUE(f.Loaded);
-    QByteArray all;
-    for (int c = 1; c < 256; ++c)
-        all.append(char(c));
-    QImage image(200, 120, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    TCanvas canvas(&image);
-    f.SetGlyphSize(24, 24);
-    f.SetAngle(33);
-    f.Underline = true;
-    f.TextOutXY8(canvas, 5, 60, all);
-    EXPECT_LE(std::abs(f.VectFontX), T_Viewport::PixelLimit);
-    EXPECT_LE(std::abs(f.VectFontY), T_Viewport::PixelLimit);
+    // its position wrap. And a glyph whose strokes reach the end of the int
+    // range, whose outline box must not wrap when it is measured for its
+    // picture (the sanitizers of the test build stop at such a wrap).
+    for (const char* name : {"font-pen-carried-past-the-int-range.fnt", "font-glyph-at-the-end-of-the-int-range.fnt"}) {
+        SCOPED_TRACE(name);
+        QFile file(SourcePath(QStringLiteral("tests/document/fixtures/fuzz/") + QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TVectFont f;
+        f.LoadFontData(file.readAll());
+        ASSERT_TRUE(f.Loaded);
+        QByteArray all;
+        for (int c = 1; c < 256; ++c)
+            all.append(char(c));
+        QImage image(200, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TCanvas canvas(&image);
+        for (const auto& [size, angle, underline] : {std::tuple{10.0, 0.0, false}, std::tuple{24.0, 33.0, true}}) {
+            f.SetGlyphSize(size, size);
+            f.SetAngle(angle);
+            f.Underline = underline;
+            f.TextOutXY8(canvas, 5, 60, all);
+            EXPECT_LE(std::abs(f.VectFontX), T_Viewport::PixelLimit);
+            EXPECT_LE(std::abs(f.VectFontY), T_Viewport::PixelLimit);
+        }
+    }
 }

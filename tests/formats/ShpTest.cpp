@@ -406,13 +406,7 @@ TEST_F(Shp, ShpCloseCheckedOnANearlyFullDisk)
     ASSERT_GT(largest, 1000000);
     QTemporaryDir disk;
     const int status = fulldisk::InChild(disk.path(), [&](const fulldisk::Disk& d) {
-        int failures = 0;
-        auto check = [&failures](bool ok, const char* what, const QByteArray& more = QByteArray()) {
-            if (!ok) {
-                std::fprintf(stderr, "failed: %s %s\n", what, more.constData());
-                ++failures;
-            }
-        };
+        fulldisk::Checks check;
         const QString base = QDir(d.dir).filePath(QStringLiteral("stare"));
         for (const char* ext : {".shp", ".shx", ".dbf"})
             check(fulldisk::WriteAll(base + QLatin1String(ext), QByteArray("stare") + ext), "old files");
@@ -448,7 +442,7 @@ TEST_F(Shp, ShpCloseCheckedOnANearlyFullDisk)
               "the tool says why", errors);
         check(unchanged(), "the old files stay after the tool");
         std::fprintf(stderr, "%s\n", d.mounted ? "on a small tmpfs" : "under a file size limit");
-        return failures;
+        return check.failures;
     });
     EXPECT_EQ(status, 0);
     // With room the same export goes through and GDAL reads it whole.

@@ -136,6 +136,19 @@ inline int RunProgram(const QString& program, const QStringList& args, QByteArra
     return WEXITSTATUS(status);
 }
 
+// The checks of a child: each one that does not hold is printed to
+// standard error and counted; the body returns the count.
+struct Checks {
+    int failures = 0;
+    void operator()(bool ok, const char* what, const QByteArray& more = QByteArray())
+    {
+        if (!ok) {
+            std::fprintf(stderr, "failed: %s %s\n", what, more.constData());
+            ++failures;
+        }
+    }
+};
+
 // The hidden temporaries of the atomic writer left in a folder.
 inline QStringList Temporaries(const QString& dir)
 {

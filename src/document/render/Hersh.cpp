@@ -678,16 +678,26 @@ const TVectFont::GlyphMask& TVectFont::MaskOf(const VectFontChar& g, int PenWidt
     GlyphLines(g, 0, 0, lines);
     if (lines.empty())
         return mask;
-    QRect box;
-    for (const QLine& l : lines)
-        box = box.united(QRect(l.p1(), l.p2()).normalized().adjusted(0, 0, 1, 1));
-    const int margin = PenWidth + 2;
-    box.adjust(-margin, -margin, margin, margin);
+    // The extent in 64 bits: a glyph of a damaged font may reach the ends
+    // of the int range, where the rectangle's own arithmetic would wrap.
+    long long left = lines.front().x1(), top = lines.front().y1(), right = left, bottom = top;
+    for (const QLine& l : lines) {
+        left = std::min<long long>({left, l.x1(), l.x2()});
+        right = std::max<long long>({right, l.x1(), l.x2()});
+        top = std::min<long long>({top, l.y1(), l.y2()});
+        bottom = std::max<long long>({bottom, l.y1(), l.y2()});
+    }
+    // A pixel more to the right and below, where the pen of a line's last
+    // point may reach.
+    ++right;
+    ++bottom;
+    const long long margin = (long long)PenWidth + 2;
     // Large glyphs are few on a map and would need large pictures.
-    if (box.width() > 160 || box.height() > 160) {
+    if (right - left + 1 + 2 * margin > 160 || bottom - top + 1 + 2 * margin > 160) {
         mask.TooLarge = true;
         return mask;
     }
+    const QRect box(QPoint(int(left - margin), int(top - margin)), QPoint(int(right + margin), int(bottom + margin)));
     QImage picture(box.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     {
