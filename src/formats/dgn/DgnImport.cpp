@@ -79,6 +79,11 @@ void ConvertCell(DGNHandle h, const TDgnElement& e, TDgnTarget& List, unsigned L
     symbol->ReScaleX = e.xscale == 0 || !std::isfinite(e.xscale) ? 1 : e.xscale;
     symbol->ReScaleY = e.yscale == 0 || !std::isfinite(e.yscale) ? 1 : e.yscale;
     symbol->GroupIndex = Group;
+    // The placement the block is drawn back to, kept before the symbol is
+    // handed over: a symbol beyond every coordinate system is passed over
+    // and freed there.
+    const double x = symbol->X, y = symbol->Y, scaleX = symbol->ReScaleX, scaleY = symbol->ReScaleY,
+                 angle = symbol->Angle;
     List.Add(symbol);
 
     std::vector<T_Node*> elements;
@@ -96,10 +101,10 @@ void ConvertCell(DGNHandle h, const TDgnElement& e, TDgnTarget& List, unsigned L
             delete n;
         return;
     }
-    TranslateObjects(elements, false, -symbol->X, -symbol->Y);
-    ScaleObjects(elements, false, true, 1 / symbol->ReScaleX, 1 / symbol->ReScaleY);
-    if (symbol->Angle != 0)
-        RotateObjects(elements, false, true, -symbol->Angle, 0, 0);
+    TranslateObjects(elements, false, -x, -y);
+    ScaleObjects(elements, false, true, 1 / scaleX, 1 / scaleY);
+    if (angle != 0)
+        RotateObjects(elements, false, true, -angle, 0, 0);
     auto* block = new T_Block(name, 0, 0, std::move(elements));
     if (MapBlocks->Add(block) < 0)
         delete block;
