@@ -284,7 +284,7 @@ TArcToolState& ArcToolState()
 void StartArcTool()
 {
     FinishDrawnLine();
-    ToolMode = tmArc;
+    SetToolMode(tmArc);
     if (MainForm)
         MainForm->SetPaperCursor(crArc);
 }

@@ -589,8 +589,7 @@ void ShowK1Browser(bool AddButton)
         dlg->OpenTables(dlg->k1tabname == QLatin1String("PRM") ? 1 : 0);
     if (!dlg->K1.Active())
         ShowError(dlg->K1.ErrorText());
-    dlg->show();
-    dlg->raise();
+    ShowWindow(*dlg);
     if (AddButton) {
         dlg->TrybPlusBtn->setChecked(true);
         dlg->TrybPlusBtnClick();

@@ -164,7 +164,7 @@ TLineButton& LinePanelButton()
 
 void StartLineTool()
 {
-    ToolMode = tmLine;
+    SetToolMode(tmLine);
     if (MainForm)
         MainForm->SetPaperCursor(crLine);
 }

@@ -14,7 +14,6 @@
 #include "formats/recode/dialogs/RecodeDlg.h"
 #include "formats/recode/dialogs/RecodeParamsDlg.h"
 #include "geodesy/calc/dialogs/FieldCalcTools.h"
-#include "geodesy/calc/dialogs/MeasTools.h"
 #include "geodesy/tin/TerrainMap.h"
 #include "geodesy/tin/Trian.h"
 #include "geodesy/sheets/dialogs/Dlgmapgr.h"
@@ -676,12 +675,11 @@ void TMainForm::SetPaperCursor(int Number)
 
 void TMainForm::ArrowBtnClick()
 {
-    ToolMode = 0;
+    SetToolMode(0);
     SetPaperCursor(crArrow);
     FinishDrawnLine();
     LeaveTextTools();
     EndLineIntersection();
-    EndAreaOutline();
     // A drag took the popup menu away; choosing the pointer gives it back.
     PopupMenu = MainPopupMenu;
     SetHintPanelText(QString());

@@ -17,6 +17,7 @@
 #include "ui/LineTool.h"
 #include "ui/LineTools.h"
 #include "ui/Main.h"
+#include "ui/ModalDialog.h"
 #include "ui/Pointer.h"
 #include "ui/SpeedButton.h"
 #include "ui/Tools.h"
@@ -599,8 +600,7 @@ void TMainForm::ZoomBtnClick()
 {
     SetHintPanelText(QString());
     if (TZoomPanelDlg* z = ZoomPanelDlg()) {
-        z->show();
-        z->raise();
+        ShowWindow(*z);
         z->FormActivate();
     }
 }

@@ -31,11 +31,12 @@ namespace {
 
 // A window about to be shown for the first time gets the size its layout
 // asks for before its native window is made; one shown before keeps its
-// size, enlarged where its content would not fit. Without a window manager
-// the native window keeps the size it was made with, and a dialog that
-// asks a question while it is being shown (the point table asking for its
-// folder) would otherwise stay at the 100 by 30 pixels every new dialog
-// starts with.
+// size, enlarged where its content would not fit. Qt gives a hidden window
+// its size only when it is shown, after its show event: without a window
+// manager the native window keeps the size it was made with, and a window
+// that asks a question or waits for events while it is being shown (the
+// point table asking for its folder) would otherwise stay at the 100 by 30
+// pixels every new dialog starts with.
 void FitToContent(QWidget& Window)
 {
     if (Window.isVisible())
@@ -67,4 +68,11 @@ int ShowModal(QDialog& Dialog)
         return result;
     }
     return Dialog.exec();
+}
+
+void ShowWindow(QWidget& Window)
+{
+    FitToContent(Window);
+    Window.show();
+    Window.raise();
 }

@@ -270,7 +270,7 @@ void FreePointMouseDown(int X, int Y, Qt::MouseButton Button)
 
 void StartFreePointTool()
 {
-    ToolMode = tmFreePoint;
+    SetToolMode(tmFreePoint);
     if (MainForm)
         MainForm->SetPaperCursor(crFree);
 }
@@ -281,7 +281,7 @@ void StartSymbolTool(const QString& Code, bool NoDialog)
     MSymbolGlob.Pointed = false;
     MSymbolGlob.NoDialog = NoDialog;
     DropPending();
-    ToolMode = tmSymbol;
+    SetToolMode(tmSymbol);
     if (MainForm)
         MainForm->SetPaperCursor(crSymbol);
 }
@@ -289,7 +289,7 @@ void StartSymbolTool(const QString& Code, bool NoDialog)
 void StartSymbolPairTool()
 {
     previousTaken = false;
-    ToolMode = tmSymbolPair;
+    SetToolMode(tmSymbolPair);
 }
 
 void InstallSymbolTools()

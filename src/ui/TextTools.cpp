@@ -154,7 +154,7 @@ void StartTextPlacing(T_Text* Text, bool Rotate, bool Increment)
     textOutline = false;
     if (MapViewport)
         MapViewport->ViewportChanged = false;
-    ToolMode = Rotate ? tmTextRotate : tmText;
+    SetToolMode(Rotate ? tmTextRotate : tmText);
 }
 
 void StartMemoPlacing(T_Memo* Memo, bool IncrementFirst, bool IncrementSecond)
@@ -165,7 +165,7 @@ void StartMemoPlacing(T_Memo* Memo, bool IncrementFirst, bool IncrementSecond)
     MemoTool.IncrementSecondLine = IncrementSecond;
     MemoTool.FirstMove = true;
     memoOutline = false;
-    ToolMode = tmMemo;
+    SetToolMode(tmMemo);
 }
 
 void StartMemoTurning(T_Memo* Memo, bool FromMap, bool AtOnce)
@@ -183,7 +183,7 @@ void StartMemoTurning(T_Memo* Memo, bool FromMap, bool AtOnce)
     picked.Y = Memo->Y;
     picked.Angle = Memo->Angle;
     memoOutline = false;
-    ToolMode = tmMemoMove;
+    SetToolMode(tmMemoMove);
 }
 
 void StartTextTool(bool Rotate)
@@ -194,7 +194,7 @@ void StartTextTool(bool Rotate)
     MTextGlob.TrybInc = false;
     if (MapViewport)
         MapViewport->ViewportChanged = false;
-    ToolMode = Rotate ? tmTextRotate : tmText;
+    SetToolMode(Rotate ? tmTextRotate : tmText);
     if (MainForm)
         MainForm->SetPaperCursor(crText);
     SetHintPanelText(QStringLiteral("Kliknij w miejsce wstawienia tekstu"));
@@ -349,7 +349,7 @@ void MemoPlaceMouseDown(int X, int Y, Qt::MouseButton Button)
         m->VerseList[0] = NextPointNumber(m->VerseList[0], true);
     if (MemoTool.IncrementSecondLine && m->VerseList.size() >= 2)
         m->VerseList[1] = NextPointNumber(m->VerseList[1], true);
-    ToolMode = tmMemo;
+    SetToolMode(tmMemo);
 }
 
 // --- mode 9 ---------------------------------------------------------------

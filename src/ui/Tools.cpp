@@ -7,6 +7,7 @@
 #include "document/Tobjlist.h"
 #include "document/render/PickPixels.h"
 #include "document/render/View.h"
+#include "geodesy/calc/dialogs/MeasTools.h"
 #include "platform/UserPrompt.h"
 #include "ui/Cursors.h"
 #include "ui/Main.h"
@@ -18,6 +19,16 @@
 #include <chrono>
 #include <exception>
 #include <new>
+
+void SetToolMode(unsigned char Mode)
+{
+    ToolMode = Mode;
+    // The area measured point by point shows its hatched outline only while
+    // it is the tool: whatever takes its place (a button, a menu command, a
+    // code of the K-1 browser, the pointer) takes the outline away with it.
+    // The measurement arms its pick before it makes the outline.
+    EndAreaOutline();
+}
 
 namespace {
 
@@ -71,7 +82,7 @@ TVertexPick vertexPick;
 
 void Arm(unsigned char Mode, int Cursor)
 {
-    ToolMode = Mode;
+    SetToolMode(Mode);
     if (MainForm)
         MainForm->SetPaperCursor(Cursor);
 }

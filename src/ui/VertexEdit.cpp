@@ -265,7 +265,7 @@ void TakeBackDrag()
 void StartVertexEdit(bool InsertMode)
 {
     FinishDrawnLine();
-    ToolMode = tmVertexEdit;
+    SetToolMode(tmVertexEdit);
     s.InsertMode = InsertMode;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/Elay_dlg.h"
 #include "ui/LayerPanel.h"
 #include "ui/Main.h"
+#include "ui/Tools.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ void SetZoomPanelText(const QString& Text)
 void SelectArrowTool()
 {
     if (!MainForm) {
-        ToolMode = 0;
+        SetToolMode(0);
         return;
     }
     MainForm->ArrowBtn->SetDown(true);

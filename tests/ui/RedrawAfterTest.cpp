@@ -18,11 +18,13 @@
 #include "geodesy/calc/dialogs/Free_dlg.h"
 #include "geodesy/calc/dialogs/MeasTools.h"
 #include "geodesy/points/dialogs/PktDlg.h"
+#include "ui/CustomToolbar.h"
 #include "ui/LineTool.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 #include "ui/Pointer.h"
 #include "ui/SmallDialogs.h"
+#include "ui/SpeedButton.h"
 #include "ui/SymbolTools.h"
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
@@ -34,6 +36,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -408,9 +411,11 @@ TEST_F(RedrawAfterTest, RedrawAfterEveryCommandThatChangesTheMap)
 }
 
 // "P" measured point by point leaves its blue hatched outline on the screen
-// only while it runs: ended with the pointer (its button or the program's
-// own return to it) or with another tool button, the window shows what a
-// fresh redraw of the map gives.
+// only while it runs: however another tool takes its place (the pointer's
+// button or the program's own return to it, another tool button, a menu
+// command that arms a pick, a K-1 button of the quick-button panel starting
+// the symbol, line or text tool by its code), the window shows what a fresh
+// redraw of the map gives.
 TEST_F(RedrawAfterTest, AreaOverlayGoneWhenTheCommandEnds)
 {
     const auto blue = [](const QImage& img) {
@@ -420,24 +425,51 @@ TEST_F(RedrawAfterTest, AreaOverlayGoneWhenTheCommandEnds)
                 n += (img.pixel(x, y) & 0xFFFFFF) == 0x0000FF;
         return n;
     };
-    const std::vector<std::pair<const char*, std::function<void()>>> ends = {
-        {"pointer button", [this] { form->ArrowBtn->click(); }},
-        {"return to the pointer", [] { SelectArrowTool(); }},
-        {"zoom button", [this] { form->ZoomBtn->click(); }},
+    // The shipped hint table and symbol table, for the K-1 buttons; the
+    // panel's first free placeholders become the buttons of the shipped
+    // boundary mark, parcel boundary and small text.
+    home->CopyShippedData();
+    form->OpenSymbolTables(0);
+    const auto k1Button = [this](int ID, QChar Kind) -> TSpeedButton* {
+        const auto it = std::find_if(form->CustomButtons.begin(), form->CustomButtons.end(),
+                                     [](TSpeedButton* b) { return CustomButtonKind(b) == TCustomButtonKind::None; });
+        if (it == form->CustomButtons.end() || !AddCustomK1Button(ID, Kind)) {
+            ADD_FAILURE() << "no K-1 button " << ID;
+            return nullptr;
+        }
+        return *it;
+    };
+    TSpeedButton* mark = k1Button(11, QLatin1Char('s'));
+    TSpeedButton* boundary = k1Button(19, QLatin1Char('l'));
+    TSpeedButton* text = k1Button(251, QLatin1Char('t'));
+    ASSERT_TRUE(mark && boundary && text);
+    const struct {
+        const char* name;
+        std::function<void()> end;
+        int tool;
+    } ends[] = {
+        {"pointer button", [this] { form->ArrowBtn->click(); }, tmArrow},
+        {"return to the pointer", [] { SelectArrowTool(); }, tmArrow},
+        {"zoom button", [this] { form->ZoomBtn->click(); }, tmRubberRect},
+        {"menu command Współrzędne", [this] { form->Menus->Click(QStringLiteral("Punkty1")); }, tmClick},
+        {"K-1 symbol button", [mark] { mark->click(); }, tmSymbol},
+        {"K-1 line button", [boundary] { boundary->click(); }, tmLine},
+        {"K-1 text button", [text] { text->click(); }, tmText},
     };
     const int before = blue(OnScreen());
-    for (const auto& [name, end] : ends) {
-        SCOPED_TRACE(name);
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.name);
         prompt.ExpectYesNo(QStringLiteral("Nie zaznaczyłeś żadnej obwodnicy"), true);
         StartArea();
         for (QPoint p : {QPoint(500, 200), QPoint(800, 200), QPoint(800, 500), QPoint(500, 500)})
             Click(p);
         ASSERT_NE(AreaLine(), nullptr);
         EXPECT_GT(blue(OnScreen()), before + 1000) << "the hatched outline is shown while measuring";
-        end();
+        e.end();
+        EXPECT_EQ(int(ToolMode), e.tool) << "the other tool took the place of the measurement";
         EXPECT_EQ(AreaLine(), nullptr);
         EXPECT_LE(blue(OnScreen()), before);
-        ExpectFresh(name);
+        ExpectFresh(e.name);
         SelectArrowTool();
     }
 }

@@ -29,16 +29,12 @@
 
 void TMainForm::CalcBtnClick()
 {
-    TCalcPanel& panel = CalcPanel();
-    panel.show();
-    panel.raise();
+    ShowWindow(CalcPanel());
 }
 
 void TMainForm::MeasBtnClick()
 {
-    TMeasPanel& panel = MeasPanel();
-    panel.show();
-    panel.raise();
+    ShowWindow(MeasPanel());
 }
 
 namespace {

@@ -30,7 +30,7 @@ void Kreatorwarstwic1Click(TMainForm* form)
     if (!w.Refresh)
         w.Refresh = [form] { form->Paper->update(); };
     if (!w.Show3D)
-        w.Show3D = [] { Dlg3D().exec(); };
+        w.Show3D = [] { ShowModal(Dlg3D()); };
     if (!w.ChoosePoints)
         w.ChoosePoints = [](QStringList& Entries) {
             if (ShowModal(PntExportDlg()) != QDialog::Accepted)
@@ -39,8 +39,7 @@ void Kreatorwarstwic1Click(TMainForm* form)
                 Entries << p->Number;
             return true;
         };
-    w.show();
-    w.raise();
+    ShowWindow(w);
     w.activateWindow();
 }
 

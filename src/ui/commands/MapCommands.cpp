@@ -69,7 +69,7 @@ void OpenTableEditor(TTableEditor* Editor, const QString& Folder)
         return;
     }
     Editor->move(Editor->screen()->availableGeometry().center() - Editor->rect().center());
-    Editor->show();
+    ShowWindow(*Editor);
 }
 
 // Granice and Wstaw w ramkę mapy zas.: the map extent dialog and the sheet

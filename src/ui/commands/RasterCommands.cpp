@@ -14,6 +14,7 @@
 #include "raster/vectorize/dialogs/vect_dlg.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
+#include "ui/ModalDialog.h"
 
 #include <cmath>
 
@@ -146,9 +147,7 @@ void InstallRasterCommands(TMainForm& Form)
     menus.SetHandler(QStringLiteral("Wektoryzacjaaut1Click"), [] { VectorizeWholeRaster(); });
     menus.SetHandler(QStringLiteral("Wektoryzujwycinek1Click"), [] { StartVectorizeFragment(); });
     menus.SetHandler(QStringLiteral("MnPanelVectClick"), [] {
-        TVectPanel& panel = VectPanel();
-        panel.show();
-        panel.raise();
+        ShowWindow(VectPanel());
     });
 }
 

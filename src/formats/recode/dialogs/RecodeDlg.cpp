@@ -135,8 +135,7 @@ void TRecodeDlg::ShowLineTypeNames(const QStringList& Names)
         SetCell(i, 1, QStringLiteral("1"));
     }
     setModal(false);
-    show();
-    raise();
+    ShowWindow(*this);
     activateWindow();
 }
 

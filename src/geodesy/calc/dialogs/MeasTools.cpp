@@ -316,11 +316,12 @@ void StartArea()
         SelectArrowTool();
         return;
     }
+    // Armed first: arming another tool ends the outline.
+    StartPickPoint(AreaPointPick, true);
     areaLine = std::make_unique<T_Line>(0, 0, 0, kBlue, 0, 1.3);
     areaLine->BrushStyle = lfDiagCross;
     areaLine->BrushColor = kBlue;
     SetHintPanelText(QStringLiteral("Klikaj w punkty obwodnicy"));
-    StartPickPoint(AreaPointPick, true);
 }
 
 void AreaPointPick(double X, double Y)
@@ -452,7 +453,7 @@ void StartPerpOffset()
 {
     DropAreaLine();
     SetHintPanelText(QStringLiteral("Kliknij w punkt, potem w linię"));
-    ToolMode = tmPerpOffset;
+    SetToolMode(tmPerpOffset);
 }
 
 void PerpOffsetMouseDown(int X, int Y, Qt::MouseButton Button)
@@ -550,7 +551,7 @@ void StartDivision(bool FromPoint)
                 s.X1 = X;
                 s.Y1 = Y;
                 SetHintPanelText(QStringLiteral("Przesuwaj linię podziału"));
-                ToolMode = tmDivisionPoint;
+                SetToolMode(tmDivisionPoint);
             },
             true);
         return;
@@ -572,7 +573,7 @@ void StartDivision(bool FromPoint)
             }
             PrepareDivisionTable(DivisionState(), *outline, X1, Y1, X2, Y2);
             SetHintPanelText(QStringLiteral("Przesuwaj linię podziału"));
-            ToolMode = tmDivisionLine;
+            SetToolMode(tmDivisionLine);
         },
         true);
 }

@@ -131,8 +131,7 @@ bool TDzialkaDlg::SetLine(T_Line* Line0, bool Modal, bool Warstwica)
         return res;
     }
     setModal(false);
-    show();
-    raise();
+    ShowWindow(*this);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
 #include "ui/Main.h"
+#include "ui/ModalDialog.h"
 #include "ui/PointForm.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SmallDialogs.h"
@@ -186,11 +187,12 @@ void TPktDlg::SetBLText(const QString& Text)
 void TPktDlg::ShowNonModal()
 {
     setModal(false);
-    if (isVisible())
+    if (isVisible()) {
         FormActivate();
-    else
-        show();
-    raise();
+        raise();
+    } else {
+        ShowWindow(*this);
+    }
     activateWindow();
 }
 

@@ -346,8 +346,7 @@ void ShowCrossSectionDialog(const QStringList& Numbers, bool Overlay, double X, 
     section.NextSection = [](double NextX, double NextY) { StartCrossSection(true, NextX, NextY); };
     TPrzekrojDlg& dlg = PrzekrojDlg();
     dlg.NrOsi->setText(Numbers.first());
-    dlg.show();
-    dlg.raise();
+    ShowWindow(dlg);
 }
 
 TPrzekrojDlg& PrzekrojDlg()

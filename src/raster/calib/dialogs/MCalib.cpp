@@ -66,9 +66,8 @@ void ArmTool(int Cursor)
         MainForm->ArrowBtn->SetDown(true);
         MainForm->SetPaperCursor(Cursor);
     }
-    ToolMode = tmCalibrate;
-    KalibPanel().show();
-    KalibPanel().raise();
+    SetToolMode(tmCalibrate);
+    ShowWindow(KalibPanel());
 }
 
 void SetCursor(int Cursor)

@@ -191,7 +191,7 @@ void StartRasterPaint(bool Erase)
 {
     PaintPenColor = Erase ? 0xFFFFFF : ActiveColor;
     SelectArrowTool();
-    ToolMode = tmRasterPaint;
+    SetToolMode(tmRasterPaint);
     if (MainForm)
         MainForm->SetPaperCursor(crCross);
 }
