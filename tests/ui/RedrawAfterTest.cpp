@@ -450,11 +450,13 @@ TEST_F(RedrawAfterTest, AreaOverlayGoneWhenTheCommandEnds)
     } ends[] = {
         {"pointer button", [this] { form->ArrowBtn->click(); }, tmArrow},
         {"return to the pointer", [] { SelectArrowTool(); }, tmArrow},
-        {"zoom button", [this] { form->ZoomBtn->click(); }, tmRubberRect},
-        {"menu command Współrzędne", [this] { form->Menus->Click(QStringLiteral("Punkty1")); }, tmClick},
+        // The zoom panel leaves the mode as it was.
+        {"zoom button", [this] { form->ZoomBtn->click(); }, -1},
         {"K-1 symbol button", [mark] { mark->click(); }, tmSymbol},
         {"K-1 line button", [boundary] { boundary->click(); }, tmLine},
         {"K-1 text button", [text] { text->click(); }, tmText},
+        // Last: it turns snapping on, which the clicks above do not want.
+        {"menu command Współrzędne", [this] { form->Menus->Click(QStringLiteral("Punkty1")); }, tmClick},
     };
     const int before = blue(OnScreen());
     for (const auto& e : ends) {
@@ -466,7 +468,8 @@ TEST_F(RedrawAfterTest, AreaOverlayGoneWhenTheCommandEnds)
         ASSERT_NE(AreaLine(), nullptr);
         EXPECT_GT(blue(OnScreen()), before + 1000) << "the hatched outline is shown while measuring";
         e.end();
-        EXPECT_EQ(int(ToolMode), e.tool) << "the other tool took the place of the measurement";
+        if (e.tool >= 0)
+            EXPECT_EQ(int(ToolMode), e.tool) << "the other tool took the place of the measurement";
         EXPECT_EQ(AreaLine(), nullptr);
         EXPECT_LE(blue(OnScreen()), before);
         ExpectFresh(e.name);

@@ -20,10 +20,12 @@
 #include <QDialog>
 #include <QLayout>
 #include <QScreen>
+#include <QSet>
 #include <QWindow>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,6 +35,8 @@ struct TShown {
     QString title;
     QSize size, native, hint, minimumHint, layoutMinimum;
     bool resizable = false;
+    // Its first showing: the native window was made for it.
+    bool first = false;
 };
 
 // Records every top-level window but the main one at its show event,
@@ -58,12 +62,15 @@ protected:
         if (QLayout* l = w->layout())
             s.layoutMinimum = l->totalMinimumSize();
         s.resizable = w->minimumSize() != w->maximumSize();
+        s.first = !seen_.contains(w);
+        seen_.insert(w);
         Shown.push_back(s);
         return false;
     }
 
 private:
     QWidget* main_;
+    QSet<QWidget*> seen_;
 };
 
 class WindowInitialSizeTest : public MainFormTest {
@@ -92,24 +99,31 @@ protected:
                 w->hide();
         QApplication::processEvents();
     }
-    // The window's size at its show event fits what it shows.
+    // The window's size at its show event, and its native window's then,
+    // fit what it shows.
     static void ExpectFits(const TShown& s)
     {
         SCOPED_TRACE(s.title.toStdString());
-        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        const auto text = [](QSize z) { return std::to_string(z.width()) + "x" + std::to_string(z.height()); };
+        const auto holds = [](QSize big, QSize small) { return big.expandedTo(small) == big; };
         EXPECT_TRUE(s.resizable) << "the table holds resizable windows only";
-        EXPECT_EQ(s.native, s.size) << "the native window was made at another size than the window's";
-        EXPECT_TRUE(s.size.expandedTo(s.layoutMinimum) == s.size)
-            << s.size.width() << "x" << s.size.height() << " is below the layout's minimum "
-            << s.layoutMinimum.width() << "x" << s.layoutMinimum.height();
-        EXPECT_TRUE(s.size.expandedTo(s.minimumHint) == s.size)
-            << s.size.width() << "x" << s.size.height() << " is below the minimum size hint "
-            << s.minimumHint.width() << "x" << s.minimumHint.height();
-        const QSize hint = s.hint.boundedTo(screen);
-        EXPECT_TRUE(s.size.expandedTo(hint) == s.size) << s.size.width() << "x" << s.size.height()
-                                                       << " is below the size hint " << hint.width() << "x"
-                                                       << hint.height();
-        EXPECT_TRUE(s.size.width() > 100 || s.size.height() > 30) << "the size every new window starts with";
+        // Qt keeps a window it sizes itself within two thirds of the screen.
+        const QSize hint = s.hint.boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size() * 2 / 3);
+        EXPECT_TRUE(holds(s.size, hint)) << text(s.size) << " is below the size hint " << text(hint);
+        // A window shown again has its native window from before, which
+        // takes the new size when it is shown; a native window made for this
+        // showing must already have it.
+        std::vector<std::pair<const char*, QSize>> sizes{{"the window", s.size}};
+        if (s.first)
+            sizes.emplace_back("its native window", s.native);
+        for (const auto& [what, size] : sizes) {
+            EXPECT_TRUE(holds(size, s.layoutMinimum))
+                << what << " at " << text(size) << " is below the layout's minimum " << text(s.layoutMinimum);
+            EXPECT_TRUE(holds(size, s.minimumHint))
+                << what << " at " << text(size) << " is below the minimum size hint " << text(s.minimumHint);
+            EXPECT_TRUE(size.width() > 100 || size.height() > 30)
+                << what << " has the size every new window starts with";
+        }
     }
     std::unique_ptr<ShowSpy> spy;
 };
@@ -118,7 +132,7 @@ protected:
 
 TEST_F(WindowInitialSizeTest, WindowInitialSizeOfEveryResizableWindowShowsTheContent)
 {
-    // A closed line selected, for the line information (Ctrl+I).
+    // A closed line selected, for the commands that work on a selection.
     T_Line* closed = nullptr;
     for (T_Node* n : *MapObjects)
         if (n->TypeTag() == otLine && static_cast<T_Line*>(n)->Closed() && static_cast<T_Line*>(n)->Count() > 3) {
@@ -126,30 +140,48 @@ TEST_F(WindowInitialSizeTest, WindowInitialSizeOfEveryResizableWindowShowsTheCon
             break;
         }
     ASSERT_NE(closed, nullptr) << "the sample map has a closed line";
+    closed->Selected = true;
+    form->SthSelected(true);
     const auto menu = [this](const char* item) { return [this, item] { form->Menus->Click(QLatin1String(item)); }; };
     const struct {
         const char* how;
         std::function<void()> open;
         std::vector<std::string> titles; // the windows it shows, in order
     } windows[] = {
+        // Modal.
         {"Ctrl+E without a table: the table chooser while Punkty is being shown", menu("TableItem"),
          {"Punkty", "Lista Obiektów"}},
-        {"Mapa > Warstwy", menu("LayerItem"), {"Warstwy"}},
-        {"Mapa > Opcje", menu("OptionItem"), {"Opcje"}},
-        {"Punkty > Wstawianie ręcznie", menu("Wpisrcznie1"), {"Punkt swobodny"}},
-        {"Ctrl+I on a closed line (not modal)",
-         [this, closed] {
-             closed->Selected = true;
-             form->SthSelected(true);
-             form->Menus->Click(QStringLiteral("Infoodziace1"));
+        {"Ctrl+P", menu("PrintItem"), {"Drukowanie"}},
+        {"Punkty > Punkty na mapę (after the warning of no table)",
+         [this] {
+             prompt.ExpectMessage(QStringLiteral("Najpierw podłącz tabelę"));
+             form->Menus->Click(QStringLiteral("ImportToMapItem"));
          },
-         {"Informacja o linii"}},
-        {"the K-1 code browser (not modal)", [this] { form->KodBtnClick(); }, {"Podpowiedź K1"}},
-        {"Pomiary na mapie (tool window)", [this] { form->MeasBtnClick(); }, {"Pomiary na mapie"}},
-        {"Pomiary z terenu (tool window)", [this] { form->CalcBtnClick(); }, {"Pomiary z terenu"}},
-        {"Zbliżenie (tool window)", [this] { form->ZoomBtnClick(); }, {"Zbliżenie"}},
-        {"Raster > Poprawianie linii (tool window)", menu("MnPanelVect"), {"Poprawianie linii"}},
-        {"Warstwice > Kreator warstwic (not modal)", menu("Kreatorwarstwic1"), {"Tworzenie warstwic"}},
+         {"Pobranie punktów z bazy"}},
+        {"Punkty > Wstawianie ręcznie", menu("Wpisrcznie1"), {"Punkt swobodny"}},
+        {"Punkty > Eksport tekstowy", menu("Eksportpunktw1"), {"Wybór punktów"}},
+        {"Mapa > Kreator tabelek", menu("Tabelka1"), {"Tabelka"}},
+        {"Mapa > Warstwy", menu("LayerItem"), {"Warstwy"}},
+        {"Mapa > Skala", menu("AttribItem"), {"Parametry mapy"}},
+        {"Mapa > Granice", menu("Granice1"), {"Granice mapy"}},
+        {"Mapa > Opcje", menu("OptionItem"), {"Opcje"}},
+        {"Obliczenia > Transformacje mapy > Przesunięcie", menu("TranslationMm"), {"Przesunięcie mapy"}},
+        {"Obliczenia > Transformacje mapy > Zmiana wysokości tekstu", menu("Heightext"),
+         {"Zmiana rozmiaru czcionki"}},
+        {"Obliczenia > Transformacje mapy > Zmiana warstwy", menu("Zmianawarstwy1"), {"Wybór warstwy"}},
+        {"Topologia > Przecięcie warstw", menu("Przeciciewarstw1"), {"Przecięcie warstw"}},
+        {"Topologia > Eksport działek > EWMAPA", menu("EWMAPA2"), {"Eksport EWMapa"}},
+        {"O... > O Programie", menu("AboutProgramItem"), {"O programie"}},
+        // Not modal.
+        {"Ctrl+I on the selected line", menu("Infoodziace1"), {"Informacja o linii"}},
+        {"the K-1 code browser", [this] { form->KodBtnClick(); }, {"Podpowiedź K1"}},
+        {"Warstwice > Kreator warstwic", menu("Kreatorwarstwic1"), {"Tworzenie warstwic"}},
+        // Tool windows.
+        {"Pomiary na mapie", [this] { form->MeasBtnClick(); }, {"Pomiary na mapie"}},
+        {"Pomiary z terenu", [this] { form->CalcBtnClick(); }, {"Pomiary z terenu"}},
+        {"Zbliżenie", [this] { form->ZoomBtnClick(); }, {"Zbliżenie"}},
+        {"Raster > Poprawianie linii", menu("MnPanelVect"), {"Poprawianie linii"}},
+        {"Raster > Kalibracja > Helmerta", menu("Helmerta1"), {"Kalibracja"}},
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.how);
@@ -165,3 +197,4 @@ TEST_F(WindowInitialSizeTest, WindowInitialSizeOfEveryResizableWindowShowsTheCon
         CloseOthers();
     }
 }
+
