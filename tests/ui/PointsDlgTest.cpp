@@ -1,4 +1,5 @@
 #include "MainFormFixture.h"
+#include "ShowSpy.h"
 
 #include "document/tables/PointTable.h"
 #include "document/objects/Tfreept.h"
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -401,7 +403,12 @@ TEST_F(PointsDlgTest, ChooserOkOnAnEmptyListSaysNothingFound)
 // chooser it asks with, and "Punkty" over its table when shown again.
 TEST_F(PointsDlgTest, WindowInitialSizeShowsTheContent)
 {
-    const auto fits = [](QWidget& w, const std::string& name) {
+    // The native window's size at the first show event is the one it was
+    // made with: what stays on the screen when the window waits for its
+    // question while it is being shown.
+    ShowSpy spy(form.get());
+    qApp->installEventFilter(&spy);
+    const auto fits = [&spy](QWidget& w, const std::string& name) {
         SCOPED_TRACE(name);
         const QSize hint = w.sizeHint();
         EXPECT_GE(w.width(), hint.width());
@@ -409,6 +416,13 @@ TEST_F(PointsDlgTest, WindowInitialSizeShowsTheContent)
         ASSERT_NE(w.windowHandle(), nullptr);
         EXPECT_GE(w.windowHandle()->width(), hint.width());
         EXPECT_GE(w.windowHandle()->height(), hint.height());
+        const auto at = std::find_if(spy.Shown.rbegin(), spy.Shown.rend(),
+                                     [&w](const TShown& s) { return s.widget == &w; });
+        ASSERT_NE(at, spy.Shown.rend()) << "no show event";
+        if (!at->first)
+            return;
+        EXPECT_GE(at->native.width(), hint.width()) << "the native window was made narrower";
+        EXPECT_GE(at->native.height(), hint.height()) << "the native window was made lower";
     };
     const auto ctrlE = [this] {
         form->activateWindow();
@@ -436,4 +450,5 @@ TEST_F(PointsDlgTest, WindowInitialSizeShowsTheContent)
     });
     ctrlE();
     EXPECT_EQ(shown["TPointsDlg"], 2);
+    qApp->removeEventFilter(&spy);
 }

@@ -1,14 +1,14 @@
 // The resizable windows the program opens, each by the command that opens
-// it, modal or not: when a window is shown its native window already has
-// the size of the widget, and that size shows the content (at least the
-// layout's minimum and the window's size hints, far from the 100 by 30
-// pixels every new dialog starts with). Qt hands a hidden window's size to
-// its native window only after the window's show event, so a native window
-// made at the starting size stays so on an X server without a window
-// manager whenever the window waits for anything while it is being shown
-// (the point table asks for its folder then); the size the native window
-// has at the show event is the one checked here.
+// it, modal or not: at its show event a window's size shows its content (at
+// least the layout's minimum and the window's size hints, far from the 100
+// by 30 pixels every new dialog starts with), and so does the size its
+// native window was made with at its first showing. Qt hands a hidden
+// window's size to its native window only after the show event, so a
+// native window made at the starting size stays so on an X server without
+// a window manager whenever the window waits for anything while it is
+// being shown (the point table asks for its folder then).
 #include "MainFormFixture.h"
+#include "ShowSpy.h"
 
 #include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
@@ -18,10 +18,7 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QLayout>
 #include <QScreen>
-#include <QSet>
-#include <QWindow>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,49 +26,6 @@
 #include <vector>
 
 namespace {
-
-// What a window looked like at its show event.
-struct TShown {
-    QString title;
-    QSize size, native, hint, minimumHint, layoutMinimum;
-    bool resizable = false;
-    // Its first showing: the native window was made for it.
-    bool first = false;
-};
-
-// Records every top-level window but the main one at its show event,
-// before the window itself sees the event.
-class ShowSpy : public QObject {
-public:
-    explicit ShowSpy(QWidget* Main) : main_(Main) {}
-    std::vector<TShown> Shown;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (e->type() != QEvent::Show || !w || !w->isWindow() || w == main_
-            || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
-            return false;
-        TShown s;
-        s.title = w->windowTitle();
-        s.size = w->size();
-        s.native = w->windowHandle() ? w->windowHandle()->size() : QSize();
-        s.hint = w->sizeHint();
-        s.minimumHint = w->minimumSizeHint();
-        if (QLayout* l = w->layout())
-            s.layoutMinimum = l->totalMinimumSize();
-        s.resizable = w->minimumSize() != w->maximumSize();
-        s.first = !seen_.contains(w);
-        seen_.insert(w);
-        Shown.push_back(s);
-        return false;
-    }
-
-private:
-    QWidget* main_;
-    QSet<QWidget*> seen_;
-};
 
 class WindowInitialSizeTest : public MainFormTest {
 protected:
