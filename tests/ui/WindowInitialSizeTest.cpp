@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <functional>
 #include <map>
@@ -126,6 +127,12 @@ TEST_F(WindowInitialSizeTest, WindowInitialSizeOfEveryResizableWindowShowsTheCon
         {"Topologia > Przecięcie warstw", menu("Przeciciewarstw1"), {"Przecięcie warstw"}},
         {"Topologia > Eksport działek > EWMAPA", menu("EWMAPA2"), {"Eksport EWMapa"}},
         {"O... > O Programie", menu("AboutProgramItem"), {"O programie"}},
+        {"the hint editor of the K-1 code browser",
+         [this] {
+             form->KodBtnClick();
+             K1Dlg(false)->EditBtn->click();
+         },
+         {"Podpowiedź K1", "Edycja podpowiedzi K1"}},
         // Not modal.
         {"Ctrl+I on the selected line", menu("Infoodziace1"), {"Informacja o linii"}},
         {"the K-1 code browser", [this] { form->KodBtnClick(); }, {"Podpowiedź K1"}},
