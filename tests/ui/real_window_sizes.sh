@@ -3,8 +3,9 @@
 # where a native window keeps the size it was made with: starts tvdview on
 # a map inside a virtual X server and opens, by the keyboard, "Punkty"
 # (Ctrl+E; the table chooser "Lista Obiektów" comes while it is being
-# shown) and "Informacja o linii" (Ctrl+A, Ctrl+I; not modal), and by the
-# tool bar the tool windows "Pomiary na mapie" and "Pomiary z terenu".
+# shown), "Informacja o linii" (Ctrl+A, Ctrl+I; not modal) and "Drukowanie"
+# (Ctrl+P), and by the tool bar the tool windows "Pomiary na mapie" and
+# "Pomiary z terenu".
 # Passes when each window, as xwininfo measures it, is at least as large as
 # its content needs (the table below): every new dialog starts at 100 by
 # 30 pixels, which shows the "NR" header of the point list and nothing
@@ -17,7 +18,8 @@ source "$(dirname "$0")/real_window_lib.sh"
 
 # Title, least width and height, and why. The lists of the two point
 # dialogs are made at least 480 by 300 and 380 by 240 pixels; the line
-# information holds the vertex list above five labelled rows; the tool
+# information holds the vertex list above five labelled rows; the print
+# dialog's page preview alone is at least 200 by 200 pixels; the tool
 # windows hold one row of buttons (ten and five of them, each at least 20
 # pixels wide).
 limits() {
@@ -25,6 +27,7 @@ limits() {
     "Lista Obiektów") echo "380 240" ;;
     Punkty) echo "480 300" ;;
     "Informacja o linii") echo "200 250" ;;
+    Drukowanie) echo "200 200" ;;
     "Pomiary na mapie") echo "200 20" ;;
     "Pomiary z terenu") echo "100 20" ;;
     *) echo "0 0" ;;
@@ -112,6 +115,13 @@ session() {
     done
     if opened "Informacja o linii" info; then
         close_with_escape "$win" "Informacja o linii" || { kill "$pid"; return 1; }
+    fi
+
+    # Ctrl+P: the print dialog, left with Escape.
+    rw_focus "$wid"
+    xdotool key --clearmodifiers ctrl+p
+    if opened Drukowanie print; then
+        close_with_escape "$win" Drukowanie || { kill "$pid"; return 1; }
     fi
 
     tool_window "$wid" 142 "Pomiary na mapie"
