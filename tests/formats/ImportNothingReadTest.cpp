@@ -443,8 +443,9 @@ TEST_F(ImportPassesOverWildLines, DxfTextThatIsNoNumberStillAsks)
     EXPECT_EQ(MapObjects->Count(), 6);
 }
 
-// DGN text elements of control characters (one a byte Windows-1250 has no
-// letter for) are passed over, in a cell too; the good text and line stay.
+// DGN text elements of C0 control characters or DEL are passed over, in a
+// cell too; the good texts and the line stay, one holding a byte that
+// Windows-1250 has no letter for (a letter of another code page).
 TEST_F(ImportPassesOverWildLines, DgnTextsWithControlCharacters)
 {
     const QString seed = home->File(QStringLiteral("Template.dgn"));
@@ -468,7 +469,8 @@ TEST_F(ImportPassesOverWildLines, DgnTextsWithControlCharacters)
     WriteDgnLineString();
     text("Abc", 5500001, false);
     text("A\x01" "c", 5500002, false);
-    text("A\x81" "c", 5500003, false);
+    text("A\x7f" "c", 5500003, false);
+    text("A\x88" "c", 5500004, false);
     w.cellHeader->name = "CEL";
     w.cellHeader->origin_x = 5500005;
     w.cellHeader->origin_y = 7500005;
@@ -488,17 +490,18 @@ TEST_F(ImportPassesOverWildLines, DgnTextsWithControlCharacters)
     EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(prompt.Shown(), QStringList{PassedOverText(in, 3)});
     EXPECT_EQ(ObjectsOf<T_Line>().size(), 1u);
-    ASSERT_EQ(Objects<T_Text>().size(), 1u);
+    ASSERT_EQ(Objects<T_Text>().size(), 2u);
     EXPECT_EQ(Objects<T_Text>()[0]->Text, QStringLiteral("Abc"));
+    EXPECT_EQ(Objects<T_Text>()[1]->Text, cp1250::decode("A\x88" "c"));
     EXPECT_EQ(ObjectsOf<T_Symbol>().size(), 1u);
     const T_Block* cell = MapBlocks->GetBlock(RecodeSymbolCode(QStringLiteral("CEL")));
     ASSERT_NE(cell, nullptr);
     ASSERT_EQ(cell->Entities.size(), 1u);
     EXPECT_EQ(static_cast<T_Text*>(cell->Entities[0])->Text, QStringLiteral("Dobry"));
-    // GDAL's reader finds all five texts in the file.
+    // GDAL's reader finds all six texts in the file.
     if (HaveProgram(QStringLiteral("ogrinfo"))) {
         const QByteArray out = RunCommand(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), in});
-        EXPECT_EQ(out.count("Type (Integer) = 17"), 5) << out.constData();
+        EXPECT_EQ(out.count("Type (Integer) = 17"), 6) << out.constData();
     }
 }
 

@@ -176,7 +176,7 @@ void ConvertOne(DGNHandle h, const TDgnElement& e, TDgnTarget& List, int& Group,
         const QString characters = cp1250::decode(e.text);
         // Control characters are no letters of any text written on a map:
         // the element is damaged.
-        if (HasControlCharacters(characters)) {
+        if (HasC0ControlCharacters(characters)) {
             PassOverLine();
             break;
         }

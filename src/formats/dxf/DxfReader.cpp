@@ -702,7 +702,7 @@ bool DXF_Reader::read_entity(const std::string& Name, const char* Terminator, in
 
 bool DXF_Reader::pass_over_text(const QString& Text)
 {
-    if (HasControlCharacters(Text))
+    if (HasC0ControlCharacters(Text))
         passOver_ = true;
     return passOver_;
 }
