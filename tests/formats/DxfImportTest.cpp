@@ -181,16 +181,19 @@ TEST_F(DxfImport, CountsInTheFileDoNotDriveTheReading)
     EXPECT_EQ(lines[2]->Count(), 4); // three points, closed
 }
 
-TEST_F(DxfImport, NanInfAndOverflowAreConversionErrors)
+// Numbers that are not finite pass the entity over with no question (the
+// import's closing message counts it); integers that do not convert are
+// reading errors, asked about.
+TEST_F(DxfImport, NanInfAndOverflowPassedOverIntegerErrorsAsk)
 {
     struct Case {
         const char* code;
         const char* value;
-        const char* message;
+        const char* question; // nullptr: passed over
     } cases[] = {
-        {"30", "nan", "Floating point conversion error"},
-        {"20", "inf", "Floating point conversion error"},
-        {"20", "1e999", "Floating point conversion error"},
+        {"30", "nan", nullptr},
+        {"20", "inf", nullptr},
+        {"20", "1e999", nullptr},
         {"62", "99999999999", "Integer conversion error"},
         {"62", "1.5", "Integer conversion error"},
     };
@@ -198,8 +201,11 @@ TEST_F(DxfImport, NanInfAndOverflowAreConversionErrors)
         FreeGlobalObjects();
         InitGlobalState();
         ScriptedPrompt prompt;
-        prompt.ExpectOkCancel(QString::fromLatin1(c.message) + QStringLiteral("\r\nBłąd wystąpił w pobliżu linii "),
-                              true);
+        if (c.question)
+            prompt.ExpectOkCancel(QString::fromLatin1(c.question) + QStringLiteral("\r\nBłąd wystąpił w pobliżu linii "),
+                                  true);
+        else
+            prompt.ExpectMessage(QStringLiteral("Pominięto linie z błędnymi liczbami lub znakami sterującymi w pliku "));
         ImportUnder(prompt, File(EntitiesOnly(QStringList{"0", "POINT", "10", "1", "20", "2", c.code, c.value} + Line2)));
         // The bad entity is lost, the reading goes on.
         EXPECT_EQ(ObjectsOf<T_Free_Point>().size(), 0u) << c.value;

@@ -6,6 +6,7 @@
 
 #include "document/io/ExchangeFile.h"
 #include "formats/dgn/DgnImport.h"
+#include "formats/dgn/DgnWriter.h"
 #include "formats/dxf/DxfReader.h"
 #include "formats/ewmapa/EwmapaPointReader.h"
 #include "formats/ewmapa/EwmapaReader.h"
@@ -15,6 +16,8 @@
 #include "formats/shp/ShpReader.h"
 #include "formats/swde/SwdeReader.h"
 #include "formats/tango/TangoReader.h"
+#include "document/objects/TBlocks.h"
+#include "platform/AtomicFile.h"
 #include "support/ObjectsOf.h"
 
 #include <QDir>
@@ -294,6 +297,246 @@ TEST_F(ImportPassesOverWildLines, DxfEntityBeyondEveryCoordinateSystem)
     }
     EXPECT_EQ(MapObjects->Count(), 1);
     EXPECT_EQ(prompt.Messages, QStringList{PassedOverText(in, 2)});
+}
+
+namespace {
+
+// A DXF drawing in Windows-1250 of the block PKT (a line) and these
+// blocks and entities, each given as its lines (group code, value, ...).
+QByteArray DxfDrawing(const QStringList& Blocks, const QStringList& Entities)
+{
+    QStringList lines{"0", "SECTION", "2", "HEADER", "9", "$DWGCODEPAGE", "3", "ANSI_1250", "0", "ENDSEC",
+                      "0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "PKT", "10", "0", "20", "0",
+                      "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1", "0", "ENDBLK", "8", "0"};
+    lines << Blocks << QStringList{"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"} << Entities
+          << QStringList{"0", "ENDSEC", "0", "EOF"};
+    return Crlf(lines);
+}
+
+// Six good objects: a line, a text, a two-line multi-line text (its "\P"
+// is a formatting code, no control character), a point, and a symbol with
+// its attribute's text.
+const QStringList GoodDxfEntities{
+    "0", "LINE", "8", "A", "10", "5500000", "20", "7500000", "11", "5500010", "21", "7500010",
+    "0", "TEXT", "8", "A", "10", "5500001", "20", "7500001", "40", "2.5", "1", QStringLiteral("Działka 12"),
+    "0", "MTEXT", "8", "A", "10", "5500002", "20", "7500002", "40", "2.5", "1", "Wiersz 1\\PWiersz 2",
+    "0", "POINT", "8", "A", "10", "5500003", "20", "7500003",
+    "0", "INSERT", "8", "A", "66", "1", "2", "PKT", "10", "5500004", "20", "7500004",
+    "0", "ATTRIB", "8", "A", "10", "5500004", "20", "7500004", "40", "2.5", "2", "NR", "1", "12",
+    "0", "SEQEND", "8", "A"};
+
+} // namespace
+
+// DXF entities whose text holds control characters or whose numbers are
+// not finite ("nan", "inf", one beyond a double), beside the good ones:
+// the good ones are read, the others passed over and counted in the one
+// message, and no question is asked.
+TEST_F(ImportPassesOverWildLines, DxfTextsWithControlCharactersAndNumbersNotFinite)
+{
+    const struct {
+        const char* name;
+        QStringList blocks;
+        QStringList bad;
+        int objects;    // read besides the good ones
+        int passedOver; // entities told
+    } cases[] = {
+        {"sterujace.dxf", {},
+         {"0", "TEXT", "8", "A", "10", "5500005", "20", "7500005", "40", "2.5", "1", QStringLiteral("zły\x01tekst"),
+          "0", "MTEXT", "8", "A", "10", "5500005", "20", "7500005", "40", "2.5", "1", QStringLiteral("Wiersz\\Pz\x7f"),
+          "0", "DIMENSION", "8", "A", "10", "5500005", "20", "7500005", "11", "5500006", "21", "7500006", "13",
+          "5500000", "23", "7500000", "14", "5500010", "24", "7500000", "70", "1", "1", QStringLiteral("\x04")},
+         0, 3},
+        {"atrybut.dxf", {},
+         {"0", "INSERT", "8", "A", "66", "1", "2", "PKT", "10", "5500006", "20", "7500006", "0", "ATTRIB", "8", "A",
+          "10", "5500006", "20", "7500006", "40", "2.5", "2", "NR", "1", "7", "0", "ATTRIB", "8", "A", "10", "5500006",
+          "20", "7500006", "40", "2.5", "2", "OPIS", "1", QStringLiteral("a\x02"), "0", "SEQEND", "8", "A"},
+         2, 1},
+        {"nan.dxf", {},
+         {"0", "LINE", "8", "A", "10", "nan", "20", "7500000", "11", "5500010", "21", "7500010", "0", "POINT", "8", "A",
+          "10", "5500003", "20", "-NaN"},
+         0, 2},
+        {"inf.dxf", {},
+         {"0", "POINT", "8", "A", "10", "5500003", "20", "inf", "0", "LINE", "8", "A", "10", "5500000", "20", "7500000",
+          "11", "5500010", "21", "-inf", "0", "CIRCLE", "8", "A", "10", "5500000", "20", "7500000", "40", "1e999"},
+         0, 3},
+        {"wysokosc.dxf", {},
+         {"0", "TEXT", "8", "A", "10", "5500005", "20", "7500005", "40", "nan", "1", "wysoki", "0", "ARC", "8", "A",
+          "10", "5500000", "20", "7500000", "40", "5", "50", "0", "51", "+INF"},
+         0, 2},
+        {"wierzcholki.dxf", {},
+         {"0", "LWPOLYLINE", "8", "A", "90", "2", "10", "5500000", "20", "7500000", "10", "5500005", "20", "nan", "0",
+          "POLYLINE", "8", "A", "66", "1", "0", "VERTEX", "8", "A", "10", "5500000", "20", "7500000", "0", "VERTEX", "8",
+          "A", "10", "-1e400", "20", "7500001", "0", "SEQEND", "8", "A"},
+         0, 2},
+        {"bloki.dxf",
+         {"0", "BLOCK", "8", "0", "2", "B1", "10", "0", "20", "0", "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1",
+          "21", "1", "0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "1", "1", QStringLiteral("\x03"), "0", "ENDBLK",
+          "8", "0", "0", "BLOCK", "8", "0", "2", "B2", "10", "nan", "20", "0", "0", "LINE", "8", "0", "10", "0", "20",
+          "0", "11", "1", "21", "1", "0", "ENDBLK", "8", "0"},
+         {"0", "INSERT", "8", "A", "2", "B1", "10", "5500006", "20", "7500006"},
+         1, 2},
+    };
+    // The good part alone: GDAL's reader finds its six features, the text
+    // in its letters, and so does the import, telling nothing.
+    const QString good = Write(QStringLiteral("dobry.dxf"), DxfDrawing({}, GoodDxfEntities));
+    if (HaveProgram(QStringLiteral("ogrinfo"))) {
+        const QByteArray out = RunCommand(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), good});
+        EXPECT_EQ(out.count("OGRFeature("), 6) << out.constData();
+        EXPECT_TRUE(QString::fromUtf8(out).contains(QStringLiteral("Text (String) = Działka 12"))) << out.constData();
+    }
+    {
+        ScriptedPrompt prompt;
+        ScopedPrompt scope(prompt);
+        EXPECT_TRUE(ImportDxf(good));
+        EXPECT_TRUE(prompt.Shown().isEmpty()) << prompt.Shown().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(MapObjects->Count(), 6);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapObjects->RemoveList();
+        MapBlocks->RemoveList();
+        const QString in = Write(QString::fromLatin1(c.name), DxfDrawing(c.blocks, GoodDxfEntities + c.bad));
+        ScriptedPrompt prompt;
+        prompt.ExpectMessage(PassedOverText(in, c.passedOver));
+        {
+            ScopedPrompt scope(prompt);
+            EXPECT_TRUE(ImportDxf(in));
+        }
+        EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(prompt.Shown(), QStringList{PassedOverText(in, c.passedOver)});
+        EXPECT_EQ(MapObjects->Count(), 6 + c.objects);
+        EXPECT_EQ(ObjectsOf<T_Line>().size(), 1u);
+        EXPECT_EQ(ObjectsOf<T_Free_Point>().size(), 1u);
+        for (T_Text* t : ObjectsOf<T_Text>())
+            EXPECT_FALSE(HasControlCharacters(t->Text)) << t->Text.toStdString();
+        // The map's X is the drawing's y (north).
+        const TExtent e = MapExtent();
+        EXPECT_TRUE(e.minX >= 7499000 && e.maxX <= 7501000 && e.minY >= 5499000 && e.maxY <= 5501000)
+            << e.minX << " " << e.minY << " " << e.maxX << " " << e.maxY;
+        if (!c.blocks.isEmpty()) {
+            // The block keeps its good line; the block of no base point is
+            // not defined.
+            const T_Block* b1 = MapBlocks->GetBlock(RecodeSymbolCode(QStringLiteral("B1")));
+            ASSERT_NE(b1, nullptr);
+            EXPECT_EQ(b1->Entities.size(), 1u);
+            EXPECT_EQ(MapBlocks->GetBlock(RecodeSymbolCode(QStringLiteral("B2"))), nullptr);
+        }
+    }
+}
+
+// A value that is no number at all still asks whether to go on, as a
+// reading error; on OK the rest is read and nothing is counted.
+TEST_F(ImportPassesOverWildLines, DxfTextThatIsNoNumberStillAsks)
+{
+    const QString in = Write(QStringLiteral("litery.dxf"),
+                             DxfDrawing({}, GoodDxfEntities + QStringList{"0", "LINE", "8", "A", "10", "abc", "20",
+                                                                          "7500000", "11", "5500010", "21", "7500010"}));
+    ScriptedPrompt prompt;
+    prompt.ExpectOkCancel(QStringLiteral("Floating point conversion error"), true);
+    {
+        ScopedPrompt scope(prompt);
+        EXPECT_TRUE(ImportDxf(in));
+    }
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompt.Done());
+    EXPECT_EQ(MapObjects->Count(), 6);
+}
+
+// DGN text elements of C0 control characters or DEL are passed over, in a
+// cell too; the good texts and the line stay, one holding a byte that
+// Windows-1250 has no letter for (a letter of another code page).
+TEST_F(ImportPassesOverWildLines, DgnTextsWithControlCharacters)
+{
+    const QString seed = home->File(QStringLiteral("Template.dgn"));
+    ASSERT_TRUE(WriteFileAtomically(seed, MakeSeedDgn()));
+    const QString in = home->File(QStringLiteral("teksty.dgn"));
+    ASSERT_TRUE(CreateDgnFromSeed(seed, in, 100, 0, 0, 0, 1, "m", "cm"));
+    TDgnWriterState& w = *DgnWriter();
+    const auto text = [&w](const QByteArray& chars, double x, bool inCell) {
+        w.text->origin_x = x;
+        w.text->origin_y = 7500000;
+        w.text->height_mult = w.text->length_mult = 0.5;
+        w.text->rotation = 0;
+        SetElementComplex(*w.text, inCell);
+        w.textBuffer = chars;
+        WriteDgnText();
+    };
+    w.DgnPoints[0] = {5500000, 7500000, 0};
+    w.DgnPoints[1] = {5500010, 7500010, 0};
+    w.lineString->num_vertices = 2;
+    SetElementComplex(*w.lineString, false);
+    WriteDgnLineString();
+    text("Abc", 5500001, false);
+    text("A\x01" "c", 5500002, false);
+    text("A\x7f" "c", 5500003, false);
+    text("A\x88" "c", 5500004, false);
+    w.cellHeader->name = "CEL";
+    w.cellHeader->origin_x = 5500005;
+    w.cellHeader->origin_y = 7500005;
+    w.cellHeader->rotation = 0;
+    WriteDgnCellHeader();
+    text("Dobry", 5500005, true);
+    text("Z\x1f", 5500006, true);
+    FinishDgnCell();
+    ASSERT_TRUE(CloseDgn());
+
+    ScriptedPrompt prompt;
+    prompt.ExpectMessage(PassedOverText(in, 3));
+    {
+        ScopedPrompt scope(prompt);
+        EXPECT_TRUE(ImportDgn(in));
+    }
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompt.Shown(), QStringList{PassedOverText(in, 3)});
+    EXPECT_EQ(ObjectsOf<T_Line>().size(), 1u);
+    ASSERT_EQ(Objects<T_Text>().size(), 2u);
+    EXPECT_EQ(Objects<T_Text>()[0]->Text, QStringLiteral("Abc"));
+    EXPECT_EQ(Objects<T_Text>()[1]->Text, cp1250::decode("A\x88" "c"));
+    EXPECT_EQ(ObjectsOf<T_Symbol>().size(), 1u);
+    const T_Block* cell = MapBlocks->GetBlock(RecodeSymbolCode(QStringLiteral("CEL")));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->Entities.size(), 1u);
+    EXPECT_EQ(static_cast<T_Text*>(cell->Entities[0])->Text, QStringLiteral("Dobry"));
+    // GDAL's reader finds all six texts in the file.
+    if (HaveProgram(QStringLiteral("ogrinfo"))) {
+        const QByteArray out = RunCommand(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), in});
+        EXPECT_EQ(out.count("Type (Integer) = 17"), 6) << out.constData();
+    }
+}
+
+// EWMAPA parcels: the parcel whose name holds a control character is
+// passed over whole (its new point and its missing one too, with no
+// question); a vertex whose number holds one is passed over alone.
+TEST_F(ImportPassesOverWildLines, EwmapaParcelNamesAndVertexNumbers)
+{
+    MapObjects->Add(new T_Free_Point(QStringLiteral("7"), 5500000, 7500000, 0, QString(), 0, clBlack));
+    const QString in = Write(QStringLiteral("dzialki.txt"),
+                             Crlf({"A", "0 0", "2", "7", "1 5500010 7500000", "",
+                                   QStringLiteral("B\x01"), "0 0", "2", "8 5500020 7500020", "99", "",
+                                   "C", "5500005 7500005", "2", "7", QStringLiteral("9\x02"), ""}));
+    ScriptedPrompt prompt;
+    prompt.ExpectMessage(PassedOverText(in, 2));
+    {
+        ScopedPrompt scope(prompt);
+        EXPECT_TRUE(ImportEwmapaParcels(in));
+    }
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompt.Shown(), QStringList{PassedOverText(in, 2)});
+    const auto parcels = ObjectsOf<T_Line>();
+    ASSERT_EQ(parcels.size(), 2u);
+    EXPECT_EQ(parcels[0]->Name, QStringLiteral("A"));
+    EXPECT_EQ(parcels[0]->Count(), 2);
+    EXPECT_EQ(parcels[1]->Name, QStringLiteral("C"));
+    EXPECT_EQ(parcels[1]->Count(), 1);
+    QStringList numbers;
+    for (T_Free_Point* p : ObjectsOf<T_Free_Point>())
+        numbers << p->Number;
+    EXPECT_EQ(numbers, (QStringList{"7", "1"}));
+    QStringList names;
+    for (T_Text* t : ObjectsOf<T_Text>())
+        names << t->Text;
+    EXPECT_EQ(names, (QStringList{"A", "C"}));
 }
 
 // P89 records of wild coordinates or numbers of bytes that are no

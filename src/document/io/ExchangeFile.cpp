@@ -150,6 +150,11 @@ bool HasControlCharacters(const QString& Text)
     return std::any_of(Text.cbegin(), Text.cend(), IsControlCharacter);
 }
 
+bool HasC0ControlCharacters(const QString& Text)
+{
+    return std::any_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.unicode() < 0x20 || C.unicode() == 0x7F; });
+}
+
 QString NothingReadText(const QString& FileName)
 {
     QString text = QStringLiteral("W pliku %1 nie ma niczego, co można wczytać").arg(QDir::toNativeSeparators(FileName));

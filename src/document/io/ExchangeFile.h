@@ -96,6 +96,11 @@ inline bool IsControlCharacter(QChar C)
 }
 // True when Text holds a control character.
 bool HasControlCharacters(const QString& Text);
+// True when Text holds a C0 control character or DEL: what damage leaves in
+// a drawing's text (DXF, DGN). The C1 range does not count there: it comes
+// of letters of another code page (a DOS one, UTF-8 in an old drawing),
+// which the text still holds.
+bool HasC0ControlCharacters(const QString& Text);
 
 // Reads Source as it is, except that a CR with no LF after it comes out as
 // an LF: a text reader that ends lines at LF (dropping a CR before it)

@@ -173,13 +173,19 @@ void ConvertOne(DGNHandle h, const TDgnElement& e, TDgnTarget& List, int& Group,
         break;
     }
     case DGNST_TEXT: {
+        const QString characters = cp1250::decode(e.text);
+        // Control characters are no letters of any text written on a map:
+        // the element is damaged.
+        if (HasC0ControlCharacters(characters)) {
+            PassOverLine();
+            break;
+        }
         TFont font = Cfg.SymbolNumberFont;
         const int scale = MapViewport && MapViewport->Scale > 0 ? MapViewport->Scale : 500;
         const double size = std::nearbyint(e.height_mult / scale * 1000 * 4);
         font.Size = std::isfinite(size) && size >= 1 ? int(std::min(size, 1e6)) : 1;
         font.Italic = true;
-        auto* text = new T_Text(e.origin_y, e.origin_x, e.rotation, HideBackgroundOff, font, cp1250::decode(e.text),
-                                layer, color);
+        auto* text = new T_Text(e.origin_y, e.origin_x, e.rotation, HideBackgroundOff, font, characters, layer, color);
         text->VertJust = 2;
         text->GroupIndex = Group;
         List.Add(text);

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -290,7 +291,7 @@ bool DXF_Reader::next_group(int& Code)
     return Code >= 0;
 }
 
-double DXF_Reader::value_double() const
+double DXF_Reader::value_double()
 {
     std::string scratch;
     std::string_view v = Stripped(fline, scratch);
@@ -300,9 +301,15 @@ double DXF_Reader::value_double() const
     if (FastDecimal(v, d))
         return d;
     const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
-    if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d))
-        throw DXF_read_exception(QStringLiteral("Floating point conversion error"), Line_num);
-    return d;
+    if (!v.empty() && r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(d))
+        return d;
+    // A number, but not a finite one: the entity goes, the import goes on
+    // without asking.
+    if (NonFiniteNumber(v)) {
+        passOver_ = true;
+        return 0;
+    }
+    throw DXF_read_exception(QStringLiteral("Floating point conversion error"), Line_num);
 }
 
 int DXF_Reader::value_integer() const
@@ -500,8 +507,12 @@ bool DXF_Reader::read_blocks()
         if (fline != "BLOCK")
             continue;
         abstract_entity e;
+        passOver_ = false;
         if (read_generic_entity(e) < 0)
             return false;
+        // A block of no finite base point is read to its end and passed
+        // over.
+        const bool passBlockOver = std::exchange(passOver_, false);
         Block_ block(DecodeName(e.namestr), e.p[0]);
         bool ended = false;
         while (!ended && next_group(code)) {
@@ -518,7 +529,10 @@ bool DXF_Reader::read_blocks()
         }
         if (!ended)
             return false;
-        block.DefineTervanda(std::nullopt);
+        if (passBlockOver)
+            PassOverLine();
+        else
+            block.DefineTervanda(std::nullopt);
     }
     return false;
 }
@@ -676,6 +690,25 @@ bool DXF_Reader::read_entity(const std::string& Name, const char* Terminator, in
         Terminated = true;
         return true;
     }
+    passOver_ = false;
+    if (!read_entity_of_kind(Name, LayerIndex, Entity))
+        return false;
+    if (std::exchange(passOver_, false)) {
+        Entity.reset();
+        PassOverLine();
+    }
+    return true;
+}
+
+bool DXF_Reader::pass_over_text(const QString& Text)
+{
+    if (HasC0ControlCharacters(Text))
+        passOver_ = true;
+    return passOver_;
+}
+
+bool DXF_Reader::read_entity_of_kind(const std::string& Name, int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity)
+{
     static const char* const simple[] = {"POINT", "TEXT",   "MTEXT", "LINE",    "DIMENSION", "3DFACE",
                                          "SOLID", "CIRCLE", "ARC",   "ELLIPSE", "ATTDEF",    "ATTRIB"};
     for (const char* s : simple) {
@@ -724,15 +757,23 @@ bool DXF_Reader::read_simple_entity(const std::string& Name, int& LayerIndex, st
     if (Name == "POINT") {
         Entity = std::make_unique<Point_>(e.OCS_Z, e.p[0], col);
     } else if (Name == "TEXT") {
-        Entity = std::make_unique<Text_>(e.OCS_Z, e.p[0], e.p[1], Decode(e.tagstr), e.rad_hgt, e.angle1, col,
-                                         e.flag_72, e.flag_73);
+        const QString text = Decode(e.tagstr);
+        if (!pass_over_text(text))
+            Entity = std::make_unique<Text_>(e.OCS_Z, e.p[0], e.p[1], text, e.rad_hgt, e.angle1, col, e.flag_72,
+                                             e.flag_73);
     } else if (Name == "MTEXT") {
-        Entity = std::make_unique<MText_>(e.OCS_Z, e.p[0], e.p[1], Decode(e.promptstr + e.tagstr), e.rad_hgt,
-                                          e.angle1, col, e.flag_71, e.flag_72);
+        // Its formatting codes ("\P" and the others) are letters, no
+        // control characters.
+        const QString text = Decode(e.promptstr + e.tagstr);
+        if (!pass_over_text(text))
+            Entity = std::make_unique<MText_>(e.OCS_Z, e.p[0], e.p[1], text, e.rad_hgt, e.angle1, col, e.flag_71,
+                                              e.flag_72);
     } else if (Name == "LINE") {
         Entity = std::make_unique<Line_>(e.p[0], e.p[1], col, DecodeName(e.linetype), e.lineweight);
     } else if (Name == "DIMENSION") {
-        Entity = std::make_unique<Dim_>(e.p, Decode(e.tagstr), e.angle1, e.flag_70, col);
+        const QString text = Decode(e.tagstr);
+        if (!pass_over_text(text))
+            Entity = std::make_unique<Dim_>(e.p, text, e.angle1, e.flag_70, col);
     } else if (Name == "3DFACE") {
         Entity = std::make_unique<Face3D_>(Corners(e), col, true);
     } else if (Name == "SOLID") {
@@ -744,13 +785,25 @@ bool DXF_Reader::read_simple_entity(const std::string& Name, int& LayerIndex, st
     } else if (Name == "ELLIPSE") {
         Entity = std::make_unique<Ellipse_>(e.OCS_Z, e.p[0], e.p[1], e.rad_hgt, e.fv1, e.fv2, col, e.lineweight);
     } else if (Name == "ATTDEF") {
-        Entity = std::make_unique<Attdef_>(e.OCS_Z, e.p[0], e.p[1], Decode(e.namestr), Decode(e.tagstr),
-                                           Decode(e.promptstr), e.flag_70, e.flag_72, e.rad_hgt, col);
+        // The definition shows its tag.
+        const QString tag = Decode(e.namestr);
+        if (!pass_over_text(tag))
+            Entity = std::make_unique<Attdef_>(e.OCS_Z, e.p[0], e.p[1], tag, Decode(e.tagstr), Decode(e.promptstr),
+                                               e.flag_70, e.flag_72, e.rad_hgt, col);
     } else if (Name == "ATTRIB") {
-        Entity = std::make_unique<Attrib_>(e.OCS_Z, e.p[0], e.p[1], Decode(e.namestr), Decode(e.tagstr), e.flag_70,
-                                           e.flag_72, e.rad_hgt, e.angle1, col);
+        Entity = read_attrib(e);
     }
     return true;
+}
+
+std::unique_ptr<Attrib_> DXF_Reader::read_attrib(const abstract_entity& a)
+{
+    // The attribute shows its value.
+    const QString value = Decode(a.tagstr);
+    if (pass_over_text(value))
+        return nullptr;
+    return std::make_unique<Attrib_>(a.OCS_Z, a.p[0], a.p[1], Decode(a.namestr), value, a.flag_70, a.flag_72,
+                                     a.rad_hgt, a.angle1, a.colour);
 }
 
 bool DXF_Reader::read_insert(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity)
@@ -772,14 +825,18 @@ bool DXF_Reader::read_insert(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entit
                 break;
             if (fline != "ATTRIB")
                 return false;
+            // An attribute of a wild number or text is passed over alone;
+            // its symbol stays.
+            const bool insertPassedOver = std::exchange(passOver_, false);
             abstract_entity a;
             int layer = read_generic_entity(a);
             if (layer < 0)
                 return false;
-            if (atts.size() < MaxCollected)
-                atts.push_back(std::make_unique<Attrib_>(a.OCS_Z, a.p[0], a.p[1], Decode(a.namestr),
-                                                         Decode(a.tagstr), a.flag_70, a.flag_72, a.rad_hgt,
-                                                         a.angle1, a.colour));
+            std::unique_ptr<Attrib_> att = read_attrib(a);
+            if (std::exchange(passOver_, insertPassedOver))
+                PassOverLine();
+            else if (atts.size() < MaxCollected)
+                atts.push_back(std::move(att));
         }
     }
     Point3D scale{e.fv1 == 0 ? 1 : e.fv1, e.fv2 == 0 ? 1 : e.fv2, e.fv3 == 0 ? 1 : e.fv3};

@@ -69,7 +69,10 @@ private:
     int read_group_code();
     void push_back_group(int Code, const std::string& Value);
     bool next_group(int& Code);
-    double value_double() const;
+    // The group's number. One written as a number that is not finite
+    // ("nan", "inf", "1e999") gives 0 and marks the entity being read to be
+    // passed over (passOver_); text that is no number at all throws.
+    double value_double();
     int value_integer() const;
     void mark_position();
     void goto_marked_position();
@@ -86,8 +89,17 @@ private:
     Stop read_entity_data(abstract_entity& e, bool StopAtRepeat);
     int read_generic_entity(abstract_entity& e, bool StopAtRepeat = false);
     static bool skipped_entity(const abstract_entity& e);
+    // One entity of the section or block; an entity marked to be passed
+    // over comes back empty, counted as a line passed over.
     bool read_entity(const std::string& Name, const char* Terminator, int& LayerIndex,
                      std::unique_ptr<DXF_Entity>& Entity, bool& Terminated);
+    bool read_entity_of_kind(const std::string& Name, int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
+    // Marks the entity being read to be passed over when Text, one that
+    // would become a map text, holds control characters. True when the
+    // entity is to be passed over, for this or an earlier reason.
+    bool pass_over_text(const QString& Text);
+    // The attribute of groups a; nullptr when it is to be passed over.
+    std::unique_ptr<Attrib_> read_attrib(const abstract_entity& a);
     bool read_simple_entity(const std::string& Name, int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
     bool read_insert(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
     bool read_polyline(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
@@ -126,6 +138,9 @@ private:
     unsigned eventTick_ = 0;
     Stop lastStop_ = Stop::End; // how the last read_generic_entity ended
     bool utf8_ = false;         // $ACADVER AC1021 (R2007) or later
+    // The entity being read holds a number that is not finite or a text
+    // with control characters: it is passed over, not put into the map.
+    bool passOver_ = false;
 };
 
 // The whole import of the DXF file into the open map, as one undo step.

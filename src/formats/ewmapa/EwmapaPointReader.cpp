@@ -221,6 +221,9 @@ bool ReadEwmapaParcels(TTextFile& F)
                     break;
                 }
             }
+            // A parcel whose name holds control characters is damaged: its
+            // vertex lines are read past and nothing of it is added.
+            const bool passParcelOver = HasControlCharacters(name);
             auto line0 = std::make_unique<T_Line>(0, 0, ActiveLayer, ActiveColor, 0, 1.3);
             line0->Name = name.left(T_Line::NameLength);
             double sx = 0, sy = 0;
@@ -228,6 +231,11 @@ bool ReadEwmapaParcels(TTextFile& F)
             bool abort = false;
             for (long long i = 1; i <= (long long)count; ++i) {
                 const bool there = r.Next(line);
+                if (passParcelOver) {
+                    if (!there)
+                        break;
+                    continue;
+                }
                 if (!ParseEwmapaPoint(line, p))
                     throw TBadField{line};
                 double x = 0, y = 0;
@@ -243,6 +251,13 @@ bool ReadEwmapaParcels(TTextFile& F)
                     y = p->Y;
                 } else {
                     const QString number = StripSpacesAndTabs(DecodeField(line));
+                    if (HasControlCharacters(number)) {
+                        // No point has such a number: no vertex, no question.
+                        PassOverLine();
+                        if (!there)
+                            break;
+                        continue;
+                    }
                     const T_Free_Point* found = byNumber.Find(number);
                     if (!found) {
                         if (!Prompt().AskOkAbort(QStringLiteral("Brak punktu ") + number)) {
@@ -274,6 +289,11 @@ bool ReadEwmapaParcels(TTextFile& F)
             }
             if (abort)
                 return false;
+            if (passParcelOver) {
+                PassOverLine();
+                r.Next(line);
+                continue;
+            }
             if (WildPoint(label[0], label[1])) {
                 // The label goes to the middle of the vertices.
                 PassOverLine();

@@ -18,7 +18,10 @@ bool ParseEwmapaPoint(std::string_view Line, std::unique_ptr<T_Free_Point>& Poin
 // Each reads the file into the open map as one undo step. A file that
 // cannot be opened, a number that does not convert (the import ends there;
 // what came before stays) and a line too long are told to the user and
-// answer false; so is an Abort of "Brak punktu ". The caller redraws.
+// answer false; so is an Abort of "Brak punktu ". Points beyond every
+// coordinate system and names or numbers holding control characters are
+// passed over and counted: a parcel of such a name wholly, a vertex of such
+// a point alone. The caller redraws.
 bool ImportEwmapaPoints(const QString& FileName);
 bool ReadEwmapaPoints(TTextFile& F);
 bool ImportEwmapaParcels(const QString& FileName);
