@@ -1,6 +1,7 @@
 // Texts drawn from their kept shaped glyphs are the painter's own text
 // drawing pixel for pixel: the first time (when they are kept) and every
-// time after, for Polish letters, digits, spaces and marks, every kind of
+// time after, for Polish letters, digits, spaces and marks, kerned and
+// joined letters, every kind of
 // font the map's texts and labels use, turned texts beside them, with and
 // without a background, and reaching past the image's edges; kept widths
 // are the measured ones.
@@ -44,6 +45,10 @@ TEST(CanvasText, KeptShapedTextDrawsAsThePainter)
         QStringLiteral("Łąka Żółw ŚĆ"), QStringLiteral("dz. 124/7"), QStringLiteral("AV To Wy fi ffl"),
         QStringLiteral("x"),          QStringLiteral("  lead"),    QStringLiteral("a\tb"),
         QStringLiteral("ę\u00ADł"),   QStringLiteral("-0,5"),      QStringLiteral("Gęś ćma"),
+        // Without spaces, laid out from the font's single characters where
+        // no pair of them kerns or joins: these do.
+        QStringLiteral("AVATAR"),     QStringLiteral("ffi/Ty."),   QStringLiteral("P.12a-LT"),
+        QStringLiteral("W.V,Yo"),
     };
     const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
                              QStringLiteral("Liberation Mono")};
@@ -61,7 +66,7 @@ TEST(CanvasText, KeptShapedTextDrawsAsThePainter)
                 f.Italic = style & 2;
                 f.Underline = style & 4;
                 f.Escapement = angles[(cases / 8 + style) % 8];
-                Drawing kept(true), painter(false);
+                Drawing kept(true, QSize(240, 200)), painter(false, QSize(240, 200));
                 for (Drawing* d : {&kept, &painter}) {
                     for (int round = 0; round < 2; ++round) {
                         // Drawn twice: shaped the first time, from what was

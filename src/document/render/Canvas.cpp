@@ -11,6 +11,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -221,6 +222,28 @@ auto* FontEntry(List& Fonts, const TLogFont& Font, std::size_t& Units, bool& Dro
 
 } // namespace
 
+namespace {
+
+// Printable characters of ASCII (space aside) as a font lays each out
+// alone (one glyph at the start of the line, and its advance), and whether
+// each pair of them is laid out as the two side by side (no kerning, no
+// ligature): a text made of such characters is then laid out without the
+// text layout. A map's point numbers and heights are such texts, and
+// nearly every one is new.
+struct QuickFont {
+    static constexpr int First = 0x21, Count = 0x7F - First;
+    struct Single {
+        std::uint8_t State = 0; // 0 not yet laid out, 1 laid out so, 2 not
+        quint32 Glyph = 0;
+        qreal Advance = 0;
+    };
+    std::array<Single, Count> Singles{};
+    // As the states above.
+    std::vector<std::uint8_t> Pairs = std::vector<std::uint8_t>(Count * Count, 0);
+};
+
+} // namespace
+
 struct TCanvas::ShapedFont {
     TLogFont Key; // unturned
     QRawFont Raw;
@@ -251,6 +274,7 @@ struct TCanvas::ShapedFont {
     QHash<QString, int> Widths;
     // Outlines of the glyphs its turned texts used.
     QHash<quint32, QPainterPath> GlyphPaths;
+    QuickFont Quick;
     std::size_t Units = 0;
     void Clear()
     {
@@ -848,6 +872,66 @@ bool LayOut(const QString& Text, const QFont& Font, QPaintDevice* Device, Qt::La
     return true;
 }
 
+// A text of QuickFont's characters laid out from what the font keeps of
+// them, as Full (the text layout) lays it out; false when the text or one
+// of its pairs is not of them.
+template <class LayOutFn>
+bool QuickLayOut(QuickFont& Quick, const QRawFont& Raw, const QString& Text, LayOutFn&& Full, LaidOut& Out)
+{
+    if (!Raw.isValid() || Text.isEmpty() || Text.size() > 64)
+        return false;
+    for (const QChar c : Text) {
+        if (c.unicode() < QuickFont::First || c.unicode() >= QuickFont::First + QuickFont::Count)
+            return false;
+    }
+    const auto single = [&](int i) -> const QuickFont::Single* {
+        QuickFont::Single& s = Quick.Singles[std::size_t(i)];
+        if (s.State == 0) {
+            LaidOut one;
+            s.State = 2;
+            if (Full(QString(QChar(char16_t(i + QuickFont::First))), one) && one.Glyphs.size() == 1 && one.Raw == Raw
+                && one.Positions[0] == QPointF(0, 0)) {
+                s.State = 1;
+                s.Glyph = one.Glyphs[0];
+                s.Advance = one.Advance;
+            }
+        }
+        return s.State == 1 ? &s : nullptr;
+    };
+    Out.Glyphs.clear();
+    Out.Positions.clear();
+    Out.Glyphs.reserve(Text.size());
+    Out.Positions.reserve(Text.size());
+    qreal x = 0;
+    for (qsizetype k = 0; k < Text.size(); ++k) {
+        const int i = Text[k].unicode() - QuickFont::First;
+        const QuickFont::Single* s = single(i);
+        if (!s)
+            return false;
+        if (k > 0) {
+            const int h = Text[k - 1].unicode() - QuickFont::First;
+            std::uint8_t& pair = Quick.Pairs[std::size_t(h * QuickFont::Count + i)];
+            if (pair == 0) {
+                const QuickFont::Single& a = Quick.Singles[std::size_t(h)];
+                LaidOut two;
+                const bool sideBySide = Full(Text.mid(k - 1, 2), two) && two.Glyphs.size() == 2 && two.Raw == Raw
+                                     && two.Glyphs[0] == a.Glyph && two.Glyphs[1] == s->Glyph
+                                     && two.Positions[0] == QPointF(0, 0) && two.Positions[1] == QPointF(a.Advance, 0)
+                                     && two.Advance == a.Advance + s->Advance;
+                pair = sideBySide ? 1 : 2;
+            }
+            if (pair != 1)
+                return false;
+        }
+        Out.Glyphs.push_back(s->Glyph);
+        Out.Positions.push_back(QPointF(x, 0));
+        x += s->Advance;
+    }
+    Out.Raw = Raw;
+    Out.Advance = x;
+    return true;
+}
+
 // Sets a text turned about its anchor (whole pixels): its cell in Cell's
 // colour when there is one, then its glyphs' outlines in Ink. The font
 // engine renders a turned glyph with its origin on a whole pixel (the
@@ -919,7 +1003,11 @@ TCanvas::ShapedText* TCanvas::Shape(const TLogFont& F, const QFont& Font, const 
     entry.In = font;
     entry.Key = Text;
     LaidOut laid;
-    if (!LayOut(Text, Font, device_, painter_->layoutDirection(), laid))
+    const Qt::LayoutDirection direction = painter_->layoutDirection();
+    const auto full = [&](const QString& T, LaidOut& Out) { return LayOut(T, Font, device_, direction, Out); };
+    // ASCII has no letter written from the right: laid out from the left
+    // unless the painter asks otherwise.
+    if (!(direction != Qt::RightToLeft && QuickLayOut(font->Quick, font->Raw, Text, full, laid)) && !full(Text, laid))
         return nullptr;
     // The font's metrics are the same for all its texts: read with the
     // first. A text of no spaces is as wide as its line; one with spaces
