@@ -334,6 +334,16 @@ struct RenderedHash {
     }
 };
 
+// Turned texts stand at no anchor: their strings tell them apart.
+struct TurnedHash {
+    using is_transparent = void;
+    template <class K>
+    std::size_t operator()(const K& k) const noexcept
+    {
+        return RenderedHash()(k) ^ std::size_t(qHash(k.Text));
+    }
+};
+
 struct RenderedEqual {
     using is_transparent = void;
     template <class A, class B>
@@ -381,7 +391,7 @@ struct TCanvas::RenderedTexts {
     // Nodes stay where they are as texts are added: handles point at them.
     std::unordered_map<RenderedKey, TextPixels, RenderedHash, RenderedEqual> Texts;
     // Turned texts, whatever their anchor (their keys' anchors are 0).
-    std::unordered_map<RenderedKey, TextPixels, RenderedHash, RenderedEqual> Turned;
+    std::unordered_map<RenderedKey, TextPixels, TurnedHash, RenderedEqual> Turned;
     std::vector<TextPixels::Run> Pool;
     std::size_t Runs = 0;
     QImage Scratch;
