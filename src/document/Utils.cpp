@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QScreen>
 #include <QStringList>
@@ -21,6 +22,7 @@
 #include <charconv>
 #include <limits>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------- TCharSet
 
@@ -381,14 +383,45 @@ double ScreenDpi()
     return 96;
 }
 
+// The fonts measured last, with the sizes of the texts measured in them:
+// every drawing of a map measures its texts again, in a few fonts, and its
+// texts repeat a few words. Only numbers are kept: the font system may be
+// gone before these are.
+struct MeasuredFont {
+    TFont Font; // its colour aside
+    int Dpm = 0;
+    qreal Height = 0;
+    QHash<QString, qreal> Widths;
+};
+
 QSizeF TextSizePixels(const TFont& Font, const QString& Text, double dpi)
 {
-    QImage device(1, 1, QImage::Format_RGB32);
+    thread_local std::vector<MeasuredFont> measured;
     const int dpm = qRound(dpi / 0.0254);
-    device.setDotsPerMeterX(dpm);
-    device.setDotsPerMeterY(dpm);
-    const QFontMetricsF fm(Font.ToQFont(), &device);
-    return QSizeF(fm.horizontalAdvance(Text), fm.height());
+    TFont key = Font;
+    key.Color = clBlack;
+    auto it = std::find_if(measured.begin(), measured.end(), [&](const MeasuredFont& m) {
+        return m.Dpm == dpm && m.Font == key;
+    });
+    if (it == measured.end()) {
+        if (measured.size() >= 8)
+            measured.erase(measured.begin());
+        measured.push_back(MeasuredFont{key, dpm, -1, {}});
+        it = measured.end() - 1;
+    }
+    MeasuredFont& m = *it;
+    auto width = m.Widths.constFind(Text);
+    if (width == m.Widths.cend() || m.Height < 0) {
+        QImage device(1, 1, QImage::Format_RGB32);
+        device.setDotsPerMeterX(dpm);
+        device.setDotsPerMeterY(dpm);
+        const QFontMetricsF fm(key.ToQFont(), &device);
+        m.Height = fm.height();
+        if (m.Widths.size() >= 100000)
+            m.Widths.clear();
+        width = m.Widths.insert(Text, fm.horizontalAdvance(Text));
+    }
+    return QSizeF(*width, m.Height);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Texts drawn from their kept shaped glyphs are the painter's own text
 // drawing pixel for pixel: the first time (when they are kept) and every
-// time after, for Polish letters, digits, spaces and marks, every kind of
+// time after, for Polish letters, digits, spaces and marks, kerned and
+// joined letters, every kind of
 // font the map's texts and labels use, turned texts beside them, with and
 // without a background, and reaching past the image's edges; kept widths
 // are the measured ones.
@@ -8,14 +9,17 @@
 
 #include <QImage>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
 
 struct Drawing {
-    QImage image{240, 120, QImage::Format_RGB32};
+    QImage image;
     TCanvas canvas;
-    explicit Drawing(bool keep)
+    explicit Drawing(bool keep, QSize size = QSize(240, 120))
+        : image(size, QImage::Format_RGB32)
     {
         image.fill(Qt::white);
         canvas.SetDevice(&image);
@@ -41,6 +45,10 @@ TEST(CanvasText, KeptShapedTextDrawsAsThePainter)
         QStringLiteral("Łąka Żółw ŚĆ"), QStringLiteral("dz. 124/7"), QStringLiteral("AV To Wy fi ffl"),
         QStringLiteral("x"),          QStringLiteral("  lead"),    QStringLiteral("a\tb"),
         QStringLiteral("ę\u00ADł"),   QStringLiteral("-0,5"),      QStringLiteral("Gęś ćma"),
+        // Without spaces, laid out from the font's single characters where
+        // no pair of them kerns or joins: these do.
+        QStringLiteral("AVATAR"),     QStringLiteral("ffi/Ty."),   QStringLiteral("P.12a-LT"),
+        QStringLiteral("W.V,Yo"),
     };
     const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
                              QStringLiteral("Liberation Mono")};
@@ -58,7 +66,7 @@ TEST(CanvasText, KeptShapedTextDrawsAsThePainter)
                 f.Italic = style & 2;
                 f.Underline = style & 4;
                 f.Escapement = angles[(cases / 8 + style) % 8];
-                Drawing kept(true), painter(false);
+                Drawing kept(true, QSize(240, 200)), painter(false, QSize(240, 200));
                 for (Drawing* d : {&kept, &painter}) {
                     for (int round = 0; round < 2; ++round) {
                         // Drawn twice: shaped the first time, from what was
@@ -338,19 +346,30 @@ TEST(CanvasText, HandlesFollowTheTextFontPlaceAndSurface)
 
 // Map texts are drawn at the map's scale, so the font's hinting is not
 // asked for (running its instructions for every new size and turn was most
-// of the first drawing of a large map's labels, and so of its open): a
-// text, turned or not, kept or drawn by the painter, is the painter's
-// drawing of the unhinted font, not of the hinted one.
+// of the first drawing of a large map's labels, and so of its open). An
+// unturned text, kept or drawn by the painter, is the painter's drawing of
+// the unhinted font, not of the hinted one. A turned text is filled from
+// its glyphs' outlines (the font engine's rendering of every glyph at every
+// new turn was the rest of that work): it differs from the engine's
+// unhinted rendering by far less than the hinted rendering does, and by
+// under one pixel in six of its ink.
 TEST(CanvasText, OpenAsMetDrawsMapTextsUnhinted)
 {
     const QString text = QStringLiteral("Łąka Żółw 10234 ul. Źródlana");
     const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
+    const auto differing = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
     int compared = 0;
     for (const QString& face : faces)
-        for (const int px : {11, 13, 17})
-            for (const int angle : {0, 300, 2700}) {
+        for (const int px : {11, 13, 17, 30})
+            for (const int angle : {0, 300, 1455, 2700}) {
                 const auto reference = [&](QFont::HintingPreference hinting) {
-                    QImage image(240, 120, QImage::Format_RGB32);
+                    QImage image(360, 300, QImage::Format_RGB32);
                     image.fill(Qt::white);
                     QFont font(face);
                     font.setPixelSize(px);
@@ -360,27 +379,40 @@ TEST(CanvasText, OpenAsMetDrawsMapTextsUnhinted)
                     p.setRenderHint(QPainter::TextAntialiasing, false);
                     p.setFont(font);
                     p.setPen(Qt::black);
-                    p.translate(20, 40);
+                    p.translate(60, 150);
                     p.rotate(-angle / 10.0);
                     p.drawText(0, QFontMetrics(font, &image).ascent(), text);
                     return image;
                 };
                 const QImage unhinted = reference(QFont::PreferNoHinting);
                 const QImage hinted = reference(QFont::PreferFullHinting);
+                const int hinting = differing(hinted, unhinted);
                 TLogFont f;
                 f.FaceName = face;
                 f.Height = -px;
                 f.Escapement = angle;
+                std::optional<QImage> first;
                 for (const bool keep : {true, false}) {
-                    Drawing d(keep);
+                    Drawing d(keep, QSize(360, 300));
                     d.canvas.Brush.Style = bsClear;
                     d.canvas.Font.Color = clBlack;
-                    d.canvas.TextOut(f, 20, 40, text);
-                    EXPECT_EQ(d.image, unhinted) << face.toStdString() << " " << px << " px, angle " << angle
-                                                 << (keep ? ", kept" : ", by the painter");
+                    d.canvas.TextOut(f, 60, 150, text);
+                    const std::string what = face.toStdString() + " " + std::to_string(px) + " px, angle "
+                                           + std::to_string(angle) + (keep ? ", kept" : ", by the painter");
+                    if (angle == 0) {
+                        EXPECT_EQ(d.image, unhinted) << what;
+                    } else {
+                        const int off = differing(d.image, unhinted);
+                        EXPECT_LT(off * 2, hinting) << what << ": " << off << " pixels off, hinting " << hinting;
+                        EXPECT_LT(off * 6, Ink(unhinted)) << what << ": " << off << " pixels off";
+                    }
+                    if (first) {
+                        EXPECT_EQ(d.image, *first) << what;
+                    }
+                    first = d.image;
                 }
-                compared += hinted != unhinted;
+                compared += hinting > 0;
             }
     // The case would show nothing if hinting changed no pixel.
-    EXPECT_GT(compared, 3);
+    EXPECT_GT(compared, 8);
 }

@@ -11,6 +11,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -221,6 +222,28 @@ auto* FontEntry(List& Fonts, const TLogFont& Font, std::size_t& Units, bool& Dro
 
 } // namespace
 
+namespace {
+
+// Printable characters of ASCII (space aside) as a font lays each out
+// alone (one glyph at the start of the line, and its advance), and whether
+// each pair of them is laid out as the two side by side (no kerning, no
+// ligature): a text made of such characters is then laid out without the
+// text layout. A map's point numbers and heights are such texts, and
+// nearly every one is new.
+struct QuickFont {
+    static constexpr int First = 0x21, Count = 0x7F - First;
+    struct Single {
+        std::uint8_t State = 0; // 0 not yet laid out, 1 laid out so, 2 not
+        quint32 Glyph = 0;
+        qreal Advance = 0;
+    };
+    std::array<Single, Count> Singles{};
+    // As the states above.
+    std::vector<std::uint8_t> Pairs = std::vector<std::uint8_t>(Count * Count, 0);
+};
+
+} // namespace
+
 struct TCanvas::ShapedFont {
     TLogFont Key; // unturned
     QRawFont Raw;
@@ -249,10 +272,14 @@ struct TCanvas::ShapedFont {
     // Advance widths, whatever the turn: multi-line texts measure every
     // line at every draw.
     QHash<QString, int> Widths;
+    // Outlines of the glyphs its turned texts used.
+    QHash<quint32, QPainterPath> GlyphPaths;
+    QuickFont Quick;
     std::size_t Units = 0;
     void Clear()
     {
         Widths.clear();
+        GlyphPaths.clear();
         Texts.clear();
         Entries.clear();
         Glyphs.clear();
@@ -307,6 +334,16 @@ struct RenderedHash {
     }
 };
 
+// Turned texts stand at no anchor: their strings tell them apart.
+struct TurnedHash {
+    using is_transparent = void;
+    template <class K>
+    std::size_t operator()(const K& k) const noexcept
+    {
+        return RenderedHash()(k) ^ std::size_t(qHash(k.Text));
+    }
+};
+
 struct RenderedEqual {
     using is_transparent = void;
     template <class A, class B>
@@ -341,6 +378,11 @@ struct TCanvas::TextPixels {
     std::size_t FirstInk = 0;
     std::size_t End = 0;
     bool Kept = false; // false: drawn by the painter
+    // Kept for every anchor (a turned text set from its outlines), not for
+    // the one of its key.
+    bool AnyAnchor = false;
+    // The box of its runs from the anchor (right and bottom exclusive).
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
     // The text as kept, for a handle to be checked against.
     const RenderedKey* Key = nullptr;
 };
@@ -348,9 +390,19 @@ struct TCanvas::TextPixels {
 struct TCanvas::RenderedTexts {
     // Nodes stay where they are as texts are added: handles point at them.
     std::unordered_map<RenderedKey, TextPixels, RenderedHash, RenderedEqual> Texts;
+    // Turned texts, whatever their anchor (their keys' anchors are 0).
+    std::unordered_map<RenderedKey, TextPixels, TurnedHash, RenderedEqual> Turned;
     std::vector<TextPixels::Run> Pool;
     std::size_t Runs = 0;
     QImage Scratch;
+    QImage TurnedScratch;
+    void Clear()
+    {
+        Texts.clear();
+        Turned.clear();
+        Pool.clear();
+        Runs = 0;
+    }
 };
 
 TCanvas::TCanvas()
@@ -774,9 +826,170 @@ constexpr int LargestCachedPixels = 64;
 // kept.
 constexpr std::int32_t NoInk = -1, NoKeptInk = -2;
 
+namespace {
+
+// A text laid out on one line as the painter's text drawing lays it out:
+// its glyphs, their positions from the left end of the baseline, the font
+// they come from, its advance and ascent.
+struct LaidOut {
+    QList<quint32> Glyphs;
+    QList<QPointF> Positions;
+    QRawFont Raw;
+    qreal Advance = 0;
+    qreal Ascent = 0;
+};
+
+// False when the painter must lay the text out itself: controls, format
+// characters and separators are laid out differently by a text layout and
+// the painter's text drawing, and a text that falls back on other fonts is
+// more than one run.
+bool LayOut(const QString& Text, const QFont& Font, QPaintDevice* Device, Qt::LayoutDirection Direction, LaidOut& Out)
+{
+    for (const QChar c : Text) {
+        const QChar::Category k = c.category();
+        if (k == QChar::Other_Control || k == QChar::Other_Format || k == QChar::Separator_Line
+            || k == QChar::Separator_Paragraph || c == QChar::ObjectReplacementCharacter)
+            return false;
+    }
+    QTextLayout layout(Text, Font, Device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Direction);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return false;
+    }
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1 || layout.lineCount() != 1)
+        return false;
+    const QGlyphRun& run = runs.front();
+    Out.Glyphs = run.glyphIndexes();
+    Out.Positions = run.positions();
+    if (Out.Glyphs.isEmpty() || Out.Glyphs.size() != Out.Positions.size())
+        return false;
+    Out.Raw = run.rawFont();
+    Out.Advance = line.horizontalAdvance();
+    Out.Ascent = line.ascent();
+    const QPointF origin(line.x(), line.y() + line.ascent());
+    for (QPointF& at : Out.Positions)
+        at -= origin;
+    return true;
+}
+
+// A text of QuickFont's characters laid out from what the font keeps of
+// them, as Full (the text layout) lays it out; false when the text or one
+// of its pairs is not of them.
+template <class LayOutFn>
+bool QuickLayOut(QuickFont& Quick, const QRawFont& Raw, const QString& Text, LayOutFn&& Full, LaidOut& Out)
+{
+    if (!Raw.isValid() || Text.isEmpty() || Text.size() > 64)
+        return false;
+    for (const QChar c : Text) {
+        if (c.unicode() < QuickFont::First || c.unicode() >= QuickFont::First + QuickFont::Count)
+            return false;
+    }
+    const auto single = [&](int i) -> const QuickFont::Single* {
+        QuickFont::Single& s = Quick.Singles[std::size_t(i)];
+        if (s.State == 0) {
+            LaidOut one;
+            s.State = 2;
+            if (Full(QString(QChar(char16_t(i + QuickFont::First))), one) && one.Glyphs.size() == 1 && one.Raw == Raw
+                && one.Positions[0] == QPointF(0, 0)) {
+                s.State = 1;
+                s.Glyph = one.Glyphs[0];
+                s.Advance = one.Advance;
+            }
+        }
+        return s.State == 1 ? &s : nullptr;
+    };
+    Out.Glyphs.clear();
+    Out.Positions.clear();
+    Out.Glyphs.reserve(Text.size());
+    Out.Positions.reserve(Text.size());
+    qreal x = 0;
+    for (qsizetype k = 0; k < Text.size(); ++k) {
+        const int i = Text[k].unicode() - QuickFont::First;
+        const QuickFont::Single* s = single(i);
+        if (!s)
+            return false;
+        if (k > 0) {
+            const int h = Text[k - 1].unicode() - QuickFont::First;
+            std::uint8_t& pair = Quick.Pairs[std::size_t(h * QuickFont::Count + i)];
+            if (pair == 0) {
+                const QuickFont::Single& a = Quick.Singles[std::size_t(h)];
+                LaidOut two;
+                const bool sideBySide = Full(Text.mid(k - 1, 2), two) && two.Glyphs.size() == 2 && two.Raw == Raw
+                                     && two.Glyphs[0] == a.Glyph && two.Glyphs[1] == s->Glyph
+                                     && two.Positions[0] == QPointF(0, 0) && two.Positions[1] == QPointF(a.Advance, 0)
+                                     && two.Advance == a.Advance + s->Advance;
+                pair = sideBySide ? 1 : 2;
+            }
+            if (pair != 1)
+                return false;
+        }
+        Out.Glyphs.push_back(s->Glyph);
+        Out.Positions.push_back(QPointF(x, 0));
+        x += s->Advance;
+    }
+    Out.Raw = Raw;
+    Out.Advance = x;
+    return true;
+}
+
+// Sets a text turned about its anchor (whole pixels): its cell in Cell's
+// colour when there is one, then its glyphs' outlines in Ink. The font
+// engine renders a turned glyph with its origin on a whole pixel (the
+// column below, the nearest row); each outline is filled so, which keeps
+// the glyphs where the engine's own turned rendering put them. The
+// painter's world transform is taken as the surface's.
+void TurnedGlyphs(QPainter& P, QPoint Anchor, int Escapement, int Ascent, QSize CellSize, const QRawFont& Raw,
+                  const quint32* Glyphs, const QPointF* Positions, std::size_t Count,
+                  QHash<quint32, QPainterPath>* Kept, const QColor* Cell, const QColor& Ink)
+{
+    const QTransform surface = P.worldTransform();
+    QTransform turn;
+    turn.rotate(-Escapement / 10.0);
+    if (Cell) {
+        P.setWorldTransform(turn * QTransform::fromTranslate(Anchor.x(), Anchor.y()) * surface);
+        P.fillRect(QRect(QPoint(0, 0), CellSize), *Cell);
+    }
+    const bool smooth = P.testRenderHint(QPainter::Antialiasing);
+    P.setRenderHint(QPainter::Antialiasing, false);
+    for (std::size_t i = 0; i < Count; ++i) {
+        const QPointF at = turn.map(Positions[i] + QPointF(0, Ascent));
+        const double x = Anchor.x() + std::floor(at.x()), y = Anchor.y() + std::floor(at.y() + 0.5);
+        P.setWorldTransform(turn * QTransform::fromTranslate(x, y) * surface);
+        if (!Kept) {
+            P.fillPath(Raw.pathForGlyph(Glyphs[i]), Ink);
+            continue;
+        }
+        auto found = Kept->constFind(Glyphs[i]);
+        if (found == Kept->cend())
+            found = Kept->insert(Glyphs[i], Raw.pathForGlyph(Glyphs[i]));
+        P.fillPath(*found, Ink);
+    }
+    P.setRenderHint(QPainter::Antialiasing, smooth);
+    P.setWorldTransform(surface);
+}
+
+} // namespace
+
 TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const QString& Text)
 {
-    if (!keepShaped_ || F.Escapement != 0 || F.Underline || F.StrikeOut || Font.pixelSize() > LargestCachedPixels)
+    if (F.Escapement != 0 || Font.pixelSize() > LargestCachedPixels)
+        return nullptr;
+    return Shape(F, Font, Text);
+}
+
+TCanvas::ShapedText* TCanvas::Shape(const TLogFont& F, const QFont& Font, const QString& Text)
+{
+    if (!keepShaped_ || F.Underline || F.StrikeOut)
         return nullptr;
     bool dropped = false;
     ShapedFont* font = FontEntry(shaped_, F, shapedTexts_, dropped);
@@ -799,33 +1012,13 @@ TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const
     ShapedText& entry = font->Entries.emplace_back(); // Count 0: drawn by the painter
     entry.In = font;
     entry.Key = Text;
-    // Controls, format characters and separators are laid out differently
-    // by a text layout and the painter's text drawing.
-    for (const QChar c : Text) {
-        const QChar::Category k = c.category();
-        if (k == QChar::Other_Control || k == QChar::Other_Format || k == QChar::Separator_Line
-            || k == QChar::Separator_Paragraph || c == QChar::ObjectReplacementCharacter)
-            return nullptr;
-    }
-    QTextLayout layout(Text, Font, device_);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(painter_->layoutDirection());
-    layout.setTextOption(option);
-    layout.setCacheEnabled(false);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
+    LaidOut laid;
+    const Qt::LayoutDirection direction = painter_->layoutDirection();
+    const auto full = [&](const QString& T, LaidOut& Out) { return LayOut(T, Font, device_, direction, Out); };
+    // ASCII has no letter written from the right: laid out from the left
+    // unless the painter asks otherwise.
+    if (!(direction != Qt::RightToLeft && QuickLayOut(font->Quick, font->Raw, Text, full, laid)) && !full(Text, laid))
         return nullptr;
-    }
-    line.setLineWidth(1e6);
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    // A text that falls back on other fonts is drawn by the painter.
-    if (runs.size() != 1 || layout.lineCount() != 1)
-        return nullptr;
-    const QGlyphRun& run = runs.front();
     // The font's metrics are the same for all its texts: read with the
     // first. A text of no spaces is as wide as its line; one with spaces
     // is measured as the metrics measure it (trailing spaces are not part
@@ -841,21 +1034,16 @@ TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const
         font->Height = metrics->height();
     }
     if (!font->Raw.isValid())
-        font->Raw = run.rawFont();
-    else if (!(font->Raw == run.rawFont()))
-        return nullptr;
-    const QList<quint32> glyphs = run.glyphIndexes();
-    const QList<QPointF> positions = run.positions();
-    if (glyphs.isEmpty() || glyphs.size() != positions.size())
+        font->Raw = laid.Raw;
+    else if (!(font->Raw == laid.Raw))
         return nullptr;
     entry.First = std::uint32_t(font->Glyphs.size());
-    entry.Count = std::uint32_t(glyphs.size());
-    entry.Width = spaced ? metrics->horizontalAdvance(Text) : qRound(line.horizontalAdvance());
-    const qreal baseline = line.ascent();
+    entry.Count = std::uint32_t(laid.Glyphs.size());
+    entry.Width = spaced ? metrics->horizontalAdvance(Text) : qRound(laid.Advance);
     entry.OnGrid = true;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        font->Glyphs.push_back(glyphs[i]);
-        const QPointF at = positions[i] - QPointF(line.x(), line.y() + baseline);
+    for (qsizetype i = 0; i < laid.Glyphs.size(); ++i) {
+        font->Glyphs.push_back(laid.Glyphs[i]);
+        const QPointF at = laid.Positions[i];
         font->Positions.push_back(at);
         font->Placed.push_back({int(std::clamp(std::floor(at.x()), -1e6, 1e6)),
                                 int(std::clamp(std::floor(at.y()), -1e6, 1e6)), NoInk});
@@ -863,6 +1051,31 @@ TCanvas::ShapedText* TCanvas::Shaped(const TLogFont& F, const QFont& Font, const
             entry.OnGrid = entry.OnGrid && std::fabs(v) < 1e6 && v * 64 == std::floor(v * 64);
     }
     return &entry;
+}
+
+bool TCanvas::TurnedText(QPainter& P, QPoint Anchor, const TLogFont& F, const LogFontEntry& Font,
+                         const QString& Text, const QColor* Cell, const QColor& Ink)
+{
+    if (printer_ || F.Escapement == 0 || F.Underline || F.StrikeOut)
+        return false;
+    const QFontMetrics& fm = Font.Metrics;
+    if (keepShaped_) {
+        ShapedText* shaped = Shape(F, Font.Font, Text);
+        if (!shaped)
+            return false;
+        ShapedFont& in = *shaped->In;
+        TurnedGlyphs(P, Anchor, F.Escapement, fm.ascent(), QSize(shaped->Width, fm.height()), in.Raw,
+                     in.Glyphs.data() + shaped->First, in.Positions.data() + shaped->First, shaped->Count,
+                     &in.GlyphPaths, Cell, Ink);
+        return true;
+    }
+    LaidOut laid;
+    if (!LayOut(Text, Font.Font, device_, painter_->layoutDirection(), laid))
+        return false;
+    TurnedGlyphs(P, Anchor, F.Escapement, fm.ascent(), QSize(fm.horizontalAdvance(Text), fm.height()), laid.Raw,
+                 laid.Glyphs.constData(), laid.Positions.constData(), std::size_t(laid.Glyphs.size()), nullptr, Cell,
+                 Ink);
+    return true;
 }
 
 void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text, TTextHandle* Handle)
@@ -886,7 +1099,8 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
             }
         } else {
             const auto& kept = *static_cast<const TextPixels*>(Handle->Kept);
-            if (SameRendered(*kept.Key, RenderedProbe{LogFont, Text, X, Y}) && RenderedUsable()) {
+            const RenderedProbe probe{LogFont, Text, kept.AnyAnchor ? 0 : X, kept.AnyAnchor ? 0 : Y};
+            if (SameRendered(*kept.Key, probe) && RenderedUsable()) {
                 if (kept.Kept)
                     SetPixels(kept, X, Y);
                 else
@@ -902,8 +1116,23 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
         DrawShaped(*shaped, LogFont, X, Y);
         return;
     }
+    // A turned text is set from its pixels around its anchor even when
+    // nothing is kept: it is then the same text at every anchor, kept or
+    // not.
+    if (LogFont.Escapement != 0 && DirectSurface()) {
+        const TextPixels* kept = Turned(LogFont, font, Text);
+        if (kept) {
+            if (Handle && keepShaped_)
+                *Handle = TTextHandle{kept, generation_, false};
+            SetPixels(*kept, X, Y);
+        }
+        if (!keepShaped_)
+            rendered_->Clear();
+        if (kept)
+            return;
+    }
     if (RenderedUsable()) {
-        if (const TextPixels* kept = Rendered(LogFont, font.Font, font.Metrics, Text, X, Y)) {
+        if (const TextPixels* kept = Rendered(LogFont, font, Text, X, Y)) {
             // Shaping was asked and said no for good (until what is kept
             // goes), or the font is never shaped.
             const bool neverShaped = LogFont.Escapement != 0 || LogFont.Underline || LogFont.StrikeOut
@@ -947,11 +1176,25 @@ void TCanvas::SetPixels(const TextPixels& Kept, int X, int Y)
     uchar* const bits = image.bits();
     const qsizetype bpl = image.bytesPerLine();
     const TextPixels::Run* const runs = rendered_->Pool.data();
+    // Texts kept for one anchor were read within the surface; those kept
+    // for every anchor are cut to it where they reach past it.
+    const bool inside = (long long)X + Kept.Left >= 0 && (long long)X + Kept.Right <= width_
+                     && (long long)Y + Kept.Top >= 0 && (long long)Y + Kept.Bottom <= height_;
     const auto set = [&](std::size_t From, std::size_t To, QRgb Colour) {
         for (std::size_t i = From; i < To; ++i) {
             const TextPixels::Run& r = runs[i];
-            auto* row = reinterpret_cast<QRgb*>(bits + (Y + r.Dy) * bpl) + (X + r.Dx);
-            std::fill(row, row + r.Length, Colour);
+            if (inside) {
+                auto* row = reinterpret_cast<QRgb*>(bits + (Y + r.Dy) * bpl) + (X + r.Dx);
+                std::fill(row, row + r.Length, Colour);
+                continue;
+            }
+            const long long y = (long long)Y + r.Dy;
+            const long long l = std::max<long long>((long long)X + r.Dx, 0);
+            const long long e = std::min<long long>((long long)X + r.Dx + r.Length, width_);
+            if (y < 0 || y >= height_ || l >= e)
+                continue;
+            auto* row = reinterpret_cast<QRgb*>(bits + y * bpl);
+            std::fill(row + l, row + e, Colour);
         }
     };
     if (Brush.Style == bsSolid)
@@ -966,6 +1209,12 @@ void TCanvas::PainterText(const TLogFont& LogFont, int X, int Y, const QString& 
     const QFontMetrics& fm = font.Metrics;
     p->save();
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QColor cell = ToQColor(Brush.Color);
+    if (TurnedText(*p, QPoint(X, Y), LogFont, font, Text, Brush.Style == bsSolid ? &cell : nullptr,
+                   ToQColor(Font.Color))) {
+        p->restore();
+        return;
+    }
     p->setFont(font.Font);
     p->translate(X, Y);
     if (LogFont.Escapement != 0)
@@ -1165,14 +1414,102 @@ bool TCanvas::DrawInk(ShapedFont& In, ShapedText& Text, int X, int Y)
 
 bool TCanvas::RenderedUsable()
 {
-    if (!keepShaped_ || !DirectImage() || !painter_->worldTransform().isIdentity()
-        || device_->devicePixelRatio() != 1)
+    return keepShaped_ && DirectSurface();
+}
+
+bool TCanvas::DirectSurface()
+{
+    if (!DirectImage() || !painter_->worldTransform().isIdentity() || device_->devicePixelRatio() != 1)
         return false;
     return static_cast<QImage*>(device_)->isDetached();
 }
 
-const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const QFont& Font, const QFontMetrics& Metrics,
-                                             const QString& Text, int X, int Y)
+namespace {
+
+// The box a text's cell turned about its anchor may set, widened by its
+// height for what glyphs paint beyond it (slanted and overhanging
+// letters), from the anchor; right and bottom exclusive. False when it is
+// too large to be kept.
+bool TurnedBox(int Advance, int Height, int Escapement, QRect& Box)
+{
+    const double pad = Height + 2;
+    const double angle = -Escapement / 10.0 * M_PI / 180.0, c = std::cos(angle), s = std::sin(angle);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const double cx : {-pad, Advance + pad}) {
+        for (const double cy : {-pad, Height + pad}) {
+            const double x = cx * c - cy * s, y = cx * s + cy * c;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (Advance <= 0 || (x1 - x0) * (y1 - y0) > double(LargestRenderedArea))
+        return false;
+    Box.setCoords(int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 1, int(std::ceil(y1)) + 1);
+    return true;
+}
+
+constexpr QRgb Untouched = 0xFF000000u, CellColour = 0xFF0000FFu, InkColour = 0xFF00FF00u;
+
+} // namespace
+
+const TCanvas::TextPixels* TCanvas::Turned(const TLogFont& F, const LogFontEntry& Font, const QString& Text)
+{
+    if (!rendered_)
+        rendered_ = std::make_unique<RenderedTexts>();
+    RenderedTexts& kept = *rendered_;
+    if (const auto found = kept.Turned.find(RenderedProbe{F, Text, 0, 0}); found != kept.Turned.end())
+        return found->second.Kept ? &found->second : nullptr;
+    if (kept.Runs >= KeptRuns) {
+        kept.Clear();
+        DropHandles();
+    }
+    const auto made = kept.Turned.try_emplace(RenderedKey{F, Text, 0, 0}).first;
+    TextPixels& entry = made->second;
+    entry.Key = &made->first;
+    entry.AnyAnchor = true;
+    ++kept.Runs; // what the entry itself takes, kept or not
+    if (printer_ || F.Underline || F.StrikeOut)
+        return nullptr;
+    int advance = 0;
+    if (keepShaped_) {
+        const ShapedText* shaped = Shape(F, Font.Font, Text);
+        if (!shaped)
+            return nullptr;
+        advance = shaped->Width;
+    } else {
+        advance = Font.Metrics.horizontalAdvance(Text);
+    }
+    QRect box;
+    if (!TurnedBox(advance, Font.Metrics.height(), F.Escapement, box))
+        return nullptr;
+    // Set around an anchor inside a scratch surface of the box's size, on
+    // which ink reaching the edge may go on beyond it.
+    const QImage& target = *static_cast<QImage*>(device_);
+    QImage& scratch = kept.TurnedScratch;
+    if (scratch.width() < box.width() || scratch.height() < box.height() || scratch.format() != target.format())
+        scratch = QImage(std::max(box.width(), scratch.width()), std::max(box.height(), scratch.height()),
+                         target.format());
+    for (int y = 0; y < box.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
+        std::fill(row, row + box.width(), Untouched);
+    }
+    const QPoint anchor = -box.topLeft();
+    {
+        QPainter p(&scratch);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const QColor cell = QColor::fromRgb(CellColour);
+        if (!TurnedText(p, anchor, F, Font, Text, &cell, QColor::fromRgb(InkColour)))
+            return nullptr;
+    }
+    const QRect whole(0, 0, box.width(), box.height());
+    return KeepPixels(entry, scratch, whole, whole, anchor) ? &entry : nullptr;
+}
+
+const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const LogFontEntry& Font, const QString& Text, int X,
+                                             int Y)
 {
     const QImage& target = *static_cast<QImage*>(device_);
     if (!rendered_)
@@ -1181,48 +1518,30 @@ const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const QFont& Fon
     if (const auto found = kept.Texts.find(RenderedProbe{F, Text, X, Y}); found != kept.Texts.end())
         return &found->second;
     if (kept.Runs >= KeptRuns) {
-        kept.Texts.clear();
-        kept.Pool.clear();
-        kept.Runs = 0;
+        kept.Clear();
         DropHandles();
     }
     const auto made = kept.Texts.try_emplace(RenderedKey{F, Text, X, Y}).first;
     TextPixels& entry = made->second;
     entry.Key = &made->first;
     ++kept.Runs; // what the entry itself takes, kept or not
-    // The cell turned about the anchor, widened by its height for what
-    // glyphs paint beyond it (slanted and overhanging letters), on the
-    // surface.
-    const int advance = Metrics.horizontalAdvance(Text), height = Metrics.height();
-    const double pad = height + 2;
-    const double angle = -F.Escapement / 10.0 * M_PI / 180.0, c = std::cos(angle), s = std::sin(angle);
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (const double cx : {-pad, advance + pad}) {
-        for (const double cy : {-pad, height + pad}) {
-            const double x = cx * c - cy * s, y = cx * s + cy * c;
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y);
-        }
-    }
-    if (advance <= 0 || (x1 - x0) * (y1 - y0) > double(LargestRenderedArea))
+    const QFontMetrics& metrics = Font.Metrics;
+    const int advance = metrics.horizontalAdvance(Text), height = metrics.height();
+    QRect box;
+    if (!TurnedBox(advance, height, F.Escapement, box))
         return nullptr;
-    const long long l0 = X + (long long)std::floor(x0) - 1, t0 = Y + (long long)std::floor(y0) - 1;
-    const long long r0 = X + (long long)std::ceil(x1) + 2, b0 = Y + (long long)std::ceil(y1) + 2;
-    const int left = int(std::clamp<long long>(l0, 0, width_)), top = int(std::clamp<long long>(t0, 0, height_));
-    const int right = int(std::clamp<long long>(r0, 0, width_)), bottom = int(std::clamp<long long>(b0, 0, height_));
+    box.translate(X, Y);
+    const QRect read = box.intersected(QRect(0, 0, width_, height_));
     // Drawn as TextOut has the painter draw it, at the same place on a
     // surface of the same kind and size (so clipped alike), in colours
     // that tell the cell, the text and the untouched surface apart.
-    constexpr QRgb Untouched = 0xFF000000u, Cell = 0xFF0000FFu, Ink = 0xFF00FF00u;
     if (kept.Scratch.size() != target.size() || kept.Scratch.format() != target.format())
         kept.Scratch = QImage(target.size(), target.format());
     kept.Scratch.setDotsPerMeterX(target.dotsPerMeterX());
     kept.Scratch.setDotsPerMeterY(target.dotsPerMeterY());
-    for (int y = top; y < bottom; ++y) {
+    for (int y = read.top(); y <= read.bottom(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(kept.Scratch.scanLine(y));
-        std::fill(row + left, row + right, Untouched);
+        std::fill(row + read.left(), row + read.right() + 1, Untouched);
     }
     {
         QPainter p(&kept.Scratch);
@@ -1230,36 +1549,47 @@ const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const QFont& Fon
         p.setRenderHint(QPainter::TextAntialiasing, false);
         p.setLayoutDirection(painter_->layoutDirection());
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setFont(Font);
-        p.translate(X, Y);
-        if (F.Escapement != 0)
-            p.rotate(-F.Escapement / 10.0);
-        p.fillRect(QRect(0, 0, advance, height), QColor::fromRgb(Cell));
-        p.setPen(QColor::fromRgb(Ink));
-        p.drawText(0, Metrics.ascent(), Text);
+        const QColor cell = QColor::fromRgb(CellColour);
+        if (!TurnedText(p, QPoint(X, Y), F, Font, Text, &cell, QColor::fromRgb(InkColour))) {
+            p.setFont(Font.Font);
+            p.translate(X, Y);
+            if (F.Escapement != 0)
+                p.rotate(-F.Escapement / 10.0);
+            p.fillRect(QRect(0, 0, advance, height), cell);
+            p.setPen(QColor::fromRgb(InkColour));
+            p.drawText(0, metrics.ascent(), Text);
+        }
     }
+    return KeepPixels(entry, kept.Scratch, box, read, QPoint(X, Y)) ? &entry : nullptr;
+}
+
+bool TCanvas::KeepPixels(TextPixels& Entry, const QImage& Scratch, QRect Box, QRect Read, QPoint Anchor)
+{
+    RenderedTexts& kept = *rendered_;
     std::vector<TextPixels::Run> runs;
-    for (int y = top; y < bottom; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(kept.Scratch.constScanLine(y));
-        for (int x = left; x < right;) {
+    for (int y = Read.top(); y <= Read.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(Scratch.constScanLine(y));
+        for (int x = Read.left(); x <= Read.right();) {
             const QRgb v = row[x] | 0xFF000000u;
             if (v == Untouched) {
                 ++x;
                 continue;
             }
-            if (v != Cell && v != Ink)
-                return nullptr; // not a colour of the drawing: the painter draws it
+            if (v != CellColour && v != InkColour)
+                return false; // not a colour of the drawing: the painter draws it
             int end = x + 1;
-            while (end < right && (row[end] | 0xFF000000u) == v && end - x < 0xFFFF)
+            while (end <= Read.right() && (row[end] | 0xFF000000u) == v && end - x < 0xFFFF)
                 ++end;
-            // Ink on the edge of the cleared box (short of the surface's
-            // edge) may go on beyond it.
-            if ((y == t0 && t0 >= 0) || (y == b0 - 1 && b0 <= height_) || (x == l0 && l0 >= 0)
-                || (end == r0 && r0 <= width_))
-                return nullptr;
-            if (y - Y < INT16_MIN || y - Y > INT16_MAX || x - X < INT16_MIN || x - X > INT16_MAX)
-                return nullptr;
-            runs.push_back({std::int16_t(y - Y), std::int16_t(x - X), std::uint16_t(end - x), std::uint8_t(v == Ink)});
+            // Ink on the edge of the cleared box (where the box is read
+            // that far) may go on beyond it.
+            if ((y == Box.top() && Read.top() == Box.top()) || (y == Box.bottom() && Read.bottom() == Box.bottom())
+                || (x == Box.left() && Read.left() == Box.left())
+                || (end == Box.right() + 1 && Read.right() == Box.right()))
+                return false;
+            const int dy = y - Anchor.y(), dx = x - Anchor.x();
+            if (dy < INT16_MIN || dy > INT16_MAX || dx < INT16_MIN || dx > INT16_MAX)
+                return false;
+            runs.push_back({std::int16_t(dy), std::int16_t(dx), std::uint16_t(end - x), std::uint8_t(v == InkColour)});
             x = end;
         }
     }
@@ -1270,7 +1600,8 @@ const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const QFont& Fon
         std::size_t j = i + 1;
         bool cell = !runs[i].InText;
         int end = runs[i].Dx + runs[i].Length;
-        while (j < runs.size() && runs[j].Dy == runs[i].Dy && runs[j].Dx == end && end - runs[i].Dx < 0xFFFF - runs[j].Length) {
+        while (j < runs.size() && runs[j].Dy == runs[i].Dy && runs[j].Dx == end
+               && end - runs[i].Dx < 0xFFFF - runs[j].Length) {
             cell = cell || !runs[j].InText;
             end += runs[j].Length;
             ++j;
@@ -1279,17 +1610,30 @@ const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const QFont& Fon
             ordered.push_back({runs[i].Dy, runs[i].Dx, std::uint16_t(end - runs[i].Dx), 0});
         i = j;
     }
-    entry.First = kept.Pool.size();
-    kept.Pool.insert(kept.Pool.end(), ordered.begin(), ordered.end());
-    entry.FirstInk = kept.Pool.size();
-    for (const TextPixels::Run& r : runs) {
-        if (r.InText)
-            kept.Pool.push_back(r);
+    int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
+    for (const TextPixels::Run& run : runs) {
+        l = std::min(l, int(run.Dx));
+        r = std::max(r, run.Dx + int(run.Length));
+        t = std::min(t, int(run.Dy));
+        b = std::max(b, run.Dy + 1);
     }
-    entry.End = kept.Pool.size();
-    entry.Kept = true;
-    kept.Runs += entry.End - entry.First;
-    return &entry;
+    if (runs.empty())
+        l = r = t = b = 0;
+    Entry.Left = l;
+    Entry.Top = t;
+    Entry.Right = r;
+    Entry.Bottom = b;
+    Entry.First = kept.Pool.size();
+    kept.Pool.insert(kept.Pool.end(), ordered.begin(), ordered.end());
+    Entry.FirstInk = kept.Pool.size();
+    for (const TextPixels::Run& run : runs) {
+        if (run.InText)
+            kept.Pool.push_back(run);
+    }
+    Entry.End = kept.Pool.size();
+    Entry.Kept = true;
+    kept.Runs += Entry.End - Entry.First;
+    return true;
 }
 
 QImage* TCanvas::DirectImage()

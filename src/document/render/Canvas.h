@@ -178,6 +178,17 @@ private:
     // Nullptr when the text must be drawn by the painter's text drawing
     // (it falls back on other fonts, holds controls, or its font is large).
     ShapedText* Shaped(const TLogFont& F, const QFont& Font, const QString& Text);
+    // The same at any turn, of any size.
+    ShapedText* Shape(const TLogFont& F, const QFont& Font, const QString& Text);
+    // Sets a turned text with the painter's own route for it: its cell in
+    // Cell's colour when given, then its glyphs' outlines in Ink, turned
+    // about Anchor. The painter's text drawing has every glyph rasterised
+    // again by the font engine for each new turn, and the engine keeps few
+    // turns: a large map's labels, turned every way, spent most of an open
+    // there. False when the painter's text drawing must set it (not
+    // turned, underlined or struck out, on a printer, or not laid out here).
+    bool TurnedText(QPainter& P, QPoint Anchor, const TLogFont& F, const LogFontEntry& Font, const QString& Text,
+                    const QColor* Cell, const QColor& Ink);
     void DrawShaped(ShapedText& Text, const TLogFont& LogFont, int X, int Y);
     // Sets a shaped text's pixels straight on an image surface, glyph by
     // glyph from their kept ink (looked up when the text is first drawn);
@@ -196,8 +207,17 @@ private:
     struct TextPixels;
     struct RenderedTexts;
     bool RenderedUsable();
-    const TextPixels* Rendered(const TLogFont& F, const QFont& Font, const QFontMetrics& Metrics, const QString& Text,
-                               int X, int Y);
+    // An image the canvas sets pixels of itself.
+    bool DirectSurface();
+    const TextPixels* Rendered(const TLogFont& F, const LogFontEntry& Font, const QString& Text, int X, int Y);
+    // A turned text's pixels, the same at every anchor: set from its
+    // outlines at whole pixels, it is the same text wherever it stands. A
+    // map's labels repeat a few words at a few turns.
+    const TextPixels* Turned(const TLogFont& F, const LogFontEntry& Font, const QString& Text);
+    // Reads a text drawn on Scratch in the keeping colours, within Read (a
+    // part of Box, the cleared box) into Entry's runs from Anchor; false
+    // when it cannot be kept.
+    bool KeepPixels(TextPixels& Entry, const QImage& Scratch, QRect Box, QRect Read, QPoint Anchor);
     void SetPixels(const TextPixels& Kept, int X, int Y);
     void PainterText(const TLogFont& LogFont, int X, int Y, const QString& Text);
     // Makes every handle to what is kept stale.
