@@ -468,8 +468,9 @@ TEST_F(RedrawAfterTest, AreaOverlayGoneWhenTheCommandEnds)
         ASSERT_NE(AreaLine(), nullptr);
         EXPECT_GT(blue(OnScreen()), before + 1000) << "the hatched outline is shown while measuring";
         e.end();
-        if (e.tool >= 0)
+        if (e.tool >= 0) {
             EXPECT_EQ(int(ToolMode), e.tool) << "the other tool took the place of the measurement";
+        }
         EXPECT_EQ(AreaLine(), nullptr);
         EXPECT_LE(blue(OnScreen()), before);
         ExpectFresh(e.name);

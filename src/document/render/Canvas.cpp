@@ -830,13 +830,12 @@ namespace {
 
 // A text laid out on one line as the painter's text drawing lays it out:
 // its glyphs, their positions from the left end of the baseline, the font
-// they come from, its advance and ascent.
+// they come from and its advance.
 struct LaidOut {
     QList<quint32> Glyphs;
     QList<QPointF> Positions;
     QRawFont Raw;
     qreal Advance = 0;
-    qreal Ascent = 0;
 };
 
 // False when the painter must lay the text out itself: controls, format
@@ -875,7 +874,6 @@ bool LayOut(const QString& Text, const QFont& Font, QPaintDevice* Device, Qt::La
         return false;
     Out.Raw = run.rawFont();
     Out.Advance = line.horizontalAdvance();
-    Out.Ascent = line.ascent();
     const QPointF origin(line.x(), line.y() + line.ascent());
     for (QPointF& at : Out.Positions)
         at -= origin;
