@@ -207,7 +207,23 @@ TEST_F(ImportSaysNothingRead, ToolExitsOneNamingTheFile)
     EXPECT_TRUE(errors.contains(QFile::encodeName(empty))) << errors.constData();
 }
 
-class ImportPassesOverWildLines : public ExchangeTest {};
+class ImportPassesOverWildLines : public ExchangeTest {
+protected:
+    // Runs an import of In that must succeed, saying only that Count of
+    // its lines were passed over, and ask nothing.
+    template <class Import>
+    void ExpectOnlyPassedOver(const QString& In, int Count, Import&& Run)
+    {
+        ScriptedPrompt prompt;
+        prompt.ExpectMessage(PassedOverText(In, Count));
+        {
+            ScopedPrompt scope(prompt);
+            EXPECT_TRUE(Run(In));
+        }
+        EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(prompt.Shown(), QStringList{PassedOverText(In, Count)});
+    }
+};
 
 // Two good points among lines of "nan", "inf", 1e281, a number beyond
 // 1e8 m and texts with control characters: the two points are read, the
@@ -397,14 +413,7 @@ TEST_F(ImportPassesOverWildLines, DxfTextsWithControlCharactersAndNumbersNotFini
         MapObjects->RemoveList();
         MapBlocks->RemoveList();
         const QString in = Write(QString::fromLatin1(c.name), DxfDrawing(c.blocks, GoodDxfEntities + c.bad));
-        ScriptedPrompt prompt;
-        prompt.ExpectMessage(PassedOverText(in, c.passedOver));
-        {
-            ScopedPrompt scope(prompt);
-            EXPECT_TRUE(ImportDxf(in));
-        }
-        EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(prompt.Shown(), QStringList{PassedOverText(in, c.passedOver)});
+        ExpectOnlyPassedOver(in, c.passedOver, [](const QString& f) { return ImportDxf(f); });
         EXPECT_EQ(MapObjects->Count(), 6 + c.objects);
         EXPECT_EQ(ObjectsOf<T_Line>().size(), 1u);
         EXPECT_EQ(ObjectsOf<T_Free_Point>().size(), 1u);
@@ -481,14 +490,7 @@ TEST_F(ImportPassesOverWildLines, DgnTextsWithControlCharacters)
     FinishDgnCell();
     ASSERT_TRUE(CloseDgn());
 
-    ScriptedPrompt prompt;
-    prompt.ExpectMessage(PassedOverText(in, 3));
-    {
-        ScopedPrompt scope(prompt);
-        EXPECT_TRUE(ImportDgn(in));
-    }
-    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(prompt.Shown(), QStringList{PassedOverText(in, 3)});
+    ExpectOnlyPassedOver(in, 3, [](const QString& f) { return ImportDgn(f); });
     EXPECT_EQ(ObjectsOf<T_Line>().size(), 1u);
     ASSERT_EQ(Objects<T_Text>().size(), 2u);
     EXPECT_EQ(Objects<T_Text>()[0]->Text, QStringLiteral("Abc"));
@@ -515,14 +517,7 @@ TEST_F(ImportPassesOverWildLines, EwmapaParcelNamesAndVertexNumbers)
                              Crlf({"A", "0 0", "2", "7", "1 5500010 7500000", "",
                                    QStringLiteral("B\x01"), "0 0", "2", "8 5500020 7500020", "99", "",
                                    "C", "5500005 7500005", "2", "7", QStringLiteral("9\x02"), ""}));
-    ScriptedPrompt prompt;
-    prompt.ExpectMessage(PassedOverText(in, 2));
-    {
-        ScopedPrompt scope(prompt);
-        EXPECT_TRUE(ImportEwmapaParcels(in));
-    }
-    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(prompt.Shown(), QStringList{PassedOverText(in, 2)});
+    ExpectOnlyPassedOver(in, 2, [](const QString& f) { return ImportEwmapaParcels(f); });
     const auto parcels = ObjectsOf<T_Line>();
     ASSERT_EQ(parcels.size(), 2u);
     EXPECT_EQ(parcels[0]->Name, QStringLiteral("A"));
