@@ -18,27 +18,39 @@ rw_require() {
 }
 
 # Runs COMMAND... inside a virtual X server of its own with one screen of
-# SCREEN (WxHxD); its status is the command's. The server takes a free
-# display number itself and tells it through a descriptor, so scripts
-# started together (ctest -j) never race for one number as xvfb-run -a
-# does, where the loser runs on a display it cannot open.
+# SCREEN (WxHxD); its status is the command's. The display number is drawn
+# at random from a wide range, not the lowest free one: a server that is
+# ending removes its socket after it has given up its number, so the next
+# server to take that number (another script of the same ctest -j run)
+# would lose its socket and its clients could not connect. A number in use
+# is refused by the server itself and another one is drawn.
 rw_xvfb() {
-    local screen=$1 n="" i rc=0
+    local screen=$1 n="" i try rc=0
     shift
-    rm -f "$home/display"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$home/display" >"$home/xvfb.log" 2>&1 &
-    rw_xpid=$!
-    for i in $(seq 1 300); do
-        # The number is complete when its line ends.
-        read -r n <"$home/display" 2>/dev/null && [ -n "$n" ] && break
+    for try in $(seq 1 20); do
+        n=$((1000 + RANDOM % 30000))
+        Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >"$home/xvfb.log" 2>&1 &
+        rw_xpid=$!
+        # Ours once its lock names it and it takes connections.
+        for i in $(seq 1 300); do
+            if [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$rw_xpid" ] \
+                && DISPLAY=:$n xdotool getdisplaygeometry >/dev/null 2>&1; then
+                break
+            fi
+            kill -0 "$rw_xpid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$rw_xpid" 2>/dev/null && [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$rw_xpid" ]; then
+            break
+        fi
+        kill "$rw_xpid" 2>/dev/null || true
+        wait "$rw_xpid" 2>/dev/null || true
+        rw_xpid=""
         n=""
-        kill -0 "$rw_xpid" 2>/dev/null || break
-        sleep 0.2
     done
     if [ -z "$n" ]; then
         rw_fail "the virtual X server did not start"
         cat "$home/xvfb.log" >&2
-        kill "$rw_xpid" 2>/dev/null || true
         return 1
     fi
     DISPLAY=:$n "$@" || rc=$?
