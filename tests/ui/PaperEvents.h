@@ -33,6 +33,13 @@ inline void Release(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton)
 {
     Mouse(w, QEvent::MouseButtonRelease, b, p, Qt::NoButton);
 }
+// The pointer brought to p, then a press and release there.
+inline void Click(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton)
+{
+    Move(w, p);
+    Press(w, p, b);
+    Release(w, p, b);
+}
 
 // The terrain point under a Paper pixel (column, row).
 inline T_Real_Point At(QPoint p)

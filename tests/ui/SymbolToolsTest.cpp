@@ -2,6 +2,7 @@
 // with scripted dialogs.
 #include "MainFormFixture.h"
 #include "PaperEvents.h"
+#include "support/ObjectsOf.h"
 
 #include "document/objects/Tfreept.h"
 #include "document/Tstlist.h"
@@ -56,20 +57,8 @@ protected:
         form->ValidateObjects();
         MapModified = false;
     }
-    std::vector<T_Symbol*> Symbols() const
-    {
-        std::vector<T_Symbol*> out;
-        for (T_Node* n : *MapObjects)
-            if (auto* s = dynamic_cast<T_Symbol*>(n))
-                out.push_back(s);
-        return out;
-    }
-    void Click(QPoint q, Qt::MouseButton b = Qt::LeftButton)
-    {
-        Move(form->Paper, q);
-        Press(form->Paper, q, b);
-        Release(form->Paper, q, b);
-    }
+    std::vector<T_Symbol*> Symbols() const { return ObjectsOf<T_Symbol>(); }
+    void Click(QPoint q, Qt::MouseButton b = Qt::LeftButton) { paper::Click(form->Paper, q, b); }
     // The dialog answered with OK as it stands, counting the showings.
     int shown = 0;
     void AnswerOk(const std::function<void(TSymbolDlg&)>& Edit = {})

@@ -5,6 +5,7 @@
 // table.
 #include "MainFormFixture.h"
 #include "PaperEvents.h"
+#include "support/ObjectsOf.h"
 
 #include "document/Tlayer.h"
 #include "document/Tltlist.h"
@@ -68,21 +69,7 @@ protected:
         ADD_FAILURE() << "no panel button " << Hint.toStdString();
         return nullptr;
     }
-    template <typename T>
-    std::vector<T*> All() const
-    {
-        std::vector<T*> out;
-        for (T_Node* n : *MapObjects)
-            if (auto* t = dynamic_cast<T*>(n))
-                out.push_back(t);
-        return out;
-    }
-    void Click(QPoint q, Qt::MouseButton b = Qt::LeftButton)
-    {
-        Move(form->Paper, q);
-        Press(form->Paper, q, b);
-        Release(form->Paper, q, b);
-    }
+    void Click(QPoint q, Qt::MouseButton b = Qt::LeftButton) { paper::Click(form->Paper, q, b); }
     // The text dialog answered by Answer (which presses a button), counting
     // its showings; any other dialog fails.
     int shown = 0;
@@ -134,12 +121,12 @@ TEST_F(TextCodeButtonTest, TextCodeButtonOfThePanelPlacesTheTextAtTheNextClick)
         d.TextEd->setText(QStringLiteral("Dz. 12/3"));
         d.OKBtn->click();
     });
-    const std::size_t symbols = All<T_Symbol>().size();
+    const std::size_t symbols = ObjectsOf<T_Symbol>().size();
     const QPoint at(200, 150);
     Click(at);
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(All<T_Symbol>().size(), symbols) << "no boundary mark from the earlier tool";
-    auto texts = All<T_Text>();
+    EXPECT_EQ(ObjectsOf<T_Symbol>().size(), symbols) << "no boundary mark from the earlier tool";
+    auto texts = ObjectsOf<T_Text>();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->Text, QStringLiteral("Dz. 12/3"));
     EXPECT_EQ(texts[0]->Font.Size, 10);
@@ -154,13 +141,13 @@ TEST_F(TextCodeButtonTest, TextCodeButtonOfThePanelPlacesTheTextAtTheNextClick)
     // The next click places a copy without asking; the right button ends.
     Click(QPoint(300, 200));
     EXPECT_EQ(shown, 1);
-    texts = All<T_Text>();
+    texts = ObjectsOf<T_Text>();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[1]->Text, QStringLiteral("Dz. 12/3"));
     EXPECT_DOUBLE_EQ(texts[1]->X, At(QPoint(300, 200)).X);
     Click(QPoint(300, 250), Qt::RightButton);
     EXPECT_EQ(ToolMode, int(tmArrow));
-    EXPECT_EQ(All<T_Text>().size(), 2u);
+    EXPECT_EQ(ObjectsOf<T_Text>().size(), 2u);
 }
 
 // The browser's "opis" on an oblique code ("Nazwa ulicy", style 8, "ul. ",
@@ -186,10 +173,10 @@ TEST_F(TextCodeButtonTest, TextCodeButtonOfTheBrowserTurnsAnObliqueText)
     const QPoint place(200, 200), towards(200, 100);
     Click(place);
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(All<T_Text>().empty()) << "placed only by the turning click";
+    EXPECT_TRUE(ObjectsOf<T_Text>().empty()) << "placed only by the turning click";
     Click(towards);
     EXPECT_EQ(shown, 1);
-    const auto texts = All<T_Text>();
+    const auto texts = ObjectsOf<T_Text>();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->Text, QStringLiteral("ul. Polna"));
     EXPECT_EQ(texts[0]->Font.Size, 16);
@@ -213,7 +200,7 @@ TEST_F(TextCodeButtonTest, TextCodeButtonCancelAndEmptyTextPlaceNothing)
     AnswerTextDialog([](TTextDlg& d) { d.CancelBtn->click(); });
     Click(QPoint(150, 150));
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(All<T_Text>().empty());
+    EXPECT_TRUE(ObjectsOf<T_Text>().empty());
     EXPECT_EQ(ToolMode, int(tmText));
 
     AnswerTextDialog([](TTextDlg& d) {
@@ -222,7 +209,7 @@ TEST_F(TextCodeButtonTest, TextCodeButtonCancelAndEmptyTextPlaceNothing)
     });
     Click(QPoint(150, 150));
     EXPECT_EQ(shown, 2);
-    EXPECT_TRUE(All<T_Text>().empty());
+    EXPECT_TRUE(ObjectsOf<T_Text>().empty());
     EXPECT_TRUE(Hint().contains(QStringLiteral("Nie wpisano tekstu"))) << Hint().toStdString();
     EXPECT_EQ(ToolMode, int(tmText));
 
@@ -232,7 +219,7 @@ TEST_F(TextCodeButtonTest, TextCodeButtonCancelAndEmptyTextPlaceNothing)
         d.OKBtn->click();
     });
     Click(QPoint(150, 150));
-    const auto texts = All<T_Text>();
+    const auto texts = ObjectsOf<T_Text>();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(texts[0]->Font.Underline);
     EXPECT_FALSE(texts[0]->Font.Italic);
@@ -277,10 +264,10 @@ TEST_F(TextCodeButtonTest, ParcelBoundaryButtonDrawsLineType113FromTheLineTable)
     EXPECT_EQ(type->Name, name);
     EXPECT_EQ(type->Desc, desc);
 
-    const std::size_t before = All<T_Line>().size();
+    const std::size_t before = ObjectsOf<T_Line>().size();
     for (QPoint q : {QPoint(100, 100), QPoint(300, 100)})
         Click(q);
-    const auto lines = All<T_Line>();
+    const auto lines = ObjectsOf<T_Line>();
     ASSERT_EQ(lines.size(), before + 1);
     EXPECT_EQ(lines.back()->LineCode, 113);
     SelectArrowTool();
