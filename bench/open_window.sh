@@ -13,7 +13,8 @@
 # environment: BENCH_CORE   the core the program runs on (none: any)
 #              OPEN_SCREEN  the virtual screen, default 1600x1200x24
 #              OPEN_SETTLE  seconds without CPU that end the open, default 1
-# Prints a line per run ("open K: window S s, picture S s, cpu S s") and
+# Prints two lines per run ("open K: first title: T", the window's title
+# when it was first seen, and "open K: window S s, picture S s, cpu S s") and
 # last "best: picture S s cpu S s window S s stalls N" (best of the runs
 # whose picture was complete). Status 1 when a run failed or stalled.
 set -euo pipefail
@@ -24,9 +25,10 @@ source "$here/../tests/ui/real_window_lib.sh"
 session() {
     local run pid out best_p="" best_c="" best_w="" stalls=0 failed=0 wid n
     for run in $(seq 1 "$runs"); do
-        out=$(python3 "$here/open_window_watch.py" "$home/pid" "${OPEN_SETTLE:-1}" 600 \
+        out=$(OPEN_LOG=$home/program.log OPEN_FIRST_TITLE=$home/title python3 "$here/open_window_watch.py" "$home/pid" "${OPEN_SETTLE:-1}" 600 \
             ${pin:+taskset -c "$pin"} "$exe" "$map") || {
-            rw_fail "run $run: the open was not measured"
+            rw_fail "run $run: the open was not measured; the program wrote:"
+            tail -n 60 "$home/program.log" >&2 || true
             [ -s "$home/pid" ] && kill "$(cat "$home/pid")" 2>/dev/null
             failed=1
             continue
@@ -48,6 +50,7 @@ session() {
             cp "$home/opened.png" "${OPEN_STALL_DIR:-/tmp}/open_window_stall_$run.png" 2>/dev/null || true
             cp "$home/stacks.txt" "${OPEN_STALL_DIR:-/tmp}/open_window_stall_$run.txt" 2>/dev/null || true
         fi
+        echo "open $run: first title: $(cat "$home/title" 2>/dev/null)"
         echo "open $run: $out" | sed -e 's/window=/window /' -e 's/ picture=/ s, picture /' -e 's/ cpu=/ s, cpu /' -e 's/$/ s/'
         kill "$pid" 2>/dev/null || true
         wait_gone "$pid"

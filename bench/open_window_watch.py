@@ -9,7 +9,8 @@ behind taskset when asked), and measures from the start of the process:
            and of the first drawing;
   cpu      the process's user + system time (all its threads) at that point.
 Prints one line "window=S picture=S cpu=S" and leaves the process running;
-its pid is written to PIDFILE. Ends with status 1 when the window never
+its pid is written to PIDFILE; with OPEN_FIRST_TITLE set, the title the
+window had when it was first seen is written to that file. Ends with status 1 when the window never
 came, the process ended, or it kept working past TIMEOUT seconds.
 
 usage: open_window_watch.py PIDFILE SETTLE TIMEOUT COMMAND...
@@ -30,10 +31,16 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
-def window_shown(pid):
+def shown_window(pid):
+    """The id of a visible window of PID, or None."""
     out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
-    return bool(out.strip())
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split()
+    return out[0] if out else None
+
+
+def window_name(wid):
+    return subprocess.run(["xdotool", "getwindowname", wid], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, text=True).stdout.rstrip("\n")
 
 
 def main():
@@ -57,8 +64,15 @@ def main():
             continue
         if ticks != last_ticks:
             last_ticks, last_change = ticks, now
-        if window is None and window_shown(proc.pid):
-            window = time.monotonic() - start
+        if window is None:
+            wid = shown_window(proc.pid)
+            if wid:
+                window = time.monotonic() - start
+                # The title the window had when it came: it names the map
+                # only once the map was read.
+                if os.environ.get("OPEN_FIRST_TITLE"):
+                    with open(os.environ["OPEN_FIRST_TITLE"], "w") as f:
+                        f.write(window_name(wid) + "\n")
         if window is not None and now - last_change >= settle:
             break
         if now - start > timeout:

@@ -29,18 +29,20 @@ rw_xvfb() {
     shift
     for try in $(seq 1 20); do
         n=$((1000 + RANDOM % 30000))
-        Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >"$home/xvfb.log" 2>&1 &
+        # -noreset: the server would otherwise start over when its last
+        # client leaves (the probe below), refusing the next one meanwhile.
+        Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >"$home/xvfb.log" 2>&1 &
         rw_xpid=$!
         # Ours once its lock names it and it takes connections.
         for i in $(seq 1 300); do
-            if [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$rw_xpid" ] \
+            if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$rw_xpid" ] \
                 && DISPLAY=:$n xdotool getdisplaygeometry >/dev/null 2>&1; then
                 break
             fi
             kill -0 "$rw_xpid" 2>/dev/null || break
             sleep 0.1
         done
-        if kill -0 "$rw_xpid" 2>/dev/null && [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$rw_xpid" ]; then
+        if kill -0 "$rw_xpid" 2>/dev/null && [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$rw_xpid" ]; then
             break
         fi
         kill "$rw_xpid" 2>/dev/null || true

@@ -2,8 +2,8 @@
 # A map named on the command line, opened as the user meets it: tvdview in a
 # real X window (bench/open_window.sh: a private virtual X server, the
 # shipped settings) on a generated map large enough that its open takes a
-# while. Passes when the window is on the screen well before the map's
-# picture is done (not only once the open is over), and the picture the
+# while. Passes when the window is on the screen before the map was read
+# (its title does not name the map yet), and the picture the
 # open leaves is the one a fresh redraw of the whole map gives (an open
 # that stopped half way, idle, fails).
 #
@@ -24,12 +24,17 @@ out=$(OPEN_STALL_DIR=$work bash "$here/../../bench/open_window.sh" "$exe" "$work
 }
 echo "$out"
 read -r window picture <<<"$(echo "$out" | sed -n 's/^open 1: window \([0-9.]*\) s, picture \([0-9.]*\) s.*/\1 \2/p')"
-if [ -z "$window" ] || [ -z "$picture" ]; then
-    echo "real_window_open: no figures in the output" >&2
+title=$(echo "$out" | sed -n 's/^open 1: first title: //p')
+if [ -z "$window" ] || [ -z "$picture" ] || [ -z "$title" ]; then
+    echo "real_window_open: no figures or no title in the output" >&2
     exit 1
 fi
-if ! python3 -c "import sys; w, p = float(sys.argv[1]), float(sys.argv[2]); sys.exit(0 if w <= p / 2 else 1)" "$window" "$picture"; then
-    echo "real_window_open: the window came at $window s, its picture at $picture s: not shown at once" >&2
+# The title names the map once it was read: a window that came with the
+# map's name came only after the reading.
+case "$title" in
+*gen.tvd*)
+    echo "real_window_open: the window came at $window s titled '$title': only after the map was read" >&2
     exit 1
-fi
-echo "real_window_open: window at $window s, the map's picture at $picture s"
+    ;;
+esac
+echo "real_window_open: window at $window s ('$title'), the map's picture at $picture s"
