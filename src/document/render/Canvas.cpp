@@ -274,12 +274,19 @@ struct TCanvas::ShapedFont {
     QHash<QString, int> Widths;
     // Outlines of the glyphs its turned texts used.
     QHash<quint32, QPainterPath> GlyphPaths;
+    // Turned glyphs' ink, by turn and glyph (as TurnedKey gives), in
+    // their own pool of runs from the whole pixel of the glyph's origin;
+    // NotKept when the painter must set texts with that glyph.
+    QHash<quint64, GlyphInk> TurnedInks;
+    std::vector<GlyphInk::Run> TurnedRuns;
     QuickFont Quick;
     std::size_t Units = 0;
     void Clear()
     {
         Widths.clear();
         GlyphPaths.clear();
+        TurnedInks.clear();
+        TurnedRuns.clear();
         Texts.clear();
         Entries.clear();
         Glyphs.clear();
@@ -393,6 +400,15 @@ struct TCanvas::RenderedTexts {
     // Turned texts, whatever their anchor (their keys' anchors are 0).
     std::unordered_map<RenderedKey, TextPixels, TurnedHash, RenderedEqual> Turned;
     std::vector<TextPixels::Run> Pool;
+    // Turned texts' cells by turn, width and height (TurnedKey): their
+    // runs in CellPool, from the anchor; Count NotKept when the painter
+    // must set them.
+    struct CellRuns {
+        std::uint32_t First = 0;
+        std::uint32_t Count = 0;
+    };
+    std::unordered_map<std::uint64_t, CellRuns> Cells;
+    std::vector<TextPixels::Run> CellPool;
     std::size_t Runs = 0;
     QImage Scratch;
     QImage TurnedScratch;
@@ -401,6 +417,8 @@ struct TCanvas::RenderedTexts {
         Texts.clear();
         Turned.clear();
         Pool.clear();
+        Cells.clear();
+        CellPool.clear();
         Runs = 0;
     }
 };
@@ -1261,6 +1279,54 @@ bool TCanvas::KeepInk(ShapedFont& In, quint32 Glyph, int Fx, int Fy, GlyphInk& O
     return false;
 }
 
+namespace {
+
+// The colours a scratch surface is cleared to and a text's cell and ink
+// are set in there, told apart when it is read back.
+constexpr QRgb Untouched = 0xFF000000u, CellColour = 0xFF0000FFu, InkColour = 0xFF00FF00u;
+
+// The runs of pixels in Colour within the top left Size of Scratch, from
+// Anchor, appended to Out; false when another colour was set or the
+// pixels reach the edge (they may go on beyond it). Most rows stay
+// untouched, and so does the first: a row the same as the first is passed
+// over whole.
+template <class Runs>
+bool ScanRuns(const QImage& Scratch, QSize Size, QPoint Anchor, QRgb Colour, Runs& Out)
+{
+    const int w = Size.width(), h = Size.height();
+    const uchar* const firstRow = Scratch.constScanLine(0);
+    const std::size_t rowBytes = std::size_t(w) * sizeof(QRgb);
+    for (int y = 0; y < h; ++y) {
+        if (y > 0 && std::memcmp(Scratch.constScanLine(y), firstRow, rowBytes) == 0)
+            continue;
+        const auto* row = reinterpret_cast<const QRgb*>(Scratch.constScanLine(y));
+        for (int x = 0; x < w;) {
+            const QRgb v = row[x] | 0xFF000000u;
+            if (v == Untouched) {
+                ++x;
+                continue;
+            }
+            if (v != Colour || y == 0 || y == h - 1 || x == 0)
+                return false;
+            int end = x + 1;
+            while (end < w && (row[end] | 0xFF000000u) == Colour)
+                ++end;
+            const int dy = y - Anchor.y(), dx = x - Anchor.x();
+            if (end == w || end - x > 0xFFFF || dy < INT16_MIN || dy > INT16_MAX || dx < INT16_MIN || dx > INT16_MAX)
+                return false;
+            typename Runs::value_type run{};
+            run.Dy = std::int16_t(dy);
+            run.Dx = std::int16_t(dx);
+            run.Length = std::uint16_t(end - x);
+            Out.push_back(run);
+            x = end;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool TCanvas::KeepInkRuns(ShapedFont& In, quint32 Glyph, int Fx, int Fy)
 {
     const QImage& target = *static_cast<QImage*>(device_);
@@ -1268,7 +1334,6 @@ bool TCanvas::KeepInkRuns(ShapedFont& In, quint32 Glyph, int Fx, int Fy)
     // the border is not kept.
     const int px = std::clamp(In.PixelSize, 1, LargestCachedPixels);
     const int Side = 6 * px + 8, AnchorX = 2 * px + 4, AnchorY = 3 * px + 4;
-    constexpr QRgb Untouched = 0xFF000000u, Ink = 0xFF00FF00u;
     QImage& scratch = In.InkScratch;
     if (scratch.width() != Side || scratch.format() != target.format())
         scratch = QImage(Side, Side, target.format());
@@ -1281,7 +1346,7 @@ bool TCanvas::KeepInkRuns(ShapedFont& In, quint32 Glyph, int Fx, int Fy)
         p.setRenderHint(QPainter::TextAntialiasing, false);
         p.setLayoutDirection(painter_->layoutDirection());
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setPen(QColor::fromRgb(Ink));
+        p.setPen(QColor::fromRgb(InkColour));
         const quint32 glyph = Glyph;
         const QPointF at(Fx / 64.0, Fy / 64.0);
         QGlyphRun run;
@@ -1289,32 +1354,7 @@ bool TCanvas::KeepInkRuns(ShapedFont& In, quint32 Glyph, int Fx, int Fy)
         run.setRawData(&glyph, &at, 1);
         p.drawGlyphRun(QPointF(AnchorX, AnchorY), run);
     }
-    // Most rows stay untouched, and so does the first (or the ink is not
-    // kept): a row the same as the first is passed over whole.
-    const uchar* const firstRow = scratch.constScanLine(0);
-    const std::size_t rowBytes = std::size_t(Side) * sizeof(QRgb);
-    for (int y = 0; y < Side; ++y) {
-        if (y > 0 && std::memcmp(scratch.constScanLine(y), firstRow, rowBytes) == 0)
-            continue;
-        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        for (int x = 0; x < Side;) {
-            const QRgb v = row[x] | 0xFF000000u;
-            if (v == Untouched) {
-                ++x;
-                continue;
-            }
-            if (v != Ink || y == 0 || y == Side - 1 || x == 0)
-                return false;
-            int end = x + 1;
-            while (end < Side && (row[end] | 0xFF000000u) == Ink)
-                ++end;
-            if (end == Side)
-                return false;
-            In.InkRuns.push_back({std::int16_t(y - AnchorY), std::int16_t(x - AnchorX), std::uint16_t(end - x)});
-            x = end;
-        }
-    }
-    return true;
+    return ScanRuns(scratch, QSize(Side, Side), QPoint(AnchorX, AnchorY), InkColour, In.InkRuns);
 }
 
 bool TCanvas::PlaceInk(ShapedFont& In, ShapedText& Text)
@@ -1448,8 +1488,6 @@ bool TurnedBox(int Advance, int Height, int Escapement, QRect& Box)
     return true;
 }
 
-constexpr QRgb Untouched = 0xFF000000u, CellColour = 0xFF0000FFu, InkColour = 0xFF00FF00u;
-
 } // namespace
 
 const TCanvas::TextPixels* TCanvas::Turned(const TLogFont& F, const LogFontEntry& Font, const QString& Text)
@@ -1472,10 +1510,12 @@ const TCanvas::TextPixels* TCanvas::Turned(const TLogFont& F, const LogFontEntry
         return nullptr;
     int advance = 0;
     if (keepShaped_) {
-        const ShapedText* shaped = Shape(F, Font.Font, Text);
+        ShapedText* shaped = Shape(F, Font.Font, Text);
         if (!shaped)
             return nullptr;
         advance = shaped->Width;
+        if (SetTurnedRuns(F, Font, *shaped, entry))
+            return &entry;
     } else {
         advance = Font.Metrics.horizontalAdvance(Text);
     }
@@ -1504,6 +1544,159 @@ const TCanvas::TextPixels* TCanvas::Turned(const TLogFont& F, const LogFontEntry
     }
     const QRect whole(0, 0, box.width(), box.height());
     return KeepPixels(entry, scratch, whole, whole, anchor) ? &entry : nullptr;
+}
+
+namespace {
+
+constexpr std::uint32_t NotKept = UINT32_MAX;
+
+// A turn and a glyph, or a turn and a cell's size, as one key; false when
+// the size does not fit it.
+std::uint64_t TurnedKey(int Escapement, std::uint32_t Low)
+{
+    return std::uint64_t(std::uint32_t(Escapement)) << 32 | Low;
+}
+
+} // namespace
+
+bool TCanvas::TurnedInk(ShapedFont& In, int Escapement, quint32 Glyph, GlyphInk& Out)
+{
+    const quint64 key = TurnedKey(Escapement, Glyph);
+    if (const auto found = In.TurnedInks.constFind(key); found != In.TurnedInks.cend()) {
+        Out = *found;
+        return Out.Count != NotKept;
+    }
+    Out.First = std::uint32_t(In.TurnedRuns.size());
+    Out.Count = NotKept;
+    // Set at the middle of a scratch surface as TurnedGlyphs sets it on
+    // the text's: with its origin on a whole pixel.
+    const QImage& target = *static_cast<QImage*>(device_);
+    const int px = std::clamp(In.PixelSize, 1, LargestCachedPixels);
+    const int side = 6 * px + 8, middle = side / 2;
+    QImage& scratch = In.InkScratch;
+    if (scratch.width() != side || scratch.format() != target.format())
+        scratch = QImage(side, side, target.format());
+    scratch.fill(Untouched);
+    auto path = In.GlyphPaths.constFind(Glyph);
+    if (path == In.GlyphPaths.cend())
+        path = In.GlyphPaths.insert(Glyph, In.Raw.pathForGlyph(Glyph));
+    {
+        QPainter p(&scratch);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        QTransform turn;
+        turn.rotate(-Escapement / 10.0);
+        p.setWorldTransform(turn * QTransform::fromTranslate(middle, middle));
+        p.fillPath(*path, QColor::fromRgb(InkColour));
+    }
+    if (ScanRuns(scratch, QSize(side, side), QPoint(middle, middle), InkColour, In.TurnedRuns))
+        Out.Count = std::uint32_t(In.TurnedRuns.size()) - Out.First;
+    else
+        In.TurnedRuns.resize(Out.First);
+    In.TurnedInks.insert(key, Out);
+    ++shapedTexts_;
+    ++In.Units;
+    return Out.Count != NotKept;
+}
+
+bool TCanvas::SetTurnedRuns(const TLogFont& F, const LogFontEntry& Font, const ShapedText& Shaped, TextPixels& Entry)
+{
+    ShapedFont& in = *Shaped.In;
+    const int height = Font.Metrics.height();
+    if (in.PixelSize <= 0 || in.PixelSize > LargestCachedPixels || Font.Font.pixelSize() != in.PixelSize
+        || Shaped.Width <= 0 || Shaped.Width >= (1 << 20) || height <= 0 || height >= (1 << 12))
+        return false;
+    RenderedTexts& kept = *rendered_;
+    // The cell, set as TurnedGlyphs sets it, once for its turn and size.
+    const std::uint64_t cellKey = TurnedKey(F.Escapement, std::uint32_t(Shaped.Width) << 12 | std::uint32_t(height));
+    auto cell = kept.Cells.find(cellKey);
+    if (cell == kept.Cells.end()) {
+        cell = kept.Cells.try_emplace(cellKey).first;
+        cell->second.First = std::uint32_t(kept.CellPool.size());
+        cell->second.Count = NotKept;
+        QRect box;
+        if (TurnedBox(Shaped.Width, height, F.Escapement, box)) {
+            QImage& scratch = kept.TurnedScratch;
+            const QImage& target = *static_cast<QImage*>(device_);
+            if (scratch.width() < box.width() || scratch.height() < box.height()
+                || scratch.format() != target.format())
+                scratch = QImage(std::max(box.width(), scratch.width()), std::max(box.height(), scratch.height()),
+                                 target.format());
+            for (int y = 0; y < box.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
+                std::fill(row, row + box.width(), Untouched);
+            }
+            const QPoint anchor = -box.topLeft();
+            {
+                QPainter p(&scratch);
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                QTransform turn;
+                turn.rotate(-F.Escapement / 10.0);
+                p.setWorldTransform(turn * QTransform::fromTranslate(anchor.x(), anchor.y()));
+                p.fillRect(QRect(0, 0, Shaped.Width, height), QColor::fromRgb(CellColour));
+            }
+            if (ScanRuns(scratch, box.size(), anchor, CellColour, kept.CellPool)) {
+                cell->second.Count = std::uint32_t(kept.CellPool.size()) - cell->second.First;
+                kept.Runs += cell->second.Count;
+            } else {
+                kept.CellPool.resize(cell->second.First);
+            }
+        }
+    }
+    if (cell->second.Count == NotKept)
+        return false;
+    // The glyphs' ink where TurnedGlyphs puts each glyph's origin.
+    std::vector<TextPixels::Run>& pool = kept.Pool;
+    const std::size_t first = pool.size();
+    pool.insert(pool.end(), kept.CellPool.begin() + cell->second.First,
+                kept.CellPool.begin() + cell->second.First + cell->second.Count);
+    const std::size_t firstInk = pool.size();
+    QTransform turn;
+    turn.rotate(-F.Escapement / 10.0);
+    const int ascent = Font.Metrics.ascent();
+    for (std::uint32_t i = 0; i < Shaped.Count; ++i) {
+        GlyphInk ink;
+        if (!TurnedInk(in, F.Escapement, in.Glyphs[Shaped.First + i], ink)) {
+            pool.resize(first);
+            return false;
+        }
+        const QPointF at = turn.map(in.Positions[Shaped.First + i] + QPointF(0, ascent));
+        const double ox = std::floor(at.x()), oy = std::floor(at.y() + 0.5);
+        if (std::fabs(ox) > 16384 || std::fabs(oy) > 16384) {
+            pool.resize(first);
+            return false;
+        }
+        for (std::uint32_t k = 0; k < ink.Count; ++k) {
+            const GlyphInk::Run& r = in.TurnedRuns[ink.First + k];
+            const int dy = int(oy) + r.Dy, dx = int(ox) + r.Dx;
+            if (dy < INT16_MIN || dy > INT16_MAX || dx < INT16_MIN || dx > INT16_MAX) {
+                pool.resize(first);
+                return false;
+            }
+            pool.push_back({std::int16_t(dy), std::int16_t(dx), r.Length, 1});
+        }
+    }
+    int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
+    for (std::size_t i = first; i < pool.size(); ++i) {
+        const TextPixels::Run& run = pool[i];
+        l = std::min(l, int(run.Dx));
+        r = std::max(r, run.Dx + int(run.Length));
+        t = std::min(t, int(run.Dy));
+        b = std::max(b, run.Dy + 1);
+    }
+    if (pool.size() == first)
+        l = r = t = b = 0;
+    Entry.Left = l;
+    Entry.Top = t;
+    Entry.Right = r;
+    Entry.Bottom = b;
+    Entry.First = first;
+    Entry.FirstInk = firstInk;
+    Entry.End = pool.size();
+    Entry.Kept = true;
+    kept.Runs += Entry.End - Entry.First;
+    return true;
 }
 
 const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const LogFontEntry& Font, const QString& Text, int X,

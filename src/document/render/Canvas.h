@@ -199,6 +199,11 @@ private:
     bool Ink(ShapedFont& In, std::uint32_t Pooled);
     bool KeepInk(ShapedFont& In, quint32 Glyph, int Fx, int Fy, GlyphInk& Out);
     bool KeepInkRuns(ShapedFont& In, quint32 Glyph, int Fx, int Fy);
+    // A turned glyph's ink, kept by font, turn and glyph (the painter's
+    // outline filling costs as much as the rest of a small text's drawing),
+    // and a turned text's pixels set from its cell's runs and its glyphs'
+    // ink; false when the text must be set on a scratch surface instead.
+    bool TurnedInk(ShapedFont& In, int Escapement, quint32 Glyph, GlyphInk& Out);
     // The pixels the painter's text drawing sets for a text (turned ones
     // above all, whose glyphs it rasterises again for every new turn), kept
     // by font, turn, text and anchor, so that a redraw of the same view
@@ -206,6 +211,7 @@ private:
     // the painter.
     struct TextPixels;
     struct RenderedTexts;
+    bool SetTurnedRuns(const TLogFont& F, const LogFontEntry& Font, const ShapedText& Shaped, TextPixels& Entry);
     bool RenderedUsable();
     // An image the canvas sets pixels of itself.
     bool DirectSurface();
