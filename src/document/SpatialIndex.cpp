@@ -335,11 +335,13 @@ bool IndexBoxOf(T_Node& Node, TIndexBox& Box)
     return BoxOf(Node, Box, true);
 }
 
-bool IndexBoxesWithin(const std::vector<T_Node*>& Nodes, const TIndexQuery& Q)
+bool IndexBoxesWithin(const std::vector<T_Node*>& Nodes, const TIndexQuery& Q, std::size_t Outside)
 {
+    std::size_t outside = 0;
     for (T_Node* node : Nodes) {
         TIndexBox b;
-        if (BoxOf(*node, b, false) && !(Q.MinX <= b.MinX && b.MaxX <= Q.MaxX && Q.MinY <= b.MinY && b.MaxY <= Q.MaxY))
+        if (BoxOf(*node, b, false) && !(Q.MinX <= b.MinX && b.MaxX <= Q.MaxX && Q.MinY <= b.MinY && b.MaxY <= Q.MaxY)
+            && ++outside > Outside)
             return false;
     }
     return true;

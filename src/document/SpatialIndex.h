@@ -41,9 +41,10 @@ struct TIndexQuery {
 // scripts it cannot measure cheaply): such objects meet every window.
 bool IndexBoxOf(T_Node& Node, TIndexBox& Box);
 // Whether the box of every object the index can bound lies inside the
-// query's window: an index of them would then mark every object for it
-// (MeetsAll), which this tells without building one.
-bool IndexBoxesWithin(const std::vector<T_Node*>& Nodes, const TIndexQuery& Query);
+// query's window, but for at most Outside of them: with none outside, an
+// index of them would mark every object for it (MeetsAll), which this
+// tells without building one.
+bool IndexBoxesWithin(const std::vector<T_Node*>& Nodes, const TIndexQuery& Query, std::size_t Outside = 0);
 // Changes whenever the glyphs texts are measured by may have changed (the
 // stroke font loaded or reloaded): the reaches of texts then no longer hold.
 std::uint64_t TextMeasuresVersion();

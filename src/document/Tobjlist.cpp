@@ -509,10 +509,12 @@ void T_Object_List::DrawObjects(T_Viewport& Viewport, bool Mono)
     // Node markers, selection marks and the rounding of text boxes reach a
     // few pixels beyond the objects' extents.
     const TIndexQuery query = IndexQueryFor(Viewport, DrawMarginPixels);
-    if (!IndexLive() && IndexBoxesWithin(List, query)) {
+    if (!IndexLive() && IndexBoxesWithin(List, query, List.size() / 32)) {
         // Zoomed out over the whole map, as after a map is opened: the
         // index is built when a window first needs it, not for a drawing
-        // that visits every object anyway.
+        // that visits every object, or all but a few, anyway (a map's
+        // stored window leaves out the texts and symbols that reach over
+        // its edge). Those few are drawn too, clipped to the surface.
         DrawEvery(Viewport, Mono);
         return;
     }

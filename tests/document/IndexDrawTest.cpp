@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -349,6 +350,37 @@ TEST_F(IndexDrawTest, ZoomAllBeforeTheIndexDrawsAsThePlainLoop)
         }
         EXPECT_GT(within, 0);
     }
+}
+
+// A window short of the whole map by the few objects over its edge (a
+// map's stored window, before any window built the index) is drawn as the
+// plain loop draws it, whether the objects left out are few enough for
+// every object to be drawn or too many; the objects over the edge are
+// counted up to the allowance given.
+TEST_F(IndexDrawTest, WindowShortOfAFewObjectsDrawsAsThePlainLoop)
+{
+    std::set<bool> few;
+    // Windows about the square the objects are spread over, from one
+    // beyond it (far strays left out) to one well inside.
+    for (const double margin : {60.0, 20.0, 0.0, -0.1 * kMapSide}) {
+        // The same map afresh each time: no window has built its index.
+        MapObjects->RemoveList();
+        rnd.seed(11);
+        Fill(1000);
+        std::vector<T_Node*> nodes;
+        for (int i = 0; i < MapObjects->Count(); ++i)
+            nodes.push_back(MapObjects->GetItems(i));
+        ASSERT_TRUE(MapViewport->SetNewWindow(X0 - margin, Y0 - margin, X0 + kMapSide + margin, Y0 + kMapSide + margin));
+        const TIndexQuery query = IndexQueryFor(*MapViewport, 0);
+        std::size_t outside = 0;
+        while (outside < nodes.size() && !IndexBoxesWithin(nodes, query, outside))
+            ++outside;
+        EXPECT_GT(outside, 0u) << "margin " << margin;
+        EXPECT_LT(outside, nodes.size()) << "margin " << margin;
+        few.insert(outside <= nodes.size() / 32);
+        ExpectSamePicture("short of a few");
+    }
+    EXPECT_EQ(few.size(), 2u) << "both ways taken";
 }
 
 TEST_F(IndexDrawTest, RandomMapsSnapAndHitAsTheFullScan)
