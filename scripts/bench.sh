@@ -62,8 +62,11 @@ python3 bench/report.py "$work" "$read_s" "$(stat -c %s "$work/map.tvd")" "$obje
 # (BM_GenMapZoomAll of bench_index). Target of the real window: at most 1.3.
 real_s=
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-  real_s=$(BENCH_CORE=$core bash bench/open_window.sh build-bench/bin/tvdview "$work/map.tvd" 2 \
-    | tee /dev/stderr | sed -n 's/^best: picture \([0-9.]*\) s cpu \([0-9.]*\) s.*/\1 \2/p' || true)
+  # Shown through this script's own standard error: a tee to /dev/stderr
+  # would open it afresh and empty a file it is sent to.
+  opens=$(BENCH_CORE=$core bash bench/open_window.sh build-bench/bin/tvdview "$work/map.tvd" 2 || true)
+  echo "$opens" >&2
+  real_s=$(echo "$opens" | sed -n 's/^best: picture \([0-9.]*\) s cpu \([0-9.]*\) s.*/\1 \2/p')
 fi
 python3 - "$work" "$read_s" "$objects" $real_s <<'PY'
 import json, os, sys
