@@ -355,8 +355,8 @@ TEST_F(IndexDrawTest, ZoomAllBeforeTheIndexDrawsAsThePlainLoop)
 // A window short of the whole map by the few objects over its edge (a
 // map's stored window, before any window built the index) is drawn as the
 // plain loop draws it, whether the objects left out are few enough for
-// every object to be drawn or too many; the objects over the edge are
-// counted up to the allowance given.
+// every object to be drawn or too many, with node markers and without;
+// the objects over the edge are counted up to the allowance given.
 TEST_F(IndexDrawTest, WindowShortOfAFewObjectsDrawsAsThePlainLoop)
 {
     std::set<bool> few;
@@ -367,6 +367,7 @@ TEST_F(IndexDrawTest, WindowShortOfAFewObjectsDrawsAsThePlainLoop)
         MapObjects->RemoveList();
         rnd.seed(11);
         Fill(1000);
+        showNodes = !showNodes;
         std::vector<T_Node*> nodes;
         for (int i = 0; i < MapObjects->Count(); ++i)
             nodes.push_back(MapObjects->GetItems(i));
