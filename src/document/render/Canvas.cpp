@@ -1568,28 +1568,44 @@ bool TCanvas::TurnedInk(ShapedFont& In, int Escapement, quint32 Glyph, GlyphInk&
     }
     Out.First = std::uint32_t(In.TurnedRuns.size());
     Out.Count = NotKept;
-    // Set at the middle of a scratch surface as TurnedGlyphs sets it on
-    // the text's: with its origin on a whole pixel.
-    const QImage& target = *static_cast<QImage*>(device_);
-    const int px = std::clamp(In.PixelSize, 1, LargestCachedPixels);
-    const int side = 6 * px + 8, middle = side / 2;
-    QImage& scratch = In.InkScratch;
-    if (scratch.width() != side || scratch.format() != target.format())
-        scratch = QImage(side, side, target.format());
-    scratch.fill(Untouched);
     auto path = In.GlyphPaths.constFind(Glyph);
     if (path == In.GlyphPaths.cend())
         path = In.GlyphPaths.insert(Glyph, In.Raw.pathForGlyph(Glyph));
+    // Set as TurnedGlyphs sets it on the text's surface, with its origin
+    // on a whole pixel, on a scratch surface as large as its turned
+    // outline and two pixels around it: a large glyph is read once, and
+    // only where it may set pixels.
+    QTransform turn;
+    turn.rotate(-Escapement / 10.0);
+    const QRectF bounds = turn.mapRect(path->boundingRect());
+    const int left = int(std::floor(std::clamp(bounds.left(), -1e4, 1e4))) - 2;
+    const int top = int(std::floor(std::clamp(bounds.top(), -1e4, 1e4))) - 2;
+    const int width = int(std::ceil(std::clamp(bounds.right(), -1e4, 1e4))) + 2 - left;
+    const int height = int(std::ceil(std::clamp(bounds.bottom(), -1e4, 1e4))) + 2 - top;
+    const QPoint origin(-left, -top);
+    // A glyph reaching far beyond its size (a broken font) is left to the
+    // painter.
+    constexpr int Largest = 8 * LargestCachedPixels + 16;
+    if (width > Largest || height > Largest) {
+        In.TurnedInks.insert(key, Out);
+        return false;
+    }
+    QImage& scratch = rendered_->TurnedScratch;
+    const QImage& target = *static_cast<QImage*>(device_);
+    if (scratch.width() < width || scratch.height() < height || scratch.format() != target.format())
+        scratch = QImage(std::max(width, scratch.width()), std::max(height, scratch.height()), target.format());
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
+        std::fill(row, row + width, Untouched);
+    }
     {
         QPainter p(&scratch);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        QTransform turn;
-        turn.rotate(-Escapement / 10.0);
-        p.setWorldTransform(turn * QTransform::fromTranslate(middle, middle));
+        p.setWorldTransform(turn * QTransform::fromTranslate(origin.x(), origin.y()));
         p.fillPath(*path, QColor::fromRgb(InkColour));
     }
-    if (ScanRuns(scratch, QSize(side, side), QPoint(middle, middle), InkColour, In.TurnedRuns))
+    if (ScanRuns(scratch, QSize(width, height), origin, InkColour, In.TurnedRuns))
         Out.Count = std::uint32_t(In.TurnedRuns.size()) - Out.First;
     else
         In.TurnedRuns.resize(Out.First);
