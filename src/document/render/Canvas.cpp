@@ -390,6 +390,23 @@ struct TCanvas::TextPixels {
     bool AnyAnchor = false;
     // The box of its runs from the anchor (right and bottom exclusive).
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    // Sets the box to the one the runs from First to Last span.
+    void SpanRuns(const Run* First, const Run* Last)
+    {
+        int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
+        for (const Run* run = First; run != Last; ++run) {
+            l = std::min(l, int(run->Dx));
+            r = std::max(r, run->Dx + int(run->Length));
+            t = std::min(t, int(run->Dy));
+            b = std::max(b, run->Dy + 1);
+        }
+        if (First == Last)
+            l = r = t = b = 0;
+        Left = l;
+        Top = t;
+        Right = r;
+        Bottom = b;
+    }
     // The text as kept, for a handle to be checked against.
     const RenderedKey* Key = nullptr;
 };
@@ -1325,6 +1342,20 @@ bool ScanRuns(const QImage& Scratch, QSize Size, QPoint Anchor, QRgb Colour, Run
     return true;
 }
 
+// Scratch, grown where it is smaller than Size or of another format than
+// Target, with its top left Size cleared to Untouched.
+QImage& ClearedScratch(QImage& Scratch, QSize Size, const QImage& Target)
+{
+    if (Scratch.width() < Size.width() || Scratch.height() < Size.height() || Scratch.format() != Target.format())
+        Scratch = QImage(std::max(Size.width(), Scratch.width()), std::max(Size.height(), Scratch.height()),
+                         Target.format());
+    for (int y = 0; y < Size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(Scratch.scanLine(y));
+        std::fill(row, row + Size.width(), Untouched);
+    }
+    return Scratch;
+}
+
 } // namespace
 
 bool TCanvas::KeepInkRuns(ShapedFont& In, quint32 Glyph, int Fx, int Fy)
@@ -1524,15 +1555,7 @@ const TCanvas::TextPixels* TCanvas::Turned(const TLogFont& F, const LogFontEntry
         return nullptr;
     // Set around an anchor inside a scratch surface of the box's size, on
     // which ink reaching the edge may go on beyond it.
-    const QImage& target = *static_cast<QImage*>(device_);
-    QImage& scratch = kept.TurnedScratch;
-    if (scratch.width() < box.width() || scratch.height() < box.height() || scratch.format() != target.format())
-        scratch = QImage(std::max(box.width(), scratch.width()), std::max(box.height(), scratch.height()),
-                         target.format());
-    for (int y = 0; y < box.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
-        std::fill(row, row + box.width(), Untouched);
-    }
+    QImage& scratch = ClearedScratch(kept.TurnedScratch, box.size(), *static_cast<QImage*>(device_));
     const QPoint anchor = -box.topLeft();
     {
         QPainter p(&scratch);
@@ -1590,14 +1613,8 @@ bool TCanvas::TurnedInk(ShapedFont& In, int Escapement, quint32 Glyph, GlyphInk&
         In.TurnedInks.insert(key, Out);
         return false;
     }
-    QImage& scratch = rendered_->TurnedScratch;
-    const QImage& target = *static_cast<QImage*>(device_);
-    if (scratch.width() < width || scratch.height() < height || scratch.format() != target.format())
-        scratch = QImage(std::max(width, scratch.width()), std::max(height, scratch.height()), target.format());
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
-        std::fill(row, row + width, Untouched);
-    }
+    QImage& scratch =
+        ClearedScratch(rendered_->TurnedScratch, QSize(width, height), *static_cast<QImage*>(device_));
     {
         QPainter p(&scratch);
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -1623,6 +1640,8 @@ bool TCanvas::SetTurnedRuns(const TLogFont& F, const LogFontEntry& Font, const S
         || Shaped.Width <= 0 || Shaped.Width >= (1 << 20) || height <= 0 || height >= (1 << 12))
         return false;
     RenderedTexts& kept = *rendered_;
+    QTransform turn;
+    turn.rotate(-F.Escapement / 10.0);
     // The cell, set as TurnedGlyphs sets it, once for its turn and size.
     const std::uint64_t cellKey = TurnedKey(F.Escapement, std::uint32_t(Shaped.Width) << 12 | std::uint32_t(height));
     auto cell = kept.Cells.find(cellKey);
@@ -1632,23 +1651,12 @@ bool TCanvas::SetTurnedRuns(const TLogFont& F, const LogFontEntry& Font, const S
         cell->second.Count = NotKept;
         QRect box;
         if (TurnedBox(Shaped.Width, height, F.Escapement, box)) {
-            QImage& scratch = kept.TurnedScratch;
-            const QImage& target = *static_cast<QImage*>(device_);
-            if (scratch.width() < box.width() || scratch.height() < box.height()
-                || scratch.format() != target.format())
-                scratch = QImage(std::max(box.width(), scratch.width()), std::max(box.height(), scratch.height()),
-                                 target.format());
-            for (int y = 0; y < box.height(); ++y) {
-                auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
-                std::fill(row, row + box.width(), Untouched);
-            }
+            QImage& scratch = ClearedScratch(kept.TurnedScratch, box.size(), *static_cast<QImage*>(device_));
             const QPoint anchor = -box.topLeft();
             {
                 QPainter p(&scratch);
                 p.setRenderHint(QPainter::Antialiasing, false);
                 p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                QTransform turn;
-                turn.rotate(-F.Escapement / 10.0);
                 p.setWorldTransform(turn * QTransform::fromTranslate(anchor.x(), anchor.y()));
                 p.fillRect(QRect(0, 0, Shaped.Width, height), QColor::fromRgb(CellColour));
             }
@@ -1668,8 +1676,6 @@ bool TCanvas::SetTurnedRuns(const TLogFont& F, const LogFontEntry& Font, const S
     pool.insert(pool.end(), kept.CellPool.begin() + cell->second.First,
                 kept.CellPool.begin() + cell->second.First + cell->second.Count);
     const std::size_t firstInk = pool.size();
-    QTransform turn;
-    turn.rotate(-F.Escapement / 10.0);
     const int ascent = Font.Metrics.ascent();
     for (std::uint32_t i = 0; i < Shaped.Count; ++i) {
         GlyphInk ink;
@@ -1693,20 +1699,7 @@ bool TCanvas::SetTurnedRuns(const TLogFont& F, const LogFontEntry& Font, const S
             pool.push_back({std::int16_t(dy), std::int16_t(dx), r.Length, 1});
         }
     }
-    int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
-    for (std::size_t i = first; i < pool.size(); ++i) {
-        const TextPixels::Run& run = pool[i];
-        l = std::min(l, int(run.Dx));
-        r = std::max(r, run.Dx + int(run.Length));
-        t = std::min(t, int(run.Dy));
-        b = std::max(b, run.Dy + 1);
-    }
-    if (pool.size() == first)
-        l = r = t = b = 0;
-    Entry.Left = l;
-    Entry.Top = t;
-    Entry.Right = r;
-    Entry.Bottom = b;
+    Entry.SpanRuns(pool.data() + first, pool.data() + pool.size());
     Entry.First = first;
     Entry.FirstInk = firstInk;
     Entry.End = pool.size();
@@ -1817,19 +1810,7 @@ bool TCanvas::KeepPixels(TextPixels& Entry, const QImage& Scratch, QRect Box, QR
             ordered.push_back({runs[i].Dy, runs[i].Dx, std::uint16_t(end - runs[i].Dx), 0});
         i = j;
     }
-    int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
-    for (const TextPixels::Run& run : runs) {
-        l = std::min(l, int(run.Dx));
-        r = std::max(r, run.Dx + int(run.Length));
-        t = std::min(t, int(run.Dy));
-        b = std::max(b, run.Dy + 1);
-    }
-    if (runs.empty())
-        l = r = t = b = 0;
-    Entry.Left = l;
-    Entry.Top = t;
-    Entry.Right = r;
-    Entry.Bottom = b;
+    Entry.SpanRuns(runs.data(), runs.data() + runs.size());
     Entry.First = kept.Pool.size();
     kept.Pool.insert(kept.Pool.end(), ordered.begin(), ordered.end());
     Entry.FirstInk = kept.Pool.size();
