@@ -10,8 +10,9 @@ behind taskset when asked), and measures from the start of the process:
   cpu      the process's user + system time (all its threads) at that point.
 Prints one line "window=S picture=S cpu=S" and leaves the process running;
 its pid is written to PIDFILE; with OPEN_FIRST_TITLE set, the title the
-window had when it was first seen is written to that file. Ends with status 1 when the window never
-came, the process ended, or it kept working past TIMEOUT seconds.
+window had when it was first seen is written to that file. Ends with
+status 1 when the window never came, the process ended, or it kept
+working past TIMEOUT seconds.
 
 usage: open_window_watch.py PIDFILE SETTLE TIMEOUT COMMAND...
 """

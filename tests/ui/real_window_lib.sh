@@ -25,7 +25,7 @@ rw_require() {
 # would lose its socket and its clients could not connect. A number in use
 # is refused by the server itself and another one is drawn.
 rw_xvfb() {
-    local screen=$1 n="" i try rc=0
+    local screen=$1 n="" i try ready rc=0
     shift
     for try in $(seq 1 20); do
         n=$((1000 + RANDOM % 30000))
@@ -34,17 +34,17 @@ rw_xvfb() {
         Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -noreset >"$home/xvfb.log" 2>&1 &
         rw_xpid=$!
         # Ours once its lock names it and it takes connections.
+        ready=""
         for i in $(seq 1 300); do
             if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$rw_xpid" ] \
                 && DISPLAY=:$n xdotool getdisplaygeometry >/dev/null 2>&1; then
+                ready=1
                 break
             fi
             kill -0 "$rw_xpid" 2>/dev/null || break
             sleep 0.1
         done
-        if kill -0 "$rw_xpid" 2>/dev/null && [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$rw_xpid" ]; then
-            break
-        fi
+        [ -n "$ready" ] && break
         kill "$rw_xpid" 2>/dev/null || true
         wait "$rw_xpid" 2>/dev/null || true
         rw_xpid=""
