@@ -49,6 +49,8 @@ TEST(CanvasText, KeptShapedTextDrawsAsThePainter)
         // no pair of them kerns or joins: these do.
         QStringLiteral("AVATAR"),     QStringLiteral("ffi/Ty."),   QStringLiteral("P.12a-LT"),
         QStringLiteral("W.V,Yo"),
+        // Spaces at the end count in the cell's width.
+        QStringLiteral("Łąka 7  "),
     };
     const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
                              QStringLiteral("Liberation Mono")};

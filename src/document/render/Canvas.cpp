@@ -151,6 +151,64 @@ std::uint64_t NewGeneration()
 
 } // namespace
 
+namespace {
+
+// The box runs of pixels span from their origin (right and bottom
+// exclusive): what they set lies wholly on a surface or is cut to it.
+struct RunBox {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    // Set to the box the runs from From to To span.
+    template <class Run>
+    void SpanRuns(const Run* From, const Run* To)
+    {
+        int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
+        for (const Run* run = From; run != To; ++run) {
+            l = std::min(l, int(run->Dx));
+            r = std::max(r, run->Dx + int(run->Length));
+            t = std::min(t, int(run->Dy));
+            b = std::max(b, run->Dy + 1);
+        }
+        if (From == To)
+            l = r = t = b = 0;
+        Left = l;
+        Top = t;
+        Right = r;
+        Bottom = b;
+    }
+    // Whether what they set from (X, Y) lies wholly within W x H.
+    bool Within(long long X, long long Y, int W, int H) const
+    {
+        return X + Left >= 0 && X + Right <= W && Y + Top >= 0 && Y + Bottom <= H;
+    }
+};
+
+// Sets runs of pixels from (X, Y) in Colour on an image of W x H 32-bit
+// pixels; each run is cut to the image unless Inside says they all lie
+// within it.
+template <class Run>
+void SetRuns(uchar* Bits, qsizetype Bpl, int W, int H, long long X, long long Y, const Run* From, const Run* To,
+             QRgb Colour, bool Inside)
+{
+    if (Inside) {
+        for (const Run* run = From; run != To; ++run) {
+            QRgb* p = reinterpret_cast<QRgb*>(Bits + (Y + run->Dy) * Bpl) + (X + run->Dx);
+            std::fill(p, p + run->Length, Colour);
+        }
+        return;
+    }
+    for (const Run* run = From; run != To; ++run) {
+        const long long y = Y + run->Dy;
+        const long long l = std::max<long long>(X + run->Dx, 0);
+        const long long e = std::min<long long>(X + run->Dx + run->Length, W);
+        if (y < 0 || y >= H || l >= e)
+            continue;
+        auto* row = reinterpret_cast<QRgb*>(Bits + y * Bpl);
+        std::fill(row + l, row + e, Colour);
+    }
+}
+
+} // namespace
+
 struct TCanvas::ShapedText {
     std::uint32_t First = 0; // in the font's glyph and position pools
     std::uint32_t Count = 0; // 0: drawn by the painter
@@ -173,7 +231,7 @@ struct TCanvas::ShapedText {
 // of a pixel of its position: runs of one row from the whole pixel of the
 // position. A glyph on that grid sets the same pixels wherever the whole
 // pixels put it, so a text drawn again sets its glyphs' pixels itself.
-struct TCanvas::GlyphInk {
+struct TCanvas::GlyphInk : RunBox {
     struct Run {
         std::int16_t Dy;
         std::int16_t Dx;
@@ -224,22 +282,38 @@ auto* FontEntry(List& Fonts, const TLogFont& Font, std::size_t& Units, bool& Dro
 
 namespace {
 
-// Printable characters of ASCII (space aside) as a font lays each out
-// alone (one glyph at the start of the line, and its advance), and whether
-// each pair of them is laid out as the two side by side (no kerning, no
-// ligature): a text made of such characters is then laid out without the
-// text layout. A map's point numbers and heights are such texts, and
-// nearly every one is new.
+// A pooled glyph whose ink was not looked for yet; one whose ink cannot be
+// kept.
+constexpr std::int32_t NoInk = -1, NoKeptInk = -2;
+
+// The characters of ASCII, Latin-1 and Latin Extended-A (the Polish
+// letters among them) as a font lays each out alone (one glyph at the
+// start of the line, and its advance), and whether each pair of them is
+// laid out as the two side by side (no kerning, no ligature): a text made
+// of such characters is then laid out without the text layout, and drawn
+// without keeping anything of it. A map's point numbers, heights and
+// words are such texts, and nearly every point number is new.
 struct QuickFont {
-    static constexpr int First = 0x21, Count = 0x7F - First;
+    static constexpr int First = 0x20, Count = 0x180 - First;
     struct Single {
         std::uint8_t State = 0; // 0 not yet laid out, 1 laid out so, 2 not
         quint32 Glyph = 0;
         qreal Advance = 0;
     };
     std::array<Single, Count> Singles{};
-    // As the states above.
-    std::vector<std::uint8_t> Pairs = std::vector<std::uint8_t>(Count * Count, 0);
+    // As the states above, made when first asked.
+    std::vector<std::uint8_t> Pairs;
+    // A character's ink (in the font's Inks, NoInk before it is looked
+    // for) at each 1/64 fraction of a pixel of its place on the baseline,
+    // made when first asked.
+    std::vector<std::int32_t> InkAt;
+    // A character of a text as laid out: its single and its place along
+    // the baseline from the left end.
+    struct Placed {
+        int Index;
+        qreal X;
+    };
+    static constexpr int Longest = 64;
 };
 
 } // namespace
@@ -295,6 +369,7 @@ struct TCanvas::ShapedFont {
         InkIndex.clear();
         Inks.clear();
         InkRuns.clear();
+        Quick.InkAt.clear();
         Units = 0;
     }
 };
@@ -369,7 +444,7 @@ constexpr long long LargestRenderedArea = 1 << 20;
 
 // A text as the painter's text drawing set its pixels: runs of one row
 // from the anchor, each in the text's colour or the brush's.
-struct TCanvas::TextPixels {
+struct TCanvas::TextPixels : RunBox {
     struct Run {
         std::int16_t Dy;
         std::int16_t Dx;
@@ -388,25 +463,6 @@ struct TCanvas::TextPixels {
     // Kept for every anchor (a turned text set from its outlines), not for
     // the one of its key.
     bool AnyAnchor = false;
-    // The box of its runs from the anchor (right and bottom exclusive).
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    // Sets the box to the one the runs from First to Last span.
-    void SpanRuns(const Run* First, const Run* Last)
-    {
-        int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
-        for (const Run* run = First; run != Last; ++run) {
-            l = std::min(l, int(run->Dx));
-            r = std::max(r, run->Dx + int(run->Length));
-            t = std::min(t, int(run->Dy));
-            b = std::max(b, run->Dy + 1);
-        }
-        if (First == Last)
-            l = r = t = b = 0;
-        Left = l;
-        Top = t;
-        Right = r;
-        Bottom = b;
-    }
     // The text as kept, for a handle to be checked against.
     const RenderedKey* Key = nullptr;
 };
@@ -833,12 +889,7 @@ QSize TCanvas::TextExtent(const TLogFont& LogFont, const QString& Text)
         DropHandles();
     auto found = entry->Widths.constFind(Text);
     if (found == entry->Widths.cend()) {
-        if (shapedTexts_ >= KeptUnits) {
-            for (const auto& f : shaped_)
-                f->Clear();
-            shapedTexts_ = 0;
-            DropHandles();
-        }
+        MakeRoom();
         ++shapedTexts_;
         ++entry->Units;
         found = entry->Widths.insert(Text, fm.horizontalAdvance(Text));
@@ -857,9 +908,6 @@ void TCanvas::KeepShapedText(bool On)
 
 // Larger glyphs are drawn as outlines by another route of the painter.
 constexpr int LargestCachedPixels = 64;
-// A pooled glyph whose ink was not looked for yet; one whose ink cannot be
-// kept.
-constexpr std::int32_t NoInk = -1, NoKeptInk = -2;
 
 namespace {
 
@@ -915,13 +963,16 @@ bool LayOut(const QString& Text, const QFont& Font, QPaintDevice* Device, Qt::La
     return true;
 }
 
-// A text of QuickFont's characters laid out from what the font keeps of
-// them, as Full (the text layout) lays it out; false when the text or one
-// of its pairs is not of them.
+// A text of QuickFont's characters placed from what the font keeps of
+// them, as Full (the text layout) places them, into Out (room for
+// QuickFont::Longest), with the text's advance; false when the text or one
+// of its pairs is not of them. Every place is on the painter's grid of
+// 1/64 pixel.
 template <class LayOutFn>
-bool QuickLayOut(QuickFont& Quick, const QRawFont& Raw, const QString& Text, LayOutFn&& Full, LaidOut& Out)
+bool QuickPlaces(QuickFont& Quick, const QRawFont& Raw, const QString& Text, LayOutFn&& Full,
+                 QuickFont::Placed* Out, qreal& Advance)
 {
-    if (!Raw.isValid() || Text.isEmpty() || Text.size() > 64)
+    if (!Raw.isValid() || Text.isEmpty() || Text.size() > QuickFont::Longest)
         return false;
     for (const QChar c : Text) {
         if (c.unicode() < QuickFont::First || c.unicode() >= QuickFont::First + QuickFont::Count)
@@ -933,7 +984,8 @@ bool QuickLayOut(QuickFont& Quick, const QRawFont& Raw, const QString& Text, Lay
             LaidOut one;
             s.State = 2;
             if (Full(QString(QChar(char16_t(i + QuickFont::First))), one) && one.Glyphs.size() == 1 && one.Raw == Raw
-                && one.Positions[0] == QPointF(0, 0)) {
+                && one.Positions[0] == QPointF(0, 0) && one.Advance * 64 == std::floor(one.Advance * 64)
+                && std::fabs(one.Advance) < 1e4) {
                 s.State = 1;
                 s.Glyph = one.Glyphs[0];
                 s.Advance = one.Advance;
@@ -941,10 +993,8 @@ bool QuickLayOut(QuickFont& Quick, const QRawFont& Raw, const QString& Text, Lay
         }
         return s.State == 1 ? &s : nullptr;
     };
-    Out.Glyphs.clear();
-    Out.Positions.clear();
-    Out.Glyphs.reserve(Text.size());
-    Out.Positions.reserve(Text.size());
+    if (Quick.Pairs.empty())
+        Quick.Pairs.assign(std::size_t(QuickFont::Count) * QuickFont::Count, 0);
     qreal x = 0;
     for (qsizetype k = 0; k < Text.size(); ++k) {
         const int i = Text[k].unicode() - QuickFont::First;
@@ -966,21 +1016,47 @@ bool QuickLayOut(QuickFont& Quick, const QRawFont& Raw, const QString& Text, Lay
             if (pair != 1)
                 return false;
         }
-        Out.Glyphs.push_back(s->Glyph);
-        Out.Positions.push_back(QPointF(x, 0));
+        Out[k] = {i, x};
         x += s->Advance;
     }
-    Out.Raw = Raw;
-    Out.Advance = x;
+    Advance = x;
     return true;
 }
 
+// The same as a laid out text.
+template <class LayOutFn>
+bool QuickLayOut(QuickFont& Quick, const QRawFont& Raw, const QString& Text, LayOutFn&& Full, LaidOut& Out)
+{
+    std::array<QuickFont::Placed, QuickFont::Longest> placed;
+    if (!QuickPlaces(Quick, Raw, Text, Full, placed.data(), Out.Advance))
+        return false;
+    Out.Glyphs.clear();
+    Out.Positions.clear();
+    Out.Glyphs.reserve(Text.size());
+    Out.Positions.reserve(Text.size());
+    for (qsizetype k = 0; k < Text.size(); ++k) {
+        Out.Glyphs.push_back(Quick.Singles[std::size_t(placed[std::size_t(k)].Index)].Glyph);
+        Out.Positions.push_back(QPointF(placed[std::size_t(k)].X, 0));
+    }
+    Out.Raw = Raw;
+    return true;
+}
+
+// Where a turned text's glyph at Position (from the left end of its
+// baseline) has its origin: the font engine renders a turned glyph with
+// its origin on a whole pixel (the column below, the nearest row), from
+// the text's anchor.
+QPointF TurnedOrigin(const QTransform& Turn, QPointF Position, int Ascent)
+{
+    const QPointF at = Turn.map(Position + QPointF(0, Ascent));
+    return QPointF(std::floor(at.x()), std::floor(at.y() + 0.5));
+}
+
 // Sets a text turned about its anchor (whole pixels): its cell in Cell's
-// colour when there is one, then its glyphs' outlines in Ink. The font
-// engine renders a turned glyph with its origin on a whole pixel (the
-// column below, the nearest row); each outline is filled so, which keeps
-// the glyphs where the engine's own turned rendering put them. The
-// painter's world transform is taken as the surface's.
+// colour when there is one, then its glyphs' outlines in Ink, each from
+// its TurnedOrigin, which keeps the glyphs where the engine's own turned
+// rendering put them. The painter's world transform is taken as the
+// surface's.
 void TurnedGlyphs(QPainter& P, QPoint Anchor, int Escapement, int Ascent, QSize CellSize, const QRawFont& Raw,
                   const quint32* Glyphs, const QPointF* Positions, std::size_t Count,
                   QHash<quint32, QPainterPath>* Kept, const QColor* Cell, const QColor& Ink)
@@ -995,9 +1071,8 @@ void TurnedGlyphs(QPainter& P, QPoint Anchor, int Escapement, int Ascent, QSize 
     const bool smooth = P.testRenderHint(QPainter::Antialiasing);
     P.setRenderHint(QPainter::Antialiasing, false);
     for (std::size_t i = 0; i < Count; ++i) {
-        const QPointF at = turn.map(Positions[i] + QPointF(0, Ascent));
-        const double x = Anchor.x() + std::floor(at.x()), y = Anchor.y() + std::floor(at.y() + 0.5);
-        P.setWorldTransform(turn * QTransform::fromTranslate(x, y) * surface);
+        const QPointF at = QPointF(Anchor) + TurnedOrigin(turn, Positions[i], Ascent);
+        P.setWorldTransform(turn * QTransform::fromTranslate(at.x(), at.y()) * surface);
         if (!Kept) {
             P.fillPath(Raw.pathForGlyph(Glyphs[i]), Ink);
             continue;
@@ -1033,12 +1108,7 @@ TCanvas::ShapedText* TCanvas::Shape(const TLogFont& F, const QFont& Font, const 
         ShapedText& kept = font->Entries[*found];
         return kept.Count ? &kept : nullptr;
     }
-    if (shapedTexts_ >= KeptUnits) {
-        for (const auto& f : shaped_)
-            f->Clear();
-        shapedTexts_ = 0;
-        DropHandles();
-    }
+    MakeRoom();
     ++shapedTexts_;
     ++font->Units;
     font->Texts.insert(Text, std::uint32_t(font->Entries.size()));
@@ -1084,6 +1154,122 @@ TCanvas::ShapedText* TCanvas::Shape(const TLogFont& F, const QFont& Font, const 
             entry.OnGrid = entry.OnGrid && std::fabs(v) < 1e6 && v * 64 == std::floor(v * 64);
     }
     return &entry;
+}
+
+void TCanvas::MakeRoom()
+{
+    if (shapedTexts_ < KeptUnits)
+        return;
+    for (const auto& f : shaped_)
+        f->Clear();
+    shapedTexts_ = 0;
+    DropHandles();
+}
+
+bool TCanvas::QuickText(const TLogFont& F, const LogFontEntry& Font, const QString& Text, int X, int Y)
+{
+    if (!keepShaped_ || printer_ || F.Underline || F.StrikeOut || Text.size() > QuickFont::Longest
+        || Font.Font.pixelSize() > LargestCachedPixels || !DirectSurface() || painter_->opacity() != 1
+        || painter_->layoutDirection() == Qt::RightToLeft)
+        return false;
+    // Unturned, the text is drawn as the painter draws glyphs, which
+    // follows the pen's mode; turned, as TurnedGlyphs sets it.
+    if (F.Escapement == 0 && painter_->compositionMode() != QPainter::CompositionMode_SourceOver
+        && Ready()->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    MakeRoom();
+    bool dropped = false;
+    ShapedFont& in = *FontEntry(shaped_, F, shapedTexts_, dropped);
+    if (dropped)
+        DropHandles();
+    // The font's glyphs and metrics come with its first shaped text.
+    if (!in.Raw.isValid() || in.Height <= 0 || in.Height >= (1 << 12) || in.PixelSize != Font.Font.pixelSize())
+        return false;
+    const Qt::LayoutDirection direction = painter_->layoutDirection();
+    const auto full = [&](const QString& T, LaidOut& Out) { return LayOut(T, Font.Font, device_, direction, Out); };
+    std::array<QuickFont::Placed, QuickFont::Longest> placed;
+    qreal advance = 0;
+    if (!QuickPlaces(in.Quick, in.Raw, Text, full, placed.data(), advance))
+        return false;
+    const std::size_t count = std::size_t(Text.size());
+    const int width = qRound(advance);
+    QImage& image = *static_cast<QImage*>(device_);
+    uchar* const bits = image.bits();
+    const qsizetype bpl = image.bytesPerLine();
+    const int w = width_, h = height_;
+    const QRgb ink = 0xFF000000u | ToQColor(this->Font.Color).rgb();
+    const QRgb cellColour = 0xFF000000u | ToQColor(Brush.Color).rgb();
+    const bool solid = Brush.Style == bsSolid;
+    if (F.Escapement == 0) {
+        // Each character's ink at its fraction of a pixel, found once.
+        if (in.Quick.InkAt.empty())
+            in.Quick.InkAt.assign(std::size_t(QuickFont::Count) * 64, NoInk);
+        std::array<std::int32_t, QuickFont::Longest> inks;
+        for (std::size_t k = 0; k < count; ++k) {
+            const QuickFont::Placed& c = placed[k];
+            const int fx = int((c.X - std::floor(c.X)) * 64);
+            std::int32_t& index = in.Quick.InkAt[std::size_t(c.Index) * 64 + std::size_t(fx)];
+            if (index == NoInk)
+                index = InkOf(in, in.Quick.Singles[std::size_t(c.Index)].Glyph, fx, 0);
+            if (index < 0)
+                return false;
+            inks[k] = index;
+        }
+        if (solid) {
+            // As the painter fills the cell: cut to the surface.
+            const long long l = std::max<long long>(X, 0), r = std::min<long long>((long long)X + width, w);
+            const long long t = std::max<long long>(Y, 0), b = std::min<long long>((long long)Y + in.Height, h);
+            for (long long y = t; y < b && l < r; ++y) {
+                auto* row = reinterpret_cast<QRgb*>(bits + y * bpl);
+                std::fill(row + l, row + r, cellColour);
+            }
+        }
+        const GlyphInk::Run* const runs = in.InkRuns.data();
+        const long long oy = (long long)Y + in.Ascent;
+        for (std::size_t k = 0; k < count; ++k) {
+            const GlyphInk& g = in.Inks[std::size_t(inks[k])];
+            const long long ox = X + (long long)std::floor(placed[k].X);
+            SetRuns(bits, bpl, w, h, ox, oy, runs + g.First, runs + g.First + g.Count, ink, g.Within(ox, oy, w, h));
+        }
+        return true;
+    }
+    // Turned: the cell's runs and each glyph's turned ink from its origin,
+    // all found before any is set.
+    if (width <= 0 || width >= (1 << 20))
+        return false;
+    if (!rendered_)
+        rendered_ = std::make_unique<RenderedTexts>();
+    RenderedTexts& kept = *rendered_;
+    if (kept.Runs >= KeptRuns) {
+        kept.Clear();
+        DropHandles();
+    }
+    QTransform turn;
+    turn.rotate(-F.Escapement / 10.0);
+    std::uint32_t cellFirst = 0, cellCount = 0;
+    if (solid && !TurnedCell(F.Escapement, turn, width, in.Height, cellFirst, cellCount))
+        return false;
+    std::array<GlyphInk, QuickFont::Longest> inks;
+    std::array<QPoint, QuickFont::Longest> origins;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!TurnedInk(in, F.Escapement, in.Quick.Singles[std::size_t(placed[k].Index)].Glyph, inks[k]))
+            return false;
+        const QPointF origin = TurnedOrigin(turn, QPointF(placed[k].X, 0), in.Ascent);
+        if (std::fabs(origin.x()) > 16384 || std::fabs(origin.y()) > 16384)
+            return false;
+        origins[k] = QPoint(int(origin.x()), int(origin.y()));
+    }
+    if (solid) {
+        const TextPixels::Run* const cell = kept.CellPool.data() + cellFirst;
+        SetRuns(bits, bpl, w, h, X, Y, cell, cell + cellCount, cellColour, false);
+    }
+    const GlyphInk::Run* const runs = in.TurnedRuns.data();
+    for (std::size_t k = 0; k < count; ++k) {
+        const GlyphInk& g = inks[k];
+        const long long ox = (long long)X + origins[k].x(), oy = (long long)Y + origins[k].y();
+        SetRuns(bits, bpl, w, h, ox, oy, runs + g.First, runs + g.First + g.Count, ink, g.Within(ox, oy, w, h));
+    }
+    return true;
 }
 
 bool TCanvas::TurnedText(QPainter& P, QPoint Anchor, const TLogFont& F, const LogFontEntry& Font,
@@ -1143,6 +1329,11 @@ void TCanvas::TextOut(const TLogFont& LogFont, int X, int Y, const QString& Text
         }
     }
     const LogFontEntry& font = Metrics(LogFont);
+    // Texts of the quick characters keep nothing of their own: a map's
+    // labels are nearly all new at its first drawing, which then costs
+    // what every redraw does.
+    if ((shapeable || LogFont.Escapement != 0) && QuickText(LogFont, font, Text, X, Y))
+        return;
     if (ShapedText* shaped = shapeable ? Shaped(LogFont, font.Font, Text) : nullptr) {
         if (Handle)
             *Handle = TTextHandle{shaped, generation_, true};
@@ -1211,28 +1402,10 @@ void TCanvas::SetPixels(const TextPixels& Kept, int X, int Y)
     const TextPixels::Run* const runs = rendered_->Pool.data();
     // Texts kept for one anchor were read within the surface; those kept
     // for every anchor are cut to it where they reach past it.
-    const bool inside = (long long)X + Kept.Left >= 0 && (long long)X + Kept.Right <= width_
-                     && (long long)Y + Kept.Top >= 0 && (long long)Y + Kept.Bottom <= height_;
-    const auto set = [&](std::size_t From, std::size_t To, QRgb Colour) {
-        for (std::size_t i = From; i < To; ++i) {
-            const TextPixels::Run& r = runs[i];
-            if (inside) {
-                auto* row = reinterpret_cast<QRgb*>(bits + (Y + r.Dy) * bpl) + (X + r.Dx);
-                std::fill(row, row + r.Length, Colour);
-                continue;
-            }
-            const long long y = (long long)Y + r.Dy;
-            const long long l = std::max<long long>((long long)X + r.Dx, 0);
-            const long long e = std::min<long long>((long long)X + r.Dx + r.Length, width_);
-            if (y < 0 || y >= height_ || l >= e)
-                continue;
-            auto* row = reinterpret_cast<QRgb*>(bits + y * bpl);
-            std::fill(row + l, row + e, Colour);
-        }
-    };
+    const bool inside = Kept.Within(X, Y, width_, height_);
     if (Brush.Style == bsSolid)
-        set(Kept.First, Kept.FirstInk, cell);
-    set(Kept.FirstInk, Kept.End, ink);
+        SetRuns(bits, bpl, width_, height_, X, Y, runs + Kept.First, runs + Kept.FirstInk, cell, inside);
+    SetRuns(bits, bpl, width_, height_, X, Y, runs + Kept.FirstInk, runs + Kept.End, ink, inside);
 }
 
 void TCanvas::PainterText(const TLogFont& LogFont, int X, int Y, const QString& Text)
@@ -1263,26 +1436,27 @@ bool TCanvas::Ink(ShapedFont& In, std::uint32_t Pooled)
 {
     std::int32_t& index = In.Placed[Pooled].Ink;
     if (index == NoInk) {
-        const quint32 glyph = In.Glyphs[Pooled];
         const QPointF at = In.Positions[Pooled];
-        const int fx = int(std::lround((at.x() - std::floor(at.x())) * 64));
-        const int fy = int(std::lround((at.y() - std::floor(at.y())) * 64));
-        const quint64 key = (quint64(glyph) << 12) | quint64(fx << 6) | quint64(fy);
-        const auto found = In.InkIndex.constFind(key);
-        if (found != In.InkIndex.cend()) {
-            index = *found;
-        } else {
-            GlyphInk ink;
-            index = KeepInk(In, glyph, fx, fy, ink) ? std::int32_t(In.Inks.size()) : NoKeptInk;
-            if (index >= 0) {
-                In.Inks.push_back(ink);
-                ++shapedTexts_;
-                ++In.Units;
-            }
-            In.InkIndex.insert(key, index);
-        }
+        index = InkOf(In, In.Glyphs[Pooled], int(std::lround((at.x() - std::floor(at.x())) * 64)),
+                      int(std::lround((at.y() - std::floor(at.y())) * 64)));
     }
     return index >= 0;
+}
+
+std::int32_t TCanvas::InkOf(ShapedFont& In, quint32 Glyph, int Fx, int Fy)
+{
+    const quint64 key = (quint64(Glyph) << 12) | quint64(Fx << 6) | quint64(Fy);
+    if (const auto found = In.InkIndex.constFind(key); found != In.InkIndex.cend())
+        return *found;
+    GlyphInk ink;
+    const std::int32_t index = KeepInk(In, Glyph, Fx, Fy, ink) ? std::int32_t(In.Inks.size()) : NoKeptInk;
+    if (index >= 0) {
+        In.Inks.push_back(ink);
+        ++shapedTexts_;
+        ++In.Units;
+    }
+    In.InkIndex.insert(key, index);
+    return index;
 }
 
 bool TCanvas::KeepInk(ShapedFont& In, quint32 Glyph, int Fx, int Fy, GlyphInk& Out)
@@ -1290,6 +1464,7 @@ bool TCanvas::KeepInk(ShapedFont& In, quint32 Glyph, int Fx, int Fy, GlyphInk& O
     Out.First = std::uint32_t(In.InkRuns.size());
     if (KeepInkRuns(In, Glyph, Fx, Fy)) {
         Out.Count = std::uint32_t(In.InkRuns.size()) - Out.First;
+        Out.SpanRuns(In.InkRuns.data() + Out.First, In.InkRuns.data() + In.InkRuns.size());
         return true;
     }
     In.InkRuns.resize(Out.First);
@@ -1447,36 +1622,12 @@ bool TCanvas::DrawInk(ShapedFont& In, ShapedText& Text, int X, int Y)
     }
     const QRgb ink = 0xFF000000u | ToQColor(Font.Color).rgb();
     const long long ox = X, oy = (long long)Y + In.Ascent;
-    const PlacedGlyph* g = In.Placed.data() + Text.First;
-    const PlacedGlyph* const last = g + Text.Count;
-    const GlyphInk* const inks = In.Inks.data();
+    const bool inside =
+        ox + Text.InkLeft >= 0 && ox + Text.InkRight <= w && oy + Text.InkTop >= 0 && oy + Text.InkBottom <= h;
     const GlyphInk::Run* const runs = In.InkRuns.data();
-    if (ox + Text.InkLeft >= 0 && ox + Text.InkRight <= w && oy + Text.InkTop >= 0 && oy + Text.InkBottom <= h) {
-        for (; g != last; ++g) {
-            const GlyphInk& k = inks[g->Ink];
-            uchar* const origin = bits + (oy + g->Dy) * bpl + (ox + g->Dx) * qsizetype(sizeof(QRgb));
-            for (const GlyphInk::Run *run = runs + k.First, *end = run + k.Count; run != end; ++run) {
-                QRgb* p = reinterpret_cast<QRgb*>(origin + run->Dy * bpl) + run->Dx;
-                for (QRgb* const e = p + run->Length; p != e; ++p)
-                    *p = ink;
-            }
-        }
-        return true;
-    }
-    for (; g != last; ++g) {
-        const GlyphInk& k = inks[g->Ink];
-        const long long gx = ox + g->Dx, gy = oy + g->Dy;
-        for (const GlyphInk::Run *run = runs + k.First, *end = run + k.Count; run != end; ++run) {
-            const long long y = gy + run->Dy;
-            if (y < 0 || y >= h)
-                continue;
-            const long long l = std::max<long long>(gx + run->Dx, 0);
-            const long long r = std::min<long long>(gx + run->Dx + run->Length, w);
-            if (l < r) {
-                auto* row = reinterpret_cast<QRgb*>(bits + y * bpl);
-                std::fill(row + l, row + r, ink);
-            }
-        }
+    for (const PlacedGlyph *g = In.Placed.data() + Text.First, *last = g + Text.Count; g != last; ++g) {
+        const GlyphInk& k = In.Inks[std::size_t(g->Ink)];
+        SetRuns(bits, bpl, w, h, ox + g->Dx, oy + g->Dy, runs + k.First, runs + k.First + k.Count, ink, inside);
     }
     return true;
 }
@@ -1622,14 +1773,50 @@ bool TCanvas::TurnedInk(ShapedFont& In, int Escapement, quint32 Glyph, GlyphInk&
         p.setWorldTransform(turn * QTransform::fromTranslate(origin.x(), origin.y()));
         p.fillPath(*path, QColor::fromRgb(InkColour));
     }
-    if (ScanRuns(scratch, QSize(width, height), origin, InkColour, In.TurnedRuns))
+    if (ScanRuns(scratch, QSize(width, height), origin, InkColour, In.TurnedRuns)) {
         Out.Count = std::uint32_t(In.TurnedRuns.size()) - Out.First;
-    else
+        Out.SpanRuns(In.TurnedRuns.data() + Out.First, In.TurnedRuns.data() + In.TurnedRuns.size());
+    } else {
         In.TurnedRuns.resize(Out.First);
+    }
     In.TurnedInks.insert(key, Out);
     ++shapedTexts_;
     ++In.Units;
     return Out.Count != NotKept;
+}
+
+bool TCanvas::TurnedCell(int Escapement, const QTransform& Turn, int Width, int Height, std::uint32_t& First,
+                         std::uint32_t& Count)
+{
+    RenderedTexts& kept = *rendered_;
+    const std::uint64_t key = TurnedKey(Escapement, std::uint32_t(Width) << 12 | std::uint32_t(Height));
+    auto cell = kept.Cells.find(key);
+    if (cell == kept.Cells.end()) {
+        cell = kept.Cells.try_emplace(key).first;
+        cell->second.First = std::uint32_t(kept.CellPool.size());
+        cell->second.Count = NotKept;
+        QRect box;
+        if (TurnedBox(Width, Height, Escapement, box)) {
+            QImage& scratch = ClearedScratch(kept.TurnedScratch, box.size(), *static_cast<QImage*>(device_));
+            const QPoint anchor = -box.topLeft();
+            {
+                QPainter p(&scratch);
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                p.setWorldTransform(Turn * QTransform::fromTranslate(anchor.x(), anchor.y()));
+                p.fillRect(QRect(0, 0, Width, Height), QColor::fromRgb(CellColour));
+            }
+            if (ScanRuns(scratch, box.size(), anchor, CellColour, kept.CellPool)) {
+                cell->second.Count = std::uint32_t(kept.CellPool.size()) - cell->second.First;
+                kept.Runs += cell->second.Count;
+            } else {
+                kept.CellPool.resize(cell->second.First);
+            }
+        }
+    }
+    First = cell->second.First;
+    Count = cell->second.Count;
+    return Count != NotKept;
 }
 
 bool TCanvas::SetTurnedRuns(const TLogFont& F, const LogFontEntry& Font, const ShapedText& Shaped, TextPixels& Entry)
@@ -1642,39 +1829,13 @@ bool TCanvas::SetTurnedRuns(const TLogFont& F, const LogFontEntry& Font, const S
     RenderedTexts& kept = *rendered_;
     QTransform turn;
     turn.rotate(-F.Escapement / 10.0);
-    // The cell, set as TurnedGlyphs sets it, once for its turn and size.
-    const std::uint64_t cellKey = TurnedKey(F.Escapement, std::uint32_t(Shaped.Width) << 12 | std::uint32_t(height));
-    auto cell = kept.Cells.find(cellKey);
-    if (cell == kept.Cells.end()) {
-        cell = kept.Cells.try_emplace(cellKey).first;
-        cell->second.First = std::uint32_t(kept.CellPool.size());
-        cell->second.Count = NotKept;
-        QRect box;
-        if (TurnedBox(Shaped.Width, height, F.Escapement, box)) {
-            QImage& scratch = ClearedScratch(kept.TurnedScratch, box.size(), *static_cast<QImage*>(device_));
-            const QPoint anchor = -box.topLeft();
-            {
-                QPainter p(&scratch);
-                p.setRenderHint(QPainter::Antialiasing, false);
-                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                p.setWorldTransform(turn * QTransform::fromTranslate(anchor.x(), anchor.y()));
-                p.fillRect(QRect(0, 0, Shaped.Width, height), QColor::fromRgb(CellColour));
-            }
-            if (ScanRuns(scratch, box.size(), anchor, CellColour, kept.CellPool)) {
-                cell->second.Count = std::uint32_t(kept.CellPool.size()) - cell->second.First;
-                kept.Runs += cell->second.Count;
-            } else {
-                kept.CellPool.resize(cell->second.First);
-            }
-        }
-    }
-    if (cell->second.Count == NotKept)
+    std::uint32_t cellFirst = 0, cellCount = 0;
+    if (!TurnedCell(F.Escapement, turn, Shaped.Width, height, cellFirst, cellCount))
         return false;
     // The glyphs' ink where TurnedGlyphs puts each glyph's origin.
     std::vector<TextPixels::Run>& pool = kept.Pool;
     const std::size_t first = pool.size();
-    pool.insert(pool.end(), kept.CellPool.begin() + cell->second.First,
-                kept.CellPool.begin() + cell->second.First + cell->second.Count);
+    pool.insert(pool.end(), kept.CellPool.begin() + cellFirst, kept.CellPool.begin() + cellFirst + cellCount);
     const std::size_t firstInk = pool.size();
     const int ascent = Font.Metrics.ascent();
     for (std::uint32_t i = 0; i < Shaped.Count; ++i) {
@@ -1683,8 +1844,8 @@ bool TCanvas::SetTurnedRuns(const TLogFont& F, const LogFontEntry& Font, const S
             pool.resize(first);
             return false;
         }
-        const QPointF at = turn.map(in.Positions[Shaped.First + i] + QPointF(0, ascent));
-        const double ox = std::floor(at.x()), oy = std::floor(at.y() + 0.5);
+        const QPointF origin = TurnedOrigin(turn, in.Positions[Shaped.First + i], ascent);
+        const double ox = origin.x(), oy = origin.y();
         if (std::fabs(ox) > 16384 || std::fabs(oy) > 16384) {
             pool.resize(first);
             return false;

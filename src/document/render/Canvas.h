@@ -21,6 +21,7 @@
 #include <vector>
 
 class QPaintDevice;
+class QTransform;
 
 struct TRect {
     int Left = 0;
@@ -197,6 +198,9 @@ private:
     bool DrawInk(ShapedFont& In, ShapedText& Text, int X, int Y);
     bool PlaceInk(ShapedFont& In, ShapedText& Text);
     bool Ink(ShapedFont& In, std::uint32_t Pooled);
+    // The index of a glyph's ink at a fraction of a pixel (in 1/64), kept
+    // when first asked; negative when it cannot be kept.
+    std::int32_t InkOf(ShapedFont& In, quint32 Glyph, int Fx, int Fy);
     bool KeepInk(ShapedFont& In, quint32 Glyph, int Fx, int Fy, GlyphInk& Out);
     bool KeepInkRuns(ShapedFont& In, quint32 Glyph, int Fx, int Fy);
     // A turned glyph's ink, kept by font, turn and glyph (the painter's
@@ -204,6 +208,18 @@ private:
     // and a turned text's pixels set from its cell's runs and its glyphs'
     // ink; false when the text must be set on a scratch surface instead.
     bool TurnedInk(ShapedFont& In, int Escapement, quint32 Glyph, GlyphInk& Out);
+    // A turned text's cell of that size, kept by turn and size, as runs in
+    // the kept cells' pool from the anchor; false when it cannot be kept.
+    bool TurnedCell(int Escapement, const QTransform& Turn, int Width, int Height, std::uint32_t& First,
+                    std::uint32_t& Count);
+    // Sets a text of the characters every font lays out from its single
+    // characters (ASCII and the Latin letters, Polish among them) straight
+    // on an image surface, turned or not, from its glyphs' kept ink,
+    // keeping nothing of the text itself; false when one of the routes
+    // above must draw it.
+    bool QuickText(const TLogFont& F, const LogFontEntry& Font, const QString& Text, int X, int Y);
+    // Drops all that is kept of shaped texts once it takes what it may.
+    void MakeRoom();
     // The pixels the painter's text drawing sets for a text (turned ones
     // above all, whose glyphs it rasterises again for every new turn), kept
     // by font, turn, text and anchor, so that a redraw of the same view
