@@ -159,12 +159,13 @@ void BM_GenMapArea1Percent(benchmark::State& state)
 
 // The same window drawn afresh each time, with nothing the canvas keeps of
 // earlier drawings (shaped texts, text pixels): what the first drawing at a
-// new zoom costs. No target of its own.
-void BM_GenMapArea1PercentCold(benchmark::State& state)
+// new zoom costs, and the first drawing of the whole map (a map's open)
+// beside its redraw. No target of their own.
+void DrawCold(benchmark::State& state, double fraction)
 {
     const int n = int(state.range(0));
     MakeGen(n);
-    WindowFixture::Show(0.1, kGenX0, kGenY0, kGenSide);
+    WindowFixture::Show(fraction, kGenX0, kGenY0, kGenSide);
     TMainForm& form = *Shared().form;
     form.ValidateObjects();
     for (auto _ : state) {
@@ -172,6 +173,16 @@ void BM_GenMapArea1PercentCold(benchmark::State& state)
         form.ValidateObjects();
     }
     state.counters["objects"] = double(n);
+}
+
+void BM_GenMapArea1PercentCold(benchmark::State& state)
+{
+    DrawCold(state, 0.1);
+}
+
+void BM_GenMapZoomAllCold(benchmark::State& state)
+{
+    DrawCold(state, 0);
 }
 
 // The first click after a redraw (not timed) in which one object moved.
@@ -195,6 +206,7 @@ BENCHMARK(BM_MixedMapFirstHitAfterRedraw)->Arg(100000)->Iterations(60)->Unit(ben
 BENCHMARK(BM_GenMapArea1Percent)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenMapArea1PercentCold)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenMapZoomAll)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenMapZoomAllCold)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

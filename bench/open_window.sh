@@ -122,10 +122,11 @@ runs=${3:-1}
 pin=${BENCH_CORE:-}
 rw_require Xvfb xdotool import compare python3
 # A fresh install: the data shipped beside the program (no executables, no
-# sample maps), and empty home, config and data folders.
+# sample maps, not the settings a run of a program from that folder left
+# there), and empty home, config and data folders.
 home=$(mktemp -d)
 trap rw_cleanup EXIT
-(cd "$(dirname "$exe")" && find . -type f ! -perm -u+x ! -name '*.so*' ! -path './MAPY/*' -print0 \
+(cd "$(dirname "$exe")" && find . -type f ! -perm -u+x ! -name '*.so*' ! -path './MAPY/*' ! -name tervanda.ini -print0 \
     | xargs -0 cp --parents -t "$home")
 mkdir -m 700 "$home/run"
 mkdir -p "$home/user/.config" "$home/user/.local/share" "$home/user/.cache"

@@ -29,9 +29,9 @@ done
 # The map reader as the user meets it: the whole `tvdtool dump` process on
 # a mixed map, and GDAL's `ogrinfo -al -q` on the same objects as DXF R12.
 tool=build-bench/bin/tvdtool
-seconds() {  # best wall time of two runs of the command, in seconds
+seconds() {  # best wall time of three runs of the command, in seconds
   local best=
-  for _ in 1 2; do
+  for _ in 1 2 3; do
     local s e
     s=$(date +%s.%N)
     "$@" >/dev/null 2>&1
@@ -54,17 +54,19 @@ python3 bench/report.py "$work" "$read_s" "$(stat -c %s "$work/map.tvd")" "$obje
 # The open of the same map as the user meets it (bench/open_window.sh): the
 # real tvdview process with the map on its command line, on the xcb
 # platform inside a private virtual X server, with the shipped settings,
-# from its start to its first complete picture; best of two runs, on the
-# same core. Beside it the open inside the benchmark's own window
-# (bench_openwindow, offscreen: reading, the steps after it, the first
-# drawing), for information. Both against the map reader alone (the whole
-# `tvdtool dump` process above) plus one redraw of the whole map
-# (BM_GenMapZoomAll of bench_index). Target of the real window: at most 1.3.
+# from its start to its first complete picture; best of three runs, as the
+# dump above (a shared machine's page clearing alone varies by half a
+# second from run to run), on the same core. Beside it the open inside the
+# benchmark's own window (bench_openwindow, offscreen: reading, the steps
+# after it, the first drawing), for information. Both against the map
+# reader alone (the whole `tvdtool dump` process above) plus one redraw of
+# the whole map (BM_GenMapZoomAll of bench_index). Target of the real
+# window: at most 1.3.
 real_s=
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   # Shown through this script's own standard error: a tee to /dev/stderr
   # would open it afresh and empty a file it is sent to.
-  opens=$(BENCH_CORE=$core bash bench/open_window.sh build-bench/bin/tvdview "$work/map.tvd" 2 || true)
+  opens=$(BENCH_CORE=$core bash bench/open_window.sh build-bench/bin/tvdview "$work/map.tvd" 3 || true)
   echo "$opens" >&2
   real_s=$(echo "$opens" | sed -n 's/^best: picture \([0-9.]*\) s cpu \([0-9.]*\) s.*/\1 \2/p')
 fi

@@ -51,9 +51,11 @@ TEST(CanvasText, KeptShapedTextDrawsAsThePainter)
         QStringLiteral("W.V,Yo"),
         // Spaces at the end count in the cell's width.
         QStringLiteral("Łąka 7  "),
+        QStringLiteral("101117"),     QStringLiteral("T.Wąwóz"),
     };
+    // Liberation Sans kerns digits ("11") and letters pair by pair.
     const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
-                             QStringLiteral("Liberation Mono")};
+                             QStringLiteral("Liberation Mono"), QStringLiteral("Liberation Sans")};
     const int heights[] = {-8, -11, -13, 16, -27, -70};
     // Tenths of a degree.
     const int angles[] = {0, 300, 1455, 2700, 451, 3333, 1199, -450};
@@ -96,7 +98,7 @@ TEST(CanvasText, KeptShapedTextDrawsAsThePainter)
                 EXPECT_GT(Ink(b), 200);
                 ++cases;
             }
-    EXPECT_EQ(cases, 144);
+    EXPECT_EQ(cases, 192);
 }
 
 // A canvas moved to another surface shapes afresh, and many different
@@ -141,8 +143,9 @@ TEST(CanvasText, TextsKeptAsPixelsDrawAsThePainterAtEveryAnchor)
     const QString texts[] = {QStringLiteral("Łąka"), QStringLiteral("ul. Źródlana"), QStringLiteral("dz. 17/3"),
                              QStringLiteral("Żółw"), QStringLiteral("bud. mieszk."), QStringLiteral("W"),
                              QStringLiteral("123.45"), QStringLiteral("Gęś ćma")};
+    // Liberation Sans kerns digits ("11") and letters pair by pair.
     const QString faces[] = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
-                             QStringLiteral("Liberation Mono")};
+                             QStringLiteral("Liberation Mono"), QStringLiteral("Liberation Sans")};
     std::uint32_t seed = 20261213;
     const auto next = [&seed](std::uint32_t n) {
         seed = seed * 1664525u + 1013904223u;

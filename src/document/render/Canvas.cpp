@@ -1,6 +1,7 @@
 #include "document/render/Canvas.h"
 
 #include "document/render/CanvasWatch.h"
+#include "document/render/FontTables.h"
 #include "platform/LargeBlocks.h"
 
 #include <QGlyphRun>
@@ -301,8 +302,12 @@ struct QuickFont {
         qreal Advance = 0;
     };
     std::array<Single, Count> Singles{};
-    // As the states above, made when first asked.
+    // As the states above, made when first asked, and 3: laid out side
+    // by side but for the kerning in Kerns (where the font's kerning
+    // moves glyphs pair by pair only, as KernsPairByPair finds once).
     std::vector<std::uint8_t> Pairs;
+    QHash<std::uint32_t, qreal> Kerns;
+    std::int8_t PairByPair = -1;
     // A character's ink (in the font's Inks, NoInk before it is looked
     // for) at each 1/64 fraction of a pixel of its place on the baseline,
     // made when first asked.
@@ -348,11 +353,17 @@ struct TCanvas::ShapedFont {
     QHash<QString, int> Widths;
     // Outlines of the glyphs its turned texts used.
     QHash<quint32, QPainterPath> GlyphPaths;
-    // Turned glyphs' ink, by turn and glyph (as TurnedKey gives), in
-    // their own pool of runs from the whole pixel of the glyph's origin;
-    // NotKept when the painter must set texts with that glyph.
-    QHash<quint64, GlyphInk> TurnedInks;
+    // Turned glyphs' ink, by turn and glyph (as TurnedKey gives): its
+    // index in TurnedList, NoKeptInk when the painter must set texts with
+    // that glyph; the runs in their own pool, from the whole pixel of the
+    // glyph's origin.
+    QHash<quint64, std::int32_t> TurnedInks;
+    std::vector<GlyphInk> TurnedList;
     std::vector<GlyphInk::Run> TurnedRuns;
+    // The same for the quick characters, by turn and character (NoInk
+    // before it is looked for): a map's words are turned every way, and
+    // each of their letters is looked for at every drawing.
+    std::unordered_map<int, std::vector<std::int32_t>> QuickTurns;
     QuickFont Quick;
     std::size_t Units = 0;
     void Clear()
@@ -360,7 +371,9 @@ struct TCanvas::ShapedFont {
         Widths.clear();
         GlyphPaths.clear();
         TurnedInks.clear();
+        TurnedList.clear();
         TurnedRuns.clear();
+        QuickTurns.clear();
         Texts.clear();
         Entries.clear();
         Glyphs.clear();
@@ -485,6 +498,10 @@ struct TCanvas::RenderedTexts {
     std::size_t Runs = 0;
     QImage Scratch;
     QImage TurnedScratch;
+    // Where turned glyphs are filled one after another, with a painter
+    // kept on it (declared after it: it ends first).
+    QImage GlyphScratch;
+    std::unique_ptr<QPainter> GlyphPainter;
     void Clear()
     {
         Texts.clear();
@@ -1004,17 +1021,33 @@ bool QuickPlaces(QuickFont& Quick, const QRawFont& Raw, const QString& Text, Lay
         if (k > 0) {
             const int h = Text[k - 1].unicode() - QuickFont::First;
             std::uint8_t& pair = Quick.Pairs[std::size_t(h * QuickFont::Count + i)];
+            const std::uint32_t key = std::uint32_t(h * QuickFont::Count + i);
             if (pair == 0) {
                 const QuickFont::Single& a = Quick.Singles[std::size_t(h)];
                 LaidOut two;
-                const bool sideBySide = Full(Text.mid(k - 1, 2), two) && two.Glyphs.size() == 2 && two.Raw == Raw
-                                     && two.Glyphs[0] == a.Glyph && two.Glyphs[1] == s->Glyph
-                                     && two.Positions[0] == QPointF(0, 0) && two.Positions[1] == QPointF(a.Advance, 0)
-                                     && two.Advance == a.Advance + s->Advance;
-                pair = sideBySide ? 1 : 2;
+                pair = 2;
+                // The same glyphs, the second moved along the baseline
+                // alone, its advance its own.
+                if (Full(Text.mid(k - 1, 2), two) && two.Glyphs.size() == 2 && two.Raw == Raw
+                    && two.Glyphs[0] == a.Glyph && two.Glyphs[1] == s->Glyph && two.Positions[0] == QPointF(0, 0)
+                    && two.Positions[1].y() == 0 && two.Advance == two.Positions[1].x() + s->Advance) {
+                    const qreal kern = two.Positions[1].x() - a.Advance;
+                    if (kern == 0) {
+                        pair = 1;
+                    } else if (kern * 64 == std::floor(kern * 64) && std::fabs(kern) < 1e4) {
+                        if (Quick.PairByPair < 0)
+                            Quick.PairByPair = KernsPairByPair(Raw.fontTable("GPOS"));
+                        if (Quick.PairByPair == 1) {
+                            pair = 3;
+                            Quick.Kerns.insert(key, kern);
+                        }
+                    }
+                }
             }
-            if (pair != 1)
+            if (pair == 2)
                 return false;
+            if (pair == 3)
+                x += Quick.Kerns.value(key);
         }
         Out[k] = {i, x};
         x += s->Advance;
@@ -1249,11 +1282,23 @@ bool TCanvas::QuickText(const TLogFont& F, const LogFontEntry& Font, const QStri
     std::uint32_t cellFirst = 0, cellCount = 0;
     if (solid && !TurnedCell(F.Escapement, turn, width, in.Height, cellFirst, cellCount))
         return false;
-    std::array<GlyphInk, QuickFont::Longest> inks;
+    auto turned = in.QuickTurns.find(F.Escapement);
+    if (turned == in.QuickTurns.end()) {
+        turned = in.QuickTurns.try_emplace(F.Escapement, std::size_t(QuickFont::Count), NoInk).first;
+        // What the table takes, in the units of what is kept.
+        constexpr std::size_t units = QuickFont::Count * sizeof(std::int32_t) / 100;
+        shapedTexts_ += units;
+        in.Units += units;
+    }
+    std::array<std::int32_t, QuickFont::Longest> inks;
     std::array<QPoint, QuickFont::Longest> origins;
     for (std::size_t k = 0; k < count; ++k) {
-        if (!TurnedInk(in, F.Escapement, in.Quick.Singles[std::size_t(placed[k].Index)].Glyph, inks[k]))
+        std::int32_t& index = turned->second[std::size_t(placed[k].Index)];
+        if (index == NoInk)
+            index = NewTurnedInk(in, F.Escapement, in.Quick.Singles[std::size_t(placed[k].Index)].Glyph);
+        if (index < 0)
             return false;
+        inks[k] = index;
         const QPointF origin = TurnedOrigin(turn, QPointF(placed[k].X, 0), in.Ascent);
         if (std::fabs(origin.x()) > 16384 || std::fabs(origin.y()) > 16384)
             return false;
@@ -1265,7 +1310,7 @@ bool TCanvas::QuickText(const TLogFont& F, const LogFontEntry& Font, const QStri
     }
     const GlyphInk::Run* const runs = in.TurnedRuns.data();
     for (std::size_t k = 0; k < count; ++k) {
-        const GlyphInk& g = inks[k];
+        const GlyphInk& g = in.TurnedList[std::size_t(inks[k])];
         const long long ox = (long long)X + origins[k].x(), oy = (long long)Y + origins[k].y();
         SetRuns(bits, bpl, w, h, ox, oy, runs + g.First, runs + g.First + g.Count, ink, g.Within(ox, oy, w, h));
     }
@@ -1733,15 +1778,20 @@ std::uint64_t TurnedKey(int Escapement, std::uint32_t Low)
 
 } // namespace
 
-bool TCanvas::TurnedInk(ShapedFont& In, int Escapement, quint32 Glyph, GlyphInk& Out)
+std::int32_t TCanvas::TurnedInk(ShapedFont& In, int Escapement, quint32 Glyph)
 {
     const quint64 key = TurnedKey(Escapement, Glyph);
-    if (const auto found = In.TurnedInks.constFind(key); found != In.TurnedInks.cend()) {
-        Out = *found;
-        return Out.Count != NotKept;
-    }
-    Out.First = std::uint32_t(In.TurnedRuns.size());
-    Out.Count = NotKept;
+    if (const auto found = In.TurnedInks.constFind(key); found != In.TurnedInks.cend())
+        return *found;
+    const std::int32_t index = NewTurnedInk(In, Escapement, Glyph);
+    In.TurnedInks.insert(key, index);
+    return index;
+}
+
+std::int32_t TCanvas::NewTurnedInk(ShapedFont& In, int Escapement, quint32 Glyph)
+{
+    ++shapedTexts_;
+    ++In.Units;
     auto path = In.GlyphPaths.constFind(Glyph);
     if (path == In.GlyphPaths.cend())
         path = In.GlyphPaths.insert(Glyph, In.Raw.pathForGlyph(Glyph));
@@ -1760,29 +1810,32 @@ bool TCanvas::TurnedInk(ShapedFont& In, int Escapement, quint32 Glyph, GlyphInk&
     // A glyph reaching far beyond its size (a broken font) is left to the
     // painter.
     constexpr int Largest = 8 * LargestCachedPixels + 16;
-    if (width > Largest || height > Largest) {
-        In.TurnedInks.insert(key, Out);
-        return false;
+    if (width > Largest || height > Largest)
+        return NoKeptInk;
+    // One painter fills every glyph: a map's labels turned every way need
+    // tens of thousands of them at the first drawing.
+    RenderedTexts& kept = *rendered_;
+    const QImage& target = *static_cast<QImage*>(device_);
+    if (!kept.GlyphPainter || kept.GlyphScratch.format() != target.format()) {
+        kept.GlyphPainter.reset();
+        kept.GlyphScratch = QImage(Largest, Largest, target.format());
+        kept.GlyphPainter = std::make_unique<QPainter>(&kept.GlyphScratch);
+        kept.GlyphPainter->setRenderHint(QPainter::Antialiasing, false);
+        kept.GlyphPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    QImage& scratch =
-        ClearedScratch(rendered_->TurnedScratch, QSize(width, height), *static_cast<QImage*>(device_));
-    {
-        QPainter p(&scratch);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setWorldTransform(turn * QTransform::fromTranslate(origin.x(), origin.y()));
-        p.fillPath(*path, QColor::fromRgb(InkColour));
+    QImage& scratch = ClearedScratch(kept.GlyphScratch, QSize(width, height), target);
+    kept.GlyphPainter->setWorldTransform(turn * QTransform::fromTranslate(origin.x(), origin.y()));
+    kept.GlyphPainter->fillPath(*path, QColor::fromRgb(InkColour));
+    GlyphInk out;
+    out.First = std::uint32_t(In.TurnedRuns.size());
+    if (!ScanRuns(scratch, QSize(width, height), origin, InkColour, In.TurnedRuns)) {
+        In.TurnedRuns.resize(out.First);
+        return NoKeptInk;
     }
-    if (ScanRuns(scratch, QSize(width, height), origin, InkColour, In.TurnedRuns)) {
-        Out.Count = std::uint32_t(In.TurnedRuns.size()) - Out.First;
-        Out.SpanRuns(In.TurnedRuns.data() + Out.First, In.TurnedRuns.data() + In.TurnedRuns.size());
-    } else {
-        In.TurnedRuns.resize(Out.First);
-    }
-    In.TurnedInks.insert(key, Out);
-    ++shapedTexts_;
-    ++In.Units;
-    return Out.Count != NotKept;
+    out.Count = std::uint32_t(In.TurnedRuns.size()) - out.First;
+    out.SpanRuns(In.TurnedRuns.data() + out.First, In.TurnedRuns.data() + In.TurnedRuns.size());
+    In.TurnedList.push_back(out);
+    return std::int32_t(In.TurnedList.size()) - 1;
 }
 
 bool TCanvas::TurnedCell(int Escapement, const QTransform& Turn, int Width, int Height, std::uint32_t& First,
@@ -1839,11 +1892,12 @@ bool TCanvas::SetTurnedRuns(const TLogFont& F, const LogFontEntry& Font, const S
     const std::size_t firstInk = pool.size();
     const int ascent = Font.Metrics.ascent();
     for (std::uint32_t i = 0; i < Shaped.Count; ++i) {
-        GlyphInk ink;
-        if (!TurnedInk(in, F.Escapement, in.Glyphs[Shaped.First + i], ink)) {
+        const std::int32_t index = TurnedInk(in, F.Escapement, in.Glyphs[Shaped.First + i]);
+        if (index < 0) {
             pool.resize(first);
             return false;
         }
+        const GlyphInk& ink = in.TurnedList[std::size_t(index)];
         const QPointF origin = TurnedOrigin(turn, in.Positions[Shaped.First + i], ascent);
         const double ox = origin.x(), oy = origin.y();
         if (std::fabs(ox) > 16384 || std::fabs(oy) > 16384) {
