@@ -208,6 +208,18 @@ void SetRuns(uchar* Bits, qsizetype Bpl, int W, int H, long long X, long long Y,
     }
 }
 
+// Fills an unturned text's cell of Width x Height from (X, Y) in Colour
+// as the painter fills it: cut to the image of W x H 32-bit pixels.
+void FillCell(uchar* Bits, qsizetype Bpl, int W, int H, long long X, long long Y, int Width, int Height, QRgb Colour)
+{
+    const long long l = std::max<long long>(X, 0), r = std::min<long long>(X + Width, W);
+    const long long t = std::max<long long>(Y, 0), b = std::min<long long>(Y + Height, H);
+    for (long long y = t; y < b && l < r; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(Bits + y * Bpl);
+        std::fill(row + l, row + r, Colour);
+    }
+}
+
 } // namespace
 
 struct TCanvas::ShapedText {
@@ -222,7 +234,7 @@ struct TCanvas::ShapedText {
     // baseline (right and bottom exclusive): a text wholly on the surface is
     // set without clipping run by run.
     enum : std::uint8_t { InkUnknown, InkKept, InkByPainter } Ink = InkUnknown;
-    int InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0;
+    RunBox InkBox;
     // Its font and its string as kept, for a handle to be checked against.
     ShapedFont* In = nullptr;
     QString Key;
@@ -1020,8 +1032,8 @@ bool QuickPlaces(QuickFont& Quick, const QRawFont& Raw, const QString& Text, Lay
             return false;
         if (k > 0) {
             const int h = Text[k - 1].unicode() - QuickFont::First;
-            std::uint8_t& pair = Quick.Pairs[std::size_t(h * QuickFont::Count + i)];
             const std::uint32_t key = std::uint32_t(h * QuickFont::Count + i);
+            std::uint8_t& pair = Quick.Pairs[key];
             if (pair == 0) {
                 const QuickFont::Single& a = Quick.Singles[std::size_t(h)];
                 LaidOut two;
@@ -1189,6 +1201,14 @@ TCanvas::ShapedText* TCanvas::Shape(const TLogFont& F, const QFont& Font, const 
     return &entry;
 }
 
+void TCanvas::DropRenderedWhenFull()
+{
+    if (rendered_->Runs < KeptRuns)
+        return;
+    rendered_->Clear();
+    DropHandles();
+}
+
 void TCanvas::MakeRoom()
 {
     if (shapedTexts_ < KeptUnits)
@@ -1248,15 +1268,8 @@ bool TCanvas::QuickText(const TLogFont& F, const LogFontEntry& Font, const QStri
                 return false;
             inks[k] = index;
         }
-        if (solid) {
-            // As the painter fills the cell: cut to the surface.
-            const long long l = std::max<long long>(X, 0), r = std::min<long long>((long long)X + width, w);
-            const long long t = std::max<long long>(Y, 0), b = std::min<long long>((long long)Y + in.Height, h);
-            for (long long y = t; y < b && l < r; ++y) {
-                auto* row = reinterpret_cast<QRgb*>(bits + y * bpl);
-                std::fill(row + l, row + r, cellColour);
-            }
-        }
+        if (solid)
+            FillCell(bits, bpl, w, h, X, Y, width, in.Height, cellColour);
         const GlyphInk::Run* const runs = in.InkRuns.data();
         const long long oy = (long long)Y + in.Ascent;
         for (std::size_t k = 0; k < count; ++k) {
@@ -1273,10 +1286,7 @@ bool TCanvas::QuickText(const TLogFont& F, const LogFontEntry& Font, const QStri
     if (!rendered_)
         rendered_ = std::make_unique<RenderedTexts>();
     RenderedTexts& kept = *rendered_;
-    if (kept.Runs >= KeptRuns) {
-        kept.Clear();
-        DropHandles();
-    }
+    DropRenderedWhenFull();
     QTransform turn;
     turn.rotate(-F.Escapement / 10.0);
     std::uint32_t cellFirst = 0, cellCount = 0;
@@ -1616,24 +1626,22 @@ bool TCanvas::PlaceInk(ShapedFont& In, ShapedText& Text)
         if (!Ink(In, Text.First + i))
             return false;
     }
+    // The glyphs' boxes where the text places them; a glyph without ink
+    // adds nothing.
     long long l = LLONG_MAX, t = LLONG_MAX, r = LLONG_MIN, b = LLONG_MIN;
     for (std::uint32_t i = 0; i < Text.Count; ++i) {
         const PlacedGlyph& g = In.Placed[Text.First + i];
         const GlyphInk& ink = In.Inks[std::size_t(g.Ink)];
-        for (std::uint32_t k = 0; k < ink.Count; ++k) {
-            const GlyphInk::Run& run = In.InkRuns[ink.First + k];
-            l = std::min(l, (long long)g.Dx + run.Dx);
-            r = std::max(r, (long long)g.Dx + run.Dx + run.Length);
-            t = std::min(t, (long long)g.Dy + run.Dy);
-            b = std::max(b, (long long)g.Dy + run.Dy + 1);
-        }
+        if (ink.Count == 0)
+            continue;
+        l = std::min(l, (long long)g.Dx + ink.Left);
+        r = std::max(r, (long long)g.Dx + ink.Right);
+        t = std::min(t, (long long)g.Dy + ink.Top);
+        b = std::max(b, (long long)g.Dy + ink.Bottom);
     }
     if (l > r)
         l = r = t = b = 0;
-    Text.InkLeft = int(l);
-    Text.InkTop = int(t);
-    Text.InkRight = int(r);
-    Text.InkBottom = int(b);
+    Text.InkBox = RunBox{int(l), int(t), int(r), int(b)};
     Text.Ink = ShapedText::InkKept;
     return true;
 }
@@ -1655,20 +1663,11 @@ bool TCanvas::DrawInk(ShapedFont& In, ShapedText& Text, int X, int Y)
     const int w = width_, h = height_;
     uchar* const bits = image->bits();
     const qsizetype bpl = image->bytesPerLine();
-    if (Brush.Style == bsSolid) {
-        // As the painter fills the cell: clipped to the surface.
-        const QRgb cell = 0xFF000000u | ToQColor(Brush.Color).rgb();
-        const long long l = std::max<long long>(X, 0), r = std::min<long long>((long long)X + Text.Width, w);
-        const long long t = std::max<long long>(Y, 0), b = std::min<long long>((long long)Y + In.Height, h);
-        for (long long y = t; y < b && l < r; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(bits + y * bpl);
-            std::fill(row + l, row + r, cell);
-        }
-    }
+    if (Brush.Style == bsSolid)
+        FillCell(bits, bpl, w, h, X, Y, Text.Width, In.Height, 0xFF000000u | ToQColor(Brush.Color).rgb());
     const QRgb ink = 0xFF000000u | ToQColor(Font.Color).rgb();
     const long long ox = X, oy = (long long)Y + In.Ascent;
-    const bool inside =
-        ox + Text.InkLeft >= 0 && ox + Text.InkRight <= w && oy + Text.InkTop >= 0 && oy + Text.InkBottom <= h;
+    const bool inside = Text.InkBox.Within(ox, oy, w, h);
     const GlyphInk::Run* const runs = In.InkRuns.data();
     for (const PlacedGlyph *g = In.Placed.data() + Text.First, *last = g + Text.Count; g != last; ++g) {
         const GlyphInk& k = In.Inks[std::size_t(g->Ink)];
@@ -1724,10 +1723,7 @@ const TCanvas::TextPixels* TCanvas::Turned(const TLogFont& F, const LogFontEntry
     RenderedTexts& kept = *rendered_;
     if (const auto found = kept.Turned.find(RenderedProbe{F, Text, 0, 0}); found != kept.Turned.end())
         return found->second.Kept ? &found->second : nullptr;
-    if (kept.Runs >= KeptRuns) {
-        kept.Clear();
-        DropHandles();
-    }
+    DropRenderedWhenFull();
     const auto made = kept.Turned.try_emplace(RenderedKey{F, Text, 0, 0}).first;
     TextPixels& entry = made->second;
     entry.Key = &made->first;
@@ -1932,10 +1928,7 @@ const TCanvas::TextPixels* TCanvas::Rendered(const TLogFont& F, const LogFontEnt
     RenderedTexts& kept = *rendered_;
     if (const auto found = kept.Texts.find(RenderedProbe{F, Text, X, Y}); found != kept.Texts.end())
         return &found->second;
-    if (kept.Runs >= KeptRuns) {
-        kept.Clear();
-        DropHandles();
-    }
+    DropRenderedWhenFull();
     const auto made = kept.Texts.try_emplace(RenderedKey{F, Text, X, Y}).first;
     TextPixels& entry = made->second;
     entry.Key = &made->first;

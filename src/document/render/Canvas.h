@@ -224,6 +224,8 @@ private:
     bool QuickText(const TLogFont& F, const LogFontEntry& Font, const QString& Text, int X, int Y);
     // Drops all that is kept of shaped texts once it takes what it may.
     void MakeRoom();
+    // Drops the kept text pixels once they take what they may.
+    void DropRenderedWhenFull();
     // The pixels the painter's text drawing sets for a text (turned ones
     // above all, whose glyphs it rasterises again for every new turn), kept
     // by font, turn, text and anchor, so that a redraw of the same view
