@@ -9,6 +9,7 @@
 #include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
 #include "document/Utils.h"
+#include "document/render/CanvasWatch.h"
 #include "document/render/Hersh.h"
 #include "document/render/View.h"
 #include "formats/recode/dialogs/RecodeDlg.h"
@@ -536,6 +537,7 @@ void TMainForm::ValidateObjects()
     // repaint below, so the user never sees it half drawn.
     QString failure;
     try {
+        const TCanvasWatchHold whole;
         MapViewport->Clear();
         MapObjects->DrawObjects(*MapViewport, false);
         DrawBorder(*MapViewport);
@@ -607,6 +609,7 @@ void TMainForm::OnProgress(int PercentProgress)
         ProgressBar->hide();
         return;
     }
+    // A shown bar repaints itself at once when what it shows changes.
     ProgressBar->setValue(PercentProgress);
     if (!ProgressBar->isVisible()) {
         ProgressBar->show();
@@ -614,8 +617,8 @@ void TMainForm::OnProgress(int PercentProgress)
         // its place in the status panel now, not after the work.
         if (QLayout* l = ZoomPanel->layout())
             l->activate();
+        ProgressBar->repaint();
     }
-    ProgressBar->repaint();
 }
 
 bool TMainForm::OtherVisible(unsigned LayerNumber) const

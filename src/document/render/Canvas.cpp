@@ -2,6 +2,7 @@
 
 #include "document/render/CanvasWatch.h"
 #include "document/render/FontTables.h"
+#include "document/render/GlyphOutline.h"
 #include "platform/LargeBlocks.h"
 
 #include <QGlyphRun>
@@ -364,7 +365,7 @@ struct TCanvas::ShapedFont {
     // line at every draw.
     QHash<QString, int> Widths;
     // Outlines of the glyphs its turned texts used.
-    QHash<quint32, QPainterPath> GlyphPaths;
+    QHash<quint32, TGlyphOutline> GlyphOutlines;
     // Turned glyphs' ink, by turn and glyph (as TurnedKey gives): its
     // index in TurnedList, NoKeptInk when the painter must set texts with
     // that glyph; the runs in their own pool, from the whole pixel of the
@@ -381,7 +382,7 @@ struct TCanvas::ShapedFont {
     void Clear()
     {
         Widths.clear();
-        GlyphPaths.clear();
+        GlyphOutlines.clear();
         TurnedInks.clear();
         TurnedList.clear();
         TurnedRuns.clear();
@@ -510,10 +511,6 @@ struct TCanvas::RenderedTexts {
     std::size_t Runs = 0;
     QImage Scratch;
     QImage TurnedScratch;
-    // Where turned glyphs are filled one after another, with a painter
-    // kept on it (declared after it: it ends first).
-    QImage GlyphScratch;
-    std::unique_ptr<QPainter> GlyphPainter;
     void Clear()
     {
         Texts.clear();
@@ -543,18 +540,44 @@ namespace {
 std::atomic<const TCanvas*> watchedCanvas{nullptr};
 bool watchArmed = false;
 std::function<void()> watchDrawn;
+// Holds open, and whether the watched canvas was drawn on under them.
+int watchHolds = 0;
+bool drawnWhileHeld = false;
+
+void TellDrawn()
+{
+    watchArmed = false;
+    if (watchDrawn)
+        watchDrawn();
+}
 
 // Every way of setting pixels of a canvas passes here first.
 inline void Touched(const TCanvas* Canvas)
 {
     if (watchedCanvas.load(std::memory_order_relaxed) != Canvas || !watchArmed)
         return;
-    watchArmed = false;
-    if (watchDrawn)
-        watchDrawn();
+    if (watchHolds > 0) {
+        drawnWhileHeld = true;
+        return;
+    }
+    TellDrawn();
 }
 
 } // namespace
+
+TCanvasWatchHold::TCanvasWatchHold()
+{
+    ++watchHolds;
+}
+
+TCanvasWatchHold::~TCanvasWatchHold()
+{
+    if (--watchHolds > 0 || !drawnWhileHeld)
+        return;
+    drawnWhileHeld = false;
+    if (watchArmed)
+        TellDrawn();
+}
 
 void WatchCanvas(const TCanvas& Canvas, std::function<void()> Drawn)
 {
@@ -1097,14 +1120,25 @@ QPointF TurnedOrigin(const QTransform& Turn, QPointF Position, int Ascent)
     return QPointF(std::floor(at.x()), std::floor(at.y() + 0.5));
 }
 
+// A glyph's outline from Kept, made there the first time.
+const TGlyphOutline& KeptOutline(QHash<quint32, TGlyphOutline>& Kept, const QRawFont& Raw, quint32 Glyph)
+{
+    auto found = Kept.constFind(Glyph);
+    if (found == Kept.cend())
+        found = Kept.insert(Glyph, TGlyphOutline(Raw.pathForGlyph(Glyph)));
+    return *found;
+}
+
 // Sets a text turned about its anchor (whole pixels): its cell in Cell's
 // colour when there is one, then its glyphs' outlines in Ink, each from
 // its TurnedOrigin, which keeps the glyphs where the engine's own turned
 // rendering put them. The painter's world transform is taken as the
-// surface's.
+// surface's. On a raster surface moved by whole pixels the glyphs are the
+// pixels TGlyphOutline finds, as the kept turned glyphs are; elsewhere
+// (scaled, or not pixels) the painter fills their outlines.
 void TurnedGlyphs(QPainter& P, QPoint Anchor, int Escapement, int Ascent, QSize CellSize, const QRawFont& Raw,
                   const quint32* Glyphs, const QPointF* Positions, std::size_t Count,
-                  QHash<quint32, QPainterPath>* Kept, const QColor* Cell, const QColor& Ink)
+                  QHash<quint32, TGlyphOutline>* Kept, const QColor* Cell, const QColor& Ink)
 {
     const QTransform surface = P.worldTransform();
     QTransform turn;
@@ -1115,17 +1149,26 @@ void TurnedGlyphs(QPainter& P, QPoint Anchor, int Escapement, int Ascent, QSize 
     }
     const bool smooth = P.testRenderHint(QPainter::Antialiasing);
     P.setRenderHint(QPainter::Antialiasing, false);
+    const bool pixels = P.paintEngine() && P.paintEngine()->type() == QPaintEngine::Raster
+                     && surface.type() <= QTransform::TxTranslate && surface.dx() == std::floor(surface.dx())
+                     && surface.dy() == std::floor(surface.dy());
+    QHash<quint32, TGlyphOutline> once;
+    thread_local std::vector<TGlyphOutline::Span> spans;
     for (std::size_t i = 0; i < Count; ++i) {
         const QPointF at = QPointF(Anchor) + TurnedOrigin(turn, Positions[i], Ascent);
-        P.setWorldTransform(turn * QTransform::fromTranslate(at.x(), at.y()) * surface);
-        if (!Kept) {
-            P.fillPath(Raw.pathForGlyph(Glyphs[i]), Ink);
-            continue;
+        const QTransform placed = turn * QTransform::fromTranslate(at.x(), at.y());
+        if (pixels) {
+            const TGlyphOutline& outline = KeptOutline(Kept ? *Kept : once, Raw, Glyphs[i]);
+            spans.clear();
+            if (outline.Spans(placed, 1 << 24, spans)) {
+                P.setWorldTransform(surface);
+                for (const TGlyphOutline::Span& r : spans)
+                    P.fillRect(QRect(r.X0, r.Y, r.X1 - r.X0, 1), Ink);
+                continue;
+            }
         }
-        auto found = Kept->constFind(Glyphs[i]);
-        if (found == Kept->cend())
-            found = Kept->insert(Glyphs[i], Raw.pathForGlyph(Glyphs[i]));
-        P.fillPath(*found, Ink);
+        P.setWorldTransform(placed * surface);
+        P.fillPath(Raw.pathForGlyph(Glyphs[i]), Ink);
     }
     P.setRenderHint(QPainter::Antialiasing, smooth);
     P.setWorldTransform(surface);
@@ -1340,7 +1383,7 @@ bool TCanvas::TurnedText(QPainter& P, QPoint Anchor, const TLogFont& F, const Lo
         ShapedFont& in = *shaped->In;
         TurnedGlyphs(P, Anchor, F.Escapement, fm.ascent(), QSize(shaped->Width, fm.height()), in.Raw,
                      in.Glyphs.data() + shaped->First, in.Positions.data() + shaped->First, shaped->Count,
-                     &in.GlyphPaths, Cell, Ink);
+                     &in.GlyphOutlines, Cell, Ink);
         return true;
     }
     LaidOut laid;
@@ -1788,46 +1831,20 @@ std::int32_t TCanvas::NewTurnedInk(ShapedFont& In, int Escapement, quint32 Glyph
 {
     ++shapedTexts_;
     ++In.Units;
-    auto path = In.GlyphPaths.constFind(Glyph);
-    if (path == In.GlyphPaths.cend())
-        path = In.GlyphPaths.insert(Glyph, In.Raw.pathForGlyph(Glyph));
-    // Set as TurnedGlyphs sets it on the text's surface, with its origin
-    // on a whole pixel, on a scratch surface as large as its turned
-    // outline and two pixels around it: a large glyph is read once, and
-    // only where it may set pixels.
+    const TGlyphOutline& outline = KeptOutline(In.GlyphOutlines, In.Raw, Glyph);
+    // Set as TurnedGlyphs sets it on the text's surface, from its origin
+    // on a whole pixel. A glyph reaching far beyond its size (a broken
+    // font) is left to the painter.
     QTransform turn;
     turn.rotate(-Escapement / 10.0);
-    const QRectF bounds = turn.mapRect(path->boundingRect());
-    const int left = int(std::floor(std::clamp(bounds.left(), -1e4, 1e4))) - 2;
-    const int top = int(std::floor(std::clamp(bounds.top(), -1e4, 1e4))) - 2;
-    const int width = int(std::ceil(std::clamp(bounds.right(), -1e4, 1e4))) + 2 - left;
-    const int height = int(std::ceil(std::clamp(bounds.bottom(), -1e4, 1e4))) + 2 - top;
-    const QPoint origin(-left, -top);
-    // A glyph reaching far beyond its size (a broken font) is left to the
-    // painter.
-    constexpr int Largest = 8 * LargestCachedPixels + 16;
-    if (width > Largest || height > Largest)
+    thread_local std::vector<TGlyphOutline::Span> spans;
+    spans.clear();
+    if (!outline.Spans(turn, 4 * LargestCachedPixels + 8, spans))
         return NoKeptInk;
-    // One painter fills every glyph: a map's labels turned every way need
-    // tens of thousands of them at the first drawing.
-    RenderedTexts& kept = *rendered_;
-    const QImage& target = *static_cast<QImage*>(device_);
-    if (!kept.GlyphPainter || kept.GlyphScratch.format() != target.format()) {
-        kept.GlyphPainter.reset();
-        kept.GlyphScratch = QImage(Largest, Largest, target.format());
-        kept.GlyphPainter = std::make_unique<QPainter>(&kept.GlyphScratch);
-        kept.GlyphPainter->setRenderHint(QPainter::Antialiasing, false);
-        kept.GlyphPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-    QImage& scratch = ClearedScratch(kept.GlyphScratch, QSize(width, height), target);
-    kept.GlyphPainter->setWorldTransform(turn * QTransform::fromTranslate(origin.x(), origin.y()));
-    kept.GlyphPainter->fillPath(*path, QColor::fromRgb(InkColour));
     GlyphInk out;
     out.First = std::uint32_t(In.TurnedRuns.size());
-    if (!ScanRuns(scratch, QSize(width, height), origin, InkColour, In.TurnedRuns)) {
-        In.TurnedRuns.resize(out.First);
-        return NoKeptInk;
-    }
+    for (const TGlyphOutline::Span& r : spans)
+        In.TurnedRuns.push_back({std::int16_t(r.Y), std::int16_t(r.X0), std::uint16_t(r.X1 - r.X0)});
     out.Count = std::uint32_t(In.TurnedRuns.size()) - out.First;
     out.SpanRuns(In.TurnedRuns.data() + out.First, In.TurnedRuns.data() + In.TurnedRuns.size());
     In.TurnedList.push_back(out);

@@ -15,3 +15,16 @@ void WatchCanvas(const TCanvas& Canvas, std::function<void()> Drawn);
 void UnwatchCanvas(const TCanvas& Canvas);
 // The picture is on the screen: the next drawing tells the window again.
 void CanvasShown(const TCanvas& Canvas);
+
+// While one is held, drawing does not tell the window; when the last ends,
+// the window learns of what was drawn meanwhile. A picture drawn whole before
+// it is shown (the map's redraw) holds one: a repaint asked for mid-way,
+// which anything that paints the window at once (a progress bar) carries
+// out, would show it half drawn and copy the whole picture for nothing.
+class TCanvasWatchHold {
+public:
+    TCanvasWatchHold();
+    ~TCanvasWatchHold();
+    TCanvasWatchHold(const TCanvasWatchHold&) = delete;
+    TCanvasWatchHold& operator=(const TCanvasWatchHold&) = delete;
+};
