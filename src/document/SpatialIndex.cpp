@@ -20,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -228,6 +229,16 @@ float Up(double v)
 
 namespace {
 
+// Node as class C when it is of exactly that class: what the boxes of a
+// whole map are made by at its first drawing asks a million times, and a
+// class derived from one of these (which may draw beyond its box) is left
+// to the full test as an unknown one is.
+template <class C>
+C* Exactly(T_Node& Node)
+{
+    return typeid(Node) == typeid(C) ? static_cast<C*>(&Node) : nullptr;
+}
+
 // IndexBoxOf, or its box alone when Reaches is false (texts are then not
 // measured; the answer may be true where the reaches would have made it
 // false).
@@ -238,7 +249,7 @@ bool BoxOf(T_Node& Node, TIndexBox& Box, bool Reaches)
     // whatever else claims a tag is left to the full test.
     switch (Node.TypeTag()) {
     case otLine: {
-        auto* pline = dynamic_cast<T_Line*>(&Node);
+        auto* pline = Exactly<T_Line>(Node);
         if (!pline)
             return false;
         T_Line& line = *pline;
@@ -248,14 +259,14 @@ bool BoxOf(T_Node& Node, TIndexBox& Box, bool Reaches)
         break;
     }
     case otArc:
-        if (!dynamic_cast<T_Arc*>(&Node))
+        if (!Exactly<T_Arc>(Node))
             return false;
         StartAt(Box, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
         Box.MaxX = Box.MaxY = -std::numeric_limits<double>::infinity();
         Node.GetMax(Box.MinX, Box.MinY, Box.MaxX, Box.MaxY);
         break;
     case otFreePoint: {
-        auto* pp = dynamic_cast<T_Free_Point*>(&Node);
+        auto* pp = Exactly<T_Free_Point>(Node);
         if (!pp)
             return false;
         auto& p = *pp;
@@ -265,7 +276,7 @@ bool BoxOf(T_Node& Node, TIndexBox& Box, bool Reaches)
         break;
     }
     case otSymbol: {
-        auto* sp = dynamic_cast<T_Symbol*>(&Node);
+        auto* sp = Exactly<T_Symbol>(Node);
         if (!sp)
             return false;
         auto& s = *sp;
@@ -291,7 +302,7 @@ bool BoxOf(T_Node& Node, TIndexBox& Box, bool Reaches)
         break;
     }
     case otText: {
-        auto* tp = dynamic_cast<T_Text*>(&Node);
+        auto* tp = Exactly<T_Text>(Node);
         if (!tp)
             return false;
         auto& t = *tp;
@@ -306,7 +317,7 @@ bool BoxOf(T_Node& Node, TIndexBox& Box, bool Reaches)
         break;
     }
     case otMemo: {
-        auto* mp = dynamic_cast<T_Memo*>(&Node);
+        auto* mp = Exactly<T_Memo>(Node);
         if (!mp)
             return false;
         auto& m = *mp;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -385,18 +386,43 @@ double ScreenDpi()
 
 // The fonts measured last, with the sizes of the texts measured in them:
 // every drawing of a map measures its texts again, in a few fonts, and its
-// texts repeat a few words. Only numbers are kept: the font system may be
-// gone before these are.
+// texts repeat a few words. On other threads only numbers are kept: the
+// font system may be gone before these are.
 struct MeasuredFont {
     TFont Font; // its colour aside
     int Dpm = 0;
     qreal Height = 0;
     QHash<QString, qreal> Widths;
+    // On the application's thread, until the application goes (its fonts
+    // go with it): the first drawing of a large map measures thousands of
+    // new texts, and making the font's metrics took a third of each.
+    std::unique_ptr<QFontMetricsF> Metrics;
 };
+
+thread_local std::vector<MeasuredFont> measuredFonts;
+
+// Whether metrics may be kept here, registering their dropping with the
+// application the first time.
+bool KeepsMetrics()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        qAddPostRoutine([] {
+            for (MeasuredFont& m : measuredFonts)
+                m.Metrics.reset();
+            registered = false;
+        });
+    }
+    return true;
+}
 
 QSizeF TextSizePixels(const TFont& Font, const QString& Text, double dpi)
 {
-    thread_local std::vector<MeasuredFont> measured;
+    std::vector<MeasuredFont>& measured = measuredFonts;
     const int dpm = qRound(dpi / 0.0254);
     TFont key = Font;
     key.Color = clBlack;
@@ -406,23 +432,30 @@ QSizeF TextSizePixels(const TFont& Font, const QString& Text, double dpi)
     if (it == measured.end()) {
         if (measured.size() >= 8)
             measured.erase(measured.begin());
-        measured.push_back(MeasuredFont{key, dpm, -1, {}});
+        measured.push_back(MeasuredFont{key, dpm, -1, {}, nullptr});
         it = measured.end() - 1;
     }
     MeasuredFont& m = *it;
     auto width = m.Widths.constFind(Text);
     if (width == m.Widths.cend() || m.Height < 0) {
-        QImage device(1, 1, QImage::Format_RGB32);
-        device.setDotsPerMeterX(dpm);
-        device.setDotsPerMeterY(dpm);
-        const QFontMetricsF fm(key.ToQFont(), &device);
+        std::unique_ptr<QFontMetricsF> made;
+        if (!m.Metrics) {
+            QImage device(1, 1, QImage::Format_RGB32);
+            device.setDotsPerMeterX(dpm);
+            device.setDotsPerMeterY(dpm);
+            made = std::make_unique<QFontMetricsF>(key.ToQFont(), &device);
+        }
+        const QFontMetricsF& fm = m.Metrics ? *m.Metrics : *made;
         m.Height = fm.height();
         if (m.Widths.size() >= 100000)
             m.Widths.clear();
         width = m.Widths.insert(Text, fm.horizontalAdvance(Text));
+        if (made && KeepsMetrics())
+            m.Metrics = std::move(made);
     }
     return QSizeF(*width, m.Height);
 }
+
 
 } // namespace
 
