@@ -203,8 +203,8 @@ private:
     std::int32_t InkOf(ShapedFont& In, quint32 Glyph, int Fx, int Fy);
     bool KeepInk(ShapedFont& In, quint32 Glyph, int Fx, int Fy, GlyphInk& Out);
     bool KeepInkRuns(ShapedFont& In, quint32 Glyph, int Fx, int Fy);
-    // A turned glyph's ink, kept by font, turn and glyph (the painter's
-    // outline filling costs as much as the rest of a small text's drawing):
+    // A turned glyph's ink, kept by font, turn and glyph (set from its
+    // outline once for each turn: a text's glyphs repeat at its turn):
     // its index in the font's list of them, negative when it cannot be
     // kept; and a turned text's pixels set from its cell's runs and its
     // glyphs' ink, false when the text must be set on a scratch surface

@@ -93,13 +93,6 @@ TGlyphOutline::TGlyphOutline(const QPainterPath& Path)
             ends_.clear();
             return;
         }
-    if (!points_.empty()) {
-        const auto [left, right] = std::minmax_element(points_.begin(), points_.end(),
-                                                       [](QPointF a, QPointF b) { return a.x() < b.x(); });
-        const auto [top, bottom] = std::minmax_element(points_.begin(), points_.end(),
-                                                       [](QPointF a, QPointF b) { return a.y() < b.y(); });
-        bounds_ = QRectF(QPointF(left->x(), top->y()), QPointF(right->x(), bottom->y()));
-    }
 }
 
 bool TGlyphOutline::Spans(const QTransform& Map, int Limit, std::vector<Span>& Out) const

@@ -24,8 +24,6 @@ public:
     explicit TGlyphOutline(const QPainterPath& Path);
 
     bool IsEmpty() const { return points_.empty(); }
-    // The outline's box in its own units.
-    QRectF Bounds() const { return bounds_; }
 
     // The pixels inside the outline mapped by Map (turned, moved; sheared
     // or scaled too, never a perspective), appended to Out row by row from
@@ -40,6 +38,5 @@ private:
     std::vector<QPointF> points_;
     // Where each closed contour ends in points_ (one past its last point).
     std::vector<std::uint32_t> ends_;
-    QRectF bounds_;
     bool winding_ = false;
 };
