@@ -1348,7 +1348,7 @@ bool TCanvas::QuickText(const TLogFont& F, const LogFontEntry& Font, const QStri
     for (std::size_t k = 0; k < count; ++k) {
         std::int32_t& index = turned->second[std::size_t(placed[k].Index)];
         if (index == NoInk)
-            index = NewTurnedInk(in, F.Escapement, in.Quick.Singles[std::size_t(placed[k].Index)].Glyph);
+            index = TurnedInk(in, F.Escapement, in.Quick.Singles[std::size_t(placed[k].Index)].Glyph);
         if (index < 0)
             return false;
         inks[k] = index;
@@ -1822,13 +1822,6 @@ std::int32_t TCanvas::TurnedInk(ShapedFont& In, int Escapement, quint32 Glyph)
     const quint64 key = TurnedKey(Escapement, Glyph);
     if (const auto found = In.TurnedInks.constFind(key); found != In.TurnedInks.cend())
         return *found;
-    const std::int32_t index = NewTurnedInk(In, Escapement, Glyph);
-    In.TurnedInks.insert(key, index);
-    return index;
-}
-
-std::int32_t TCanvas::NewTurnedInk(ShapedFont& In, int Escapement, quint32 Glyph)
-{
     ++shapedTexts_;
     ++In.Units;
     const TGlyphOutline& outline = KeptOutline(In.GlyphOutlines, In.Raw, Glyph);
@@ -1839,8 +1832,10 @@ std::int32_t TCanvas::NewTurnedInk(ShapedFont& In, int Escapement, quint32 Glyph
     turn.rotate(-Escapement / 10.0);
     thread_local std::vector<TGlyphOutline::Span> spans;
     spans.clear();
-    if (!outline.Spans(turn, 4 * LargestCachedPixels + 8, spans))
+    if (!outline.Spans(turn, 4 * LargestCachedPixels + 8, spans)) {
+        In.TurnedInks.insert(key, NoKeptInk);
         return NoKeptInk;
+    }
     GlyphInk out;
     out.First = std::uint32_t(In.TurnedRuns.size());
     for (const TGlyphOutline::Span& r : spans)
@@ -1848,7 +1843,9 @@ std::int32_t TCanvas::NewTurnedInk(ShapedFont& In, int Escapement, quint32 Glyph
     out.Count = std::uint32_t(In.TurnedRuns.size()) - out.First;
     out.SpanRuns(In.TurnedRuns.data() + out.First, In.TurnedRuns.data() + In.TurnedRuns.size());
     In.TurnedList.push_back(out);
-    return std::int32_t(In.TurnedList.size()) - 1;
+    const std::int32_t index = std::int32_t(In.TurnedList.size()) - 1;
+    In.TurnedInks.insert(key, index);
+    return index;
 }
 
 bool TCanvas::TurnedCell(int Escapement, const QTransform& Turn, int Width, int Height, std::uint32_t& First,

@@ -204,14 +204,12 @@ private:
     bool KeepInk(ShapedFont& In, quint32 Glyph, int Fx, int Fy, GlyphInk& Out);
     bool KeepInkRuns(ShapedFont& In, quint32 Glyph, int Fx, int Fy);
     // A turned glyph's ink, kept by font, turn and glyph (set from its
-    // outline once for each turn: a text's glyphs repeat at its turn):
-    // its index in the font's list of them, negative when it cannot be
-    // kept; and a turned text's pixels set from its cell's runs and its
-    // glyphs' ink, false when the text must be set on a scratch surface
-    // instead.
+    // outline once for each turn, whichever route asks: a text's glyphs
+    // repeat at its turn): its index in the font's list of them, negative
+    // when it cannot be kept; and a turned text's pixels set from its
+    // cell's runs and its glyphs' ink, false when the text must be set on
+    // a scratch surface instead.
     std::int32_t TurnedInk(ShapedFont& In, int Escapement, quint32 Glyph);
-    // The same made anew, without looking for it.
-    std::int32_t NewTurnedInk(ShapedFont& In, int Escapement, quint32 Glyph);
     // A turned text's cell of that size, kept by turn and size, as runs in
     // the kept cells' pool from the anchor; false when it cannot be kept.
     bool TurnedCell(int Escapement, const QTransform& Turn, int Width, int Height, std::uint32_t& First,
