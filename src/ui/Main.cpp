@@ -82,6 +82,10 @@ std::array<TToolRoutines, ToolModeCount>& ToolRoutines()
 
 namespace {
 
+// How long a progress bar waits before its first painting; work shorter
+// than that never shows it painted.
+constexpr qint64 kProgressPaintDelayMs = 100;
+
 // The client area below the bars: Paper follows its size unless a drag has
 // taken Paper along; a resize tells the window.
 class TScrollBox : public QWidget {
@@ -607,16 +611,26 @@ void TMainForm::OnProgress(int PercentProgress)
 {
     if (PercentProgress >= 100) {
         ProgressBar->hide();
+        ProgressBar->setUpdatesEnabled(true);
         return;
     }
     // A shown bar repaints itself at once when what it shows changes.
     ProgressBar->setValue(PercentProgress);
     if (!ProgressBar->isVisible()) {
+        // Shown now, painted a moment later: the work that reports mostly
+        // starts just after the window sent a whole picture to the display,
+        // and painting anything over that picture first waits until the
+        // display server has taken it in (tens of milliseconds on a virtual
+        // display, with the work standing still).
+        ProgressBar->setUpdatesEnabled(false);
         ProgressBar->show();
         // The work that reports runs without the event loop: the bar gets
         // its place in the status panel now, not after the work.
         if (QLayout* l = ZoomPanel->layout())
             l->activate();
+        progressShown_.start();
+    } else if (!ProgressBar->updatesEnabled() && progressShown_.elapsed() >= kProgressPaintDelayMs) {
+        ProgressBar->setUpdatesEnabled(true);
         ProgressBar->repaint();
     }
 }

@@ -11,6 +11,7 @@
 #include "ui/Paper.h"
 #include "ui/SpeedButton.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
@@ -309,6 +310,8 @@ private:
     std::unique_ptr<QtUserPrompt> prompt_;
     bool shown_ = false;
     bool closed_ = false;
+    // Since the progress bar was shown, until its first painting.
+    QElapsedTimer progressShown_;
     int busyDepth_ = 0;
     int paperCursor_ = -2;
 };

@@ -3,6 +3,8 @@
 #include "platform/AppPaths.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QIconEngine>
 #include <QMouseEvent>
@@ -72,20 +74,41 @@ private:
     std::shared_ptr<QSvgRenderer> renderer_;
 };
 
+// The program's pictures by their names in lower case (a name is matched
+// whatever its case), the first folder that has one giving it. A window
+// asks for a picture for each of its hundred buttons, most of which have
+// none: the folders are read once, not once for every button.
+const QHash<QString, QString>& ProgramIcons()
+{
+    static QString readFor;
+    static QHash<QString, QString> icons;
+    const QString prog = AppPaths::ProgramDir();
+    const QStringList dirs{AppPaths::DataDir(), prog, prog + QStringLiteral("/../share/tervanda")};
+    const QString key = dirs.join(QLatin1Char('\n'));
+    if (key == readFor)
+        return icons;
+    readFor = key;
+    icons.clear();
+    for (const QString& dir : dirs) {
+        const QString folder = AppPaths::FindCaseInsensitive(dir, QStringLiteral("icons"));
+        if (folder.isEmpty())
+            continue;
+        const QDir d(folder);
+        for (const QString& f : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (f.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) && !icons.contains(f.toLower()))
+                icons.insert(f.toLower(), d.filePath(f));
+        }
+    }
+    return icons;
+}
+
 } // namespace
 
 QIcon ProgramIcon(const QString& Name)
 {
     // The pictures are part of the program, not of the user's data: a data
     // folder set elsewhere does not hide them.
-    const QString file = QStringLiteral("icons/") + Name + QStringLiteral(".svg");
-    const QString prog = AppPaths::ProgramDir();
-    QString path;
-    for (const QString& dir : {AppPaths::DataDir(), prog, prog + QStringLiteral("/../share/tervanda")}) {
-        path = AppPaths::FindCaseInsensitive(dir, file);
-        if (!path.isEmpty())
-            break;
-    }
+    const QString path = ProgramIcons().value((Name + QStringLiteral(".svg")).toLower());
     if (path.isEmpty())
         return QIcon();
     auto renderer = std::make_shared<QSvgRenderer>(path);

@@ -29,6 +29,7 @@
 #include <QStatusTipEvent>
 #include <QComboBox>
 #include <QToolBar>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -250,6 +251,26 @@ TEST_F(MainFormTest, MainWindowZoomPercentProgressAndStatusTips)
     form->OnProgress(99);
     EXPECT_TRUE(form->ProgressBar->isVisible());
     EXPECT_EQ(form->ProgressBar->value(), 99);
+    form->OnProgress(100);
+    EXPECT_FALSE(form->ProgressBar->isVisible());
+
+    // The bar is shown at the first report and painted from the first
+    // report a moment after it; work that ends sooner leaves no bar that
+    // stays unpainted the next time.
+    form->OnProgress(5);
+    EXPECT_TRUE(form->ProgressBar->isVisible());
+    EXPECT_FALSE(form->ProgressBar->updatesEnabled());
+    form->OnProgress(100);
+    EXPECT_FALSE(form->ProgressBar->isVisible());
+    EXPECT_TRUE(form->ProgressBar->updatesEnabled());
+    form->OnProgress(10);
+    form->OnProgress(20);
+    EXPECT_FALSE(form->ProgressBar->updatesEnabled());
+    QThread::msleep(150);
+    form->OnProgress(30);
+    EXPECT_TRUE(form->ProgressBar->isVisible());
+    EXPECT_TRUE(form->ProgressBar->updatesEnabled());
+    EXPECT_EQ(form->ProgressBar->value(), 30);
     form->OnProgress(100);
     EXPECT_FALSE(form->ProgressBar->isVisible());
 
