@@ -82,9 +82,10 @@ std::array<TToolRoutines, ToolModeCount>& ToolRoutines()
 
 namespace {
 
-// How long a progress bar waits before its first painting; work shorter
-// than that never shows it painted.
-constexpr qint64 kProgressPaintDelayMs = 100;
+// A progress bar is painted this long after it is shown and then at most
+// this often: ten times a second follows the work as well as every percent
+// does, and each painting waits for the display (see OnProgress).
+constexpr qint64 kProgressPaintEveryMs = 100;
 
 // The client area below the bars: Paper follows its size unless a drag has
 // taken Paper along; a resize tells the window.
@@ -614,24 +615,25 @@ void TMainForm::OnProgress(int PercentProgress)
         ProgressBar->setUpdatesEnabled(true);
         return;
     }
-    // A shown bar repaints itself at once when what it shows changes.
+    // The bar does not repaint itself as its value changes; it is painted
+    // below. Each painting over what the window last sent to the display
+    // first waits until the display server has taken that in, with the work
+    // standing still meanwhile: tens of milliseconds after the window's
+    // whole picture, which the work that reports mostly starts just after.
+    ProgressBar->setUpdatesEnabled(false);
     ProgressBar->setValue(PercentProgress);
     if (!ProgressBar->isVisible()) {
-        // Shown now, painted a moment later: the work that reports mostly
-        // starts just after the window sent a whole picture to the display,
-        // and painting anything over that picture first waits until the
-        // display server has taken it in (tens of milliseconds on a virtual
-        // display, with the work standing still).
-        ProgressBar->setUpdatesEnabled(false);
         ProgressBar->show();
         // The work that reports runs without the event loop: the bar gets
         // its place in the status panel now, not after the work.
         if (QLayout* l = ZoomPanel->layout())
             l->activate();
-        progressShown_.start();
-    } else if (!ProgressBar->updatesEnabled() && progressShown_.elapsed() >= kProgressPaintDelayMs) {
+        progressPainted_.start();
+    } else if (progressPainted_.elapsed() >= kProgressPaintEveryMs) {
         ProgressBar->setUpdatesEnabled(true);
         ProgressBar->repaint();
+        ProgressBar->setUpdatesEnabled(false);
+        progressPainted_.start();
     }
 }
 

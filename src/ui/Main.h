@@ -310,8 +310,8 @@ private:
     std::unique_ptr<QtUserPrompt> prompt_;
     bool shown_ = false;
     bool closed_ = false;
-    // Since the progress bar was shown, until its first painting.
-    QElapsedTimer progressShown_;
+    // Since the progress bar was shown or last painted.
+    QElapsedTimer progressPainted_;
     int busyDepth_ = 0;
     int paperCursor_ = -2;
 };

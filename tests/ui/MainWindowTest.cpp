@@ -254,25 +254,38 @@ TEST_F(MainFormTest, MainWindowZoomPercentProgressAndStatusTips)
     form->OnProgress(100);
     EXPECT_FALSE(form->ProgressBar->isVisible());
 
-    // The bar is shown at the first report and painted from the first
-    // report a moment after it; work that ends sooner leaves no bar that
-    // stays unpainted the next time.
-    form->OnProgress(5);
-    EXPECT_TRUE(form->ProgressBar->isVisible());
-    EXPECT_FALSE(form->ProgressBar->updatesEnabled());
+    // The bar is shown at the first report, painted from the first report
+    // a moment later and then at most that often, whatever the reports
+    // say meanwhile; hidden, it is painted as any widget again.
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    form->ProgressBar->installEventFilter(&counter);
+    const struct {
+        int percent;
+        int sleepBeforeMs;
+        bool shown;
+        int paints;
+    } steps[] = {{5, 0, true, 0},    {6, 0, true, 0},    {7, 150, true, 1},   {8, 0, true, 1},
+                 {9, 0, true, 1},    {10, 150, true, 2}, {100, 0, false, 2},  {20, 0, true, 2},
+                 {100, 0, false, 2}, {30, 150, true, 2}, {31, 150, true, 3}};
+    for (const auto& st : steps) {
+        QThread::msleep(st.sleepBeforeMs);
+        form->OnProgress(st.percent);
+        EXPECT_EQ(form->ProgressBar->isVisible(), st.shown) << st.percent;
+        EXPECT_EQ(counter.paints, st.paints) << st.percent;
+        if (st.shown) {
+            EXPECT_EQ(form->ProgressBar->value(), st.percent);
+        }
+    }
     form->OnProgress(100);
-    EXPECT_FALSE(form->ProgressBar->isVisible());
+    form->ProgressBar->removeEventFilter(&counter);
     EXPECT_TRUE(form->ProgressBar->updatesEnabled());
-    form->OnProgress(10);
-    form->OnProgress(20);
-    EXPECT_FALSE(form->ProgressBar->updatesEnabled());
-    QThread::msleep(150);
-    form->OnProgress(30);
-    EXPECT_TRUE(form->ProgressBar->isVisible());
-    EXPECT_TRUE(form->ProgressBar->updatesEnabled());
-    EXPECT_EQ(form->ProgressBar->value(), 30);
-    form->OnProgress(100);
-    EXPECT_FALSE(form->ProgressBar->isVisible());
 
     QStatusTipEvent tip(form->RefreshBtn->statusTip());
     QApplication::sendEvent(form->RefreshBtn, &tip);
