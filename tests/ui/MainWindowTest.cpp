@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QStatusTipEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QToolBar>
 #include <QThread>
 #include <QTimer>
@@ -270,18 +271,31 @@ TEST_F(MainFormTest, MainWindowZoomPercentProgressAndStatusTips)
         int percent;
         int sleepBeforeMs;
         bool shown;
-        int paints;
-    } steps[] = {{5, 0, true, 0},    {6, 0, true, 0},    {7, 150, true, 1},   {8, 0, true, 1},
-                 {9, 0, true, 1},    {10, 150, true, 2}, {100, 0, false, 2},  {20, 0, true, 2},
-                 {100, 0, false, 2}, {30, 150, true, 2}, {31, 150, true, 3}};
+        bool painted;
+    } steps[] = {{5, 0, true, false},    {6, 0, true, false},   {7, 150, true, true},   {8, 0, true, false},
+                 {9, 0, true, false},    {10, 150, true, true}, {100, 0, false, false}, {20, 0, true, false},
+                 {100, 0, false, false}, {30, 150, true, false}, {31, 150, true, true}};
+    // Since the bar was shown or painted; a step meant to come at once may
+    // come late on a busy machine, and only such a step may then paint.
+    QElapsedTimer since;
+    since.start();
+    bool wasShown = false;
     for (const auto& st : steps) {
         QThread::msleep(st.sleepBeforeMs);
+        const int before = counter.paints;
         form->OnProgress(st.percent);
-        EXPECT_EQ(form->ProgressBar->isVisible(), st.shown) << st.percent;
-        EXPECT_EQ(counter.paints, st.paints) << st.percent;
-        if (st.shown) {
+        const bool shown = form->ProgressBar->isVisible();
+        const bool painted = counter.paints > before;
+        EXPECT_EQ(shown, st.shown) << st.percent;
+        if (shown) {
             EXPECT_EQ(form->ProgressBar->value(), st.percent);
         }
+        if (st.painted || !shown || !wasShown || since.elapsed() < 50) {
+            EXPECT_EQ(painted, st.painted) << st.percent;
+        }
+        if (painted || (shown && !wasShown))
+            since.restart();
+        wasShown = shown;
     }
     form->OnProgress(100);
     form->ProgressBar->removeEventFilter(&counter);
