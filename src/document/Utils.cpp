@@ -456,7 +456,6 @@ QSizeF TextSizePixels(const TFont& Font, const QString& Text, double dpi)
     return QSizeF(*width, m.Height);
 }
 
-
 } // namespace
 
 double TextWidthOnMap(const TFont& Font, int Scale, const QString& Text)

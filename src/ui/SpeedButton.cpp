@@ -95,8 +95,9 @@ const QHash<QString, QString>& ProgramIcons()
             continue;
         const QDir d(folder);
         for (const QString& f : d.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (f.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) && !icons.contains(f.toLower()))
-                icons.insert(f.toLower(), d.filePath(f));
+            const QString name = f.toLower();
+            if (name.endsWith(QStringLiteral(".svg")) && !icons.contains(name))
+                icons.insert(name, d.filePath(f));
         }
     }
     return icons;
