@@ -13,6 +13,10 @@
 # environment: BENCH_CORE   the core the program runs on (none: any)
 #              OPEN_SCREEN  the virtual screen, default 1600x1200x24
 #              OPEN_SETTLE  seconds without CPU that end the open, default 1
+#              OPEN_BEFORE  a command run before each open, outside its
+#                           measure (scripts/bench.sh measures there what
+#                           the open is set beside, so that both meet the
+#                           machine in the same minute)
 # Prints two lines per run ("open K: first title: T", the window's title
 # when it was first seen, and "open K: window S s, picture S s, cpu S s") and
 # last "best: picture S s cpu S s window S s stalls N" (best of the runs
@@ -25,6 +29,13 @@ source "$here/../tests/ui/real_window_lib.sh"
 session() {
     local run pid out best_p="" best_c="" best_w="" stalls=0 failed=0 wid n
     for run in $(seq 1 "$runs"); do
+        if [ -n "${OPEN_BEFORE:-}" ]; then
+            bash -c "$OPEN_BEFORE" || {
+                rw_fail "run $run: the command before the open failed"
+                failed=1
+                continue
+            }
+        fi
         out=$(OPEN_LOG=$home/program.log OPEN_FIRST_TITLE=$home/title python3 "$here/open_window_watch.py" "$home/pid" "${OPEN_SETTLE:-1}" 600 \
             ${pin:+taskset -c "$pin"} "$exe" "$map") || {
             rw_fail "run $run: the open was not measured; the program wrote:"

@@ -54,19 +54,40 @@ python3 bench/report.py "$work" "$read_s" "$(stat -c %s "$work/map.tvd")" "$obje
 # The open of the same map as the user meets it (bench/open_window.sh): the
 # real tvdview process with the map on its command line, on the xcb
 # platform inside a private virtual X server, with the shipped settings,
-# from its start to its first complete picture; best of three runs, as the
-# dump above (a shared machine's page clearing alone varies by half a
-# second from run to run), on the same core. Beside it the open inside the
-# benchmark's own window (bench_openwindow, offscreen: reading, the steps
-# after it, the first drawing), for information. Both against the map
-# reader alone (the whole `tvdtool dump` process above) plus one redraw of
-# the whole map (BM_GenMapZoomAll of bench_index). Target of the real
-# window: at most 1.3.
+# from its start to its first complete picture, on the same core. It is set
+# beside the map reader alone (the whole `tvdtool dump` process) plus one
+# redraw of the whole map (BM_GenMapZoomAll of bench_index), and those two
+# are measured again right before each open: on a shared machine the speed
+# of the same work changes from minute to minute, and the memory a process
+# takes costs several times more to clear when nothing used it in the last
+# seconds (a dump run right after a dump finds it ready; an open run
+# minutes after the dumps above would not). Best of three rounds for each.
+# Target: at most 1.3. Beside it the open inside the benchmark's own window
+# (bench_openwindow, offscreen: reading, the steps after it, the first
+# drawing) against the figures above, for information.
 real_s=
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  export -p >"$work/env.sh"
+  : >"$work/beside.txt"
+  q() { printf %q "$1"; }
+  # Run by open_window.sh before each open, in this script's own
+  # environment (not the open's fresh home and display).
+  cat >"$work/beside.sh" <<BESIDE
+source $(q "$work/env.sh")
+set -euo pipefail
+s=\$(date +%s.%N)
+taskset -c $core $(q "$PWD/$tool") dump $(q "$work/map.tvd") >/dev/null 2>&1
+e=\$(date +%s.%N)
+echo "dump \$(python3 -c 'import sys; print(float(sys.argv[1]) - float(sys.argv[2]))' "\$e" "\$s")" >>$(q "$work/beside.txt")
+taskset -c $core $(q "$PWD/build-bench/bin/bench_index") --benchmark_filter='^BM_GenMapZoomAll/1000000\$' \\
+  --benchmark_repetitions=1 --benchmark_format=json 2>/dev/null \\
+  | python3 -c 'import json, sys; b = json.load(sys.stdin)["benchmarks"][0]; assert b["time_unit"] == "ms"; print("zoom-all", b["real_time"] / 1000)' \\
+  >>$(q "$work/beside.txt")
+BESIDE
   # Shown through this script's own standard error: a tee to /dev/stderr
   # would open it afresh and empty a file it is sent to.
-  opens=$(BENCH_CORE=$core bash bench/open_window.sh build-bench/bin/tvdview "$work/map.tvd" 3 || true)
+  opens=$(OPEN_BEFORE="env -i bash $(q "$work/beside.sh")" BENCH_CORE=$core \
+    bash bench/open_window.sh build-bench/bin/tvdview "$work/map.tvd" 3 || true)
   echo "$opens" >&2
   real_s=$(echo "$opens" | sed -n 's/^best: picture \([0-9.]*\) s cpu \([0-9.]*\) s.*/\1 \2/p')
 fi
@@ -86,22 +107,31 @@ def seconds(binary, prefix):
     return None
 opened = seconds("bench_openwindow", "BM_OpenGenMapInWindow")
 redraw = seconds("bench_index", "BM_GenMapZoomAll/1000000")
-if redraw is None:
-    print("open of tvdtool gen %d: not measured (bench_index/BM_GenMapZoomAll must run)" % objects)
-    sys.exit(0)
-def report(label, took, info, extra=""):
-    ratio = took / (read_s + redraw)
+beside = {"dump": [], "zoom-all": []}
+path = os.path.join(work, "beside.txt")
+if os.path.exists(path):
+    with open(path) as f:
+        for line in f:
+            what, value = line.rsplit(None, 1)
+            beside[what].append(float(value))
+def report(label, took, info, dump, zoom, extra=""):
+    ratio = took / (dump + zoom)
     verdict = "for information" if info else "met" if ratio <= 1.3 else "NOT MET"
     if objects != 1000000:
         verdict = "for information: BM_GenMapZoomAll draws 1000000 objects"
     print("%-58s %.3f s%s / (dump %.3f s + zoom-all %.3f s) = ratio %.2f (target <= 1.3: %s)"
-          % (label, took, extra, read_s, redraw, ratio, verdict))
+          % (label, took, extra, dump, zoom, ratio, verdict))
+label = "real-window open of tvdtool gen %d" % objects
 if real is None:
-    print("%-58s not measured (Xvfb and xdotool are needed)" % ("real-window open of tvdtool gen %d" % objects))
+    print("%-58s not measured (Xvfb and xdotool are needed, and a complete picture)" % label)
+elif not beside["dump"] or not beside["zoom-all"]:
+    print("%-58s %.3f s: the dump and the redraw beside it were not measured" % (label, real[0]))
 else:
-    report("real-window open of tvdtool gen %d" % objects, real[0], False, " (CPU %.3f s)" % real[1])
-if opened is not None:
-    report("open of tvdtool gen %d in the offscreen window" % objects, opened, True)
+    print("measured right before each open: dump %s s; zoom-all %s s"
+          % (", ".join("%.3f" % v for v in beside["dump"]), ", ".join("%.3f" % v for v in beside["zoom-all"])))
+    report(label, real[0], False, min(beside["dump"]), min(beside["zoom-all"]), " (CPU %.3f s)" % real[1])
+if opened is not None and redraw is not None:
+    report("open of tvdtool gen %d in the offscreen window" % objects, opened, True, read_s, redraw)
 PY
 
 # The terrain triangulation as the user meets it: the whole `tvdtool
