@@ -299,6 +299,10 @@ namespace {
 // A pooled glyph whose ink was not looked for yet; one whose ink cannot be
 // kept.
 constexpr std::int32_t NoInk = -1, NoKeptInk = -2;
+// In the quick texts' tables of turned ink: the glyph sets no pixel at
+// that turn (most of them, in the one-pixel labels of a whole large map),
+// known without a look at its ink.
+constexpr std::int32_t EmptyInk = -3;
 
 // The characters of ASCII, Latin-1 and Latin Extended-A (the Polish
 // letters among them) as a font lays each out alone (one glyph at the
@@ -374,9 +378,12 @@ struct TCanvas::ShapedFont {
     std::vector<GlyphInk> TurnedList;
     std::vector<GlyphInk::Run> TurnedRuns;
     // The same for the quick characters, by turn and character (NoInk
-    // before it is looked for): a map's words are turned every way, and
-    // each of their letters is looked for at every drawing.
-    std::unordered_map<int, std::vector<std::int32_t>> QuickTurns;
+    // before it is looked for, EmptyInk when it sets no pixel): a map's
+    // words are turned every way, and each of their letters is looked for
+    // at every drawing. The tables of all turns lie in one pool, each
+    // found by its turn: a redraw looks one up for every turned text.
+    QHash<int, std::uint32_t> QuickTurns;
+    std::vector<std::int32_t> QuickTurnTables;
     QuickFont Quick;
     std::size_t Units = 0;
     void Clear()
@@ -387,6 +394,7 @@ struct TCanvas::ShapedFont {
         TurnedList.clear();
         TurnedRuns.clear();
         QuickTurns.clear();
+        QuickTurnTables.clear();
         Texts.clear();
         Entries.clear();
         Glyphs.clear();
@@ -506,7 +514,7 @@ struct TCanvas::RenderedTexts {
         std::uint32_t First = 0;
         std::uint32_t Count = 0;
     };
-    std::unordered_map<std::uint64_t, CellRuns> Cells;
+    QHash<std::uint64_t, CellRuns> Cells;
     std::vector<TextPixels::Run> CellPool;
     std::size_t Runs = 0;
     QImage Scratch;
@@ -1335,9 +1343,13 @@ bool TCanvas::QuickText(const TLogFont& F, const LogFontEntry& Font, const QStri
     std::uint32_t cellFirst = 0, cellCount = 0;
     if (solid && !TurnedCell(F.Escapement, turn, width, in.Height, cellFirst, cellCount))
         return false;
-    auto turned = in.QuickTurns.find(F.Escapement);
-    if (turned == in.QuickTurns.end()) {
-        turned = in.QuickTurns.try_emplace(F.Escapement, std::size_t(QuickFont::Count), NoInk).first;
+    std::uint32_t table = 0;
+    if (const auto found = in.QuickTurns.constFind(F.Escapement); found != in.QuickTurns.cend()) {
+        table = *found;
+    } else {
+        table = std::uint32_t(in.QuickTurnTables.size());
+        in.QuickTurns.insert(F.Escapement, table);
+        in.QuickTurnTables.resize(in.QuickTurnTables.size() + std::size_t(QuickFont::Count), NoInk);
         // What the table takes, in the units of what is kept.
         constexpr std::size_t units = QuickFont::Count * sizeof(std::int32_t) / 100;
         shapedTexts_ += units;
@@ -1345,11 +1357,15 @@ bool TCanvas::QuickText(const TLogFont& F, const LogFontEntry& Font, const QStri
     }
     std::array<std::int32_t, QuickFont::Longest> inks;
     std::array<QPoint, QuickFont::Longest> origins;
+    std::int32_t* const turned = in.QuickTurnTables.data() + table;
     for (std::size_t k = 0; k < count; ++k) {
-        std::int32_t& index = turned->second[std::size_t(placed[k].Index)];
-        if (index == NoInk)
+        std::int32_t& index = turned[std::size_t(placed[k].Index)];
+        if (index == NoInk) {
             index = TurnedInk(in, F.Escapement, in.Quick.Singles[std::size_t(placed[k].Index)].Glyph);
-        if (index < 0)
+            if (index >= 0 && in.TurnedList[std::size_t(index)].Count == 0)
+                index = EmptyInk;
+        }
+        if (index < 0 && index != EmptyInk)
             return false;
         inks[k] = index;
         const QPointF origin = TurnedOrigin(turn, QPointF(placed[k].X, 0), in.Ascent);
@@ -1363,6 +1379,8 @@ bool TCanvas::QuickText(const TLogFont& F, const LogFontEntry& Font, const QStri
     }
     const GlyphInk::Run* const runs = in.TurnedRuns.data();
     for (std::size_t k = 0; k < count; ++k) {
+        if (inks[k] == EmptyInk)
+            continue;
         const GlyphInk& g = in.TurnedList[std::size_t(inks[k])];
         const long long ox = (long long)X + origins[k].x(), oy = (long long)Y + origins[k].y();
         SetRuns(bits, bpl, w, h, ox, oy, runs + g.First, runs + g.First + g.Count, ink, g.Within(ox, oy, w, h));
@@ -1855,9 +1873,9 @@ bool TCanvas::TurnedCell(int Escapement, const QTransform& Turn, int Width, int 
     const std::uint64_t key = TurnedKey(Escapement, std::uint32_t(Width) << 12 | std::uint32_t(Height));
     auto cell = kept.Cells.find(key);
     if (cell == kept.Cells.end()) {
-        cell = kept.Cells.try_emplace(key).first;
-        cell->second.First = std::uint32_t(kept.CellPool.size());
-        cell->second.Count = NotKept;
+        cell = kept.Cells.insert(key, {});
+        cell->First = std::uint32_t(kept.CellPool.size());
+        cell->Count = NotKept;
         QRect box;
         if (TurnedBox(Width, Height, Escapement, box)) {
             QImage& scratch = ClearedScratch(kept.TurnedScratch, box.size(), *static_cast<QImage*>(device_));
@@ -1870,15 +1888,15 @@ bool TCanvas::TurnedCell(int Escapement, const QTransform& Turn, int Width, int 
                 p.fillRect(QRect(0, 0, Width, Height), QColor::fromRgb(CellColour));
             }
             if (ScanRuns(scratch, box.size(), anchor, CellColour, kept.CellPool)) {
-                cell->second.Count = std::uint32_t(kept.CellPool.size()) - cell->second.First;
-                kept.Runs += cell->second.Count;
+                cell->Count = std::uint32_t(kept.CellPool.size()) - cell->First;
+                kept.Runs += cell->Count;
             } else {
-                kept.CellPool.resize(cell->second.First);
+                kept.CellPool.resize(cell->First);
             }
         }
     }
-    First = cell->second.First;
-    Count = cell->second.Count;
+    First = cell->First;
+    Count = cell->Count;
     return Count != NotKept;
 }
 

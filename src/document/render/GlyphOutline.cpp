@@ -27,10 +27,26 @@ struct Crossing {
     int Dir;
 };
 
+// Floor and ceiling of a value well within int's range (the outline's
+// points are checked against a limit first), without the library's calls:
+// a turned glyph's ink is made for every new turn of every glyph, and
+// these ran several times per point and edge.
+inline int FloorOf(double X)
+{
+    const int i = int(X);
+    return i > X ? i - 1 : i;
+}
+
+inline int CeilOf(double X)
+{
+    const int i = int(X);
+    return i < X ? i + 1 : i;
+}
+
 // The first pixel whose centre is at or right of X.
 inline int FirstCentreFrom(double X)
 {
-    return int(std::ceil(X - 0.5));
+    return CeilOf(X - 0.5);
 }
 
 void AddCubic(std::vector<QPointF>& Points, QPointF P0, QPointF P1, QPointF P2, QPointF P3)
@@ -99,6 +115,8 @@ bool TGlyphOutline::Spans(const QTransform& Map, int Limit, std::vector<Span>& O
 {
     if (points_.empty())
         return true;
+    // Points within it keep a 1/64 pixel in an int.
+    Limit = std::min(Limit, 1 << 24);
     const double m11 = Map.m11(), m12 = Map.m12(), m21 = Map.m21(), m22 = Map.m22(), dx = Map.dx(), dy = Map.dy();
     thread_local std::vector<QPointF> mapped;
     thread_local std::vector<Edge> edges;
@@ -112,7 +130,7 @@ bool TGlyphOutline::Spans(const QTransform& Map, int Limit, std::vector<Span>& O
             return false;
         // On the 1/64 pixel grid the painter's rasteriser works on, so
         // that an outline it would fill gives the same pixels here.
-        mapped[i] = QPointF(std::floor(x * 64 + 0.5) / 64, std::floor(y * 64 + 0.5) / 64);
+        mapped[i] = QPointF(FloorOf(x * 64 + 0.5) / 64.0, FloorOf(y * 64 + 0.5) / 64.0);
     }
     edges.clear();
     std::uint32_t start = 0;

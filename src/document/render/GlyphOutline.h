@@ -30,8 +30,8 @@ public:
     // the top, each row's from the left, touching spans joined. A pixel is
     // inside when its centre is (the left and top edges of the outline
     // count, the right and bottom ones do not). Nothing is set beyond
-    // Limit pixels from the origin in any direction: false then, and Out
-    // holds what it held before.
+    // Limit pixels from the origin in any direction (at most 2^24): false
+    // then, and Out holds what it held before.
     bool Spans(const QTransform& Map, int Limit, std::vector<Span>& Out) const;
 
 private:
