@@ -5,7 +5,8 @@
 # while. Passes when the window is on the screen before the map was read
 # (its title does not name the map yet), and the picture the
 # open leaves is the one a fresh redraw of the whole map gives (an open
-# that stopped half way, idle, fails).
+# that stopped half way, idle, fails). The command scripts/bench.sh runs
+# before each open (OPEN_BEFORE) must have run, once.
 #
 # usage: real_window_open.sh TVDVIEW TVDTOOL [OBJECTS]
 set -euo pipefail
@@ -16,7 +17,8 @@ objects=${3:-100000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$tool" gen "$objects" "$work/gen.tvd" >/dev/null 2>&1
-out=$(OPEN_STALL_DIR=$work bash "$here/../../bench/open_window.sh" "$exe" "$work/gen.tvd" 1) || {
+out=$(OPEN_BEFORE="echo before >>$(printf %q "$work/before.txt")" OPEN_STALL_DIR=$work \
+    bash "$here/../../bench/open_window.sh" "$exe" "$work/gen.tvd" 1) || {
     echo "$out"
     cat "$work"/open_window_stall_*.txt 2>/dev/null | head -n 80 >&2 || true
     echo "real_window_open: the open was not measured or stopped before its picture" >&2
@@ -27,6 +29,10 @@ read -r window picture <<<"$(echo "$out" | sed -n 's/^open 1: window \([0-9.]*\)
 title=$(echo "$out" | sed -n 's/^open 1: first title: //p')
 if [ -z "$window" ] || [ -z "$picture" ] || [ -z "$title" ]; then
     echo "real_window_open: no figures or no title in the output" >&2
+    exit 1
+fi
+if [ "$(cat "$work/before.txt" 2>/dev/null)" != before ]; then
+    echo "real_window_open: the command before the open did not run once" >&2
     exit 1
 fi
 # The title names the map once it was read: a window that came with the
