@@ -130,8 +130,11 @@ else:
     print("measured right before each open: dump %s s; zoom-all %s s"
           % (", ".join("%.3f" % v for v in beside["dump"]), ", ".join("%.3f" % v for v in beside["zoom-all"])))
     report(label, real[0], False, min(beside["dump"]), min(beside["zoom-all"]), " (CPU %.3f s)" % real[1])
+label = "open of tvdtool gen %d in the offscreen window" % objects
 if opened is not None and redraw is not None:
-    report("open of tvdtool gen %d in the offscreen window" % objects, opened, True, read_s, redraw)
+    report(label, opened, True, read_s, redraw)
+elif opened is not None:
+    print("%-58s %.3f s: no ratio (bench_index/BM_GenMapZoomAll did not run)" % (label, opened))
 PY
 
 # The terrain triangulation as the user meets it: the whole `tvdtool
