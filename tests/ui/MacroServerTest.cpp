@@ -584,6 +584,9 @@ TEST_F(MacroServerTest, MacroUnknownAndIncompleteAreAnsweredError)
         Disturb();
         const TRaw r = Raw(c.bytes, true);
         ++expectedRuns;
+        // A macro cut off by the end of its stream runs after its
+        // connection is closed: nothing is there to wait for its answer.
+        EXPECT_TRUE(SpinUntil([&] { return ends == expectedRuns; }, 3000));
         EXPECT_TRUE(r.Closed);
         EXPECT_EQ(r.Answer, c.answered ? QByteArray(c.reply) + "\r\n" : QByteArray());
         EXPECT_EQ(runs, expectedRuns);
