@@ -7,10 +7,12 @@
 #include "document/objects/Tnode.h"
 #include "platform/AtomicFile.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/PolishCount.h"
 #include "platform/UserPrompt.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -71,7 +73,8 @@ TImportScope* InnermostImport = nullptr;
 
 } // namespace
 
-TImportScope::TImportScope(const QString& FileName) : file_(FileName), outer_(InnermostImport)
+TImportScope::TImportScope(const QString& FileName)
+    : file_(FileName), objectsBefore_(MapObjects ? MapObjects->Count() : 0), outer_(InnermostImport)
 {
     InnermostImport = this;
 }
@@ -81,10 +84,25 @@ TImportScope::~TImportScope()
     InnermostImport = outer_;
 }
 
+QString TImportScope::Told() const
+{
+    QStringList parts;
+    if (passedOver_ > 0)
+        parts << PassedOverText(file_, passedOver_);
+    if (!endedEarly_.isEmpty()) {
+        const int now = MapObjects ? MapObjects->Count() : 0;
+        parts << EndedEarlyText(file_, endedEarly_, std::max(0, now - objectsBefore_));
+    }
+    return parts.join(QStringLiteral("\r\n"));
+}
+
 void TImportScope::TellPassedOver()
 {
-    if (passedOver_ > 0 && !told_)
-        ShowError(PassedOverText(file_, passedOver_));
+    if (!told_) {
+        const QString text = Told();
+        if (!text.isEmpty())
+            ShowError(text);
+    }
     told_ = true;
 }
 
@@ -92,6 +110,19 @@ void PassOverLine()
 {
     if (InnermostImport)
         ++InnermostImport->passedOver_;
+}
+
+void ImportEndedEarly(const QString& Where)
+{
+    if (InnermostImport && InnermostImport->endedEarly_.isEmpty())
+        InnermostImport->endedEarly_ = Where.isEmpty() ? QStringLiteral("koniec pliku") : Where;
+}
+
+QString EndedEarlyText(const QString& FileName, const QString& Where, long long Kept)
+{
+    return QStringLiteral("Plik %1 jest niepełny (%2). Wczytano tylko to, co w nim całe: %3.")
+        .arg(QDir::toNativeSeparators(FileName), Where,
+             PolishCount(Kept, QStringLiteral("obiekt"), QStringLiteral("obiekty"), QStringLiteral("obiektów")));
 }
 
 QString ImportFileName()
@@ -158,9 +189,12 @@ bool HasC0ControlCharacters(const QString& Text)
 QString NothingReadText(const QString& FileName)
 {
     QString text = QStringLiteral("W pliku %1 nie ma niczego, co można wczytać").arg(QDir::toNativeSeparators(FileName));
-    // Every line passed over: the one message says so too.
-    if (InnermostImport && InnermostImport->PassedOver() > 0 && !InnermostImport->told_) {
-        text += QStringLiteral("\r\n") + PassedOverText(FileName, InnermostImport->PassedOver());
+    // Every line passed over, or a file cut before anything whole: the one
+    // message says so too.
+    if (InnermostImport && !InnermostImport->told_) {
+        const QString told = InnermostImport->Told();
+        if (!told.isEmpty())
+            text += QStringLiteral("\r\n") + told;
         InnermostImport->told_ = true;
     }
     return text;

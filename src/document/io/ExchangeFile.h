@@ -53,21 +53,39 @@ public:
     TImportScope(const TImportScope&) = delete;
     TImportScope& operator=(const TImportScope&) = delete;
     long PassedOver() const { return passedOver_; }
-    // Shows how many lines were passed over, when any were (once).
+    // Where the file ended early (ImportEndedEarly); empty when it did not.
+    const QString& EndedEarly() const { return endedEarly_; }
+    // Shows how many lines were passed over and where the file ended
+    // early, when it did (once).
     void TellPassedOver();
 
 private:
     friend void PassOverLine();
+    friend void ImportEndedEarly(const QString& Where);
     friend QString ImportFileName();
     friend QString NothingReadText(const QString& FileName);
+    // What the scope has to tell: the lines passed over, the early end.
+    QString Told() const;
     QString file_;
     long passedOver_ = 0;
+    QString endedEarly_;
+    int objectsBefore_ = 0;
     bool told_ = false;
     TImportScope* outer_;
 };
 // Counts one line passed over in the innermost import scope (none: not
 // counted).
 void PassOverLine();
+// The file of the innermost import scope ended before its format says it
+// must, or a record of it was cut short: Where says what and where ("w
+// rekordzie 12 brakuje 72 z 251 punktów", "brak sekcji EOF"). The reader
+// keeps what is whole and drops the record cut short (a cut closed line
+// never comes back as a shorter closed one); the scope then says, naming
+// the file, where it ended and how many objects were kept. The first call
+// of a scope is the one told.
+void ImportEndedEarly(const QString& Where);
+// The message of a file that ended early: the file, where, what was kept.
+QString EndedEarlyText(const QString& FileName, const QString& Where, long long Kept);
 // The file of the innermost import scope, as the user writes it; empty
 // outside an import.
 QString ImportFileName();
