@@ -18,8 +18,10 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -257,18 +259,58 @@ void ConvertDgnElement(DGNHandle Handle, TDgnElement* Element, TDgnTarget& List)
 
 TDgnElement* ReadDgnElements(DGNHandle Handle, TDgnTarget& List, bool InCell)
 {
-    while (TDgnElement* raw = DGNReadElement(Handle)) {
-        ElementPtr e(raw, ElementDeleter{Handle});
-        // Past damage (in this element or before it) nothing is whole.
-        if (Handle->fault.kind != TDgnFault::None)
-            return nullptr;
-        if (e->deleted)
-            continue;
-        if (InCell && (!e->complex || e->stype == DGNST_COMPLEX_HEADER || e->stype == DGNST_CELL_HEADER))
-            return e.release();
-        if (Convertible(e->type))
-            ConvertDgnElement(Handle, e.get(), List);
+    // The components of a complex chain or shape wait for the last of
+    // them: a chain the end of the file (or damage) cuts comes back not at
+    // all, as a cell does not.
+    std::vector<T_Node*> chain;
+    TDgnTarget chainTarget;
+    chainTarget.List = &chain;
+    int chainLeft = 0;
+    const auto flush = [&] {
+        for (T_Node* n : chain)
+            List.Add(n);
+        chain.clear();
+        chainLeft = 0;
+    };
+    struct Dropper {
+        std::vector<T_Node*>& nodes;
+        ~Dropper()
+        {
+            for (T_Node* n : nodes)
+                delete n;
+        }
+    } dropper{chain};
+    try {
+        while (TDgnElement* raw = DGNReadElement(Handle)) {
+            ElementPtr e(raw, ElementDeleter{Handle});
+            // Past damage (in this element or before it) nothing is whole.
+            if (Handle->fault.kind != TDgnFault::None)
+                return nullptr;
+            if (e->deleted)
+                continue;
+            if (InCell && (!e->complex || e->stype == DGNST_COMPLEX_HEADER || e->stype == DGNST_CELL_HEADER)) {
+                flush();
+                return e.release();
+            }
+            const bool component = chainLeft > 0 && e->complex;
+            if (!component)
+                flush();
+            if (Convertible(e->type))
+                ConvertDgnElement(Handle, e.get(), component ? chainTarget : List);
+            if (component && --chainLeft == 0)
+                flush();
+            if (e->stype == DGNST_COMPLEX_HEADER)
+                chainLeft = std::max(e->numelems, 0);
+        }
+    } catch (...) {
+        // What was converted stays.
+        flush();
+        throw;
     }
+    // At the end-of-design marker a chain keeps the components the file
+    // gives it.
+    if (Handle->fault.kind == TDgnFault::None)
+        flush();
     return nullptr;
 }
 

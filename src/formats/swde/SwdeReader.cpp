@@ -319,6 +319,8 @@ bool TSwdeReader::ReadLine(std::string_view& Line)
     // Whatever follows the closing record is no part of the data.
     if (sawClosing_)
         return true;
+    if (lineNo_ == 1)
+        sawHeader_ = StrippedStartsWith(Line, "SWDE");
     if (StrippedStartsWith(Line, "X;") || StrippedStartsWith(Line, "XC,"))
         lastRecordEnd_ = lineNo_;
     else if (StrippedStartsWith(Line, "R"))
@@ -485,10 +487,11 @@ bool ImportSwde(const QString& FileName)
     std::vector<TReadPoint> points;
     ReadPointObjects(reader, classes, points);
     bool tooLong = reader.LineTooLong();
-    // The first pass read every line: a file without its closing record
-    // ended early, and what starts after the last record's end is cut.
+    // The first pass read every line: a file that begins as a transfer
+    // file but lacks its closing record ended early, and what starts after
+    // the last record's end is cut.
     long wholeUpTo = 0;
-    if (!tooLong && !reader.SawClosingRecord()) {
+    if (!tooLong && reader.SawHeader() && !reader.SawClosingRecord()) {
         wholeUpTo = std::max(reader.LastRecordEnd(), 1L);
         const long lines = reader.LineNumber();
         ImportEndedEarly(reader.LastRecordStart() > reader.LastRecordEnd()

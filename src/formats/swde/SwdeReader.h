@@ -54,6 +54,8 @@ public:
     // closing record ends early; a record that starts after the last end
     // of one is cut short.
     bool SawClosingRecord() const { return sawClosing_; }
+    // The first line is the file's header ("SWDE...").
+    bool SawHeader() const { return sawHeader_; }
     long LastRecordEnd() const { return lastRecordEnd_; }
     long LastRecordStart() const { return lastRecordStart_; }
 
@@ -95,7 +97,7 @@ private:
     std::string stripped_;
     std::string_view rest_;
     long lineNo_ = 0;
-    bool sawClosing_ = false;
+    bool sawClosing_ = false, sawHeader_ = false;
     long lastRecordEnd_ = 0, lastRecordStart_ = 0;
     // The first point of the ring being read: a "GL;" starts a ring and its
     // next point is kept for the "PZ;" that closes it. Fresh for every
