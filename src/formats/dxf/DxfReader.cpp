@@ -364,6 +364,7 @@ bool DXF_Reader::move_to_section(const char* Name, int Order)
             skip(QByteArray::fromStdString(fline));
             continue;
         }
+        sawSection_ = true;
         if (!next_group(code))
             return false;
         if (code != 2) {
@@ -428,8 +429,9 @@ bool DXF_Reader::read_file()
                 goto_marked_position();
         }
         if (!move_to_section(SectionNames[EntitiesSection], EntitiesSection)) {
-            // A drawing cut before its entities is not one without them.
-            if (seenEof_ || !at_file_end())
+            // A drawing cut before its entities is not one without them;
+            // a file of no section at all is no drawing cut.
+            if (seenEof_ || !sawSection_ || !at_file_end())
                 throw noEntities();
             ended_early();
             return true;

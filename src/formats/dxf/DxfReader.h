@@ -147,6 +147,7 @@ private:
     // EOF that ends every whole drawing was met.
     const char* section_ = nullptr;
     bool seenEof_ = false;
+    bool sawSection_ = false; // a section began: the file is a drawing
     // The entity being read holds a number that is not finite or a text
     // with control characters: it is passed over, not put into the map.
     bool passOver_ = false;
