@@ -506,7 +506,12 @@ TDgnElement* DGNReadElement(DGNHandle Handle)
             NoteFault(*Handle, TDgnFault::BodyPastEnd, pos, size);
         if (parsed != TParse::TooShort)
             return e;
-        NoteFault(*Handle, TDgnFault::TooShort, pos, size);
+        // A control block or group data too short for its kind is none,
+        // passed over (nothing is drawn of it); one shorter than the header
+        // every element has, or a drawn one too short for its geometry, is
+        // damage.
+        if (size < DgnHeaderBytes || (e->type != DGNT_TCB && e->type != DGNT_GROUP_DATA))
+            NoteFault(*Handle, TDgnFault::TooShort, pos, size);
         delete e;
     }
 }
