@@ -117,6 +117,18 @@ bool WildSwdePoint(const PktSwdeT& Entry)
     return true;
 }
 
+// A description's value, or nothing (counted as a line passed over) when
+// it holds control characters: no name or identifier holds them.
+std::optional<QString> Description(TSwdeReader& R, std::string_view Line)
+{
+    QString value = DescriptionValue(R, Line);
+    if (HasControlCharacters(value)) {
+        PassOverLine();
+        return std::nullopt;
+    }
+    return value;
+}
+
 // A free point read, and the line of its record's start.
 struct TReadPoint {
     std::unique_ptr<T_Free_Point> point;
@@ -151,12 +163,10 @@ void ReadPointObjects(TSwdeReader& R, ClassCache& Classes, std::vector<TReadPoin
             if (Contains(d, "X;"))
                 break;
             if (Contains(d, "G5NRP")) {
-                const QString value = DescriptionValue(R, d);
-                if (HasControlCharacters(value)) {
-                    PassOverLine();
+                const auto value = Description(R, d);
+                if (!value)
                     break;
-                }
-                const QString number = TextAfterLastDot(value).left(IdLength);
+                const QString number = TextAfterLastDot(*value).left(IdLength);
                 Points.push_back({std::make_unique<T_Free_Point>(number, entry.x, entry.y, entry.h,
                                                                  objectClass.symbolCode, ActiveLayer, ActiveColor),
                                   recordLine});
@@ -181,18 +191,6 @@ void ReadInnerRings(TSwdeReader& R, unsigned Layer, int Code)
             if (!WildSwdePoint(entry))
                 ring->AddPoint(entry.x, entry.y);
     }
-}
-
-// A description's value, or nothing (counted as a line passed over) when
-// it holds control characters: no name or identifier holds them.
-std::optional<QString> Description(TSwdeReader& R, std::string_view Line)
-{
-    QString value = DescriptionValue(R, Line);
-    if (HasControlCharacters(value)) {
-        PassOverLine();
-        return std::nullopt;
-    }
-    return value;
 }
 
 // The line and polygon objects, with their inner rings and descriptions;
