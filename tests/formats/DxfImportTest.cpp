@@ -53,13 +53,14 @@ TEST_F(DxfImport, LfOnlyAndCrLfReadAlikeAndTheLastLineNeedsNoEnd)
         EXPECT_DOUBLE_EQ(P(lines[1], 1).X, 8);
         EXPECT_DOUBLE_EQ(P(lines[1], 1).Y, 7);
     }
-    // Without ENDSEC, with the last value unended: the line is read, then
-    // the missing end of the section is told.
+    // Without EOF, with the last value unended: the line is read, then
+    // the missing end of the file is told.
     FreeGlobalObjects();
     InitGlobalState();
     QByteArray bytes = DxfText(QStringList{"0", "SECTION", "2", "ENTITIES"} + Line1 + QStringList{"0", "ENDSEC"});
     bytes.chop(2);
     ScriptedPrompt prompt;
+    prompt.ExpectMessage(QStringLiteral("bez znacznika końca EOF"));
     ImportUnder(prompt, WriteFile(dir, "u.dxf", bytes));
     EXPECT_EQ(ObjectsOf<T_Line>().size(), 1u);
 }

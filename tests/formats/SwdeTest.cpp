@@ -43,13 +43,15 @@ protected:
         EXPECT_TRUE(ExportSwde(path, &error)) << error.toStdString();
         return path;
     }
-    // A file of the lines given (UTF-8 here, Windows-1250 on disk, CR LF).
+    // A file of the lines given (UTF-8 here, Windows-1250 on disk, CR LF),
+    // ended by the closing records of the format (a file without them is
+    // one cut short).
     QString File(const QStringList& lines, const QString& name = QStringLiteral("in.swd"))
     {
         const QString path = home->File(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cp1250::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        f.write(cp1250::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nSX;\r\nSWDEX;\r\n")));
         return path;
     }
     void Import(const QString& path)

@@ -16,8 +16,12 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 
+#include <QDir>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,7 +78,8 @@ void ConvertCell(DGNHandle h, const TDgnElement& e, TDgnTarget& List, unsigned L
         const int n = state ? state->blockCounter++ : 1;
         name = QStringLiteral("BL%1").arg(n);
     }
-    auto* symbol = new T_Symbol(QString(), e.origin_y, e.origin_x, e.rotation / 57.29577951308, 0, name, Layer, Color);
+    auto symbol = std::make_unique<T_Symbol>(QString(), e.origin_y, e.origin_x, e.rotation / 57.29577951308, 0, name,
+                                             Layer, Color);
     // A scale of 0 would divide the block by nothing.
     symbol->ReScaleX = e.xscale == 0 || !std::isfinite(e.xscale) ? 1 : e.xscale;
     symbol->ReScaleY = e.yscale == 0 || !std::isfinite(e.yscale) ? 1 : e.yscale;
@@ -84,7 +89,6 @@ void ConvertCell(DGNHandle h, const TDgnElement& e, TDgnTarget& List, unsigned L
     // and freed there.
     const double x = symbol->X, y = symbol->Y, scaleX = symbol->ReScaleX, scaleY = symbol->ReScaleY,
                  angle = symbol->Angle;
-    List.Add(symbol);
 
     std::vector<T_Node*> elements;
     TDgnTarget cell;
@@ -96,6 +100,17 @@ void ConvertCell(DGNHandle h, const TDgnElement& e, TDgnTarget& List, unsigned L
             delete n;
         throw;
     }
+    // A cell the end of the file (or damage) cut is no cell: neither its
+    // symbol nor a block of the part read comes back. Its length, words
+    // after the header's first 19, tells where it ends (the largest count
+    // may stand for more).
+    const qint64 end = e.totlength < 65535 ? e.offset + 38 + 2 * qint64(e.totlength) : -1;
+    if (h->fault.kind != TDgnFault::None && (end < 0 || h->fault.offset < end)) {
+        for (T_Node* n : elements)
+            delete n;
+        return;
+    }
+    List.Add(symbol.release());
     if (!MapBlocks || MapBlocks->GetBlock(name)) {
         for (T_Node* n : elements)
             delete n;
@@ -244,38 +259,112 @@ void ConvertDgnElement(DGNHandle Handle, TDgnElement* Element, TDgnTarget& List)
 
 TDgnElement* ReadDgnElements(DGNHandle Handle, TDgnTarget& List, bool InCell)
 {
-    while (TDgnElement* raw = DGNReadElement(Handle)) {
-        ElementPtr e(raw, ElementDeleter{Handle});
-        if (e->deleted)
-            continue;
-        if (InCell && (!e->complex || e->stype == DGNST_COMPLEX_HEADER || e->stype == DGNST_CELL_HEADER))
-            return e.release();
-        if (Convertible(e->type))
-            ConvertDgnElement(Handle, e.get(), List);
+    // The components of a complex chain or shape wait for the last of
+    // them: a chain the end of the file (or damage) cuts comes back not at
+    // all, as a cell does not.
+    std::vector<T_Node*> chain;
+    TDgnTarget chainTarget;
+    chainTarget.List = &chain;
+    int chainLeft = 0;
+    const auto flush = [&] {
+        for (T_Node* n : chain)
+            List.Add(n);
+        chain.clear();
+        chainLeft = 0;
+    };
+    struct Dropper {
+        std::vector<T_Node*>& nodes;
+        ~Dropper()
+        {
+            for (T_Node* n : nodes)
+                delete n;
+        }
+    } dropper{chain};
+    try {
+        while (TDgnElement* raw = DGNReadElement(Handle)) {
+            ElementPtr e(raw, ElementDeleter{Handle});
+            // Past damage (in this element or before it) nothing is whole.
+            if (Handle->fault.kind != TDgnFault::None)
+                return nullptr;
+            if (e->deleted)
+                continue;
+            if (InCell && (!e->complex || e->stype == DGNST_COMPLEX_HEADER || e->stype == DGNST_CELL_HEADER)) {
+                flush();
+                return e.release();
+            }
+            const bool component = chainLeft > 0 && e->complex;
+            if (!component)
+                flush();
+            if (Convertible(e->type))
+                ConvertDgnElement(Handle, e.get(), component ? chainTarget : List);
+            if (component && --chainLeft == 0)
+                flush();
+            if (e->stype == DGNST_COMPLEX_HEADER)
+                chainLeft = std::max(e->numelems, 0);
+        }
+    } catch (...) {
+        // What was converted stays.
+        flush();
+        throw;
     }
+    // At the end-of-design marker a chain keeps the components the file
+    // gives it.
+    if (Handle->fault.kind == TDgnFault::None)
+        flush();
     return nullptr;
+}
+
+QString DgnFaultText(const TDgnFault& Fault)
+{
+    switch (Fault.kind) {
+    case TDgnFault::NoEndMarker:
+        return QStringLiteral("kończy się w bajcie %1 bez znacznika końca rysunku").arg(Fault.offset);
+    case TDgnFault::ElementCut:
+        if (Fault.size == 0)
+            return QStringLiteral("element w bajcie %1 urywa się w swoim nagłówku").arg(Fault.offset);
+        return QStringLiteral("element w bajcie %1 urywa się po %2 z %3 bajtów")
+            .arg(Fault.offset)
+            .arg(Fault.present)
+            .arg(Fault.size);
+    case TDgnFault::TooShort:
+        return QStringLiteral("uszkodzony element w bajcie %1: krótszy, niż wymaga jego rodzaj").arg(Fault.offset);
+    case TDgnFault::BodyPastEnd:
+        return QStringLiteral("uszkodzony element w bajcie %1: jego zawartość wykracza poza jego długość")
+            .arg(Fault.offset);
+    case TDgnFault::None:
+        break;
+    }
+    return QString();
 }
 
 bool ImportDgn(const QString& FileName)
 {
     DotSeparatorScope separator;
-    DGNHandle h = DGNOpen(FileName, 0);
+    QString why;
+    DGNHandle h = DGNOpen(FileName, 0, &why);
     if (!h) {
-        ShowError(QStringLiteral("Nie można odczytać pliku DGN %1").arg(FileName));
+        ShowError(QStringLiteral("Nie można odczytać pliku DGN %1: %2").arg(QDir::toNativeSeparators(FileName), why));
         return false;
     }
     struct Closer {
         DGNHandle h;
         ~Closer() { DGNClose(h); }
     } closer{h};
+    TImportScope scope(FileName);
     // The control element opens every design file; a file with nothing
-    // after it has nothing to import.
+    // after it has nothing to import, and one cut before anything whole
+    // says so.
     delete DGNReadElement(h);
     const qint64 first = h->next;
     TDgnElement* probe = DGNReadElement(h);
-    if (!probe) {
-        ShowError(QStringLiteral("Plik DGN %1 nie zawiera żadnego elementu").arg(FileName));
-        return false;
+    if (!probe || h->fault.kind != TDgnFault::None) {
+        delete probe;
+        if (h->fault.kind == TDgnFault::None) {
+            ShowError(QStringLiteral("Plik DGN %1 nie zawiera żadnego elementu").arg(FileName));
+            return false;
+        }
+        ImportEndedEarly(DgnFaultText(h->fault));
+        return NothingRead(FileName);
     }
     delete probe;
     h->next = first;
@@ -286,7 +375,6 @@ bool ImportDgn(const QString& FileName)
         ~StateReset() { state = nullptr; }
     } reset;
     TUndoStep undo;
-    TImportScope scope(FileName);
     TDgnTarget map;
     map.Map = MapObjects;
     const int before = MapObjects->Count();
@@ -298,6 +386,8 @@ bool ImportDgn(const QString& FileName)
         ShowError(a.Message);
         aborted = true;
     }
+    if (!aborted && h->fault.kind != TDgnFault::None)
+        ImportEndedEarly(DgnFaultText(h->fault));
     if (MapObjects->Count() == before)
         return aborted ? false : NothingRead(FileName);
     scope.TellPassedOver();

@@ -23,7 +23,9 @@ struct TDgnTarget {
 };
 
 // False, with a message, when the file cannot be read or holds nothing
-// after its header; the map is then unchanged.
+// after its header; the map is then unchanged. A file that ends early or is
+// damaged keeps what came whole before that (a cell cut there comes back
+// not at all) and says so, naming the file.
 bool ImportDgn(const QString& FileName);
 
 // Reads and converts elements up to the end; with InCell the first element
@@ -34,3 +36,6 @@ TDgnElement* ReadDgnElements(DGNHandle Handle, TDgnTarget& List, bool InCell);
 // so on). The element stays the caller's.
 void ConvertDgnElement(DGNHandle Handle, TDgnElement* Element, TDgnTarget& List);
 double WidthFromDgnWeight(int Weight);
+// Where a reading met its fault, as the message of a file that ended early
+// says it ("element w bajcie 1234 urywa się po 20 z 64 bajtów").
+QString DgnFaultText(const TDgnFault& Fault);

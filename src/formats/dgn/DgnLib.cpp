@@ -92,9 +92,13 @@ void ReadTcb(TDgnFile& f, const unsigned char* p)
 
 double ToMaster(const TDgnFile& f, std::int32_t uor, double origin) { return uor * f.scale - origin; }
 
-// Fills the kind's fields from the bytes; false when the element is
-// shorter than the fixed part of its kind.
-bool Parse(const TDgnFile& f, TDgnElement& e)
+// How an element's own lengths agree: whole; shorter than the fixed part of
+// its kind; or a count of vertices or characters running past its end.
+enum class TParse { Whole, TooShort, BodyPastEnd };
+
+// Fills the kind's fields from the bytes (of counts running past the end,
+// only what the element holds).
+TParse Parse(const TDgnFile& f, TDgnElement& e)
 {
     const unsigned char* p = U(e.raw, 0);
     const int n = int(e.raw.size());
@@ -103,7 +107,7 @@ bool Parse(const TDgnFile& f, TDgnElement& e)
     e.type = p[1] & 0x7f;
     e.deleted = (p[1] & 0x80) != 0;
     if (n < DgnHeaderBytes)
-        return false;
+        return TParse::TooShort;
     e.graphic_group = ReadInt16(p + 28);
     e.properties = ReadInt16(p + 32);
     e.style = p[34] & 0x7;
@@ -115,7 +119,7 @@ bool Parse(const TDgnFile& f, TDgnElement& e)
     switch (e.type) {
     case DGNT_LINE: {
         if (n < 52)
-            return false;
+            return TParse::TooShort;
         e.stype = DGNST_MULTIPOINT;
         e.vertices.resize(2);
         for (int i = 0; i < 2; ++i) {
@@ -123,14 +127,14 @@ bool Parse(const TDgnFile& f, TDgnElement& e)
             e.vertices[i].y = ToMaster(f, ReadMiddleEndian32(p + 40 + 8 * i), f.origin_y);
         }
         e.num_vertices = 2;
-        return true;
+        return TParse::Whole;
     }
     case DGNT_LINE_STRING:
     case DGNT_SHAPE:
     case DGNT_CURVE:
     case DGNT_BSPLINE_POLE: {
         if (n < 38)
-            return false;
+            return TParse::TooShort;
         e.stype = DGNST_MULTIPOINT;
         // The count is the file's word; only the vertices the element
         // really holds are read.
@@ -142,11 +146,11 @@ bool Parse(const TDgnFile& f, TDgnElement& e)
             e.vertices[i].y = ToMaster(f, ReadMiddleEndian32(p + 42 + 8 * i), f.origin_y);
         }
         e.num_vertices = count;
-        return true;
+        return count < declared ? TParse::BodyPastEnd : TParse::Whole;
     }
     case DGNT_ELLIPSE: {
         if (n < 72)
-            return false;
+            return TParse::TooShort;
         e.stype = DGNST_ARC;
         e.primary_axis = VaxDToDouble(p + 36) * f.scale;
         e.secondary_axis = VaxDToDouble(p + 44) * f.scale;
@@ -155,11 +159,11 @@ bool Parse(const TDgnFile& f, TDgnElement& e)
         e.origin_y = VaxDToDouble(p + 64) * f.scale - f.origin_y;
         e.startang = 0;
         e.sweepang = 360;
-        return true;
+        return TParse::Whole;
     }
     case DGNT_ARC: {
         if (n < 80)
-            return false;
+            return TParse::TooShort;
         e.stype = DGNST_ARC;
         e.startang = ReadMiddleEndian32(p + 36) / 360000.0;
         // The sweep keeps its sign in the top bit; 0 is a full turn.
@@ -175,11 +179,11 @@ bool Parse(const TDgnFile& f, TDgnElement& e)
         e.rotation = ReadMiddleEndian32(p + 60) / 360000.0;
         e.origin_x = VaxDToDouble(p + 64) * f.scale - f.origin_x;
         e.origin_y = VaxDToDouble(p + 72) * f.scale - f.origin_y;
-        return true;
+        return TParse::Whole;
     }
     case DGNT_TEXT: {
         if (n < 60)
-            return false;
+            return TParse::TooShort;
         e.stype = DGNST_TEXT;
         e.font_id = p[36];
         e.justification = p[37];
@@ -199,11 +203,11 @@ bool Parse(const TDgnFile& f, TDgnElement& e)
             }
             e.text = t;
         }
-        return true;
+        return chars < int(p[58]) ? TParse::BodyPastEnd : TParse::Whole;
     }
     case DGNT_CELL_HEADER: {
         if (n < 92)
-            return false;
+            return TParse::TooShort;
         e.stype = DGNST_CELL_HEADER;
         e.totlength = ReadInt16(p + 36);
         e.name = Rad50ToAscii(p + 38);
@@ -218,41 +222,42 @@ bool Parse(const TDgnFile& f, TDgnElement& e)
         e.rotation = (a == 0 && c == 0) ? 0 : std::atan2(c, a) * 180 / std::numbers::pi;
         e.origin_x = ToMaster(f, ReadMiddleEndian32(p + 84), f.origin_x);
         e.origin_y = ToMaster(f, ReadMiddleEndian32(p + 88), f.origin_y);
-        return true;
+        return TParse::Whole;
     }
     case DGNT_TEXT_NODE:
     case DGNT_COMPLEX_CHAIN_HEADER:
     case DGNT_COMPLEX_SHAPE_HEADER: {
         if (n < 40)
-            return false;
+            return TParse::TooShort;
         e.stype = DGNST_COMPLEX_HEADER;
         e.totlength = ReadInt16(p + 36);
         e.numelems = ReadInt16(p + 38);
-        return true;
+        return TParse::Whole;
     }
     case DGNT_GROUP_DATA:
         if (e.level == 1) {
             // Colour 255 first, then 0 to 254.
             if (n < 41 + 765)
-                return false;
+                return TParse::TooShort;
             e.stype = DGNST_COLORTABLE;
             std::memcpy(e.color_info[255], p + 38, 3);
             std::memcpy(e.color_info, p + 41, 765);
-            return true;
+            return TParse::Whole;
         }
-        return true;
+        return TParse::Whole;
     case DGNT_TCB:
         if (n < DgnTcbBytes)
-            return false;
+            return TParse::TooShort;
         e.stype = DGNST_TCB;
-        return true;
+        return TParse::Whole;
     default:
-        return true;
+        return TParse::Whole;
     }
 }
 
 // The element at the handle's position, without moving on; false at the
-// end of what can be read.
+// end of what can be read (the marker, the file's end, an element the file
+// cuts).
 bool Peek(const TDgnFile& f, qint64 pos, qint64& size)
 {
     const qint64 total = f.data.size();
@@ -265,15 +270,27 @@ bool Peek(const TDgnFile& f, qint64 pos, qint64& size)
     return pos + size <= total;
 }
 
-DGNHandle OpenBytes(QByteArray bytes, const QString& name)
+DGNHandle OpenBytes(QByteArray bytes, const QString& name, QString* why)
 {
-    if (bytes.size() < DgnTcbBytes)
+    const auto refuse = [why](const QString& reason) -> DGNHandle {
+        if (why)
+            *why = reason;
         return nullptr;
+    };
+    if (bytes.isEmpty())
+        return refuse(QStringLiteral("plik jest pusty"));
+    // The control block opens every design file; one cut short has only
+    // a part of it.
     const unsigned char* p = U(bytes, 0);
-    if (ElementType(p) != DGNT_TCB || ElementSize(p) < DgnTcbBytes || ElementSize(p) > bytes.size())
-        return nullptr;
+    const bool control = bytes.size() >= 4 && ElementType(p) == DGNT_TCB && ElementSize(p) >= DgnTcbBytes;
+    if (!control)
+        return refuse(QStringLiteral("to nie jest plik DGN w wersji 7 (nie zaczyna się blokiem sterującym)"));
+    if (ElementSize(p) > bytes.size())
+        return refuse(QStringLiteral("plik urywa się w bloku sterującym, po %1 z %2 bajtów")
+                          .arg(bytes.size())
+                          .arg(ElementSize(p)));
     if (p[TcbFlags] & 0x40)
-        return nullptr; // 3D
+        return refuse(QStringLiteral("to plik trójwymiarowy (3D); czytane są tylko pliki dwuwymiarowe"));
     auto* f = new TDgnFile;
     f->name = name;
     f->data = std::move(bytes);
@@ -415,15 +432,21 @@ QByteArray Rad50ToAscii(const unsigned char* In)
     return out;
 }
 
-DGNHandle DGNOpen(const QString& FileName, int)
+DGNHandle DGNOpen(const QString& FileName, int, QString* Why)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (Why)
+            *Why = file.errorString();
         return nullptr;
-    return OpenBytes(file.readAll(), FileName);
+    }
+    return OpenBytes(file.readAll(), FileName, Why);
 }
 
-DGNHandle DGNOpenBuffer(const QByteArray& Bytes, const QString& Name) { return OpenBytes(Bytes, Name); }
+DGNHandle DGNOpenBuffer(const QByteArray& Bytes, const QString& Name, QString* Why)
+{
+    return OpenBytes(Bytes, Name, Why);
+}
 
 void DGNClose(DGNHandle Handle) { delete Handle; }
 
@@ -435,26 +458,62 @@ void DGNSetOptions(DGNHandle Handle, int Options)
 
 void DGNRewind(DGNHandle Handle)
 {
-    if (Handle)
+    if (Handle) {
         Handle->next = 0;
+        Handle->endMarker = false;
+        Handle->fault = TDgnFault();
+    }
 }
+
+namespace {
+
+void NoteFault(TDgnFile& f, TDgnFault::Kind Kind, qint64 Offset, qint64 Size = 0, qint64 Present = 0)
+{
+    if (f.fault.kind == TDgnFault::None)
+        f.fault = TDgnFault{Kind, Offset, Size, Present};
+}
+
+} // namespace
 
 TDgnElement* DGNReadElement(DGNHandle Handle)
 {
     if (!Handle)
         return nullptr;
-    qint64 size = 0;
-    while (Peek(*Handle, Handle->next, size)) {
+    const qint64 total = Handle->data.size();
+    for (;;) {
         const qint64 pos = Handle->next;
+        if (pos >= total) {
+            NoteFault(*Handle, TDgnFault::NoEndMarker, pos);
+            return nullptr;
+        }
+        const unsigned char* p = U(Handle->data, int(pos));
+        if (pos + 2 <= total && p[0] == 0xff && p[1] == 0xff) {
+            Handle->endMarker = true;
+            return nullptr;
+        }
+        // The word count itself cut: the size stays unknown (0).
+        const qint64 size = pos + 4 <= total ? ElementSize(p) : 0;
+        if (size == 0 || pos + size > total) {
+            NoteFault(*Handle, TDgnFault::ElementCut, pos, size, total - pos);
+            return nullptr;
+        }
         Handle->next += size;
         auto* e = new TDgnElement;
         e->offset = pos;
         e->raw = Handle->data.mid(pos, size);
-        if (Parse(*Handle, *e))
+        const TParse parsed = Parse(*Handle, *e);
+        if (parsed == TParse::BodyPastEnd)
+            NoteFault(*Handle, TDgnFault::BodyPastEnd, pos, size);
+        if (parsed != TParse::TooShort)
             return e;
+        // A control block or group data too short for its kind is none,
+        // passed over (nothing is drawn of it); one shorter than the header
+        // every element has, or a drawn one too short for its geometry, is
+        // damage.
+        if (size < DgnHeaderBytes || (e->type != DGNT_TCB && e->type != DGNT_GROUP_DATA))
+            NoteFault(*Handle, TDgnFault::TooShort, pos, size);
         delete e;
     }
-    return nullptr;
 }
 
 void DGNFreeElement(DGNHandle, TDgnElement* Element) { delete Element; }
@@ -497,7 +556,7 @@ DGNHandle DGNCreate(const QString& NewName, const QString& SeedName, int Creatio
     DoubleToVaxD(OriginY * uorPerMaster, p + TcbOrigin + 8);
     DoubleToVaxD(OriginZ * uorPerMaster, p + TcbOrigin + 16);
     out.append("\xff\xff", 2);
-    return OpenBytes(out, NewName);
+    return OpenBytes(out, NewName, nullptr);
 }
 
 void DGNSetTransform(DGNHandle Handle, double OriginX, double OriginY, double OriginZ, double Scale)

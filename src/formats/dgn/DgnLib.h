@@ -111,12 +111,29 @@ struct TDgnElement {
     unsigned char color_info[256][3] = {};
 };
 
+// The first thing a reading met that a whole design file never holds: the
+// file ends without its end-of-design marker (at an element's start, or
+// inside an element), or an element's own lengths disagree (shorter than
+// its kind's fixed part, or a count of vertices or characters running past
+// its end: a word count overwritten, say). Where it met it (Offset, the
+// element's or the end's), and for an element cut by the end how many
+// bytes its word count gives and how many the file holds.
+struct TDgnFault {
+    enum Kind { None, NoEndMarker, ElementCut, TooShort, BodyPastEnd };
+    Kind kind = None;
+    qint64 offset = 0;
+    qint64 size = 0;
+    qint64 present = 0;
+};
+
 // An open design file. Reading keeps the whole file in memory; a created
 // file lives in memory until its writer commits it.
 struct TDgnFile {
     QString name;
     QByteArray data;
     qint64 next = 0; // the next element to read
+    bool endMarker = false; // the reading stopped at the end-of-design marker
+    TDgnFault fault;        // the first met (DGNReadElement)
     int options = 0;
     // From the header (terminal control block).
     int sub_per_master = 1;
@@ -130,18 +147,22 @@ struct TDgnFile {
 using DGNHandle = TDgnFile*;
 
 // Opens a 2D design file; nullptr when it cannot be read or is no such file
-// (3D files included). Update is not supported and ignored.
-DGNHandle DGNOpen(const QString& FileName, int Update);
+// (3D files included), and then Why, when given, says why (in Polish, for
+// the user). Update is not supported and ignored.
+DGNHandle DGNOpen(const QString& FileName, int Update, QString* Why = nullptr);
 // The same over bytes held in memory.
-DGNHandle DGNOpenBuffer(const QByteArray& Bytes, const QString& Name = QString());
+DGNHandle DGNOpenBuffer(const QByteArray& Bytes, const QString& Name = QString(), QString* Why = nullptr);
 void DGNClose(DGNHandle Handle);
 void DGNSetOptions(DGNHandle Handle, int Options);
-// The next element; nullptr at the end-of-design marker or the file's end.
-// An element too short for its kind's fixed part is passed over; one that
-// runs past the end of the file ends the reading.
+// The next element; nullptr at the end-of-design marker (endMarker) or the
+// file's end. An element too short for its kind's fixed part is passed
+// over; one that runs past the end of the file ends the reading; of a
+// count running past its element only what the element holds is read.
+// Each of these, and a file ending without its marker, is noted in the
+// handle's fault (the first one met).
 TDgnElement* DGNReadElement(DGNHandle Handle);
 void DGNFreeElement(DGNHandle Handle, TDgnElement* Element);
-// Starts again at the first element.
+// Starts again at the first element, the marker and fault forgotten.
 void DGNRewind(DGNHandle Handle);
 
 // A new design file from the seed: its header elements (and, with

@@ -355,18 +355,26 @@ bool DXF_Reader::move_to_section(const char* Name, int Order)
     while (next_group(code)) {
         if (code != 0)
             continue;
+        // Nothing of the drawing follows its end.
+        if (fline == "EOF") {
+            seenEof_ = true;
+            return false;
+        }
         if (fline != "SECTION") {
             skip(QByteArray::fromStdString(fline));
             continue;
         }
+        sawSection_ = true;
         if (!next_group(code))
             return false;
         if (code != 2) {
             push_back_group(code, fline);
             continue;
         }
-        if (fline == Name)
+        if (fline == Name) {
+            section_ = Name;
             return true;
+        }
         for (int later = Order + 1; later <= EntitiesSection; ++later) {
             if (fline == SectionNames[later])
                 return false;
@@ -383,8 +391,21 @@ int DXF_Reader::layer_num(const QByteArray& layername) const
 
 // ------------------------------------------------------------ sections
 
+void DXF_Reader::ended_early()
+{
+    ImportEndedEarly(section_ ? QStringLiteral("urywa się w wierszu %1, w sekcji %2, bez znacznika końca EOF")
+                                    .arg(Line_num)
+                                    .arg(QLatin1String(section_))
+                              : QStringLiteral("urywa się w wierszu %1 bez znacznika końca EOF").arg(Line_num));
+}
+
 bool DXF_Reader::read_file()
 {
+    const auto noEntities = [this] {
+        return DXF_read_exception(QStringLiteral("Brak zawartości sekcji ENTITIES w pliku %1")
+                                      .arg(QDir::toNativeSeparators(IO_chan.fileName())),
+                                  -1);
+    };
     try {
         for (int s = HeaderSection; s < EntitiesSection; ++s) {
             mark_position();
@@ -396,15 +417,45 @@ bool DXF_Reader::read_file()
                     ok = read_tables();
                 else
                     ok = read_blocks();
+                // The file ends inside the section: nothing follows to read.
+                if (!ok && at_file_end()) {
+                    ended_early();
+                    return true;
+                }
+                if (ok)
+                    section_ = nullptr;
             }
             if (!ok)
                 goto_marked_position();
         }
-        if (!move_to_section(SectionNames[EntitiesSection], EntitiesSection) || !read_entities())
-            throw DXF_read_exception(QStringLiteral("Brak zawartości sekcji ENTITIES w pliku %1")
-                                         .arg(QDir::toNativeSeparators(IO_chan.fileName())),
-                                     -1);
+        if (!move_to_section(SectionNames[EntitiesSection], EntitiesSection)) {
+            // A drawing cut before its entities is not one without them;
+            // a file of no section at all is no drawing cut.
+            if (seenEof_ || !sawSection_ || !at_file_end())
+                throw noEntities();
+            ended_early();
+            return true;
+        }
+        if (!read_entities()) {
+            if (!at_file_end())
+                throw noEntities();
+            ended_early();
+            return true;
+        }
+        section_ = nullptr;
+        // What follows the entities (objects, classes) is not read, but
+        // the drawing is whole only up to its EOF.
+        int code;
+        while (!seenEof_ && next_group(code))
+            seenEof_ = code == 0 && fline == "EOF";
+        if (!seenEof_ && at_file_end())
+            ended_early();
     } catch (const DXF_read_exception& e) {
+        // A number cut in two by the end of the file.
+        if (at_file_end()) {
+            ended_early();
+            return true;
+        }
         error_ = e.Message();
         return false;
     }
@@ -521,9 +572,13 @@ bool DXF_Reader::read_blocks()
             const std::string name = fline;
             std::unique_ptr<DXF_Entity> entity;
             int index = -1;
-            if (!read_entity(name, "ENDBLK", index, entity, ended))
+            if (!read_entity(name, "ENDBLK", index, entity, ended)) {
+                // A block the end of the file cuts is no block.
+                if (at_file_end())
+                    return false;
                 throw DXF_read_exception(QStringLiteral("Błąd odczytu ") + Decode(QByteArray::fromStdString(name)),
                                          Line_num);
+            }
             if (entity)
                 block.entities.push_back(std::move(entity));
         }
@@ -564,14 +619,21 @@ bool DXF_Reader::read_entities()
             std::unique_ptr<DXF_Entity> entity;
             int index = -1;
             bool ended = false;
-            if (!read_entity(name, "ENDSEC", index, entity, ended))
+            // An entity the end of the file cuts is dropped, and the early
+            // end told; no question.
+            if (!read_entity(name, "ENDSEC", index, entity, ended)) {
+                if (at_file_end())
+                    return false;
                 throw DXF_read_exception(QStringLiteral("Błąd odczytu ") + Decode(QByteArray::fromStdString(name)),
                                          Line_num);
+            }
             if (ended)
                 return true;
             if (entity && index >= 0 && index < int(DXF_Layers.size()))
                 DXF_Layers[std::size_t(index)]->add_entity_to_layer(std::move(entity));
         } catch (const DXF_read_exception& e) {
+            if (at_file_end())
+                return false;
             if (!Prompt().AskOkCancel(e.Message()))
                 throw DXF_read_exception(QStringLiteral("User aborted"), -1);
         } catch (const TDxfAbort&) {

@@ -77,6 +77,11 @@ private:
     void mark_position();
     void goto_marked_position();
     bool move_to_section(const char* Name, int Order);
+    // Every line of the file read, no group left to read again.
+    bool at_file_end() const { return at_eof && ii >= num_in_buf && !backflag; }
+    // The file ends before its EOF, in section_ (none: between sections):
+    // told as an early end of the import (ImportEndedEarly).
+    void ended_early();
     void skip(const QByteArray& what);
     bool value_is(const char* s) const { return fline == s; }
 
@@ -138,6 +143,11 @@ private:
     unsigned eventTick_ = 0;
     Stop lastStop_ = Stop::End; // how the last read_generic_entity ended
     bool utf8_ = false;         // $ACADVER AC1021 (R2007) or later
+    // The section being read (nullptr between sections), and whether the
+    // EOF that ends every whole drawing was met.
+    const char* section_ = nullptr;
+    bool seenEof_ = false;
+    bool sawSection_ = false; // a section began: the file is a drawing
     // The entity being read holds a number that is not finite or a text
     // with control characters: it is passed over, not put into the map.
     bool passOver_ = false;

@@ -10,16 +10,20 @@
 #include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "document/Utils.h"
+#include "formats/core/DecodeField.h"
 #include "formats/recode/RecodeTable.h"
-#include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,11 +32,6 @@ constexpr int IdLength = 50;
 bool Contains(std::string_view Line, std::string_view What)
 {
     return Line.find(What) != std::string_view::npos;
-}
-
-QString Decode(std::string_view Bytes)
-{
-    return cp1250::decode(Bytes.data(), qsizetype(Bytes.size()));
 }
 
 // A description record's value, its fourth field. The record's closing ";"
@@ -45,7 +44,7 @@ QString DescriptionValue(TSwdeReader& R, std::string_view Line)
     std::string_view value = R.Field();
     if (!value.empty() && value.back() == ';')
         value.remove_suffix(1);
-    return Decode(value);
+    return DecodeField(value);
 }
 
 // What one import makes of an object class: a file names the same few
@@ -63,7 +62,7 @@ public:
         auto it = classes_.find(std::string(Bytes));
         if (it == classes_.end()) {
             Class c;
-            c.name = Decode(Bytes);
+            c.name = DecodeField(Bytes);
             c.symbolCode = RecodeSymbolCode(c.name);
             bool ok = false;
             c.lineCode = RecodeLineCode(c.name).toInt(&ok);
@@ -118,14 +117,35 @@ bool WildSwdePoint(const PktSwdeT& Entry)
     return true;
 }
 
-// The point objects: free points for those with a number, and every one
-// into the index.
-void ReadPointObjects(TSwdeReader& R, ClassCache& Classes)
+// A description's value, or nothing (counted as a line passed over) when
+// it holds control characters: no name or identifier holds them.
+std::optional<QString> Description(TSwdeReader& R, std::string_view Line)
+{
+    QString value = DescriptionValue(R, Line);
+    if (HasControlCharacters(value)) {
+        PassOverLine();
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A free point read, and the line of its record's start.
+struct TReadPoint {
+    std::unique_ptr<T_Free_Point> point;
+    long recordLine = 0;
+};
+
+// The point objects: free points for those with a number (into Points,
+// for the caller to keep those whose records are whole), and every one into
+// the index. A number holding control characters is no number of a point:
+// its record gives no free point, counted as a line passed over.
+void ReadPointObjects(TSwdeReader& R, ClassCache& Classes, std::vector<TReadPoint>& Points)
 {
     std::string_view raw, ref;
     while (R.ReadLine(raw)) {
         if (!StrippedStartsWith(raw, "RP"))
             continue;
+        const long recordLine = R.LineNumber();
         const std::string_view line = R.Stripped(raw);
         R.Field(line);
         R.Field();
@@ -143,9 +163,13 @@ void ReadPointObjects(TSwdeReader& R, ClassCache& Classes)
             if (Contains(d, "X;"))
                 break;
             if (Contains(d, "G5NRP")) {
-                const QString number = TextAfterLastDot(DescriptionValue(R, d)).left(IdLength);
-                MapObjects->Add(new T_Free_Point(number, entry.x, entry.y, entry.h, objectClass.symbolCode,
-                                                 ActiveLayer, ActiveColor));
+                const auto value = Description(R, d);
+                if (!value)
+                    break;
+                const QString number = TextAfterLastDot(*value).left(IdLength);
+                Points.push_back({std::make_unique<T_Free_Point>(number, entry.x, entry.y, entry.h,
+                                                                 objectClass.symbolCode, ActiveLayer, ActiveColor),
+                                  recordLine});
                 break;
             }
         }
@@ -169,8 +193,10 @@ void ReadInnerRings(TSwdeReader& R, unsigned Layer, int Code)
     }
 }
 
-// The line and polygon objects, with their inner rings and descriptions.
-void ReadLineObjects(TSwdeReader& R, ClassCache& Classes)
+// The line and polygon objects, with their inner rings and descriptions;
+// none of a record that starts after the line WholeUpTo (0: every record is
+// whole).
+void ReadLineObjects(TSwdeReader& R, ClassCache& Classes, long WholeUpTo)
 {
     std::string_view raw, ref;
     while (R.ReadLine(raw)) {
@@ -179,6 +205,8 @@ void ReadLineObjects(TSwdeReader& R, ClassCache& Classes)
             line.remove_prefix(1);
         if (line.size() < 2 || line.front() != 'R')
             continue;
+        if (WholeUpTo > 0 && R.LineNumber() > WholeUpTo)
+            return;
         const std::string_view kind = R.Field(line);
         R.Field();
         const std::string_view className = R.Stripped(R.Field());
@@ -219,17 +247,23 @@ void ReadLineObjects(TSwdeReader& R, ClassCache& Classes)
                 continue;
             }
             if (Contains(d, "G5IDD")) {
-                AddText(mx, my, TextAfterLastDot(DescriptionValue(R, d)), Classes.Layer("G5IDD"));
+                if (const auto value = Description(R, d))
+                    AddText(mx, my, TextAfterLastDot(*value), Classes.Layer("G5IDD"));
                 break;
             }
-            if (Contains(d, "G5IDK"))
-                idk += TextAfterLastDot(DescriptionValue(R, d)) + QLatin1Char(' ');
-            else if (Contains(d, "G5OZU") || Contains(d, "G5OZK"))
-                idk += DescriptionValue(R, d);
-            else if (Contains(d, "G5IDT"))
-                idt += TextAfterLastDot(DescriptionValue(R, d)) + QLatin1Char(' ');
-            else if (Contains(d, "G5OFU"))
-                idt += DescriptionValue(R, d);
+            if (Contains(d, "G5IDK")) {
+                if (const auto value = Description(R, d))
+                    idk += TextAfterLastDot(*value) + QLatin1Char(' ');
+            } else if (Contains(d, "G5OZU") || Contains(d, "G5OZK")) {
+                if (const auto value = Description(R, d))
+                    idk += *value;
+            } else if (Contains(d, "G5IDT")) {
+                if (const auto value = Description(R, d))
+                    idt += TextAfterLastDot(*value) + QLatin1Char(' ');
+            } else if (Contains(d, "G5OFU")) {
+                if (const auto value = Description(R, d))
+                    idt += *value;
+            }
         }
         if (!idk.isEmpty()) {
             AddText(mx, my, idk, Classes.Layer("G5IDK"));
@@ -267,6 +301,7 @@ bool TSwdeReader::Open(const QString& FileName)
 bool TSwdeReader::Rewind()
 {
     HaveLast = false;
+    lineNo_ = 0;
     file_.reset();
     if (!lines_->Restart())
         return false;
@@ -276,7 +311,21 @@ bool TSwdeReader::Rewind()
 
 bool TSwdeReader::ReadLine(std::string_view& Line)
 {
-    return file_ && file_->ReadRawLine(Line);
+    if (!file_ || !file_->ReadRawLine(Line))
+        return false;
+    ++lineNo_;
+    // Whatever follows the closing record is no part of the data.
+    if (sawClosing_)
+        return true;
+    if (lineNo_ == 1)
+        sawHeader_ = StrippedStartsWith(Line, "SWDE");
+    if (StrippedStartsWith(Line, "X;") || StrippedStartsWith(Line, "XC,"))
+        lastRecordEnd_ = lineNo_;
+    else if (StrippedStartsWith(Line, "R"))
+        lastRecordStart_ = std::max(lastRecordStart_, lineNo_);
+    else if (StrippedStartsWith(Line, "SWDEX;"))
+        sawClosing_ = true;
+    return true;
 }
 
 bool TSwdeReader::LineTooLong() const
@@ -433,10 +482,29 @@ bool ImportSwde(const QString& FileName)
     TImportScope scope(FileName);
     const int before = MapObjects->Count();
     ClassCache classes;
-    ReadPointObjects(reader, classes);
+    std::vector<TReadPoint> points;
+    ReadPointObjects(reader, classes, points);
     bool tooLong = reader.LineTooLong();
+    // The first pass read every line: a file that begins as a transfer
+    // file but lacks its closing record ended early, and what starts after
+    // the last record's end is cut.
+    long wholeUpTo = 0;
+    if (!tooLong && reader.SawHeader() && !reader.SawClosingRecord()) {
+        wholeUpTo = std::max(reader.LastRecordEnd(), 1L);
+        const long lines = reader.LineNumber();
+        ImportEndedEarly(reader.LastRecordStart() > reader.LastRecordEnd()
+                             ? QStringLiteral("urywa się w wierszu %1, w rekordzie z wiersza %2, bez rekordu "
+                                              "końcowego SWDEX")
+                                   .arg(lines)
+                                   .arg(reader.LastRecordStart())
+                             : QStringLiteral("urywa się w wierszu %1 bez rekordu końcowego SWDEX").arg(lines));
+    }
+    for (TReadPoint& p : points) {
+        if (wholeUpTo == 0 || p.recordLine < wholeUpTo)
+            MapObjects->Add(p.point.release());
+    }
     if (!tooLong && reader.Rewind()) {
-        ReadLineObjects(reader, classes);
+        ReadLineObjects(reader, classes, wholeUpTo);
         tooLong = reader.LineTooLong();
     }
     if (tooLong)

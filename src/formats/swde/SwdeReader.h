@@ -46,6 +46,18 @@ public:
     // LineTooLong() then tells).
     bool ReadLine(std::string_view& Line);
     bool LineTooLong() const;
+    // The number of the line read last (1 the first, 0 none yet).
+    long LineNumber() const { return lineNo_; }
+    // What the lines read so far tell of the file's end: whether the
+    // closing record "SWDEX;" came, the last line that ends a record ("X;",
+    // "XC,") and the last that starts one ("R..."). A file without its
+    // closing record ends early; a record that starts after the last end
+    // of one is cut short.
+    bool SawClosingRecord() const { return sawClosing_; }
+    // The first line is the file's header ("SWDE...").
+    bool SawHeader() const { return sawHeader_; }
+    long LastRecordEnd() const { return lastRecordEnd_; }
+    long LastRecordStart() const { return lastRecordStart_; }
 
     // Reads lines up to the next point line and delivers its point: its
     // coordinates, the point of the index it refers to ("P" by id, "K" by
@@ -84,6 +96,9 @@ private:
     std::unordered_map<std::string_view, std::size_t> byId_, byIdr_;
     std::string stripped_;
     std::string_view rest_;
+    long lineNo_ = 0;
+    bool sawClosing_ = false, sawHeader_ = false;
+    long lastRecordEnd_ = 0, lastRecordStart_ = 0;
     // The first point of the ring being read: a "GL;" starts a ring and its
     // next point is kept for the "PZ;" that closes it. Fresh for every
     // import, so a "PZ;" before any ring gives (0, 0).
@@ -101,5 +116,8 @@ public:
 };
 
 // Reads the file into the open map as one undo step. False, after telling
-// the user, when the file cannot be opened.
+// the user, when the file cannot be opened or gives nothing. A file without
+// its closing record keeps its whole records and says where it ended; the
+// record it cuts comes back not at all. Point numbers and descriptions
+// holding control characters are passed over and counted.
 bool ImportSwde(const QString& FileName);
