@@ -13,6 +13,8 @@
 
 #include <QPoint>
 #include <QRect>
+#include <climits>
+#include <cmath>
 
 class TBitmap;
 
@@ -110,3 +112,17 @@ void StretchBitmap(const TBitmap& Bitmap, const QRect& Dest, double Col0, double
 // Registers the raster's maker for map records of type 7; called once at
 // start-up by the program (and the tools and tests) before maps are read.
 void RegisterRasterMaker();
+
+// A pixel row or column from a fraction of the picture: the nearest
+// integer (halves to even), kept inside the int range; 0 for NaN.
+inline int RoundInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    v = std::nearbyint(v);
+    if (v >= double(INT_MAX))
+        return INT_MAX;
+    if (v <= double(INT_MIN))
+        return INT_MIN;
+    return int(v);
+}
