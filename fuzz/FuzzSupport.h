@@ -150,11 +150,23 @@ struct FuzzFile {
     std::size_t Size;
 };
 
+// Undoes the last Steps undo steps, those of as many imports: an import is
+// one undo step, so what undo leaves behind is a finding.
+inline void UndoImports(int Steps)
+{
+    for (int i = 0; i < Steps; ++i)
+        UndoList->Undo();
+    if (MapObjects->Count() != 0) {
+        std::fprintf(stderr, "undo left %d objects of the %s\n", MapObjects->Count(),
+                     Steps == 1 ? "import" : "imports");
+        std::abort();
+    }
+}
+
 // One run of an import target: the map emptied (rather than made anew: the
 // whole state takes longer to make than most inputs take to read), the
 // files written, Import given the path of the last of them, and its undo
-// step undone. An import is one undo step, so what undo leaves behind is a
-// finding.
+// step undone (UndoImports).
 template <class ImportFn>
 int ImportThenUndo(std::initializer_list<FuzzFile> Files, ImportFn&& Import)
 {
@@ -168,11 +180,7 @@ int ImportThenUndo(std::initializer_list<FuzzFile> Files, ImportFn&& Import)
             return 0;
     }
     Import(path);
-    UndoList->Undo();
-    if (MapObjects->Count() != 0) {
-        std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
-        std::abort();
-    }
+    UndoImports(1);
     EmptyMap();
     return 0;
 }

@@ -32,14 +32,7 @@ std::unordered_map<const TBitmap*, int>& SharedBitmaps()
 
 int TruncInt(double v)
 {
-    if (!(v == v))
-        return 0;
-    v = std::trunc(v);
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
+    return SaturatedInt(std::trunc(v));
 }
 
 int ClampedPixel(long long v)

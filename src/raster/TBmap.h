@@ -113,16 +113,21 @@ void StretchBitmap(const TBitmap& Bitmap, const QRect& Dest, double Col0, double
 // start-up by the program (and the tools and tests) before maps are read.
 void RegisterRasterMaker();
 
+// A whole number as an int, kept inside the int range; 0 for NaN.
+inline int SaturatedInt(double Whole)
+{
+    if (!(Whole == Whole))
+        return 0;
+    if (Whole >= double(INT_MAX))
+        return INT_MAX;
+    if (Whole <= double(INT_MIN))
+        return INT_MIN;
+    return int(Whole);
+}
+
 // A pixel row or column from a fraction of the picture: the nearest
 // integer (halves to even), kept inside the int range; 0 for NaN.
 inline int RoundInt(double v)
 {
-    if (!(v == v))
-        return 0;
-    v = std::nearbyint(v);
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
+    return SaturatedInt(std::nearbyint(v));
 }

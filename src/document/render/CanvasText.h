@@ -126,7 +126,8 @@ void SetRuns(uchar* Bits, qsizetype Bpl, int W, int H, long long X, long long Y,
 
 // Fills an unturned text's cell of Width x Height from (X, Y) in Colour
 // as the painter fills it: cut to the image of W x H 32-bit pixels.
-inline void FillCell(uchar* Bits, qsizetype Bpl, int W, int H, long long X, long long Y, int Width, int Height, QRgb Colour)
+inline void FillCell(uchar* Bits, qsizetype Bpl, int W, int H, long long X, long long Y, int Width, int Height,
+                     QRgb Colour)
 {
     const long long l = std::max<long long>(X, 0), r = std::min<long long>(X + Width, W);
     const long long t = std::max<long long>(Y, 0), b = std::min<long long>(Y + Height, H);
