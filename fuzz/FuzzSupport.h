@@ -15,11 +15,16 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QString>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 
 class SilentPrompt : public HeadlessPrompt {
 public:
@@ -125,4 +130,57 @@ inline bool OpenMapBytes(const QByteArray& bytes)
         return false;
     InstallMapDocument(doc);
     return true;
+}
+
+// The start of a target that imports into the open map: the empty data
+// folder, the offscreen toolkit, Prompt for the whole run and the
+// program's state.
+inline void StartImportTarget(int* argc, char*** argv, UserPrompt& Prompt)
+{
+    UseEmptyDataFolder();
+    StartOffscreenGui(argc, argv);
+    SetPrompt(&Prompt);
+    InitGlobalState();
+}
+
+// A file of the run's folder (FuzzFilePath) and the bytes it gets.
+struct FuzzFile {
+    const char* Name;
+    const std::uint8_t* Data;
+    std::size_t Size;
+};
+
+// Undoes the last Steps undo steps, those of as many imports: an import is
+// one undo step, so what undo leaves behind is a finding.
+inline void UndoImports(int Steps)
+{
+    for (int i = 0; i < Steps; ++i)
+        UndoList->Undo();
+    if (MapObjects->Count() != 0) {
+        std::fprintf(stderr, "undo left %d objects of the %s\n", MapObjects->Count(),
+                     Steps == 1 ? "import" : "imports");
+        std::abort();
+    }
+}
+
+// One run of an import target: the map emptied (rather than made anew: the
+// whole state takes longer to make than most inputs take to read), the
+// files written, Import given the path of the last of them, and its undo
+// step undone (UndoImports).
+template <class ImportFn>
+int ImportThenUndo(std::initializer_list<FuzzFile> Files, ImportFn&& Import)
+{
+    EmptyMap();
+    QString path;
+    for (const FuzzFile& file : Files) {
+        path = FuzzFilePath(file.Name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(reinterpret_cast<const char*>(file.Data), qint64(file.Size)) != qint64(file.Size))
+            return 0;
+    }
+    Import(path);
+    UndoImports(1);
+    EmptyMap();
+    return 0;
 }

@@ -14,8 +14,6 @@
 
 #include <QBuffer>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 inline void PrepareTextExchangeFuzzing(int* argc, char*** argv)
 {
@@ -42,11 +40,7 @@ inline int FuzzTextExchange(const std::uint8_t* data, std::size_t size, bool (*R
         TTextFile W(&out);
         Write(W);
     }
-    UndoList->Undo();
-    if (MapObjects->Count() != 0) {
-        std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
-        std::abort();
-    }
+    UndoImports(1);
     EmptyMap();
     return 0;
 }

@@ -2,54 +2,20 @@
 // sanitizers' findings it checks that the import is one undo step: undoing
 // it leaves no object behind.
 #include "FuzzSupport.h"
-#include "document/Globals.h"
-#include "document/objects/TBlocks.h"
-#include "document/Tlayer.h"
-#include "document/Tobjlist.h"
-#include "document/Tundo.h"
 #include "formats/dgn/DgnImport.h"
 
-#include <QFile>
+#include <QString>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-QString InputPath()
-{
-    return FuzzFilePath("fuzz.dgn");
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    UseEmptyDataFolder();
-    StartOffscreenGui(argc, argv);
     static SilentPrompt prompt;
-    SetPrompt(&prompt);
-    InitGlobalState();
+    StartImportTarget(argc, argv, prompt);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The map emptied rather than made anew: the whole state takes longer
-    // to make than most inputs take to read.
-    EmptyMap();
-    {
-        QFile f(InputPath());
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
-    ImportDgn(InputPath());
-    UndoList->Undo();
-    if (MapObjects->Count() != 0) {
-        std::fprintf(stderr, "undo left %d objects of the import\n", MapObjects->Count());
-        std::abort();
-    }
-    EmptyMap();
-    return 0;
+    return ImportThenUndo({{"fuzz.dgn", data, size}}, [](const QString& path) { ImportDgn(path); });
 }

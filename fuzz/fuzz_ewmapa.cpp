@@ -59,12 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         WriteEwmapa(W, QStringLiteral("LINIE"), QStringLiteral("TEKSTY"), true, 0);
         WriteEwmapaParcels(W, QStringLiteral("P"), QStringLiteral("%s%n"), lines);
     }
-    for (int i = 0; i < 4; ++i)
-        UndoList->Undo();
-    if (MapObjects->Count() != 0) {
-        std::fprintf(stderr, "undo left %d objects of the imports\n", MapObjects->Count());
-        std::abort();
-    }
+    UndoImports(4);
     EmptyMap();
     return 0;
 }

@@ -21,6 +21,23 @@ export CCACHE_NOHASHDIR=1
 # instead of a second, preprocessing run.
 export CCACHE_DEPEND=1
 export QT_QPA_PLATFORM=offscreen
+
+# Every source of src/ and tools/ compiles on its own. The test build
+# hides a source that uses a class without including its header: the
+# precompiled header brings in all of QtCore and QtGui, and an earlier
+# source of a batch brings in its own includes. So each source is compiled
+# once more alone (no precompiled header, no batches), unoptimised, without
+# debug information and sanitizers, through the compiler cache, in a build
+# folder of its own: the objects, and the libraries whose objects the next
+# ones wait for, but no program linked and no data made.
+ALONE=${ALONE_BUILD_DIR:-build-alone}
+cmake -S . -B "$ALONE" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O0 -g0" -DTERVANDA_PRECOMPILE=OFF \
+  -DTERVANDA_UNITY=OFF -DTERVANDA_TESTS=OFF -DTERVANDA_BENCH=OFF > /dev/null
+# Listed after the configure step, so a source added since is among them.
+mapfile -t OBJECTS < <(ninja -C "$ALONE" -t targets all | sed -n 's/^\(.*\.o\): .*/\1/p')
+[ "${#OBJECTS[@]}" -gt 0 ] || { echo "no sources listed in $ALONE" >&2; exit 1; }
+ninja -C "$ALONE" "${OBJECTS[@]}"
+
 BUILD=${BUILD_DIR:-build-test}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTERVANDA_SANITIZE=ON -DCMAKE_CXX_FLAGS="-O1"
 cmake --build "$BUILD"

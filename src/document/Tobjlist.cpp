@@ -262,24 +262,43 @@ void T_Object_List::RemoveSelectedNode()
         UndoList->EndUndo();
 }
 
-int T_Object_List::RemoveWhere(const std::function<bool(T_Node&)>& Pick)
+template <class PickFn, class TakenFn>
+std::size_t T_Object_List::Compact(bool Valid, bool Live, PickFn&& Pick, TakenFn&& Taken)
 {
-    const bool recorded = Recorded();
-    const bool valid = PassesValid();
-    const bool live = IndexLive();
     std::size_t kept = 0;
-    int removed = 0;
     for (std::size_t i = 0; i < List.size(); ++i) {
         T_Node* node = List[i];
-        if (!Pick(*node)) {
-            if (valid)
+        if (!Pick(node)) {
+            if (Valid)
                 passes_[kept] = passes_[i];
-            if (live)
+            if (Live)
                 keys_[kept] = keys_[i];
             List[kept++] = node;
             continue;
         }
         ++removed_;
+        Taken(node);
+    }
+    return kept;
+}
+
+void T_Object_List::CutTo(std::size_t Kept, bool Valid, bool Live)
+{
+    List.resize(Kept);
+    passes_.resize(Valid ? Kept : 0);
+    if (Live)
+        keys_.resize(Kept);
+    else
+        DropIndex();
+}
+
+int T_Object_List::RemoveWhere(const std::function<bool(T_Node&)>& Pick)
+{
+    const bool recorded = Recorded();
+    const bool valid = PassesValid();
+    const bool live = IndexLive();
+    int removed = 0;
+    const std::size_t kept = Compact(valid, live, [&](T_Node* node) { return Pick(*node); }, [&](T_Node* node) {
         ++removed;
         if (recorded) {
             DrawOnScreen(*node, true);
@@ -290,16 +309,11 @@ int T_Object_List::RemoveWhere(const std::function<bool(T_Node&)>& Pick)
         if (EditedLine == node)
             EditedLine = nullptr;
         delete node;
-    }
+    });
     if (removed == 0)
         return 0;
-    List.resize(kept);
     ++listChanges;
-    passes_.resize(valid ? kept : 0);
-    if (live)
-        keys_.resize(kept);
-    else
-        DropIndex();
+    CutTo(kept, valid, live);
     return removed;
 }
 
@@ -383,19 +397,8 @@ void T_Object_List::TakeOut(const std::function<bool(const T_Node*)>& Pick, std:
 {
     const bool valid = PassesValid();
     const bool live = IndexLive();
-    std::size_t kept = 0;
     bool changed = false;
-    for (std::size_t i = 0; i < List.size(); ++i) {
-        T_Node* node = List[i];
-        if (!Pick(node)) {
-            if (valid)
-                passes_[kept] = passes_[i];
-            if (live)
-                keys_[kept] = keys_[i];
-            List[kept++] = node;
-            continue;
-        }
-        ++removed_;
+    const std::size_t kept = Compact(valid, live, Pick, [&](T_Node* node) {
         DrawOnScreen(*node, true);
         if (RedoLevel != 0)
             node->RedoLevel = RedoLevel;
@@ -403,13 +406,8 @@ void T_Object_List::TakeOut(const std::function<bool(const T_Node*)>& Pick, std:
             EditedLine = nullptr;
         Out.push_back(node);
         changed = true;
-    }
-    List.resize(kept);
-    passes_.resize(valid ? kept : 0);
-    if (live)
-        keys_.resize(kept);
-    else
-        DropIndex();
+    });
+    CutTo(kept, valid, live);
     if (changed)
         ++listChanges;
     if (changed && Recorded())

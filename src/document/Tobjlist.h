@@ -260,6 +260,13 @@ private:
     // Appends Item with what is kept beside the list (drawing pass, index
     // key, group) and takes its extents; records nothing.
     void Append(T_Node* Item);
+    // Moves the objects Pick leaves down over those it takes, in order,
+    // with their drawing passes and index keys (where Valid and Live say
+    // those are kept), and hands each taken object to Taken; the number
+    // left. CutTo then cuts the list and what is kept beside it to them.
+    template <class PickFn, class TakenFn>
+    std::size_t Compact(bool Valid, bool Live, PickFn&& Pick, TakenFn&& Taken);
+    void CutTo(std::size_t Kept, bool Valid, bool Live);
     void DropIndex();
     void RefreshIndex(double FontUnit);
     int PositionOfKey(std::uint32_t Key, std::size_t From) const;

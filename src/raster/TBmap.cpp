@@ -30,29 +30,9 @@ std::unordered_map<const TBitmap*, int>& SharedBitmaps()
     return table;
 }
 
-// Nearest integer (halves to even), kept inside the int range.
-int RoundInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    v = std::nearbyint(v);
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
-}
-
 int TruncInt(double v)
 {
-    if (!(v == v))
-        return 0;
-    v = std::trunc(v);
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
+    return SaturatedInt(std::trunc(v));
 }
 
 int ClampedPixel(long long v)

@@ -13,6 +13,8 @@
 
 #include <QPoint>
 #include <QRect>
+#include <climits>
+#include <cmath>
 
 class TBitmap;
 
@@ -110,3 +112,22 @@ void StretchBitmap(const TBitmap& Bitmap, const QRect& Dest, double Col0, double
 // Registers the raster's maker for map records of type 7; called once at
 // start-up by the program (and the tools and tests) before maps are read.
 void RegisterRasterMaker();
+
+// A whole number as an int, kept inside the int range; 0 for NaN.
+inline int SaturatedInt(double Whole)
+{
+    if (!(Whole == Whole))
+        return 0;
+    if (Whole >= double(INT_MAX))
+        return INT_MAX;
+    if (Whole <= double(INT_MIN))
+        return INT_MIN;
+    return int(Whole);
+}
+
+// A pixel row or column from a fraction of the picture: the nearest
+// integer (halves to even), kept inside the int range; 0 for NaN.
+inline int RoundInt(double v)
+{
+    return SaturatedInt(std::nearbyint(v));
+}

@@ -38,6 +38,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>

@@ -22,6 +22,7 @@
 #include "ui/Wypelnienie.h"
 #include "ui/ModalDialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>

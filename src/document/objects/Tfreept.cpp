@@ -30,24 +30,6 @@ QString Cut(const QString& s)
     return s.left(T_Free_Point::TextLength);
 }
 
-// Saves and restores the canvas state a drawing changes.
-struct CanvasGuard {
-    explicit CanvasGuard(T_Viewport& v)
-        : view(v)
-    {
-        view.PushFont();
-        view.PushPen();
-        view.PushBrush();
-    }
-    ~CanvasGuard()
-    {
-        view.PopBrush();
-        view.PopPen();
-        view.PopFont();
-    }
-    T_Viewport& view;
-};
-
 // Sets the pixels of the box (right and bottom edges excluded) in the
 // colour straight on an image surface, as the painter fills them with an
 // opaque colour in copy mode; false when the painter must. A map at
@@ -379,7 +361,8 @@ void T_Free_Point::Draw(T_Viewport& Viewport, bool Erase)
     if (!Showed() || !Visible(Viewport) || !Viewport.Canvas)
         return;
     TCanvas& canvas = *Viewport.Canvas;
-    CanvasGuard guard(Viewport);
+    TViewportStateGuard guard(Viewport, TViewportStateGuard::Font | TViewportStateGuard::Pen
+                                            | TViewportStateGuard::Brush);
     const TColor c = Erase ? Viewport.BackgroundColor : PColor;
     // A device finer than 254 pixels per inch (a printer) gets pens of
     // 0.13 mm on paper; one pixel would vanish there.

@@ -70,17 +70,6 @@ QPoint CanvasPoint(const T_Viewport& V, const T_Real_Point& P)
     return QPoint(V.t2vy(P.Y), V.t2vx(P.X));
 }
 
-// Restores the viewport's pen however the drawing ends.
-struct PenGuard {
-    explicit PenGuard(T_Viewport& v)
-        : view(v)
-    {
-        view.PushPen();
-    }
-    ~PenGuard() { view.PopPen(); }
-    T_Viewport& view;
-};
-
 // Sutherland-Hodgman: the polygon (taken as closed) clipped to the
 // rectangle as a whole, so a polygon reaching out of the window keeps its
 // true shape inside it.
@@ -404,7 +393,7 @@ void T_Line::Draw(T_Viewport& Viewport, bool Erase)
     if (Count() < 2 || !Showed())
         return;
     TCanvas& canvas = *Viewport.Canvas;
-    PenGuard guard(Viewport);
+    TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen);
     canvas.Pen.Style = psSolid;
     canvas.Pen.Mode = pmCopy;
     canvas.Pen.Color = Erase ? Viewport.BackgroundColor : PColor;
@@ -565,7 +554,7 @@ void T_Line::DrawNodes(T_Viewport& Viewport)
     if (!Showed() || !Viewport.Canvas)
         return;
     TCanvas& canvas = *Viewport.Canvas;
-    PenGuard guard(Viewport);
+    TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen);
     canvas.Pen.Mode = pmCopy;
     canvas.Pen.Color = PColor;
     canvas.Pen.Width = 1;
@@ -584,7 +573,7 @@ void T_Line::DrawShape(T_Viewport& Viewport)
     if (!Viewport.Canvas)
         return;
     TCanvas& canvas = *Viewport.Canvas;
-    PenGuard guard(Viewport);
+    TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen);
     canvas.Pen.Color = clBlack;
     canvas.Pen.Width = 1;
     canvas.Pen.Style = psSolid;

@@ -21,27 +21,6 @@ namespace {
 
 constexpr double TwoPi = 2 * M_PI;
 
-// Pushes the viewport's pen and brush for one draw.
-class TPenBrushGuard {
-public:
-    explicit TPenBrushGuard(T_Viewport& v)
-        : v_(v)
-    {
-        v_.PushPen();
-        v_.PushBrush();
-    }
-    ~TPenBrushGuard()
-    {
-        v_.PopBrush();
-        v_.PopPen();
-    }
-    TPenBrushGuard(const TPenBrushGuard&) = delete;
-    TPenBrushGuard& operator=(const TPenBrushGuard&) = delete;
-
-private:
-    T_Viewport& v_;
-};
-
 void SetCanvasPixel(TCanvas& Canvas, int x, int y, TColor Color)
 {
     if (QImage* img = Canvas.DirectImage()) {
@@ -205,7 +184,7 @@ void T_Symbol::Draw(T_Viewport& Viewport, bool Erase)
     if (!Viewport.Canvas || !Visible(Viewport) || !Showed())
         return;
     TCanvas& canvas = *Viewport.Canvas;
-    TPenBrushGuard guard(Viewport);
+    TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen | TViewportStateGuard::Brush);
     const TColor color = Erase ? Viewport.BackgroundColor : PColor;
     canvas.Pen.Color = color;
     canvas.Pen.Mode = pmCopy;
@@ -240,7 +219,7 @@ void T_Symbol::DrawShape(T_Viewport& Viewport)
     if (!Viewport.Canvas)
         return;
     TCanvas& canvas = *Viewport.Canvas;
-    TPenBrushGuard guard(Viewport);
+    TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen | TViewportStateGuard::Brush);
     canvas.Pen.Color = clBlack;
     canvas.Pen.Mode = pmNotXor;
     canvas.Pen.Style = psSolid;

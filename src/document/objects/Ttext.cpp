@@ -75,31 +75,6 @@ bool HasScripts(const QString& s)
     return s.contains(QLatin1Char('{')) || s.contains(QLatin1Char('^'));
 }
 
-// Restores the viewport's stacks however the drawing ends.
-struct PenGuard {
-    explicit PenGuard(T_Viewport& v)
-        : view(v)
-    {
-        view.PushPen();
-    }
-    ~PenGuard() { view.PopPen(); }
-    T_Viewport& view;
-};
-struct BrushFontGuard {
-    explicit BrushFontGuard(T_Viewport& v)
-        : view(v)
-    {
-        view.PushBrush();
-        view.PushFont();
-    }
-    ~BrushFontGuard()
-    {
-        view.PopFont();
-        view.PopBrush();
-    }
-    T_Viewport& view;
-};
-
 // The K-1 recommended text heights in millimetres: rows height classes
 // 1..5, columns scale classes 1..4.
 constexpr double K1Heights[5][4] = {
@@ -533,7 +508,7 @@ void T_Text::Draw(T_Viewport& Viewport, bool Erase)
     const bool leader = MaOdnosnik();
     double ox = X, oy = Y;
     if (UseVectorFont(Font)) {
-        PenGuard pen(Viewport);
+        TViewportStateGuard pen(Viewport, TViewportStateGuard::Pen);
         canvas.Pen.Mode = pmCopy;
         canvas.Pen.Style = psSolid;
         canvas.Pen.Color = Erase ? Viewport.BackgroundColor : PColor;
@@ -547,7 +522,7 @@ void T_Text::Draw(T_Viewport& Viewport, bool Erase)
         else
             VectFont->TextOutXY(canvas, col, row, Text);
     } else {
-        BrushFontGuard guard(Viewport);
+        TViewportStateGuard guard(Viewport, TViewportStateGuard::Brush | TViewportStateGuard::Font);
         const TLogFont lf = MapTextLogFont(Font, p, Angle, Font.Underline && !leader);
         canvas.Font.Color = Erase ? Viewport.BackgroundColor : PColor;
         canvas.Brush.Color = Viewport.BackgroundColor;

@@ -127,6 +127,39 @@ private:
     void PushGridPen(bool notXor, bool AtLeastOnePixel = true);
 };
 
+// Saves the viewport's pen, brush and font (those asked for) for one
+// drawing and puts them back however the drawing ends.
+class TViewportStateGuard {
+public:
+    enum : unsigned { Pen = 1, Brush = 2, Font = 4 };
+    TViewportStateGuard(T_Viewport& View, unsigned What)
+        : view_(View)
+        , what_(What)
+    {
+        if (what_ & Font)
+            view_.PushFont();
+        if (what_ & Pen)
+            view_.PushPen();
+        if (what_ & Brush)
+            view_.PushBrush();
+    }
+    ~TViewportStateGuard()
+    {
+        if (what_ & Brush)
+            view_.PopBrush();
+        if (what_ & Pen)
+            view_.PopPen();
+        if (what_ & Font)
+            view_.PopFont();
+    }
+    TViewportStateGuard(const TViewportStateGuard&) = delete;
+    TViewportStateGuard& operator=(const TViewportStateGuard&) = delete;
+
+private:
+    T_Viewport& view_;
+    unsigned what_;
+};
+
 // The conversions below run for every point drawn, so they live here,
 // where the compiler can inline them.
 

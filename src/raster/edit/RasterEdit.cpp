@@ -21,14 +21,6 @@ const char* const NoRasterHere = "Nie ma żadnego rastra w tym prostokącie";
 
 namespace {
 
-int RoundInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    v = std::nearbyint(v);
-    return v >= double(INT_MAX) ? INT_MAX : v <= double(INT_MIN) ? INT_MIN : int(v);
-}
-
 bool IsEditableRaster(const T_Node* Node)
 {
     return Node && Node->TypeTag() == otBitMap && Node->Editable();

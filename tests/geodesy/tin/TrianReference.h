@@ -1,11 +1,11 @@
 #pragma once
-// The construction exactly as specified: every live triangle is tested
-// for every point, in slot order (quadratic). Kept as the reference the
-// indexed construction must equal. It takes the same mends: the coordinate
-// and spread limits, the points unmoved, the enclosing triangle far out, the
-// exact in-circle and orientation tests in place of the rounded circle, no
-// limit on the cavity's edges, a flat new triangle's circle holds nothing,
-// no flat triangle in the output.
+// The plain quadratic construction, kept as the reference the indexed
+// construction must equal: every live triangle is tested for every point,
+// in slot order. It holds the same guards as the program's construction:
+// the coordinate and spread limits, the points unmoved, the enclosing
+// triangle far out, exact in-circle and orientation tests, no limit on the
+// cavity's edges, a flat new triangle's circle holds nothing, no flat
+// triangle in the output.
 #include "geodesy/tin/Trian.h"
 
 #include <array>

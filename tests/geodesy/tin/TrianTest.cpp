@@ -103,7 +103,7 @@ std::vector<std::array<int, 3>> QdelaunayTriangles(const QByteArray& Input)
 
 } // namespace
 
-// The indexed construction gives the specified one's list exactly: same
+// The indexed construction gives the quadratic reference's list exactly: same
 // triangles, same order, same vertex order.
 TEST(TrianTest, IndexedEqualsReference)
 {

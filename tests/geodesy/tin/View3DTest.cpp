@@ -6,7 +6,8 @@
 
 namespace {
 
-// The selection sort the view is specified with.
+// The plain selection sort by mean depth: the order, ties included, the
+// 3-D view draws its triangles in.
 void SelectionSort(std::vector<TTriangle>& t, const std::vector<TProjected>& P)
 {
     auto depth = [&](const TTriangle& x) { return (P[size_t(x[0])].p2 + P[size_t(x[1])].p2 + P[size_t(x[2])].p2) / 3; };
