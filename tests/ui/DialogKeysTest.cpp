@@ -274,3 +274,24 @@ TEST_P(EnterPressesOkTest, EscapeCancels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, EnterPressesOkTest, ::testing::ValuesIn(kKeyCases), KeyCaseName);
+
+// In a dialog whose Enter walks through its fields, Enter after the last
+// field lands on OK, and the next one closes the dialog with OK.
+TEST_F(GlobalStateTest, EnterPressesOkAtTheEndOfTheWalk)
+{
+    TGetTwoStringsDlg dlg;
+    QSignalSpy finished(&dlg, &QDialog::finished);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    dlg.Edit1->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&dlg] { return QApplication::focusWidget() == dlg.Edit1; }));
+    QTest::keyClick(dlg.Edit1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dlg.Edit2);
+    QTest::keyClick(dlg.Edit2, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dlg.OkBtn);
+    EXPECT_EQ(finished.count(), 0);
+    QTest::keyClick(dlg.OkBtn, Qt::Key_Return);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), int(mrOk));
+}
