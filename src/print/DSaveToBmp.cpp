@@ -3,6 +3,7 @@
 #include "document/Utils.h"
 #include "print/MapBitmap.h"
 #include "print/PaperButtons.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QButtonGroup>
 #include <algorithm>
@@ -74,11 +75,9 @@ TDlgSaveToBmp::TDlgSaveToBmp(QWidget* Parent) : QDialog(Parent)
     layout->addWidget(LewaMatrycaCB);
 
     auto* buttons = new QHBoxLayout;
-    OkBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("&Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"), QStringLiteral("&Anuluj"), "OkBtn");
+    OkBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addWidget(OkBtn);
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);

@@ -5,6 +5,7 @@
 #include "document/Tobjlist.h"
 #include "platform/UserPrompt.h"
 #include "print/Printer.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,14 +122,10 @@ TPrintDlg::TPrintDlg(QWidget* Owner, TPrintDlgServices Services)
     auto* right = new QVBoxLayout(panel);
     layout->addWidget(panel);
 
-    PrintBtn = new QPushButton(QStringLiteral("&Drukuj"), panel);
-    PrintBtn->setObjectName(QStringLiteral("PrintBtn"));
-    RasterBtn = new QPushButton(QStringLiteral("&Druk rastrowy"), panel);
-    RasterBtn->setObjectName(QStringLiteral("RasterBtn"));
-    PdfBtn = new QPushButton(QStringLiteral("Druk do &PDF"), panel);
-    PdfBtn->setObjectName(QStringLiteral("PdfBtn"));
-    CloseBtn = new QPushButton(QStringLiteral("&Zamknij"), panel);
-    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    PrintBtn = NamedButton(panel, "PrintBtn", QStringLiteral("&Drukuj"));
+    RasterBtn = NamedButton(panel, "RasterBtn", QStringLiteral("&Druk rastrowy"));
+    PdfBtn = NamedButton(panel, "PdfBtn", QStringLiteral("Druk do &PDF"));
+    CloseBtn = NamedButton(panel, "CloseBtn", QStringLiteral("&Zamknij"));
     auto* tools = new QHBoxLayout;
     SBPrintSafe = ToolButton(panel, "SBPrintSafe", QStringLiteral("R"), QStringLiteral("Wydruk innym sposobem  (rastrowy)"));
     SetupBtn = ToolButton(panel, "SetupBtn", QStringLiteral("U"), QStringLiteral("Ustawienia drukarki"));

@@ -2,6 +2,7 @@
 
 #include "NoticeText.h"
 #include "document/Globals.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -23,7 +24,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     Notice->setReadOnly(true);
     Notice->setMinimumSize(520, 280);
     layout->addWidget(Notice);
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = NamedButton(this, "OKButton", QStringLiteral("OK"));
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(OKButton, 0, Qt::AlignRight);

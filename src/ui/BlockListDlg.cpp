@@ -5,6 +5,7 @@
 #include "document/objects/Tsymbol.h"
 #include "platform/UserPrompt.h"
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

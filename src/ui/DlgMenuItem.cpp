@@ -1,7 +1,8 @@
 #include "ui/DlgMenuItem.h"
 
 #include "ui/Main.h"
-#include "ui/PrepareDialog.h"
+#include "ui/FormTranslate.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -51,18 +52,18 @@ TDlgPickMenuItem::TDlgPickMenuItem(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Nazwa podmenu:"), ButtonList);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("&Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    PrepareDialog(this);
+    // The texts only, without the Enter walk of PrepareDialog: Enter here
+    // presses OK.
+    TranslateForm(this);
 
     if (MainForm && MainForm->menuBar()) {
         for (QAction* a : MainForm->menuBar()->actions()) {

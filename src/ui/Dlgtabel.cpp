@@ -14,6 +14,7 @@
 #include "ui/SmallDialogs.h"
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -73,18 +74,16 @@ TTabelDlg::TTabelDlg(QWidget* parent)
     setWindowTitle(QStringLiteral("Tabelka"));
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    const auto button = [this, bar](QPushButton*& b, const QString& Text, const QString& Hint) {
-        b = new QPushButton(Text, this);
-        b->setToolTip(Hint.section(QLatin1Char('|'), 0, 0));
+    const auto button = [this, bar](QPushButton*& b, const char* Name, const QString& Text, const QString& Hint) {
+        b = NamedButton(this, Name, Text, Hint.section(QLatin1Char('|'), 0, 0));
         b->setStatusTip(Hint.section(QLatin1Char('|'), -1));
-        b->setAutoDefault(false);
         bar->addWidget(b);
     };
-    button(SaveBtn, QStringLiteral("Zapisz"), QStringLiteral("Zapisz|Zapisuje tabelkę na dysk"));
-    button(ReadBtn, QStringLiteral("Odczyt"), QStringLiteral("Odczyt|Odczytuje tabelę zapisana na dysk"));
-    button(FontBtn, QStringLiteral("Czcionka"), QStringLiteral("Czcionka|Zmienia wielkość i rodzaj liter"));
-    button(ClearBtn, QStringLiteral("Wyczyść"), QStringLiteral("Wyczyść|Kasuje dane z tabeli"));
-    button(ImportBtn, QStringLiteral("Import"), QStringLiteral("Import raportu tekstowego z Zentrix"));
+    button(SaveBtn, "SaveBtn", QStringLiteral("Zapisz"), QStringLiteral("Zapisz|Zapisuje tabelkę na dysk"));
+    button(ReadBtn, "ReadBtn", QStringLiteral("Odczyt"), QStringLiteral("Odczyt|Odczytuje tabelę zapisana na dysk"));
+    button(FontBtn, "FontBtn", QStringLiteral("Czcionka"), QStringLiteral("Czcionka|Zmienia wielkość i rodzaj liter"));
+    button(ClearBtn, "ClearBtn", QStringLiteral("Wyczyść"), QStringLiteral("Wyczyść|Kasuje dane z tabeli"));
+    button(ImportBtn, "ImportBtn", QStringLiteral("Import"), QStringLiteral("Import raportu tekstowego z Zentrix"));
     bar->addWidget(new QLabel(QStringLiteral("Wierszy:"), this));
     IleWierszy = new QSpinBox(this);
     IleWierszy->setRange(1, T_Tabel::SpinRows);
@@ -110,12 +109,10 @@ TTabelDlg::TTabelDlg(QWidget* parent)
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    RysujBtn = new QPushButton(QStringLiteral("Rysuj"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("Zamknij"), this);
-    for (QPushButton* b : {RysujBtn, BitBtn2}) {
-        b->setAutoDefault(false);
+    RysujBtn = NamedButton(this, "RysujBtn", QStringLiteral("Rysuj"));
+    BitBtn2 = NamedButton(this, "BitBtn2", QStringLiteral("Zamknij"));
+    for (QPushButton* b : {RysujBtn, BitBtn2})
         bottom->addWidget(b);
-    }
     layout->addLayout(bottom);
 
     GridPopup = new QMenu(this);

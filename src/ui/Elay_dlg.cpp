@@ -6,7 +6,8 @@
 #include "platform/UserPrompt.h"
 #include "ui/FontDlg.h"
 #include "ui/LineTypesDlg.h"
-#include "ui/PrepareDialog.h"
+#include "ui/FormTranslate.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -45,8 +46,7 @@ TEditLayerDlg::TEditLayerDlg(QWidget* parent) : QDialog(parent)
     LineCb = new TDropDownCombo(this);
     LineCb->setObjectName(QStringLiteral("LineCb"));
     LineCb->setIconSize(QSize(100, 14));
-    PickCodeBtn = new QPushButton(QStringLiteral("..."), this);
-    PickCodeBtn->setObjectName(QStringLiteral("PickCodeBtn"));
+    PickCodeBtn = NamedButton(this, "PickCodeBtn", QStringLiteral("..."));
     PickCodeBtn->setToolTip(QStringLiteral("Tabela linii"));
     lineRow->addWidget(LineCb, 1);
     lineRow->addWidget(PickCodeBtn);
@@ -69,19 +69,16 @@ TEditLayerDlg::TEditLayerDlg(QWidget* parent) : QDialog(parent)
     Freeze = new QCheckBox(QStringLiteral("Zablokuj edycję tej warstwy"), this);
     Freeze->setObjectName(QStringLiteral("Freeze"));
     v->addWidget(Freeze);
-    FontBtn = new QPushButton(QStringLiteral("Czcionka ..."), this);
-    FontBtn->setObjectName(QStringLiteral("FontBtn"));
+    FontBtn = NamedButton(this, "FontBtn", QStringLiteral("Czcionka ..."));
     v->addWidget(FontBtn);
     CheckBox1 = new QCheckBox(QStringLiteral("Zmień atrybuty wszystkich obiektów warstwy"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->hide();
     v->addWidget(CheckBox1);
     auto* buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this);
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     v->addLayout(buttons);
@@ -97,7 +94,9 @@ TEditLayerDlg::TEditLayerDlg(QWidget* parent) : QDialog(parent)
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-    PrepareDialog(this);
+    // The texts only, without the Enter walk of PrepareDialog: Enter here
+    // presses OK.
+    TranslateForm(this);
 }
 
 void TEditLayerDlg::FillLineList()

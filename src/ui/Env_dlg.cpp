@@ -10,6 +10,7 @@
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,9 +104,9 @@ TEnvDlg::TEnvDlg(QWidget* parent) : QDialog(parent)
     TabbedNotebook->addTab(PageTeksty(), QStringLiteral("Teksty"));
     layout->addWidget(TabbedNotebook);
     auto* buttons = new QVBoxLayout;
-    OKBtn = Named(new QPushButton(QStringLiteral("&OK"), this), "OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = Named(new QPushButton(QStringLiteral("Anuluj"), this), "CancelBtn");
+    const TOkCancel row = OkCancelButtons(this, QStringLiteral("&OK"));
+    OKBtn = row.Ok;
+    CancelBtn = row.Cancel;
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     buttons->addStretch();
@@ -174,7 +175,7 @@ QWidget* TEnvDlg::PageOpcje()
                               "ChangeActiveLayer");
     ChangeLayerFont = Named(new QCheckBox(QStringLiteral("Zmieniaj domyślną czcionkę przy zmianie warstwy"), page),
                             "ChangeLayerFont");
-    BitBtn1 = Named(new QPushButton(QStringLiteral("Kolor tła"), page), "BitBtn1");
+    BitBtn1 = NamedButton(page, "BitBtn1", QStringLiteral("Kolor tła"));
     for (QWidget* w : std::initializer_list<QWidget*>{PrzesuwMapy, ZoomDirection, FullScreenCursor, ChangeActiveLayer,
                                                       ChangeLayerFont, BitBtn1})
         v->addWidget(w);
@@ -228,7 +229,7 @@ QWidget* TEnvDlg::PageJednostki()
     auto* maps = Named(new QGroupBox(QStringLiteral("Katalog z mapami"), page), "GroupBox6");
     auto* mh = new QHBoxLayout(maps);
     KatalogMap = Named(new QLineEdit(maps), "KatalogMap");
-    Button1 = Named(new QPushButton(QStringLiteral("..."), maps), "Button1");
+    Button1 = NamedButton(maps, "Button1", QStringLiteral("..."));
     Button1->setToolTip(QStringLiteral("Wybór katalogu"));
     mh->addWidget(KatalogMap);
     mh->addWidget(Button1);
@@ -280,7 +281,7 @@ QWidget* TEnvDlg::PagePunkty()
         auto* h = new QHBoxLayout(g);
         DXEd = Named(new QLineEdit(g), DX);
         DYEd = Named(new QLineEdit(g), DY);
-        Btn = Named(new QPushButton(QStringLiteral("Czcionka..."), g), FontBtn);
+        Btn = NamedButton(g, FontBtn, QStringLiteral("Czcionka..."));
         h->addWidget(new QLabel(QStringLiteral("odstęp DX:"), g));
         h->addWidget(DXEd);
         h->addWidget(new QLabel(QStringLiteral("DY:"), g));
@@ -321,7 +322,7 @@ QWidget* TEnvDlg::PageTeksty()
         SizeCb->setEditable(true);
         SizeCb->addItems(FontSizeItems());
         SizeCb->setCurrentText(QStringLiteral("2.5"));
-        FontBtn = Named(new QPushButton(QStringLiteral("Czcionka..."), g), Btn);
+        FontBtn = NamedButton(g, Btn, QStringLiteral("Czcionka..."));
         DXEd = Named(new QLineEdit(g), DX);
         DYEd = Named(new QLineEdit(g), DY);
         grid->addWidget(new QLabel(QStringLiteral("Rozmiar:"), g), 0, 0);

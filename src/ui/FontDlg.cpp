@@ -7,6 +7,7 @@
 #include "platform/DecimalSeparator.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -125,11 +126,9 @@ TFontDlg::TFontDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(sampleBox, 3, 0, 1, 2);
 
     auto* buttons = new QVBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this);
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     buttons->addStretch();

@@ -17,6 +17,7 @@
 #include "ui/TextDlg.h"
 #include "ui/TextTools.h"
 #include "ui/WindowHelpers.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>

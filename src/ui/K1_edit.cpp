@@ -5,6 +5,7 @@
 #include "ui/LineTypesDlg.h"
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -123,8 +124,7 @@ TK1Edit::TK1Edit(QWidget* parent) : QDialog(parent)
         Ms, {N::nbFirst, N::nbPrior, N::nbNext, N::nbLast, N::nbInsert, N::nbDelete, N::nbPost, N::nbCancel}, this);
     layout->addWidget(DBNavigator);
     auto* bottom = new QHBoxLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("&Zamknij"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = NamedButton(this, "BitBtn1", QStringLiteral("&Zamknij"));
     bottom->addStretch();
     bottom->addWidget(BitBtn1);
     layout->addLayout(bottom);

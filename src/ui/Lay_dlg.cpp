@@ -16,6 +16,7 @@
 #include "ui/PrepareDialog.h"
 #include "ui/RecentFiles.h"
 #include "ui/WindowHelpers.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,11 +98,7 @@ TLayerDlg::TLayerDlg(QWidget* parent) : QDialog(parent)
     fv->addWidget(LayerListLb);
     auto* moves = new QHBoxLayout;
     const auto button = [this](const QString& text, const char* name, const QString& hint) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        if (!hint.isEmpty())
-            b->setToolTip(hint);
-        return b;
+        return NamedButton(this, name, text, hint);
     };
     SpeedButton1 = button(QStringLiteral("↑"), "SpeedButton1", QStringLiteral("Przesuń warstwę w górę listy"));
     SpeedButton2 = button(QStringLiteral("↓"), "SpeedButton2", QStringLiteral("Przesuń warstwę w dół listy"));
@@ -117,10 +114,12 @@ TLayerDlg::TLayerDlg(QWidget* parent) : QDialog(parent)
     h->addWidget(frame, 1);
 
     auto* right = new QVBoxLayout;
-    OKBtn = button(QStringLiteral("OK"), "OKBtn", QString());
-    OKBtn->setDefault(true);
+    const TOkCancel okCancel = OkCancelButtons(this);
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     ApplyBtn = button(QStringLiteral("&Zastosuj"), "ApplyBtn", QString());
-    CancelBtn = button(QStringLiteral("Anuluj"), "CancelBtn", QString());
+    setTabOrder(OKBtn, ApplyBtn);
+    setTabOrder(ApplyBtn, CancelBtn);
     NewLayerBtn = button(QStringLiteral("Nowa"), "NewLayerBtn", QString());
     EditBtn = button(QStringLiteral("Edytuj"), "EditBtn", QString());
     DeleteLayerBtn = button(QStringLiteral("Skasuj"), "DeleteLayerBtn", QString());

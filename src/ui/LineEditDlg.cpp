@@ -8,9 +8,10 @@
 #include "ui/LineTypesDlg.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
-#include "ui/PrepareDialog.h"
+#include "ui/FormTranslate.h"
 #include "ui/SpeedButton.h"
 #include "ui/WindowHelpers.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -71,10 +72,9 @@ TLineEditDlg::TLineEditDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(WidthCb, 2, 1, 1, 2);
 
     Button1 = NamedButton(this, "Button1", QStringLiteral("Więcej..."));
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(this);
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button1);
     buttons->addStretch();
@@ -104,7 +104,9 @@ TLineEditDlg::TLineEditDlg(QWidget* parent) : QDialog(parent)
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
     WidthLb->installEventFilter(this);
     StyleLb->installEventFilter(this);
-    PrepareDialog(this);
+    // The texts only, without the Enter walk of PrepareDialog: Enter here
+    // presses OK.
+    TranslateForm(this);
 }
 
 void TLineEditDlg::showEvent(QShowEvent* event)

@@ -4,6 +4,7 @@
 #include "document/Tltlist.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -30,10 +31,9 @@ TLineTypesDlg::TLineTypesDlg(QWidget* parent) : QDialog(parent)
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(List);
     auto* buttons = new QHBoxLayout;
-    OkBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"), QStringLiteral("Anuluj"), "OkBtn");
+    OkBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addStretch();
     buttons->addWidget(OkBtn);
     buttons->addWidget(CancelBtn);

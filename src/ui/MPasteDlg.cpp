@@ -8,10 +8,11 @@
 #include "document/Tstlist.h"
 #include "document/render/View.h"
 #include "ui/Main.h"
-#include "ui/PrepareDialog.h"
+#include "ui/FormTranslate.h"
 #include "ui/SmallDialogs.h"
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -136,11 +137,9 @@ TMPasteDlg::TMPasteDlg(QWidget* parent) : QDialog(parent)
     layout->addLayout(prefixRow);
 
     auto* buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this);
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
@@ -152,7 +151,9 @@ TMPasteDlg::TMPasteDlg(QWidget* parent) : QDialog(parent)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     CustomScaleEd->setText(QString::number(CurrentScale()));
-    PrepareDialog(this);
+    // The texts only, without the Enter walk of PrepareDialog: Enter here
+    // presses OK.
+    TranslateForm(this);
 }
 
 int TMPasteDlg::InsertItemIndex() const

@@ -8,6 +8,7 @@
 #include "ui/SymbolTypesDlg.h"
 #include "ui/K1.h"
 #include "ui/TableChoice.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -54,10 +55,8 @@ TMapDlg::TMapDlg(QWidget* parent) : QDialog(parent)
     auto* typesRow = new QHBoxLayout(types);
     // The type definitions are looked at in the pickers; nothing chosen
     // there changes the map's parameters.
-    SymbolBtn = new QPushButton(QStringLiteral("Symbole..."), types);
-    SymbolBtn->setObjectName(QStringLiteral("SymbolBtn"));
-    LineBtn = new QPushButton(QStringLiteral("Linie..."), types);
-    LineBtn->setObjectName(QStringLiteral("LineBtn"));
+    SymbolBtn = NamedButton(types, "SymbolBtn", QStringLiteral("Symbole..."));
+    LineBtn = NamedButton(types, "LineBtn", QStringLiteral("Linie..."));
     typesRow->addWidget(SymbolBtn);
     typesRow->addWidget(LineBtn);
     connect(SymbolBtn, &QPushButton::clicked, this, [] { PickSymbolType(); });
@@ -65,11 +64,9 @@ TMapDlg::TMapDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(types);
 
     auto* buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"));
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);

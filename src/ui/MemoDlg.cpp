@@ -3,10 +3,11 @@
 
 #include "document/Globals.h"
 #include "ui/FontDlg.h"
-#include "ui/PrepareDialog.h"
+#include "ui/FormTranslate.h"
 #include "ui/SmallDialogs.h"
 #include "ui/TextDlg.h"
 #include "ui/WindowHelpers.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,16 +92,14 @@ TMemoDlg::TMemoDlg(QWidget* parent) : QDialog(parent)
     v->addWidget(TwoPanel);
 
     auto* row = new QHBoxLayout;
-    ClearBtn = new QPushButton(QStringLiteral("Wyczyść"), this);
-    ClearBtn->setObjectName(QStringLiteral("ClearBtn"));
+    ClearBtn = NamedButton(this, "ClearBtn", QStringLiteral("Wyczyść"));
     ClearBtn->setToolTip(QStringLiteral("Wyczyść|Usuwa tekst z okienka"));
     HeightCB = new QComboBox(this);
     HeightCB->setObjectName(QStringLiteral("HeightCB"));
     HeightCB->setEditable(true);
     HeightCB->addItems({QStringLiteral("1.0"), QStringLiteral("1.4"), QStringLiteral("1.8"), QStringLiteral("2.5"),
                         QStringLiteral("3.5"), QStringLiteral("5.0"), QStringLiteral("7.0"), QStringLiteral("10.0")});
-    TextFontBtn = new QPushButton(QStringLiteral("Czcionka..."), this);
-    TextFontBtn->setObjectName(QStringLiteral("TextFontBtn"));
+    TextFontBtn = NamedButton(this, "TextFontBtn", QStringLiteral("Czcionka..."));
     row->addWidget(ClearBtn);
     row->addWidget(HeightCB);
     row->addWidget(new QLabel(QStringLiteral("mm"), this));
@@ -154,8 +153,7 @@ TMemoDlg::TMemoDlg(QWidget* parent) : QDialog(parent)
     rp->setContentsMargins(0, 0, 0, 0);
     Angle = new QLineEdit(QStringLiteral("0"), RotatePanel);
     Angle->setObjectName(QStringLiteral("Angle"));
-    RotateButton = new QPushButton(QStringLiteral("Obrót"), RotatePanel);
-    RotateButton->setObjectName(QStringLiteral("RotateButton"));
+    RotateButton = NamedButton(RotatePanel, "RotateButton", QStringLiteral("Obrót"));
     rp->addWidget(Angle);
     rp->addWidget(RotateButton);
     v->addWidget(RotatePanel);
@@ -209,7 +207,9 @@ TMemoDlg::TMemoDlg(QWidget* parent) : QDialog(parent)
     connect(ColorCb, &QComboBox::currentIndexChanged, this, [this] { ColorChanged = true; });
     connect(ColorCb, &QComboBox::activated, this, [this] { ColorChanged = true; });
 
-    PrepareDialog(this);
+    // The texts only, without the Enter walk of PrepareDialog: Enter here
+    // presses OK.
+    TranslateForm(this);
 }
 
 void TMemoDlg::showEvent(QShowEvent* event)

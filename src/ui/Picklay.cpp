@@ -7,6 +7,7 @@
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
 #include "ui/WindowHelpers.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -36,8 +37,7 @@ TPickLayerDlg::TPickLayerDlg(QWidget* parent) : QDialog(parent)
     auto* top = new QHBoxLayout;
     Name = new QLineEdit(QStringLiteral("0"), this);
     Name->setObjectName(QStringLiteral("Name"));
-    FindSB = new QPushButton(QStringLiteral("?"), this);
-    FindSB->setObjectName(QStringLiteral("FindSB"));
+    FindSB = NamedButton(this, "FindSB", QStringLiteral("?"));
     FindSB->setToolTip(QStringLiteral("Szukaj warstwy o podanej nazwie"));
     top->addWidget(Name, 1);
     top->addWidget(FindSB);
@@ -47,11 +47,9 @@ TPickLayerDlg::TPickLayerDlg(QWidget* parent) : QDialog(parent)
     left->addWidget(List);
     h->addLayout(left, 1);
     auto* right = new QVBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("&Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     right->addWidget(OKBtn);
     right->addWidget(CancelBtn);
     AttrBox = new QGroupBox(this);

@@ -10,7 +10,8 @@
 
 namespace {
 
-// Enter or Return inside the dialog moves on like Tab.
+// Enter or Return inside the dialog moves on like Tab, but for a push
+// button with the focus, which takes it (auto-default) as a press.
 class TEnterAsTab : public QObject {
 public:
     explicit TEnterAsTab(QWidget* form) : QObject(form), form_(form) {}
@@ -27,6 +28,8 @@ protected:
         if (!w || w->window() != form_)
             return false;
         QWidget* focus = QApplication::focusWidget();
+        if (qobject_cast<QPushButton*>(focus) && focus->window() == form_)
+            return false;
         if (focus && focus->window() == form_) {
             if (auto* view = qobject_cast<QAbstractItemView*>(focus)) {
                 QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
@@ -58,14 +61,4 @@ void PrepareDialog(QWidget* Form)
     // The form sees the keys of its controls first, those created later
     // included; the filter goes with the form.
     qApp->installEventFilter(new TEnterAsTab(Form));
-}
-
-QPushButton* NamedButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint)
-{
-    auto* b = new QPushButton(Text, Parent);
-    b->setObjectName(QLatin1String(Name));
-    b->setAutoDefault(false);
-    if (!Hint.isEmpty())
-        b->setToolTip(Hint);
-    return b;
 }

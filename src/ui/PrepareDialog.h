@@ -1,15 +1,10 @@
 #pragma once
-// The set-up every dialog of the program runs when it is created: its texts
-// from Polish.ini, and Enter walking through the fields (in a table, to the
-// next cell) instead of pressing the default button.
-#include <QString>
-
-class QPushButton;
+// The set-up most dialogs of the program run when they are created: their
+// texts from Polish.ini, and Enter walking through the fields (in a table,
+// to the next cell) instead of pressing the default button. On a push
+// button that has the focus Enter still presses it, so the walk ends on
+// OK and one more Enter closes the dialog. The dialogs that only translate
+// their texts (TranslateForm) keep Enter for their default button.
 class QWidget;
 
 void PrepareDialog(QWidget* Form);
-
-// A push button with the object name the texts and the tests find it by;
-// Enter does not press it (see above). The hint, when given, is its
-// tooltip.
-QPushButton* NamedButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint = QString());

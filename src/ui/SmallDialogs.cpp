@@ -3,12 +3,13 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
+#include "print/PaperButtons.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SpeedButton.h"
 #include "ui/SymbolTypesDlg.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,24 +26,23 @@
 
 namespace {
 
-QPushButton* ResultButton(QWidget* parent, const char* name, const QString& caption, int result, QDialog* dlg)
+QPushButton* ClosesWith(QPushButton* b, int result, QDialog* dlg)
 {
-    QPushButton* b = NamedButton(parent, name, caption);
     QObject::connect(b, &QPushButton::clicked, dlg, [dlg, result] { dlg->done(result); });
     return b;
 }
 
-struct TPaperSize {
-    const char* Name;
-    const char* Caption;
-    int Short, Long;
-};
-constexpr std::array<TPaperSize, 6> kPapers{{{"SpeedButton6", "A0", 841, 1189},
-                                             {"SpeedButton1", "A1", 594, 841},
-                                             {"SpeedButton2", "A2", 420, 594},
-                                             {"SpeedButton3", "A3", 297, 420},
-                                             {"SpeedButton4", "A4", 210, 297},
-                                             {"SpeedButton5", "A5", 148, 210}}};
+// OK and Cancel close the dialog with their modal results.
+void OkCancelResults(QDialog* dlg, const QString& cancelText, QPushButton*& ok, QPushButton*& cancel)
+{
+    const TOkCancel okCancel = OkCancelButtons(dlg, QStringLiteral("&OK"), cancelText, "OkBtn");
+    ok = ClosesWith(okCancel.Ok, mrOk, dlg);
+    cancel = ClosesWith(okCancel.Cancel, mrCancel, dlg);
+}
+
+// The rectangle dialog's sheet buttons, A0 to A5.
+constexpr std::array<const char*, 6> kPaperButtonNames{"SpeedButton6", "SpeedButton1", "SpeedButton2",
+                                                       "SpeedButton3", "SpeedButton4", "SpeedButton5"};
 
 std::unique_ptr<TGetTwoStringsDlg> twoStrings;
 std::unique_ptr<TDlgWybor> wybor;
@@ -81,9 +81,7 @@ TGetTwoStringsDlg::TGetTwoStringsDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(Edit2, 2, 1);
     grid->addWidget(PickSymbolCB, 2, 2);
     auto* buttons = new QHBoxLayout;
-    OkBtn = ResultButton(this, "OkBtn", QStringLiteral("&OK"), mrOk, this);
-    OkBtn->setDefault(true);
-    CancelBtn = ResultButton(this, "CancelBtn", QStringLiteral("Anuluj"), mrCancel, this);
+    OkCancelResults(this, QStringLiteral("Anuluj"), OkBtn, CancelBtn);
     buttons->addStretch();
     buttons->addWidget(OkBtn);
     buttons->addWidget(CancelBtn);
@@ -143,10 +141,8 @@ TDlgWybor::TDlgWybor(QWidget* parent) : QDialog(parent)
     ComboBox->hide();
     v->addWidget(ComboBox);
     auto* buttons = new QHBoxLayout;
-    OkBtn = ResultButton(this, "OkBtn", QStringLiteral("&OK"), mrOk, this);
-    OkBtn->setDefault(true);
-    CancelBtn = ResultButton(this, "CancelBtn", QStringLiteral("&Anuluj"), mrCancel, this);
-    BitBtn1 = ResultButton(this, "BitBtn1", QStringLiteral("Przerwij"), mrAbort, this);
+    OkCancelResults(this, QStringLiteral("&Anuluj"), OkBtn, CancelBtn);
+    BitBtn1 = ClosesWith(NamedButton(this, "BitBtn1", QStringLiteral("Przerwij")), mrAbort, this);
     buttons->addWidget(OkBtn);
     buttons->addWidget(CancelBtn);
     buttons->addWidget(BitBtn1);
@@ -262,20 +258,18 @@ TDlgProstok::TDlgProstok(QWidget* parent) : QDialog(parent)
     connect(Poziomo, &QRadioButton::toggled, this, [this] { OrientacjaClick(); });
     grid->addWidget(Orientacja, 0, 2, 2, 1);
     auto* papers = new QHBoxLayout;
-    for (std::size_t i = 0; i < kPapers.size(); ++i) {
+    for (std::size_t i = 0; i < kPaperButtonNames.size(); ++i) {
         auto* b = new TSpeedButton(this);
-        b->setObjectName(QLatin1String(kPapers[i].Name));
-        b->setText(QLatin1String(kPapers[i].Caption));
+        b->setObjectName(QLatin1String(kPaperButtonNames[i]));
+        b->setText(QStringLiteral("A%1").arg(i));
         connect(b, &QToolButton::clicked, this, [this, i] { PaperClick(int(i)); });
         papers->addWidget(b);
         PaperButtons.push_back(b);
     }
     grid->addLayout(papers, 2, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
-    MouseBtn = ResultButton(this, "MouseBtn", QStringLiteral("Pokażę myszką"), mrMouse, this);
-    OkBtn = ResultButton(this, "OkBtn", QStringLiteral("&OK"), mrOk, this);
-    OkBtn->setDefault(true);
-    CancelBtn = ResultButton(this, "CancelBtn", QStringLiteral("Anuluj"), mrCancel, this);
+    MouseBtn = ClosesWith(NamedButton(this, "MouseBtn", QStringLiteral("Pokażę myszką")), mrMouse, this);
+    OkCancelResults(this, QStringLiteral("Anuluj"), OkBtn, CancelBtn);
     buttons->addWidget(MouseBtn);
     buttons->addStretch();
     buttons->addWidget(OkBtn);
@@ -298,9 +292,9 @@ void TDlgProstok::SetOrientationIndex(int Index)
 
 void TDlgProstok::PaperClick(int Index)
 {
-    if (Index < 0 || Index >= int(kPapers.size()))
+    if (Index < 0 || Index >= int(std::size(kPaperSides)))
         return;
-    const TPaperSize& p = kPapers[std::size_t(Index)];
+    const TPaperSides& p = kPaperSides[Index];
     const bool portrait = OrientationIndex() == 1;
     dx->setText(QString::number(portrait ? p.Long : p.Short));
     dy->setText(QString::number(portrait ? p.Short : p.Long));

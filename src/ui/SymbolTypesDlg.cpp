@@ -7,6 +7,7 @@
 #include "document/render/View.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -56,10 +57,9 @@ TSymbolTypesDlg::TSymbolTypesDlg(QWidget* parent) : QDialog(parent)
     StringGrid->setIconSize(QSize(PreviewSize, PreviewSize));
     layout->addWidget(StringGrid);
     auto* buttons = new QHBoxLayout;
-    OkBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"), QStringLiteral("Anuluj"), "OkBtn");
+    OkBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addStretch();
     buttons->addWidget(OkBtn);
     buttons->addWidget(CancelBtn);

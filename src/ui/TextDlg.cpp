@@ -8,9 +8,10 @@
 #include "document/objects/Ttext.h"
 #include "document/Utils.h"
 #include "ui/FontDlg.h"
-#include "ui/PrepareDialog.h"
+#include "ui/FormTranslate.h"
 #include "ui/SmallDialogs.h"
 #include "ui/WindowHelpers.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,8 +74,7 @@ TTextDlg::TTextDlg(QWidget* parent) : QDialog(parent)
                         QStringLiteral("3.5"), QStringLiteral("5.0"), QStringLiteral("7.0"), QStringLiteral("10.0")});
     row->addWidget(HeightCB);
     row->addWidget(new QLabel(QStringLiteral("mm"), this));
-    TextFontBtn = new QPushButton(QStringLiteral("Czcionka ..."), this);
-    TextFontBtn->setObjectName(QStringLiteral("TextFontBtn"));
+    TextFontBtn = NamedButton(this, "TextFontBtn", QStringLiteral("Czcionka ..."));
     row->addWidget(TextFontBtn);
     v->addLayout(row);
 
@@ -128,7 +128,6 @@ TTextDlg::TTextDlg(QWidget* parent) : QDialog(parent)
     EditOdnosnikBtn = leaderRow.EditLeader;
     DelOdnosnikBtn = leaderRow.DeleteLeader;
     OKBtn = leaderRow.Ok;
-    OKBtn->setDefault(true);
     CancelBtn = leaderRow.Cancel;
     v->addLayout(buttons);
 
@@ -152,7 +151,9 @@ TTextDlg::TTextDlg(QWidget* parent) : QDialog(parent)
     connect(ColorCb, &QComboBox::currentIndexChanged, this, [this] { ColorChanged = true; });
     connect(ColorCb, &QComboBox::activated, this, [this] { ColorChanged = true; });
 
-    PrepareDialog(this);
+    // The texts only, without the Enter walk of PrepareDialog: Enter here
+    // presses OK.
+    TranslateForm(this);
 }
 
 void TTextDlg::showEvent(QShowEvent* event)

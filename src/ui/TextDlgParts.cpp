@@ -4,6 +4,7 @@
 #include "document/Utils.h"
 #include "ui/FontDlg.h"
 #include "ui/TextDlg.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,11 +39,9 @@ TRotateRow NewRotateRow(QWidget* Parent, const QString& RotateHint)
     r.Angle->setObjectName(QStringLiteral("Angle"));
     r.Up = NewGradsStep(r.Panel, "UpDownGrady", Qt::UpArrow, r.Angle, 100);
     r.Down = NewGradsStep(r.Panel, "UpDownGradyDown", Qt::DownArrow, r.Angle, -100);
-    r.Rotate = new QPushButton(QStringLiteral("Obrót"), r.Panel);
-    r.Rotate->setObjectName(QStringLiteral("RotateButton"));
+    r.Rotate = NamedButton(r.Panel, "RotateButton", QStringLiteral("Obrót"));
     r.Rotate->setToolTip(RotateHint);
-    r.ToLine = new QPushButton(QStringLiteral("Do linii"), r.Panel);
-    r.ToLine->setObjectName(QStringLiteral("ToLineBtn"));
+    r.ToLine = NamedButton(r.Panel, "ToLineBtn", QStringLiteral("Do linii"));
     r.ToLine->setToolTip(QStringLiteral("Wyrównanie do wskazanej linii"));
     row->addWidget(r.Angle);
     row->addWidget(r.Up);
@@ -52,19 +51,16 @@ TRotateRow NewRotateRow(QWidget* Parent, const QString& RotateHint)
     return r;
 }
 
-TLeaderButtons NewLeaderButtons(QWidget* Parent, QHBoxLayout* Row)
+TLeaderButtons NewLeaderButtons(QDialog* Parent, QHBoxLayout* Row)
 {
     TLeaderButtons b;
-    b.EditLeader = new QPushButton(QStringLiteral("Edycja odnośnika"), Parent);
-    b.EditLeader->setObjectName(QStringLiteral("EditOdnosnikBtn"));
+    b.EditLeader = NamedButton(Parent, "EditOdnosnikBtn", QStringLiteral("Edycja odnośnika"));
     b.EditLeader->hide();
-    b.DeleteLeader = new QPushButton(QStringLiteral("X Usuń odnośnik"), Parent);
-    b.DeleteLeader->setObjectName(QStringLiteral("DelOdnosnikBtn"));
+    b.DeleteLeader = NamedButton(Parent, "DelOdnosnikBtn", QStringLiteral("X Usuń odnośnik"));
     b.DeleteLeader->hide();
-    b.Ok = new QPushButton(QStringLiteral("OK"), Parent);
-    b.Ok->setObjectName(QStringLiteral("OKBtn"));
-    b.Cancel = new QPushButton(QStringLiteral("Anuluj"), Parent);
-    b.Cancel->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(Parent);
+    b.Ok = okCancel.Ok;
+    b.Cancel = okCancel.Cancel;
     Row->addWidget(b.EditLeader);
     Row->addWidget(b.DeleteLeader);
     Row->addStretch();

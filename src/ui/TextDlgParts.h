@@ -36,7 +36,7 @@ struct TLeaderButtons {
     QPushButton* Ok = nullptr;
     QPushButton* Cancel = nullptr;
 };
-TLeaderButtons NewLeaderButtons(QWidget* Parent, QHBoxLayout* Row);
+TLeaderButtons NewLeaderButtons(QDialog* Parent, QHBoxLayout* Row);
 
 // The height box and the style boxes of a text's font.
 struct TFontBoxes {

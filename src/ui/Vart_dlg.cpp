@@ -11,6 +11,7 @@
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
 #include "ui/TextDlg.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -125,11 +126,9 @@ TVarTextDlg::TVarTextDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(SizeoldL_B, 1, 1);
     grid->addWidget(SizenewL_B, 1, 3);
     auto* buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"));
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);

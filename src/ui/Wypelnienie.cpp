@@ -2,6 +2,7 @@
 
 #include "ui/PrepareDialog.h"
 #include "ui/SymbolTypesDlg.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -41,11 +42,9 @@ TDlgWypelnienie::TDlgWypelnienie(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Kod symbolu:"), codeRow);
     v->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("&Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);

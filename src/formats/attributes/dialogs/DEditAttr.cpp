@@ -1,6 +1,7 @@
 #include "formats/attributes/dialogs/DEditAttr.h"
 
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,11 +22,9 @@ TDlgEditAttr::TDlgEditAttr(QWidget* parent)
     ValueListEditor->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(ValueListEditor);
     auto* buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("&Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);

@@ -1,6 +1,7 @@
 #include "formats/attributes/dialogs/GmlDlg.h"
 
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -53,11 +54,9 @@ TGMLDlg::TGMLDlg(QWidget* parent)
     layout->addLayout(since);
     connect(SinceDateCB, &QCheckBox::toggled, DateTimePicker, &QWidget::setEnabled);
     auto* buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("&Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);

@@ -2,6 +2,7 @@
 
 #include "platform/Color.h"
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -51,11 +52,9 @@ TDlgRecodeLines::TDlgRecodeLines(QWidget* parent)
     boxes->addWidget(ChangeCode);
     boxes->addWidget(SkipEmpty);
     top->addLayout(boxes);
-    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("&Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"), QStringLiteral("&Anuluj"));
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     top->addWidget(OKBtn);
     top->addWidget(CancelBtn);
     layout->addLayout(top);

@@ -11,6 +11,7 @@
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SymbolTypesDlg.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -53,8 +54,9 @@ TRecodeDlg::TRecodeDlg(QWidget* parent) : QDialog(parent)
         row1->addWidget(b);
     layout->addLayout(row1);
     auto* row2 = new QHBoxLayout;
-    BitBtn1 = NamedButton(this, "BitBtn1", QStringLiteral("&OK"));
-    BitBtn3 = NamedButton(this, "BitBtn3", QStringLiteral("Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"), QStringLiteral("Anuluj"), "BitBtn1", "BitBtn3");
+    BitBtn1 = okCancel.Ok;
+    BitBtn3 = okCancel.Cancel;
     row2->addStretch();
     row2->addWidget(BitBtn1);
     row2->addWidget(BitBtn3);

@@ -5,7 +5,8 @@
 #include "platform/AppPaths.h"
 #include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"
-#include "ui/PrepareDialog.h"
+#include "ui/FormTranslate.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -60,9 +61,9 @@ TRecodeParamsDlg::TRecodeParamsDlg(QWidget* parent)
     note->setObjectName(QStringLiteral("Label4"));
     layout->addWidget(note);
     auto* buttons = new QHBoxLayout;
-    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("&OK"));
-    OKBtn->setDefault(true);
-    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"));
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
@@ -70,7 +71,9 @@ TRecodeParamsDlg::TRecodeParamsDlg(QWidget* parent)
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     resize(460, 260);
-    PrepareDialog(this);
+    // The texts only, without the Enter walk of PrepareDialog: Enter here
+    // presses OK.
+    TranslateForm(this);
 }
 
 bool TRecodeParamsDlg::Execute(const QString& SymFName, const QString& LineFName)

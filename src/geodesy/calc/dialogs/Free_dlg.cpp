@@ -12,6 +12,7 @@
 #include "ui/PrepareDialog.h"
 #include "ui/SmallDialogs.h"
 #include "ui/WindowHelpers.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -21,7 +22,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -69,10 +69,9 @@ TFreeDlg::TFreeDlg(QWidget* parent) : QDialog(parent)
     ColorBox->hide();
 
     auto* buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(this);
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
@@ -97,15 +96,6 @@ void TFreeDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
-}
-
-void TFreeDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        CancelBtn->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFreeDlg::contextMenuEvent(QContextMenuEvent* event)

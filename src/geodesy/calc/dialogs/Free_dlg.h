@@ -56,7 +56,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     // Esc plays the Cancel button, as the button of that role does.
-    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 };
 

@@ -15,8 +15,9 @@
 #include "platform/NumberMessage.h"
 #include "ui/FontDlg.h"
 #include "ui/ModalDialog.h"
-#include "ui/PrepareDialog.h"
+#include "ui/FormTranslate.h"
 #include "ui/TextTools.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -96,9 +97,9 @@ TDzialkaDlg::TDzialkaDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Win
 
     auto* buttons = new QHBoxLayout;
     ZentrixBtn = NamedButton(this, "ZentrixBtn", QStringLiteral("Do Zentrix"));
-    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("OK"));
-    OKBtn->setDefault(true);
-    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("&Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addWidget(ZentrixBtn);
     buttons->addStretch();
     buttons->addWidget(OKBtn);
@@ -109,7 +110,9 @@ TDzialkaDlg::TDzialkaDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Win
     connect(CancelBtn, &QPushButton::clicked, this, &TDzialkaDlg::CancelBtnClick);
     connect(ZentrixBtn, &QPushButton::clicked, this, &TDzialkaDlg::ZentrixBtnClick);
     connect(StraightTextBtn, &QPushButton::clicked, this, &TDzialkaDlg::StraightTextBtnClick);
-    PrepareDialog(this);
+    // The texts only, without the Enter walk of PrepareDialog: Enter here
+    // presses OK.
+    TranslateForm(this);
 }
 
 bool TDzialkaDlg::SetLine(T_Line* Line0, bool Modal, bool Warstwica)

@@ -5,6 +5,7 @@
 #include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QDropEvent>
 #include <QGridLayout>
@@ -102,9 +103,9 @@ TDzExportDlg::TDzExportDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(SpeedButton1, 2, 0);
     grid->addWidget(SpeedButton2, 2, 2);
     auto* buttons = new QHBoxLayout;
-    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("OK"));
-    OKBtn->setDefault(true);
-    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(this);
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);

@@ -1,6 +1,7 @@
 #include "geodesy/points/dialogs/DlgExport.h"
 
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -51,9 +52,9 @@ TDlgExport::TDlgExport(QWidget* parent)
     formatRows->addRow(QStringLiteral("Format"), Fmt);
     formatRows->addRow(QStringLiteral("Kolejność"), Ctrl);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
+    const TOkCancel okCancel = OkCancelButtons(this);
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKBtn);

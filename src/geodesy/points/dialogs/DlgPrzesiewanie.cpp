@@ -2,6 +2,7 @@
 
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,9 +37,9 @@ TDlgPrzesiewanie::TDlgPrzesiewanie(QWidget* parent)
     Y1 = edit(0, 1, "Y1", QStringLiteral("Ymin"));
     X2 = edit(1, 0, "X2", QStringLiteral("Xmax"));
     Y2 = edit(1, 1, "Y2", QStringLiteral("Ymax"));
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
+    const TOkCancel okCancel = OkCancelButtons(this);
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKBtn);

@@ -8,6 +8,7 @@
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SmallDialogs.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -59,10 +60,9 @@ TGetPntDlg::TGetPntDlg(QWidget* parent)
 
     MakeButtons(false);
     PrzesBtn = NamedButton(this, "PrzesBtn", QStringLiteral("&Przesiewanie"));
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("&Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
 
     MakePopupMenu();
     PopupMenu->addSeparator();

@@ -8,6 +8,7 @@
 #include "ui/PrepareDialog.h"
 #include "ui/RecentFiles.h"
 #include "ui/WindowHelpers.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -68,12 +69,12 @@ TObjectListDlg::TObjectListDlg(QWidget* parent)
     DirBtn->setText(QStringLiteral("..."));
     DirList = new QListWidget(this);
     DirList->setMinimumSize(380, 240);
-    OpenDlgBtn = new QPushButton(QStringLiteral("Otwórz przy pomocy dialogu"), this);
-    NewTableBtn = new QPushButton(QStringLiteral("Utwórz nową tabelę punktów w bieżącym katalogu"), this);
-    SearchBtn = new QPushButton(QStringLiteral("Szukaj obiektu"), this);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
+    OpenDlgBtn = NamedButton(this, "OpenDlgBtn", QStringLiteral("Otwórz przy pomocy dialogu"));
+    NewTableBtn = NamedButton(this, "NewTableBtn", QStringLiteral("Utwórz nową tabelę punktów w bieżącym katalogu"));
+    SearchBtn = NamedButton(this, "SearchBtn", QStringLiteral("Szukaj obiektu"));
+    const TOkCancel okCancel = OkCancelButtons(this);
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
 
     auto* dirRow = new QHBoxLayout;
     dirRow->addWidget(new QLabel(QStringLiteral("Katalog Zentrix:"), this));

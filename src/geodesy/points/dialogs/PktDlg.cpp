@@ -13,6 +13,7 @@
 #include "ui/PointForm.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SmallDialogs.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -58,11 +59,12 @@ TPktDlg::TPktDlg(QWidget* parent)
     BLLabel = new QLabel(this);
     BLLabel->setObjectName(QStringLiteral("BLLabel"));
 
-    OKBtn = new QPushButton(QStringLiteral("Na mapę"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
+    const TOkCancel okClose = OkCancelButtons(this, QStringLiteral("Na mapę"), QStringLiteral("Zamknij"), "OKBtn", "CloseBtn");
+    OKBtn = okClose.Ok;
+    CloseBtn = okClose.Cancel;
     ZentrixBtn = NamedButton(this, "ZentrixBtn", QStringLiteral("Do Zentrix"));
-    CloseBtn = NamedButton(this, "CloseBtn", QStringLiteral("Zamknij"));
+    setTabOrder(OKBtn, ZentrixBtn);
+    setTabOrder(ZentrixBtn, CloseBtn);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(OKBtn);
     buttons->addWidget(ZentrixBtn);

@@ -1,6 +1,7 @@
 #include "geodesy/points/dialogs/PntExportDlg.h"
 
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,9 +29,9 @@ TPntExportDlg::TPntExportDlg(QWidget* parent)
     DstList->setContextMenuPolicy(Qt::DefaultContextMenu);
 
     MakeButtons(true);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
+    const TOkCancel okCancel = OkCancelButtons(this);
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
 
     MakePopupMenu();
 

@@ -6,6 +6,7 @@
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SymbolTypesDlg.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,10 +86,9 @@ TPntToPntDlg::TPntToPntDlg(QWidget* parent)
     opis->addWidget(OdnosnikCB, 2, 0, 1, 2);
     opis->addWidget(OpcjeBtn, 3, 0);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(this);
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
 
     MakePopupMenu();
 

@@ -14,6 +14,7 @@
 #include "ui/ModalDialog.h"
 #include "ui/PointTableDir.h"
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -161,18 +162,19 @@ TPointsDlg::TPointsDlg(QWidget* parent)
     PointsDBG->verticalHeader()->setDefaultSectionSize(20);
     PointsDBG->setMinimumSize(480, 300);
 
-    OpenBtn = new QPushButton(QStringLiteral("Wybierz obiekt...  "), this);
-    NaMapeBtn = new QPushButton(QStringLiteral("Punkty na mapę..."), this);
-    UpdateBtn = new QPushButton(QStringLiteral("Odśwież XY...     "), this);
-    WszystkieBtn = new QPushButton(QStringLiteral("Wszystkie !         "), this);
-    PojedynczeBtn = new QPushButton(QStringLiteral("Pojedyncze         "), this);
+    OpenBtn = NamedButton(this, "OpenBtn", QStringLiteral("Wybierz obiekt...  "));
+    NaMapeBtn = NamedButton(this, "NaMapeBtn", QStringLiteral("Punkty na mapę..."));
+    UpdateBtn = NamedButton(this, "UpdateBtn", QStringLiteral("Odśwież XY...     "));
+    WszystkieBtn = NamedButton(this, "WszystkieBtn", QStringLiteral("Wszystkie !         "));
+    PojedynczeBtn = NamedButton(this, "PojedynczeBtn", QStringLiteral("Pojedyncze         "));
     ZentrixBtn = new QToolButton(this);
     ZentrixBtn->setText(QStringLiteral("Z"));
     ZentrixBtn->setToolTip(QStringLiteral("Uruchom Zentrix"));
     NewTableSB = new QToolButton(this);
     NewTableSB->setText(QStringLiteral("X"));
     NewTableSB->setToolTip(QStringLiteral("Usuń połączenie z tabelą"));
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("OK"));
+    OKBtn->setDefault(true);
     HintLabel = new QLabel(this);
     HintLabel->setWordWrap(true);
     HintLabel->hide();

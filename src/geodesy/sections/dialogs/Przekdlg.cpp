@@ -13,6 +13,7 @@
 #include "ui/SmallDialogs.h"
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,9 +149,12 @@ TPrzekrojDlg::TPrzekrojDlg(QWidget* parent) : QDialog(parent)
     layout->addLayout(navigator);
 
     FontBtn = NamedButton(this, "FontBtn", QStringLiteral("Czcionka"));
-    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("&Rysuj"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&Rysuj"));
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     NalozBtn = NamedButton(this, "NalozBtn", QStringLiteral("Nałóż na poprz."));
-    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("Anuluj"));
+    setTabOrder(OKBtn, NalozBtn);
+    setTabOrder(NalozBtn, CancelBtn);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(FontBtn);
     buttons->addStretch();

@@ -12,6 +12,7 @@
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
 #include "ui/FontDlg.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -82,9 +83,9 @@ TMapCoords::TMapCoords(QWidget* parent) : QDialog(parent)
     layout->addLayout(actions);
     layout->addWidget(ShowBorder);
 
-    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("&OK"));
-    OKBtn->setDefault(true);
-    CancelBtn = NamedButton(this, "CancelBtn", QStringLiteral("Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"));
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKBtn);

@@ -7,6 +7,7 @@
 #include "platform/UserPrompt.h"
 #include "print/Printer.h"
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -33,10 +34,10 @@ TDlg3D::TDlg3D(QWidget* parent)
     auto* side = new QVBoxLayout;
     auto* turn = new QGroupBox(QStringLiteral("Obracanie"), this);
     auto* grid = new QGridLayout(turn);
-    SpeedButton1 = new QPushButton(QStringLiteral("▲"), turn);
-    SpeedButton2 = new QPushButton(QStringLiteral("▼"), turn);
-    SpeedButton3 = new QPushButton(QStringLiteral("◀"), turn);
-    SpeedButton4 = new QPushButton(QStringLiteral("▶"), turn);
+    SpeedButton1 = NamedButton(turn, "SpeedButton1", QStringLiteral("▲"));
+    SpeedButton2 = NamedButton(turn, "SpeedButton2", QStringLiteral("▼"));
+    SpeedButton3 = NamedButton(turn, "SpeedButton3", QStringLiteral("◀"));
+    SpeedButton4 = NamedButton(turn, "SpeedButton4", QStringLiteral("▶"));
     grid->addWidget(SpeedButton1, 0, 1);
     grid->addWidget(SpeedButton3, 1, 0);
     grid->addWidget(SpeedButton4, 1, 2);
@@ -48,9 +49,9 @@ TDlg3D::TDlg3D(QWidget* parent)
     SkalaHEd = new QLineEdit(QStringLiteral("10"), scale);
     sl->addWidget(SkalaHEd);
     side->addWidget(scale);
-    PrintBtn = new QPushButton(QStringLiteral("&Drukuj"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("&Zapisz"), this);
-    CloseBtn = new QPushButton(QStringLiteral("&Zamknij"), this);
+    PrintBtn = NamedButton(this, "PrintBtn", QStringLiteral("&Drukuj"));
+    BitBtn1 = NamedButton(this, "BitBtn1", QStringLiteral("&Zapisz"));
+    CloseBtn = NamedButton(this, "CloseBtn", QStringLiteral("&Zamknij"));
     side->addWidget(PrintBtn);
     side->addWidget(BitBtn1);
     side->addStretch();

@@ -9,6 +9,7 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,13 +64,13 @@ TWarstwice::TWarstwice(QWidget* parent)
     auto* root = new QVBoxLayout(this);
 
     auto* model = new QGridLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("Wybór punktów"), this);
+    BitBtn1 = NamedButton(this, "BitBtn1", QStringLiteral("Wybór punktów"));
     UseSelectedCB = new QCheckBox(QStringLiteral("Użyj"), this);
     UseLabel = new QLabel(QStringLiteral("zaznaczone"), this);
     NoZeroH = new QCheckBox(QStringLiteral("pomiń punkty z H=0"), this);
     NoZeroH->setChecked(true);
     ShowTrian = new QCheckBox(QStringLiteral("pokaż siatkę trójkątów"), this);
-    SpeedButton1 = new QPushButton(QStringLiteral("DTM 3D"), this);
+    SpeedButton1 = NamedButton(this, "SpeedButton1", QStringLiteral("DTM 3D"));
     model->addWidget(BitBtn1, 0, 0);
     auto* use = new QHBoxLayout;
     use->addWidget(UseSelectedCB);
@@ -81,8 +82,8 @@ TWarstwice::TWarstwice(QWidget* parent)
     root->addLayout(model);
 
     auto* contours = new QGridLayout;
-    BitBtn2 = new QPushButton(QStringLiteral("Utwórz warstwice"), this);
-    OneContourBtn = new QPushButton(QStringLiteral("Tylko 1"), this);
+    BitBtn2 = NamedButton(this, "BitBtn2", QStringLiteral("Utwórz warstwice"));
+    OneContourBtn = NamedButton(this, "OneContourBtn", QStringLiteral("Tylko 1"));
     OneContourBtn->setToolTip(QStringLiteral("Utwórz tylko jedną warstwicę o podanej wysokości"));
     Ciecie = new QLineEdit(QStringLiteral("1"), this);
     Pogrub = new QCheckBox(QStringLiteral("pogrub co piątą"), this);
@@ -101,7 +102,7 @@ TWarstwice::TWarstwice(QWidget* parent)
     root->addLayout(contours);
 
     auto* smooth = new QGridLayout;
-    BitBtn3 = new QPushButton(QStringLiteral("Wygładź warstwice"), this);
+    BitBtn3 = NamedButton(this, "BitBtn3", QStringLiteral("Wygładź warstwice"));
     Interpolacja = new QCheckBox(QStringLiteral("Dokładna interpolacja"), this);
     SmoothFactor = new QLineEdit(QStringLiteral("3"), this);
     smooth->addWidget(BitBtn3, 0, 0);
@@ -110,7 +111,7 @@ TWarstwice::TWarstwice(QWidget* parent)
     smooth->addWidget(SmoothFactor, 1, 1);
     root->addLayout(smooth);
 
-    OKBtn = new QPushButton(QStringLiteral("&Zamknij"), this);
+    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("&Zamknij"));
     root->addWidget(OKBtn, 0, Qt::AlignRight);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

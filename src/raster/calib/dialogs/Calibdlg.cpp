@@ -10,6 +10,7 @@
 #include "ui/FormTranslate.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -65,10 +66,8 @@ TCalibListDlg::TCalibListDlg(QWidget* parent) : QDialog(parent)
     errorRow->addWidget(Label2);
     errorRow->addWidget(Blad);
     errorRow->addStretch();
-    BitBtn1 = new QPushButton(QStringLiteral("Włącz/Wyłącz"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Raport"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = NamedButton(this, "BitBtn1", QStringLiteral("Włącz/Wyłącz"));
+    BitBtn2 = NamedButton(this, "BitBtn2", QStringLiteral("Raport"));
     errorRow->addWidget(BitBtn1);
     errorRow->addWidget(BitBtn2);
     v->addLayout(errorRow);
@@ -93,10 +92,9 @@ TCalibListDlg::TCalibListDlg(QWidget* parent) : QDialog(parent)
     v->addWidget(TypTransformacjiRB);
 
     auto* buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this);
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);

@@ -8,6 +8,7 @@
 #include "print/PaperButtons.h"
 #include "ui/PrepareDialog.h"
 #include "ui/SmallDialogs.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -78,8 +79,7 @@ TBmpDlg::TBmpDlg(QWidget* Parent) : QDialog(Parent)
     sizeForm->addRow(QStringLiteral("Wysokość:"), Wys);
     sizeLayout->addLayout(sizeForm);
     sizeLayout->addLayout(AddPaperButtons(size, PaperButtons, [this](int Short, int Long) { SetPaperSize(Short, Long); }));
-    Button1 = new QPushButton(QStringLiteral("Przeskaluj o..."), size);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1 = NamedButton(size, "Button1", QStringLiteral("Przeskaluj o..."));
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     sizeLayout->addWidget(Button1);
     auto* orientation = new QGroupBox(QStringLiteral("Orientacja"), size);
@@ -94,13 +94,10 @@ TBmpDlg::TBmpDlg(QWidget* Parent) : QDialog(Parent)
     layout->addWidget(size);
 
     auto* buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    SaveBtn = new QPushButton(QStringLiteral("&Zapisz BMP"), this);
-    SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this);
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
+    SaveBtn = NamedButton(this, "SaveBtn", QStringLiteral("&Zapisz BMP"));
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     buttons->addWidget(SaveBtn);

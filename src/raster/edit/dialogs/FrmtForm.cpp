@@ -1,6 +1,7 @@
 #include "raster/edit/dialogs/FrmtForm.h"
 
 #include "ui/PrepareDialog.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -35,11 +36,9 @@ TFormatConversionForm::TFormatConversionForm(QWidget* Parent) : QDialog(Parent)
     layout->addWidget(DitherCB);
     layout->addWidget(QuantizeCB);
     auto* buttons = new QHBoxLayout;
-    OkBtn = new QPushButton(QStringLiteral("OK"), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
-    BitBtn1 = new QPushButton(QStringLiteral("Anuluj"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("Anuluj"), "OkBtn", "BitBtn1");
+    OkBtn = okCancel.Ok;
+    BitBtn1 = okCancel.Cancel;
     buttons->addWidget(OkBtn);
     buttons->addWidget(BitBtn1);
     layout->addLayout(buttons);

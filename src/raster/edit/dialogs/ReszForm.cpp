@@ -1,6 +1,7 @@
 #include "raster/edit/dialogs/ReszForm.h"
 
-#include "ui/PrepareDialog.h"
+#include "ui/FormTranslate.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,11 +54,9 @@ TResizeForm::TResizeForm(QWidget* Parent) : QDialog(Parent)
     layout->addWidget(DestFormatLbl);
     layout->addWidget(DestFormatCB);
     auto* buttons = new QHBoxLayout;
-    OkBtn = new QPushButton(QStringLiteral("OK"), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("Anuluj"), "OkBtn");
+    OkBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
     buttons->addWidget(OkBtn);
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
@@ -67,7 +66,9 @@ TResizeForm::TResizeForm(QWidget* Parent) : QDialog(Parent)
 
     FilterCB->setCurrentIndex(0);
     InterpolatedCBClick();
-    PrepareDialog(this);
+    // The texts only, without the Enter walk of PrepareDialog: Enter here
+    // presses OK.
+    TranslateForm(this);
 }
 
 void TResizeForm::InterpolatedCBClick()
