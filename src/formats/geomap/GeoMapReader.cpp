@@ -202,10 +202,10 @@ private:
     void EndRecord()
     {
         const bool line = kind_ == GeoMapObjectKind::Line;
-        const bool short_ = recordLine_ > 0 && announced_ > 0 && kind_ != GeoMapObjectKind::Other
+        const bool missing = recordLine_ > 0 && announced_ > 0 && kind_ != GeoMapObjectKind::Other
                             && (line ? pointLines_ < announced_ : pointLines_ == 0);
-        if (recordCut_ || short_) {
-            if (short_)
+        if (recordCut_ || missing) {
+            if (missing)
                 ImportEndedEarly(QStringLiteral("w rekordzie z linii %1 brakuje %2 z %3")
                                      .arg(recordLine_)
                                      .arg(announced_ - pointLines_)
