@@ -251,11 +251,11 @@ TEST_F(EwmapaPoints, CountsThatAreNoNumbersAndFilesThatEndEarly)
 {
     prompt.ExpectMessage(QStringLiteral("[x]"));
     EXPECT_FALSE(ImportParcels({"A", "0 0", "x"}));
-    // A count far beyond the file: the end of the file ends the parcel.
-    prompt.ExpectOkAbort(QStringLiteral("Brak punktu "), true);
-    ASSERT_TRUE(ImportParcels({"A", "0 0", "2000000000", "1 5 5"}));
-    ASSERT_EQ(Objects<T_Line>().size(), 1u);
-    EXPECT_EQ(Objects<T_Line>()[0]->Count(), 1);
+    // A count far beyond the file: the file ends inside the parcel, which
+    // is said and not kept (nor its points), so nothing was read.
+    prompt.ExpectMessage(QStringLiteral("kończy się w opisie działki A"));
+    EXPECT_FALSE(ImportParcels({"A", "0 0", "2000000000", "1 5 5"}));
+    EXPECT_EQ(MapObjects->Count(), 0);
 }
 
 TEST_F(EwmapaPoints, PlaceIndexAnswersAsTheMapWideLookUp)

@@ -109,7 +109,8 @@ TEST_F(Tango, TextRecordsAngleJustificationAndLines)
 
 TEST_F(Tango, KindsCodesAndTheLastLine)
 {
-    // The file ends in a "B" record without a line end.
+    // The file ends in a "B" record, with its line end here (without it,
+    // below).
     QByteArray bytes = cp1250::encode(
         (Head + QStringList{"A,KOD,1,,0,", "B,5,1,2,3", "C,TST.n=2", "C,GNT=P5", "A,X,7,,0,", "B,,9,9,,1",
                             "C,ZA=siódmy", "A,15,2,,0,0.0005", "B,,0,0,,1", "B,,0,10,,1", "B,,10,10,,1",
@@ -117,7 +118,7 @@ TEST_F(Tango, KindsCodesAndTheLastLine)
             .join(QStringLiteral("\r\n")));
     bytes += "\r\nB,,10,10,,1";
     ScopedPrompt scope(prompt);
-    ASSERT_TRUE(ImportTango(Write(QStringLiteral("k.tng"), bytes)));
+    ASSERT_TRUE(ImportTango(Write(QStringLiteral("k.tng"), bytes + "\r\n")));
     EXPECT_TRUE(prompt.Messages.isEmpty());
     const auto symbols = Objects<T_Symbol>();
     ASSERT_EQ(symbols.size(), 1u);
@@ -141,6 +142,17 @@ TEST_F(Tango, KindsCodesAndTheLastLine)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->Text, QStringLiteral("12/3"));
     EXPECT_EQ(LayerNameByNumber(texts[0]->LayerNumber), QStringLiteral("GESKLU"));
+
+    // Without its line end the last "B" record is where the file was cut:
+    // said, and the line it belongs to is not kept shorter.
+    MapObjects->RemoveList();
+    ASSERT_TRUE(ImportTango(Write(QStringLiteral("k.tng"), bytes)));
+    ASSERT_EQ(prompt.Messages.size(), 1);
+    EXPECT_TRUE(prompt.Messages[0].contains(QStringLiteral("jest niepełny (urywa się w linii 19)")))
+        << prompt.Messages[0].toStdString();
+    ASSERT_EQ(Objects<T_Line>().size(), 1u);
+    EXPECT_EQ(Objects<T_Line>()[0]->LineCode, 15);
+    EXPECT_EQ(Objects<T_Symbol>().size(), 1u);
 }
 
 TEST_F(Tango, NoOptionsSectionIsNoTangoFile)

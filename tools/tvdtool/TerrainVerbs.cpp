@@ -30,7 +30,7 @@ int TriangulateVerb(const QString&, QStringList args)
         TTriangulation model = TTriangulation::CreateFromFile(args[0]);
         const auto made = model.Make();
         if (made == TTriangulation::MakeResult::OutOfRange)
-            throw std::runtime_error(TTriangulation::OutOfRangeText().toStdString());
+            throw std::runtime_error(model.OutOfRangeSourceText().toStdString());
         if (made == TTriangulation::MakeResult::NoExtent)
             std::fprintf(stderr, "tvdtool: the points span no area; no triangles\n");
         model.MakeOutFile(args[1]);

@@ -60,8 +60,11 @@ bool ReadExchangeFile(const QString& FileName, const std::function<bool(TTextFil
     TLineEndReader lines(&file);
     TTextFile F(&lines);
     const bool read = Read(F);
-    const bool layers = Result == TReadResult::ObjectsOrLayers && MapLayers && MapLayers->Count() > layersBefore;
-    if (read && Result != TReadResult::AnyContent && !layers && !ReadSomething(FileName, before))
+    const bool layers = Result != TReadResult::Objects && MapLayers && MapLayers->Count() > layersBefore;
+    // A file cut before anything whole in it gave nothing, whatever it may
+    // hold when whole.
+    const bool needed = Result != TReadResult::AnyContent || !scope.EndedEarly().isEmpty();
+    if (read && needed && !layers && !ReadSomething(FileName, before))
         return false;
     scope.TellPassedOver();
     return read;
@@ -123,6 +126,33 @@ QString EndedEarlyText(const QString& FileName, const QString& Where, long long 
     return QStringLiteral("Plik %1 jest niepełny (%2). Wczytano tylko to, co w nim całe: %3.")
         .arg(QDir::toNativeSeparators(FileName), Where,
              PolishCount(Kept, QStringLiteral("obiekt"), QStringLiteral("obiekty"), QStringLiteral("obiektów")));
+}
+
+QString BrokenOffAt(long Line)
+{
+    return QStringLiteral("urywa się w linii %1").arg(Line);
+}
+
+namespace {
+
+// What a file may end with after its last line end and still end whole: the
+// DOS end-of-file byte. Blanks may be the start of a line (a GEO-MAP point
+// line's).
+bool Filler(char16_t C)
+{
+    return C == u'\r' || C == 0x1A;
+}
+
+} // namespace
+
+bool LineCutAtEnd(const TTextFile& F, std::string_view Line)
+{
+    return F.LineUnended() && !std::all_of(Line.begin(), Line.end(), [](char C) { return Filler(char16_t(C)); });
+}
+
+bool LineCutAtEnd(const TTextFile& F, const QString& Line)
+{
+    return F.LineUnended() && !std::all_of(Line.cbegin(), Line.cend(), [](QChar C) { return Filler(C.unicode()); });
 }
 
 QString ImportFileName()

@@ -28,7 +28,8 @@ enum class TReadResult { Objects, ObjectsOrLayers, AnyContent };
 // those ended by LF or CR LF; a file that cannot be opened shows
 // "Nie można otworzyć pliku <file>: <why>" and gives false. Where Result
 // asks for objects, a read that went through but added none tells so
-// (NothingRead) and gives false as well.
+// (NothingRead) and gives false as well; so does one of a file that ended
+// early (ImportEndedEarly) and gave neither objects nor layers.
 bool ReadExchangeFile(const QString& FileName, const std::function<bool(TTextFile&)>& Read,
                       TReadResult Result = TReadResult::AnyContent);
 
@@ -86,6 +87,16 @@ void PassOverLine();
 void ImportEndedEarly(const QString& Where);
 // The message of a file that ended early: the file, where, what was kept.
 QString EndedEarlyText(const QString& FileName, const QString& Where, long long Kept);
+// Where a file broke off in the middle of line Line (a number from 1), as
+// ImportEndedEarly takes it.
+QString BrokenOffAt(long Line);
+// True when Line, just read from F, is the file's last and has no line end
+// while holding more than the DOS end-of-file byte: a file written line by
+// line was cut there, and the line may be cut anywhere (7500 of
+// 7500123.45, or among the blanks that begin a line), so it is not read as
+// whole.
+bool LineCutAtEnd(const TTextFile& F, std::string_view Line);
+bool LineCutAtEnd(const TTextFile& F, const QString& Line);
 // The file of the innermost import scope, as the user writes it; empty
 // outside an import.
 QString ImportFileName();

@@ -563,6 +563,7 @@ bool TTextFile::ReadRawLine(std::string_view& line)
             }
             line = std::string_view(base + rpos_, std::size_t(n));
             rpos_ = end + 1;
+            unended_ = false;
             return true;
         }
         const qsizetype scanned = rlen_ - rpos_;
@@ -581,6 +582,7 @@ bool TTextFile::ReadRawLine(std::string_view& line)
             }
             line = std::string_view(rbuf_.constData() + rpos_, std::size_t(rlen_ - rpos_));
             rpos_ = rlen_;
+            unended_ = true;
             return true;
         }
         searched = rpos_ + scanned;

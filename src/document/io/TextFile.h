@@ -79,6 +79,9 @@ public:
     bool ReadNumberLine(QString& line);
     // The next line's bytes, valid until the next read; false at the end.
     bool ReadRawLine(std::string_view& line);
+    // The line read last ran to the end of the file without a line end: in
+    // a file written line by line, where the file was cut.
+    bool LineUnended() const { return unended_; }
     // A line converted as ToInt; false at the end of the file or when the
     // line (which is consumed) is no integer.
     bool ReadIntLine(long long& value);
@@ -162,6 +165,7 @@ private:
     mutable qsizetype rlen_ = 0;
     mutable bool deviceEnd_ = false;
     bool tooLong_ = false;
+    bool unended_ = false;
 };
 
 // The text without its CR and LF: for a field that the file holds as one

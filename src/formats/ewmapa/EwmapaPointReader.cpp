@@ -30,6 +30,8 @@ std::string_view Cut30(std::string_view S)
 struct TBadField {
     std::string field;
 };
+// The file ended (or was cut) where a parcel's lines must go on.
+struct TParcelCut {};
 
 void TellBadField(const TBadField& Bad, long Line)
 {
@@ -52,6 +54,8 @@ bool TellTooLong(const TTextFile& F)
 class TLineReader {
 public:
     explicit TLineReader(TTextFile& F) : F_(F) {}
+    // False at the end of the file and at the line the file was cut in,
+    // which is not read (the line is empty then).
     bool Next(std::string& Line)
     {
         std::string_view raw;
@@ -60,24 +64,30 @@ public:
             return false;
         }
         ++number_;
+        if (LineCutAtEnd(F_, raw)) {
+            ImportEndedEarly(BrokenOffAt(number_));
+            Line.clear();
+            return false;
+        }
         Line.assign(raw);
         return true;
     }
     // Numbers read as "Read" reads them: blanks and line ends before each
-    // are passed over; the rest of the last number's line is skipped.
+    // are passed over; the rest of the last number's line is skipped. One
+    // written as no finite number ("nan") comes out as NaN.
     void Numbers(double* Values, int Count)
     {
         std::string line;
         int got = 0;
         while (got < Count) {
             if (!Next(line))
-                throw TBadField{};
+                throw TParcelCut{};
             TEwmapaFields f(line);
             for (std::string_view s = f.Next(); !s.empty() && got < Count; s = f.Next()) {
                 double v = 0;
-                if (!EwmapaToReal(s, v))
+                if (!EwmapaToReal(s, v) && !NonFiniteNumber(s))
                     throw TBadField{std::string(s)};
-                Values[got++] = v;
+                Values[got++] = EwmapaToReal(s, v) ? v : std::nan("");
             }
         }
     }
@@ -94,6 +104,19 @@ private:
 bool WildEwmapaPoint(const T_Free_Point& P)
 {
     return WildPoint(P.X, P.Y) || HasControlCharacters(P.Number);
+}
+
+// The field of a point line that ParseEwmapaPoint found no number: its X,
+// else its Y.
+std::string_view BadPointField(std::string_view Line)
+{
+    TEwmapaFields f(Line);
+    f.Next();
+    std::string_view bad = f.Next();
+    double v = 0;
+    if (EwmapaToReal(bad, v))
+        bad = f.Next();
+    return bad;
 }
 
 } // namespace
@@ -138,12 +161,7 @@ bool ReadEwmapaPoints(TTextFile& F)
         if (line.empty())
             continue;
         if (!ParseEwmapaPoint(line, p)) {
-            TEwmapaFields f(line);
-            f.Next();
-            std::string_view bad = f.Next();
-            double v = 0;
-            if (EwmapaToReal(bad, v))
-                bad = f.Next();
+            const std::string_view bad = BadPointField(line);
             if (NonFiniteNumber(bad)) {
                 PassOverLine();
                 continue;
@@ -196,11 +214,12 @@ bool ReadEwmapaParcels(TTextFile& F)
     TLineReader r(F);
     std::string line;
     std::unique_ptr<T_Free_Point> p;
+    QString name;
     try {
         while (r.Next(line)) {
             if (line.empty())
                 break;
-            const QString name = StripSpacesAndTabs(DecodeField(line));
+            name = StripSpacesAndTabs(DecodeField(line));
             double label[2] = {0, 0};
             r.Numbers(label, 2);
             double count = 0;
@@ -209,7 +228,7 @@ bool ReadEwmapaParcels(TTextFile& F)
                 std::string l;
                 for (;;) {
                     if (!r.Next(l))
-                        throw TBadField{};
+                        throw TParcelCut{};
                     TEwmapaFields f(l);
                     const std::string_view s = f.Next();
                     if (s.empty())
@@ -226,24 +245,28 @@ bool ReadEwmapaParcels(TTextFile& F)
             const bool passParcelOver = HasControlCharacters(name);
             auto line0 = std::make_unique<T_Line>(0, 0, ActiveLayer, ActiveColor, 0, 1.3);
             line0->Name = name.left(T_Line::NameLength);
+            // The parcel's new points go into the map with it, once all its
+            // vertex lines are read.
+            std::vector<std::unique_ptr<T_Free_Point>> points;
             double sx = 0, sy = 0;
             int read = 0;
             bool abort = false;
             for (long long i = 1; i <= (long long)count; ++i) {
-                const bool there = r.Next(line);
-                if (passParcelOver) {
-                    if (!there)
-                        break;
+                if (!r.Next(line))
+                    throw TParcelCut{};
+                if (passParcelOver)
+                    continue;
+                if (!ParseEwmapaPoint(line, p)) {
+                    // A vertex written as no finite number is no vertex.
+                    if (!NonFiniteNumber(BadPointField(line)))
+                        throw TBadField{line};
+                    PassOverLine();
                     continue;
                 }
-                if (!ParseEwmapaPoint(line, p))
-                    throw TBadField{line};
                 double x = 0, y = 0;
                 if (p && WildEwmapaPoint(*p)) {
                     // No vertex of this parcel.
                     PassOverLine();
-                    if (!there)
-                        break;
                     continue;
                 }
                 if (p) {
@@ -254,8 +277,6 @@ bool ReadEwmapaParcels(TTextFile& F)
                     if (HasControlCharacters(number)) {
                         // No point has such a number: no vertex, no question.
                         PassOverLine();
-                        if (!there)
-                            break;
                         continue;
                     }
                     const T_Free_Point* found = byNumber.Find(number);
@@ -265,7 +286,7 @@ bool ReadEwmapaParcels(TTextFile& F)
                             break;
                         }
                         // The rest of this parcel's vertex lines.
-                        for (long long k = i + 1; there && k <= (long long)count; ++k)
+                        for (long long k = i + 1; k <= (long long)count; ++k)
                             if (!r.Next(line))
                                 break;
                         break;
@@ -282,18 +303,23 @@ bool ReadEwmapaParcels(TTextFile& F)
                 const T_Free_Point* known = p ? byNumber.Find(p->Number) : nullptr;
                 if (p && !(known && std::fabs(known->X - x) < 0.005 && std::fabs(known->Y - y) < 0.005)) {
                     byNumber.Add(p.get());
-                    MapObjects->Add(p.release());
+                    points.push_back(std::move(p));
                 }
-                if (!there)
-                    break;
             }
-            if (abort)
+            if (abort) {
+                // The points before the missing one stay, as those of the
+                // parcels before.
+                for (auto& point : points)
+                    MapObjects->Add(point.release());
                 return false;
+            }
             if (passParcelOver) {
                 PassOverLine();
                 r.Next(line);
                 continue;
             }
+            for (auto& point : points)
+                MapObjects->Add(point.release());
             if (WildPoint(label[0], label[1])) {
                 // The label goes to the middle of the vertices.
                 PassOverLine();
@@ -315,6 +341,10 @@ bool ReadEwmapaParcels(TTextFile& F)
     } catch (const TBadField& bad) {
         TellBadField(bad, r.Number());
         return false;
+    } catch (const TParcelCut&) {
+        // What the parcel read so far is not kept: a shorter boundary
+        // would pass for the parcel.
+        ImportEndedEarly(QStringLiteral("kończy się w opisie działki %1").arg(name));
     }
     return TellTooLong(F);
 }

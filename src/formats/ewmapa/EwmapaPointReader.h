@@ -21,7 +21,11 @@ bool ParseEwmapaPoint(std::string_view Line, std::unique_ptr<T_Free_Point>& Poin
 // answer false; so is an Abort of "Brak punktu ". Points beyond every
 // coordinate system and names or numbers holding control characters are
 // passed over and counted: a parcel of such a name wholly, a vertex of such
-// a point alone. The caller redraws.
+// a point (or written as no finite number, "nan") alone, as is a label
+// position of no finite number (the label goes to the middle). A last line
+// without its line end is where the file was cut, and a parcel the file
+// ends inside is not kept: both are said (ImportEndedEarly). The caller
+// redraws.
 bool ImportEwmapaPoints(const QString& FileName);
 bool ReadEwmapaPoints(TTextFile& F);
 bool ImportEwmapaParcels(const QString& FileName);

@@ -15,6 +15,7 @@
 #include "document/Tundo.h"
 #include "document/Utils.h"
 #include "document/render/View.h"
+#include "formats/core/NearestInt.h"
 #include "formats/ewmapa/EwmapaFields.h"
 #include "formats/ewmapa/EwmapaModel.h"
 #include "formats/recode/RecodeTable.h"
@@ -36,14 +37,6 @@ struct TBadNumber {
 };
 // A number that is not finite: its record is passed over.
 struct TNonFinite {};
-
-int NearestInt(double V)
-{
-    const double r = std::nearbyint(V);
-    if (!(r > INT_MIN && r < INT_MAX))
-        return 0;
-    return int(r);
-}
 
 // The import's layer look-up: EwmapaLayerNumber's rule, answered from a
 // table of the names and sub-layers (built once, grown with every layer the
@@ -88,7 +81,9 @@ private:
     unsigned highest_ = 0;
 };
 
-bool ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers);
+// Reads the layer definitions up to "****" (true) or the end of the file;
+// Lines counts the lines read. The line the file was cut in is not read.
+bool ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers, long& Lines);
 
 class TEwmapaImport {
 public:
@@ -109,16 +104,19 @@ public:
                 type2_ = true;
             if (line_ == EwmapaLayerStart) {
                 if (Prompt().AskYesNo(QStringLiteral("Czy odczytywać także definicje warstw?"))) {
-                    if (ReadLayerDefinitions(F_, layerTable_))
+                    if (ReadLayerDefinitions(F_, layerTable_, lineNo_))
                         line_.assign(EwmapaDrawingStart);
-                    ++lineNo_;
                 } else {
                     while (NextLine())
                         if (line_ == EwmapaDrawingStart)
                             break;
                 }
-                if (line_ != EwmapaDrawingStart)
+                if (line_ != EwmapaDrawingStart) {
+                    // The drawing follows its layers: a file that ends
+                    // first has lost it.
+                    ImportEndedEarly(QStringLiteral("kończy się przed sekcją rysunku „****”"));
                     return;
+                }
             }
             if (line_ == EwmapaGroupStart || line_ == EwmapaDrawingStart) {
                 if (!Headers())
@@ -133,12 +131,18 @@ public:
     }
 
 private:
+    // The next line; false at the end of the file and at the line the file
+    // was cut in: a record cut short is no record.
     bool NextLine()
     {
         std::string_view raw;
         if (!F_.ReadRawLine(raw))
             return false;
         ++lineNo_;
+        if (LineCutAtEnd(F_, raw)) {
+            ImportEndedEarly(BrokenOffAt(lineNo_));
+            return false;
+        }
         line_.assign(raw);
         return true;
     }
@@ -448,17 +452,23 @@ unsigned EwmapaLayerNumber(const QString& Name, int SubLayer)
 bool ReadEwmapaLayerDefinitions(TTextFile& F)
 {
     TEwmapaLayers layers;
-    return ReadLayerDefinitions(F, layers);
+    long lines = 0;
+    return ReadLayerDefinitions(F, layers, lines);
 }
 
 namespace {
 
-bool ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers)
+bool ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers, long& Lines)
 {
     unsigned current = 0;
     QString name;
     std::string_view raw;
     while (F.ReadRawLine(raw)) {
+        ++Lines;
+        if (LineCutAtEnd(F, raw)) {
+            ImportEndedEarly(BrokenOffAt(Lines));
+            return false;
+        }
         if (raw == EwmapaDrawingStart)
             return true;
         const QString l = DecodeField(raw);

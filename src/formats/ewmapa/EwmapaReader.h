@@ -14,8 +14,11 @@ class TTextFile;
 // what came before stays), a line too long and a file that gave no object
 // nor layer are told to the user and answer false. A record with
 // coordinates beyond every coordinate system or a text with control
-// characters is passed over and counted (TImportScope). The caller
-// refreshes the layer list and redraws.
+// characters is passed over and counted (TImportScope). A last line without
+// its line end is where the file was cut, and one that ends before the
+// drawing that follows its layer definitions has lost the drawing: both are
+// said (ImportEndedEarly), the cut record not read. The caller refreshes
+// the layer list and redraws.
 bool ImportEwmapa(const QString& FileName);
 bool ReadEwmapa(TTextFile& F);
 

@@ -2,6 +2,7 @@
 
 #include "document/Geometry.h"
 #include "document/io/ExchangeFile.h"
+#include "document/io/ExchangeLines.h"
 #include "document/Globals.h"
 #include "document/io/TextFile.h"
 #include "document/objects/Tfreept.h"
@@ -15,15 +16,16 @@
 #include "document/Utils.h"
 #include "formats/attributes/Attributes.h"
 #include "formats/core/DecodeField.h"
+#include "formats/core/NearestInt.h"
 #include "formats/geomap/GeoMapModel.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/Cp1250.h"
 #include "platform/HeapPages.h"
+#include "platform/PolishCount.h"
 #include "platform/UserPrompt.h"
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <numbers>
 #include <vector>
 
@@ -99,17 +101,27 @@ double ObjectLineAngle(double Value)
     return Value == 0 ? 0.0 : -Value;
 }
 
-int NearestInt(double V)
+// The point count of an object line's fifth field; 0 (none said) for a
+// field that is no count.
+int AnnouncedPoints(std::string_view S)
 {
-    const double r = std::nearbyint(V);
-    if (!(r > INT_MIN && r < INT_MAX))
-        return 0;
-    return int(r);
+    int v = 0;
+    const auto r = std::from_chars(S.data(), S.data() + S.size(), v);
+    return r.ec == std::errc() && r.ptr == S.data() + S.size() && v > 0 ? v : 0;
 }
 
 class TGeoMapImport {
 public:
-    explicit TGeoMapImport(TTextFile& F) : F_(F) { font_ = Cfg.SymbolNumberFont; }
+    explicit TGeoMapImport(TTextFile& F) : lines_(F) { font_ = Cfg.SymbolNumberFont; }
+    ~TGeoMapImport()
+    {
+        // An import ended by a number that is no integer: what waits was
+        // never added.
+        for (T_Node* n : made_)
+            delete n;
+    }
+    TGeoMapImport(const TGeoMapImport&) = delete;
+    TGeoMapImport& operator=(const TGeoMapImport&) = delete;
 
     void Run()
     {
@@ -118,48 +130,57 @@ public:
         for (long long lines = 0;; ++lines) {
             if (lines % 4096 == 0)
                 heap.Grew();
-            if (current_ && !back_)
+            if (current_ && !lines_.PushedBack())
                 Flush(current_, x_, y_);
-            const bool again = back_;
+            const bool again = lines_.PushedBack();
             if (!NextLine())
                 break;
             if (!again)
                 pending_.clear();
-            if (line_.size() >= 5 && line_[0] == '*')
+            if (Line().size() >= 5 && Line()[0] == '*')
                 Object();
         }
         Flush(current_, x_, y_);
+        EndRecord();
     }
 
 private:
+    const std::string& Line() const { return lines_.Line(); }
+
+    // The next line; false at the end of the file and at the line the file
+    // was cut in, which ends the record it belongs to as cut (an object
+    // line cut short leaves the record before it whole).
     bool NextLine()
     {
-        if (back_) {
-            back_ = false;
-            return true;
-        }
-        std::string_view raw;
-        if (!F_.ReadRawLine(raw))
+        if (!lines_.NextLine())
             return false;
-        line_.assign(raw);
-        return true;
+        if (!lines_.Cut())
+            return true;
+        ImportEndedEarly(BrokenOffAt(lines_.Number()));
+        if (Line().empty() || Line()[0] != '*')
+            recordCut_ = true;
+        return false;
     }
-    // The current line is read again by the next NextLine.
-    void PushBack() { back_ = true; }
+    void PushBack() { lines_.PushBack(); }
 
     void Object()
     {
+        EndRecord();
+        recordLine_ = lines_.Number();
+        pointLines_ = 0;
         pending_.clear();
-        TFields f(std::string_view(line_).substr(1));
+        TFields f(std::string_view(Line()).substr(1));
         const std::string code(f.Next());
         const unsigned colour = GeoMapColor(StrictInt(f.Next()));
         f.Next();
         const double value = ParseReal(f.Next());
+        announced_ = AnnouncedPoints(f.Next());
+        kind_ = GeoMapKindOfCode(code);
         const QString codeText = DecodeField(code);
         const int found = FindOrAddLayer(RecodeLayerName(codeText), true, clBlack);
         const unsigned layer = found < 0 ? 0u : unsigned(found);
         current_ = nullptr;
-        switch (GeoMapKindOfCode(code)) {
+        switch (kind_) {
         case GeoMapObjectKind::Point:
             PointObject(code, codeText, value, layer, colour);
             break;
@@ -174,6 +195,42 @@ private:
         }
     }
 
+    // The record read last is over: its objects go into the map, with
+    // the attributes they gathered, unless it was cut short, when none of
+    // it does. A line record holds as many point lines as its object line
+    // says; a point or text record at least one.
+    void EndRecord()
+    {
+        const bool line = kind_ == GeoMapObjectKind::Line;
+        const bool missing = recordLine_ > 0 && announced_ > 0 && kind_ != GeoMapObjectKind::Other
+                            && (line ? pointLines_ < announced_ : pointLines_ == 0);
+        if (recordCut_ || missing) {
+            if (missing)
+                ImportEndedEarly(QStringLiteral("w rekordzie z linii %1 brakuje %2 z %3")
+                                     .arg(recordLine_)
+                                     .arg(announced_ - pointLines_)
+                                     .arg(PolishCount(announced_, QStringLiteral("punktu"), QStringLiteral("punktów"),
+                                                      QStringLiteral("punktów"))));
+            for (T_Node* n : made_)
+                delete n;
+            made_.clear();
+            flushes_.clear();
+        }
+        for (T_Node* n : made_)
+            MapObjects->Add(n);
+        made_.clear();
+        for (const TFlush& f : flushes_)
+            AddAttributes(f.Node, f.X, f.Y, f.Attributes);
+        flushes_.clear();
+        recordCut_ = false;
+        recordLine_ = 0;
+        kind_ = GeoMapObjectKind::Other;
+    }
+
+    // An object of the record being read: it goes into the map when the
+    // record ends whole.
+    void Keep(T_Node* Node) { made_.push_back(Node); }
+
     void PointObject(const std::string& code, const QString& codeText, double value, unsigned layer, TColor colour)
     {
         QString number;
@@ -187,8 +244,8 @@ private:
         y_ = y;
         const QString symbolCode = RecodeSymbolCode(codeText);
         auto* symbol = new T_Symbol(number, x, y, ObjectLineAngle(value), h, symbolCode, layer, colour);
-        MapObjects->Add(symbol);
-        MapObjects->Add(new T_Free_Point(number, x, y, h, symbolCode, layer, colour));
+        Keep(symbol);
+        Keep(new T_Free_Point(number, x, y, h, symbolCode, layer, colour));
         if (code == "1811" || code == "1812") {
             GeoMapAttribute height;
             AppendFixed(height.Value, h, code == "1811" ? 2 : 1);
@@ -203,7 +260,7 @@ private:
         const double width = value == 0 ? 1.3 : value * 10;
         const int lineCode = StrictInt(cp1250::encode(RecodeLineCode(codeText)).toStdString());
         auto* line = new T_Line(0, 0, layer, colour, lineCode, width);
-        MapObjects->Add(line);
+        Keep(line);
         building_ = line;
         current_ = line;
         QString number;
@@ -213,7 +270,7 @@ private:
         bool atObjectLine = false;
         while (true) {
             if (!ReadGeoMapPoint(number, x, y, h)) {
-                atObjectLine = back_;
+                atObjectLine = lines_.PushedBack();
                 break;
             }
             line->AddPoint(x, y);
@@ -228,18 +285,17 @@ private:
                 maxy = std::max(maxy, y);
             }
             if (!number.isEmpty())
-                MapObjects->Add(new T_Free_Point(number, x, y, h, QString(), layer, colour));
+                Keep(new T_Free_Point(number, x, y, h, QString(), layer, colour));
         }
         line->SetExtends();
-        T_Object_List::Reshaped(*line);
         x_ = any ? (minx + maxx) / 2 : 0;
         y_ = any ? (miny + maxy) / 2 : 0;
         if ((code == "2284" || code == "2283") && line->Count() > 0) {
             const T_Real_Point p0 = line->GetPoint(0);
             const T_Real_Point p1 = line->Count() > 1 ? line->GetPoint(1) : p0;
             const double angle = std::numbers::pi / 2 - AzimuthOfSegment(p0.X, p0.Y, p1.X, p1.Y);
-            MapObjects->Add(new T_Symbol(QString(), (p0.X + p1.X) / 2, (p0.Y + p1.Y) / 2, angle, 0,
-                                         QString::fromLatin1(code == "2284" ? "KTOK04" : "KTOK02"), layer, colour));
+            Keep(new T_Symbol(QString(), (p0.X + p1.X) / 2, (p0.Y + p1.Y) / 2, angle, 0,
+                              QString::fromLatin1(code == "2284" ? "KTOK04" : "KTOK02"), layer, colour));
         }
         building_ = nullptr;
         if (atObjectLine)
@@ -252,18 +308,23 @@ private:
         for (;;) {
             if (!NextLine())
                 return;
-            if (line_.find(":TX") != std::string::npos)
+            if (Line().find(":TX") != std::string::npos)
                 break;
-            if (line_.size() >= 5 && line_[0] == '*') {
+            if (Line().size() >= 5 && Line()[0] == '*') {
                 Flush(nullptr, 0, 0);
                 PushBack();
                 return;
             }
+            // A point line before the text line: the record has its
+            // point, though no text to put there.
+            if (!Line().empty() && (Line()[0] == ' ' || Line()[0] == 'P'))
+                ++pointLines_;
         }
-        const std::string value(Bracketed(line_));
+        const std::string value(Bracketed(Line()));
         if (HasControlCharacters(MazoviaToPolish(value))) {
             // Its point lines are read as those of no object.
             PassOverLine();
+            kind_ = GeoMapObjectKind::Other;
             return;
         }
         QString number;
@@ -279,12 +340,11 @@ private:
         // The object line's angle, unless a direction point follows.
         auto* text = new T_Text(x, y, ObjectLineAngle(angle) * DegreesPerRadian, HideBackgroundOff, font_,
                                 MazoviaToPolish(value), layer, colour);
-        MapObjects->Add(text);
+        Keep(text);
         current_ = text;
         double x2 = 0, y2 = 0;
         if (ReadGeoMapPoint(number, x2, y2, h)) {
             text->Angle = 90 - AzimuthOfSegment(x, y, x2, y2) * DegreesPerRadian;
-            T_Object_List::Reshaped(*text);
         } else {
             EndedAt(text);
         }
@@ -294,10 +354,10 @@ private:
     // to the node, and the object line is read next.
     void EndedAt(T_Node* node)
     {
-        const bool atObject = back_;
+        const bool atObject = lines_.PushedBack();
         Flush(node, x_, y_);
         if (atObject)
-            back_ = true;
+            PushBack();
     }
 
     // Reads up to the next point line, gathering attribute and placement
@@ -308,7 +368,7 @@ private:
         for (;;) {
             if (!NextLine())
                 return false;
-            const std::string_view l(line_);
+            const std::string_view l(Line());
             if (l.empty())
                 continue;
             if (l.size() >= 5) {
@@ -326,6 +386,7 @@ private:
                 }
             }
             if (l[0] == ' ') {
+                ++pointLines_;
                 const std::string_view head = l.substr(0, 12);
                 Number = DecodeField(StripBlanks(head));
                 TFields f(l.substr(head.size()));
@@ -338,6 +399,7 @@ private:
                 return true;
             }
             if (l[0] == 'P') {
+                ++pointLines_;
                 TFields f(l.substr(1));
                 f.Next();
                 const std::string_view xs = f.Next(), ys = f.Next();
@@ -399,11 +461,20 @@ private:
         }
     }
 
+    // The attributes gathered so far go to Node (none: they are dropped)
+    // when its record ends whole.
     void Flush(T_Node* Node, double X, double Y)
     {
-        for (const GeoMapAttribute& a : pending_) {
+        if (Node && !pending_.empty())
+            flushes_.push_back({Node, X, Y, std::move(pending_)});
+        pending_.clear();
+    }
+
+    void AddAttributes(T_Node* Node, double X, double Y, const std::vector<GeoMapAttribute>& Attributes)
+    {
+        for (const GeoMapAttribute& a : Attributes) {
             SetAttribute(Node, a.Name, DecodeField(a.Value), true);
-            if (!a.Placed || a.Value.empty() || !Node)
+            if (!a.Placed || a.Value.empty())
                 continue;
             const double angle = -a.Angle * DegreesPerRadian;
             if (a.Value.find('|') != std::string::npos || a.LeaderDX != 0 || a.LeaderDY != 0) {
@@ -430,17 +501,31 @@ private:
                                            MazoviaToPolish(a.Value), Node->LayerNumber, Node->PColor));
             }
         }
-        pending_.clear();
     }
 
-    TTextFile& F_;
-    std::string line_;
-    bool back_ = false;
+    // Attributes waiting for the end of their node's record.
+    struct TFlush {
+        T_Node* Node;
+        double X, Y;
+        std::vector<GeoMapAttribute> Attributes;
+    };
+
+    TExchangeLines lines_;
     std::vector<GeoMapAttribute> pending_;
     T_Node* current_ = nullptr;
     T_Line* building_ = nullptr;
     double x_ = 0, y_ = 0;
     TFont font_;
+    // The record being read: its object line, the kind and point count
+    // that line gives, the point lines read so far, whether the file was
+    // cut inside it, and what it made.
+    long recordLine_ = 0;
+    GeoMapObjectKind kind_ = GeoMapObjectKind::Other;
+    int announced_ = 0;
+    int pointLines_ = 0;
+    bool recordCut_ = false;
+    std::vector<T_Node*> made_;
+    std::vector<TFlush> flushes_;
 };
 
 } // namespace

@@ -26,6 +26,10 @@ bool ValReal(const QString& Field, double& Value)
     return EwmapaToReal(Field.toLatin1().toStdString(), Value);
 }
 
+// A point keeps no height this large: T_Free_Point takes it for the
+// no-height mark of point sources and stores 0.
+constexpr double UnstorableHeight = 1e15;
+
 } // namespace
 
 bool ReadTextPoints(TTextFile& F, const QString& Template)
@@ -41,6 +45,12 @@ bool ReadTextPoints(TTextFile& F, const QString& Template)
     long points = 0;
     while (F.ReadLine(line)) {
         ++counter;
+        // The last line without its line end is where the file was cut:
+        // any number of it may be cut short (7500 of 7500123.45).
+        if (LineCutAtEnd(F, line)) {
+            ImportEndedEarly(BrokenOffAt(counter));
+            break;
+        }
         if (line.size() < 2)
             continue;
         // A TAB separates fields; any other control character marks a line
@@ -83,7 +93,7 @@ bool ReadTextPoints(TTextFile& F, const QString& Template)
             }
             tokens.Next(QString(), delimiters, field);
         }
-        if (bad || WildPoint(x, y) || !std::isfinite(h)) {
+        if (bad || WildPoint(x, y) || !std::isfinite(h) || std::fabs(h) >= UnstorableHeight) {
             // The user was told of the line already when asked.
             if (!asked)
                 PassOverLine();

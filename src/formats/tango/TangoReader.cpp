@@ -2,6 +2,7 @@
 
 #include "document/Geometry.h"
 #include "document/io/ExchangeFile.h"
+#include "document/io/ExchangeLines.h"
 #include "document/Globals.h"
 #include "document/io/TextFile.h"
 #include "document/objects/Tfreept.h"
@@ -16,25 +17,18 @@
 #include "document/render/View.h"
 #include "formats/attributes/Attributes.h"
 #include "formats/core/DecodeField.h"
+#include "formats/core/NearestInt.h"
 #include "formats/tango/TangoModel.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/UserPrompt.h"
 
 #include <charconv>
-#include <climits>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 namespace {
-
-int NearestInt(double V)
-{
-    const double r = std::nearbyint(V);
-    if (!(r > INT_MIN && r < INT_MAX))
-        return 0;
-    return int(r);
-}
 
 // The comma-separated fields of a line.
 class TCommaFields {
@@ -68,7 +62,7 @@ struct TTangoTooLong {};
 
 class TTangoImport {
 public:
-    explicit TTangoImport(TTextFile& F) : F_(F) { font_ = Cfg.SymbolNumberFont; }
+    explicit TTangoImport(TTextFile& F) : lines_(F) { font_ = Cfg.SymbolNumberFont; }
 
     // False when the file has no "[OPCJE]" or "[OBIEKTY]".
     bool Options()
@@ -76,14 +70,14 @@ public:
         bool options = false;
         while (NextLine()) {
             if (!options) {
-                options = line_.find("[OPCJE]") != std::string::npos;
+                options = Line().find("[OPCJE]") != std::string::npos;
                 continue;
             }
-            if (line_.find("[OBIEKTY]") != std::string::npos)
+            if (Line().find("[OBIEKTY]") != std::string::npos)
                 return true;
-            const std::size_t eq = line_.find('=');
-            if (eq != std::string::npos && std::string_view(line_).substr(0, eq) == "Skala") {
-                std::string_view rest = std::string_view(line_).substr(eq + 1);
+            const std::size_t eq = Line().find('=');
+            if (eq != std::string::npos && std::string_view(Line()).substr(0, eq) == "Skala") {
+                std::string_view rest = std::string_view(Line()).substr(eq + 1);
                 while (!rest.empty() && rest.front() == ' ')
                     rest.remove_prefix(1);
                 const double scale = ParseReal(rest.substr(0, rest.find(' ')));
@@ -95,6 +89,9 @@ public:
         return false;
     }
 
+    // The file was cut: the line it broke off in is not read.
+    bool Cut() const { return cut_; }
+
     void Objects()
     {
         layer_ = ActiveLayer;
@@ -104,7 +101,7 @@ public:
                     usedIds_.insert(n->NodeID);
         while (NextLine()) {
             if (++counter_ > TangoLineLimit) {
-                Prompt().Message(QStringLiteral("Błąd w linii: ") + DecodeField(line_), UserPrompt::Kind::Error);
+                Prompt().Message(QStringLiteral("Błąd w linii: ") + DecodeField(Line()), UserPrompt::Kind::Error);
                 return;
             }
             Handle();
@@ -112,24 +109,28 @@ public:
     }
 
 private:
+    // The next line; false at the end of the file and at the line the file
+    // was cut in, which is not read: the record it holds is lost, and the
+    // object a cut point record ("B") belongs to is not made.
     bool NextLine()
     {
-        if (back_) {
-            back_ = false;
-            return true;
-        }
-        std::string_view raw;
-        if (!F_.ReadRawLine(raw))
+        if (!lines_.NextLine())
             return false;
-        line_.assign(raw);
-        return true;
+        if (!lines_.Cut())
+            return true;
+        ImportEndedEarly(BrokenOffAt(lines_.Number()));
+        cut_ = true;
+        pointCut_ = !Line().empty() && Line()[0] == 'B';
+        return false;
     }
+    void PushBack() { lines_.PushBack(); }
+    const std::string& Line() const { return lines_.Line(); }
 
     void Handle()
     {
-        if (line_.size() < 5 || line_[0] == ';')
+        if (Line().size() < 5 || Line()[0] == ';')
             return;
-        const std::string_view letter = TangoRecordLetter(line_);
+        const std::string_view letter = TangoRecordLetter(Line());
         if (letter == "D")
             TextRecord();
         else if (letter == "C")
@@ -153,7 +154,7 @@ private:
 
     void ObjectRecord()
     {
-        TCommaFields f(line_);
+        TCommaFields f(Line());
         f.Next();
         const QString code = DecodeField(f.Next());
         const int kind = NearestInt(ParseReal(f.Next()));
@@ -181,36 +182,42 @@ private:
             if (!integer)
                 lineCode = 0;
             layer_ = Layer(code);
-            auto* line = new T_Line(0, 0, layer_, clBlack, lineCode, w * 10000);
+            auto line = std::make_unique<T_Line>(0, 0, layer_, clBlack, lineCode, w * 10000);
             line->NodeID = IdentifierFor(fileId);
-            MapObjects->Add(line);
-            current_ = line;
+            // The line and its numbered vertices go into the map once its
+            // point records are known whole.
+            std::vector<std::unique_ptr<T_Free_Point>> points;
             QString number;
             double x = 0, y = 0, h = 0;
             while (ReadTangoPoint(number, x, y, h)) {
                 line->AddPoint(x, y);
                 if (!number.isEmpty())
-                    MapObjects->Add(new T_Free_Point(number, x, y, h, QString(), layer_, clBlack));
+                    points.push_back(std::make_unique<T_Free_Point>(number, x, y, h, QString(), layer_, clBlack));
             }
+            if (pointCut_)
+                return;
             line->SetExtends();
-            T_Object_List::Reshaped(*line);
+            current_ = line.get();
+            MapObjects->Add(line.release());
+            for (auto& p : points)
+                MapObjects->Add(p.release());
         } else if (kind == tkText) {
             std::string last;
             bool any = false;
             while (NextLine()) {
                 any = true;
-                if (TangoRecordLetter(line_) == "D") {
+                if (TangoRecordLetter(Line()) == "D") {
                     TextRecord();
                     return;
                 }
-                if (line_.size() >= 5 && line_[0] == 'A') {
-                    back_ = true;
+                if (Line().size() >= 5 && Line()[0] == 'A') {
+                    PushBack();
                     return;
                 }
             }
             // The last line read is handled as the next one.
-            if (any)
-                back_ = true;
+            if (any && !cut_)
+                PushBack();
         }
     }
 
@@ -227,13 +234,13 @@ private:
         for (;;) {
             if (!NextLine())
                 return false;
-            if (line_.size() >= 5 && (line_[0] == 'A' || line_[0] == 'C' || line_[0] == 'D')) {
-                back_ = true;
+            if (Line().size() >= 5 && (Line()[0] == 'A' || Line()[0] == 'C' || Line()[0] == 'D')) {
+                PushBack();
                 return false;
             }
-            if (TangoRecordLetter(line_) != "B")
+            if (TangoRecordLetter(Line()) != "B")
                 continue;
-            TCommaFields f(line_);
+            TCommaFields f(Line());
             f.Next();
             const std::string_view number = f.Next();
             const std::string_view xs = f.Next(), ys = f.Next();
@@ -259,7 +266,7 @@ private:
 
     void AttributeRecord()
     {
-        const std::string_view l(line_);
+        const std::string_view l(Line());
         const std::size_t eq = l.find('=');
         const QString name = eq == std::string_view::npos ? QString() : DecodeField(l.substr(2, eq - 2));
         const QString value = eq == std::string_view::npos ? QString() : DecodeField(l.substr(eq + 1));
@@ -299,7 +306,7 @@ private:
 
     void TextRecord()
     {
-        const std::string_view l(line_);
+        const std::string_view l(Line());
         std::string_view text, rest;
         const std::size_t q1 = l.find('"');
         if (q1 == std::string_view::npos) {
@@ -344,9 +351,9 @@ private:
         current_ = made;
     }
 
-    TTextFile& F_;
-    std::string line_;
-    bool back_ = false;
+    TExchangeLines lines_;
+    bool cut_ = false;
+    bool pointCut_ = false;
     long counter_ = 0;
     unsigned layer_ = 0;
     T_Node* current_ = nullptr;
@@ -361,6 +368,9 @@ bool ReadTango(TTextFile& F)
 {
     TTangoImport import(F);
     if (!import.Options()) {
+        // Cut before its objects: a file of the format that holds nothing.
+        if (import.Cut())
+            return NothingRead(ImportFileName());
         ShowError(QStringLiteral("To nie jest plik w formacie TANGO: %1").arg(ImportFileName()));
         return false;
     }

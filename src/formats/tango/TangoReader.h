@@ -16,7 +16,10 @@ class TTextFile;
 // Reads the file into the open map as one undo step. False, after telling
 // the user, when the file cannot be opened or is no TANGO file (nothing
 // is imported then) or when it has more lines than the limit (what was
-// read stays). The caller refreshes the layer list and redraws.
+// read stays). The format holds no counts: the file's last line without a
+// line end is where it was cut, said (ImportEndedEarly) and not read, nor
+// the object whose point record it is; a file of nothing whole answers
+// false. The caller refreshes the layer list and redraws.
 bool ImportTango(const QString& FileName);
 // The same from an open text file.
 bool ReadTango(TTextFile& F);

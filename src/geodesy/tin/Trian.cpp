@@ -647,7 +647,9 @@ TTriangulation TTriangulation::CreateFromFile(const QString& Name)
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw std::runtime_error(QStringLiteral("Błąd odczytu pliku %1").arg(Name).toStdString());
+    TImportScope scope(Name);
     TTriangulation t;
+    t.Source = Name;
     const char* p = data.constData();
     const char* end = p + data.size();
     int line = 0;
@@ -668,17 +670,32 @@ TTriangulation TTriangulation::CreateFromFile(const QString& Name)
         skipBlanks();
         if (q < eol) {
             double v[3];
+            bool wild = false;
             for (double& d : v) {
                 skipBlanks();
                 if (q < eol && *q == '+')
                     ++q;
                 const auto r = std::from_chars(q, eol, d);
-                if (r.ec != std::errc() || !std::isfinite(d))
-                    throw std::runtime_error(
-                        QStringLiteral("Błędna liczba w wierszu %1 pliku %2").arg(line).arg(Name).toStdString());
+                if (r.ec != std::errc() || !std::isfinite(d)) {
+                    const char* token = q;
+                    while (token < eol && *token != ' ' && *token != '\t' && *token != '\r')
+                        ++token;
+                    if (!NonFiniteNumber(std::string_view(q, std::size_t(token - q))))
+                        throw std::runtime_error(
+                            QStringLiteral("Błędna liczba w wierszu %1 pliku %2").arg(line).arg(Name).toStdString());
+                    wild = true;
+                    break;
+                }
                 q = r.ptr;
             }
-            t.Punkty.push_back({v[0], v[1], v[2]});
+            if (wild) {
+                PassOverLine();
+            } else {
+                if (t.FarLine == 0
+                    && !(std::fabs(v[0]) <= trian_detail::MaxCoordinate && std::fabs(v[1]) <= trian_detail::MaxCoordinate))
+                    t.FarLine = line;
+                t.Punkty.push_back({v[0], v[1], v[2]});
+            }
         }
         p = next;
     }
@@ -686,7 +703,15 @@ TTriangulation TTriangulation::CreateFromFile(const QString& Name)
     // own checks would report as an area spanned by nothing.
     if (t.Punkty.empty())
         throw std::runtime_error(NothingReadText(Name).toStdString());
+    scope.TellPassedOver();
     return t;
+}
+
+QString TTriangulation::OutOfRangeSourceText() const
+{
+    if (FarLine > 0)
+        return OutOfRangeText() + QStringLiteral(": wiersz %1 pliku %2").arg(FarLine).arg(Source);
+    return OutOfRangeText() + QStringLiteral(": plik %1").arg(Source);
 }
 
 void TTriangulation::MakeOutFile(const QString& Name) const

@@ -35,11 +35,22 @@ public:
     std::vector<TTriangle> Trojkaty;
     std::vector<TTrianPoint> Punkty;
 
+    // The file CreateFromFile read the points from, and the line of its
+    // first point beyond every survey (0: none): what OutOfRangeSourceText
+    // names.
+    QString Source;
+    int FarLine = 0;
+
     TTriangulation() = default;
     // Reads "x y z" per line (the rest of a line is skipped); throws
     // std::runtime_error with a Polish message when the file cannot be read,
-    // a line does not start with three numbers or no line holds a point.
+    // a line does not start with three numbers or no line holds a point. A
+    // line whose number is written as no finite one ("nan", "1e400") is
+    // passed over and counted (TImportScope), as the point imports do.
     static TTriangulation CreateFromFile(const QString& Name);
+    // OutOfRangeText naming Source and, when a point lies beyond every
+    // survey, its line.
+    QString OutOfRangeSourceText() const;
 
     void Clear();
     static void AddPoint(std::vector<TTrianPoint>& punkty, double xx, double yy, double hh);

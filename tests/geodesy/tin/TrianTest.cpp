@@ -1,5 +1,7 @@
+#include "document/io/ExchangeFile.h"
 #include "geodesy/tin/Trian.h"
 #include "geodesy/tin/TrianReference.h"
+#include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -302,6 +304,40 @@ TEST(TrianTest, FilesReadAndWrite)
     EXPECT_THROW(TTriangulation::CreateFromFile(in), std::runtime_error);
     EXPECT_THROW(TTriangulation::CreateFromFile(dir.filePath(QStringLiteral("none.txt"))), std::runtime_error);
     EXPECT_THROW(t.MakeOutFile(dir.filePath(QStringLiteral("no/such/dir.txt"))), std::runtime_error);
+}
+
+// A line whose number is written as no finite one ("nan", "inf", "1e400")
+// is passed over and counted, as the point imports do, and the model is
+// built of the rest; a point beyond every survey (1e200) still refuses the
+// build, and the refusal names the file and the point's line.
+TEST(TrianTest, WildLineCounted_NoNumberPassedOverFarPointNamed)
+{
+    struct Kept : HeadlessPrompt {
+        void Message(const QString& text, Kind) override { Shown << text; }
+        QStringList Shown;
+    } prompt;
+    ScopedPrompt scope(prompt);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("p.txt"));
+    auto write = [&](const QByteArray& bytes) {
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    write("0 0 1\r\nnan 5 2\r\n10 0 2\r\n0 10 inf\r\n10 10 4\r\n5 1e400 1\r\n");
+    TTriangulation t = TTriangulation::CreateFromFile(in);
+    ASSERT_EQ(t.Punkty.size(), 3u);
+    EXPECT_EQ(t.Punkty[2].z, 4);
+    EXPECT_EQ(prompt.Shown, QStringList{PassedOverText(in, 3)});
+    EXPECT_EQ(t.Make(), TTriangulation::MakeResult::Done);
+
+    prompt.Shown.clear();
+    write("0 0 1\r\n10 0 2\r\n1e200 5 3\r\n0 10 3\r\n");
+    t = TTriangulation::CreateFromFile(in);
+    EXPECT_TRUE(prompt.Shown.isEmpty());
+    EXPECT_EQ(t.Make(), TTriangulation::MakeResult::OutOfRange);
+    EXPECT_TRUE(t.Trojkaty.empty());
+    EXPECT_EQ(t.OutOfRangeSourceText(), TTriangulation::OutOfRangeText() + QStringLiteral(": wiersz 3 pliku ") + in);
 }
 
 // Lines ended by CR alone are lines as those ended by LF or CR LF: the
