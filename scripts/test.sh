@@ -28,8 +28,8 @@ export QT_QPA_PLATFORM=offscreen
 # source of a batch brings in its own includes. So each source is compiled
 # once more alone (no precompiled header, no batches), unoptimised, without
 # debug information and sanitizers, through the compiler cache, in a build
-# folder of its own: the objects, and the libraries whose objects the next
-# ones wait for, but no program linked and no data made.
+# folder of its own. Only the objects are asked for; what they wait for (the
+# libraries, the small tools that make the data) comes with them.
 ALONE=${ALONE_BUILD_DIR:-build-alone}
 cmake -S . -B "$ALONE" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O0 -g0" -DTERVANDA_PRECOMPILE=OFF \
   -DTERVANDA_UNITY=OFF -DTERVANDA_TESTS=OFF -DTERVANDA_BENCH=OFF > /dev/null

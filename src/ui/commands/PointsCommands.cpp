@@ -23,6 +23,8 @@
 #include "ui/Pointer.h"
 #include "ui/SmallDialogs.h"
 
+#include <QLineEdit>
+
 namespace {
 
 // "&Zentrix" under Import: the table of another folder, then its dialog.

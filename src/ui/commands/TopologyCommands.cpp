@@ -24,6 +24,7 @@
 #include "ui/FileDialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace {

@@ -19,6 +19,7 @@
 #include "ui/Tools.h"
 #include "ui/WindowHelpers.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <cmath>
 #include <memory>
