@@ -20,8 +20,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The toolkit's own dialogs in Polish, before any of them is shown.
     InstallToolkitTranslation();
-    // Numbers shown to the user follow the user's locale.
-    const QString point = QLocale().decimalPoint();
+    // Numbers shown to the user follow the user's locale (the system's: the
+    // default one is Polish from here on).
+    const QString point = QLocale::system().decimalPoint();
     if (!point.isEmpty())
         SetDecimalSeparator(point.at(0));
     InitGlobalState();

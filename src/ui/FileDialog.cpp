@@ -1,8 +1,121 @@
 #include "ui/FileDialog.h"
 
+#include "platform/PolishCount.h"
 #include "platform/UserPrompt.h"
 
+#include <QAbstractItemView>
+#include <QDateTime>
+#include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeView>
+#include <algorithm>
+
+namespace {
+
+// The columns of the toolkit's file list.
+enum { kNameColumn, kSizeColumn, kTypeColumn, kDateColumn, kColumns };
+
+const QLocale& Polish()
+{
+    static const QLocale polish(QLocale::Polish, QLocale::Poland);
+    return polish;
+}
+
+// A file's size as the list shows it: bytes counted with the noun's
+// Polish form, larger sizes in binary units.
+QString SizeText(qint64 Bytes)
+{
+    if (Bytes < 1024)
+        return PolishCount(Bytes, QStringLiteral("bajt"), QStringLiteral("bajty"), QStringLiteral("bajtów"));
+    return Polish().formattedDataSize(Bytes);
+}
+
+// The toolkit's file list with its sizes, dates and folder types said in
+// Polish. Sorting still goes by the files' own sizes and times.
+class TPolishFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& Index, int Role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (Role != Qt::DisplayRole || !files || !Index.isValid())
+            return QIdentityProxyModel::data(Index, Role);
+        const QModelIndex at = mapToSource(Index);
+        switch (Index.column()) {
+        case kSizeColumn:
+            return files->isDir(at) ? QString() : SizeText(files->size(at));
+        case kTypeColumn:
+            if (files->isDir(at))
+                return QStringLiteral("Katalog");
+            break;
+        case kDateColumn: {
+            const QDateTime time = files->lastModified(at);
+            return time.isValid() ? Polish().toString(time, QLocale::ShortFormat) : QString();
+        }
+        default:
+            break;
+        }
+        return QIdentityProxyModel::data(Index, Role);
+    }
+};
+
+// Widens the list's columns to what they show and their titles, never
+// narrowing what the user or the last use left, then widens the dialog
+// until every column is in view (within its screen).
+void FitColumns(QFileDialog& Dialog)
+{
+    auto* tree = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree || !tree->model())
+        return;
+    QHeaderView* header = tree->header();
+    const QAbstractItemView* view = tree;
+    for (int column = kSizeColumn; column < kColumns && column < header->count(); ++column) {
+        const int wanted = std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+        if (header->sectionSize(column) < wanted)
+            header->resizeSection(column, wanted);
+    }
+    if (!Dialog.isVisible())
+        return;
+    // Room for a vertical scroll bar, so a longer folder keeps them in view.
+    const int bar = tree->verticalScrollBar()->isVisible()
+                        ? 0
+                        : tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    const int missing = header->length() + bar - tree->viewport()->width();
+    if (missing <= 0)
+        return;
+    int width = Dialog.width() + missing;
+    if (const QScreen* screen = Dialog.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    if (width > Dialog.width())
+        Dialog.resize(width, Dialog.height());
+}
+
+// Fits the columns when the dialog is first shown, its parts laid out.
+class TFitOnShow : public QObject {
+public:
+    explicit TFitOnShow(QFileDialog& Dialog) : QObject(&Dialog), dialog_(Dialog) {}
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == &dialog_ && Event->type() == QEvent::Show)
+            FitColumns(dialog_);
+        return false;
+    }
+
+private:
+    QFileDialog& dialog_;
+};
+
+} // namespace
 
 TFileDialog::TFileDialog(TKind Kind0, const QString& Filter0) : Kind(Kind0), Filter(Filter0)
 {
@@ -75,4 +188,20 @@ TFileDialog& ExportDlg()
         return d;
     }();
     return dialog;
+}
+
+void PrepareFileDialog(QFileDialog& Dialog)
+{
+    Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    auto* files = Dialog.findChild<QFileSystemModel*>();
+    auto* tree = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!files || !tree)
+        return;
+    // A new model resets the list's columns: the widths the toolkit chose
+    // or the last use left are kept.
+    const QByteArray columns = tree->header()->saveState();
+    Dialog.setProxyModel(new TPolishFileList(&Dialog));
+    tree->header()->restoreState(columns);
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, &Dialog, [&Dialog] { FitColumns(Dialog); });
+    Dialog.installEventFilter(new TFitOnShow(Dialog));
 }

@@ -34,6 +34,16 @@ QStringList DialogFilters(const QString& Filter);
 // The question asked before a file is overwritten.
 QString OverwriteQuestion(const QString& FileName);
 
+class QFileDialog;
+
+// Makes the toolkit's file dialog the one the program shows: the toolkit's
+// own, never the desktop's; its list in Polish whatever the locale (the
+// toolkit writes dates and sizes in the system's locale and has no Polish
+// for a folder's type); and wide enough for its columns, which widen to
+// what they show each time a folder is listed. Called before the dialog
+// is shown.
+void PrepareFileDialog(QFileDialog& Dialog);
+
 // The main window's import (open) and export (save) dialogs, kept for the
 // whole run so the filter index and folder chosen carry to the next use.
 TFileDialog& ImportDialog();

@@ -510,9 +510,11 @@ void TMainForm::FormShow()
         // bar following the open. A timer, not a posted call: a call posted
         // from the show event waited, idle, for the next event to come
         // (seen in one open of three in a real window).
+        commandLineOpenPending_ = true;
         QTimer::singleShot(1, this, [this, name = CommandLine.at(0)] {
             ShowWindowNow(*this);
             OpenMap(name, false);
+            commandLineOpenPending_ = false;
         });
     }
 }

@@ -145,6 +145,9 @@ public:
     // The command-line parameters the start looks at (the process's own by
     // default).
     QStringList CommandLine;
+    // True from the show until the map named on the command line has been
+    // opened or refused: the open waits for the window to be on the screen.
+    bool CommandLineOpenPending() const { return commandLineOpenPending_; }
 
     // --- Operations other parts call ------------------------------------
     void ValidateObjects();
@@ -310,6 +313,7 @@ private:
     std::unique_ptr<QtUserPrompt> prompt_;
     bool shown_ = false;
     bool closed_ = false;
+    bool commandLineOpenPending_ = false;
     // Since the progress bar was shown or last painted.
     QElapsedTimer progressPainted_;
     int busyDepth_ = 0;

@@ -1,6 +1,7 @@
 #include "ui/QtUserPrompt.h"
 
 #include "print/Printer.h"
+#include "ui/FileDialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -8,6 +9,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -31,8 +33,11 @@ QString ApplicationTitle()
 
 QTranslator* InstallToolkitTranslation()
 {
+    // The program speaks Polish whatever the user's locale is: the toolkit
+    // names file types and words its own texts by the default locale (the
+    // numbers the user types follow the system's).
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     auto* translator = new QTranslator(qApp);
-    // The program speaks Polish whatever the user's locale is.
     if (!translator->load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return nullptr;
@@ -118,12 +123,16 @@ bool QtUserPrompt::InputQuery(const QString& caption, const QString& prompt, QSt
 
 QString QtUserPrompt::OpenFileName(const QString& caption, const QString& filter, const QString& dir)
 {
-    return QFileDialog::getOpenFileName(parent_, caption, dir, filter);
+    QFileDialog dlg(parent_, caption, dir, filter);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dlg);
 }
 
 QString QtUserPrompt::SaveFileName(const QString& caption, const QString& filter, const QString& dir)
 {
-    return QFileDialog::getSaveFileName(parent_, caption, dir, filter);
+    QFileDialog dlg(parent_, caption, dir, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    return runFileDialog(dlg);
 }
 
 // Colour, folder and font choosers.
@@ -138,10 +147,13 @@ bool QtUserPrompt::ChooseColor(TColor& color)
 
 bool QtUserPrompt::ChooseFolder(const QString& caption, QString& dir)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(parent_, caption, dir);
-    if (chosen.isEmpty())
+    QFileDialog dlg(parent_, caption, dir);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    const QString folder = runFileDialog(dlg);
+    if (folder.isEmpty())
         return false;
-    dir = chosen;
+    dir = folder;
     return true;
 }
 
@@ -160,9 +172,18 @@ bool QtUserPrompt::ChooseFont(TFont& font)
     return true;
 }
 
+QString QtUserPrompt::runFileDialog(QFileDialog& dlg)
+{
+    PrepareFileDialog(dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
 QString QtUserPrompt::fileDialog(FileDialogRequest& request, bool save)
 {
     QFileDialog dlg(parent_, request.caption, request.dir);
+    PrepareFileDialog(dlg);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The caller asks before overwriting, so that tests can answer.

@@ -2,6 +2,7 @@
 // The program's prompt: real modal dialogs with Polish button texts.
 #include "platform/UserPrompt.h"
 
+class QFileDialog;
 class QTranslator;
 class QWidget;
 
@@ -9,9 +10,10 @@ class QWidget;
 QString ApplicationTitle();
 
 // Loads the toolkit's own Polish texts (qtbase_pl.qm of the system's Qt
-// translations), so that the file, colour, font and print dialogs speak
-// Polish. Called at start before any dialog. The translator belongs to the
-// application; nullptr when the translation is not installed.
+// translations) and makes Polish the default locale, so that the file,
+// colour, font and print dialogs speak Polish. Called at start before any
+// dialog. The translator belongs to the application; nullptr when the
+// translation is not installed.
 QTranslator* InstallToolkitTranslation();
 
 class QtUserPrompt : public UserPrompt {
@@ -42,6 +44,8 @@ public:
 
 private:
     QString fileDialog(FileDialogRequest& request, bool save);
+    // The file or folder chosen in the prepared dialog; empty on cancel.
+    static QString runFileDialog(QFileDialog& dlg);
 
     QWidget* parent_;
 };

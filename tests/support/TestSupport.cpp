@@ -3,12 +3,15 @@
 #include "document/Globals.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 
 TempHome::TempHome()
 {
@@ -19,6 +22,9 @@ TempHome::TempHome()
     hadPreviousData_ = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     previousData_ = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("xdg-data")).toLocal8Bit());
+    hadPreviousConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    previousConfig_ = qgetenv("XDG_CONFIG_HOME");
+    SetUserConfigFolder(dir_.filePath(QStringLiteral("xdg-config")));
 }
 
 TempHome::~TempHome()
@@ -31,6 +37,33 @@ TempHome::~TempHome()
         qputenv("XDG_DATA_HOME", previousData_);
     else
         qunsetenv("XDG_DATA_HOME");
+    if (hadPreviousConfig_) {
+        SetUserConfigFolder(QString::fromLocal8Bit(previousConfig_));
+    } else {
+        qunsetenv("XDG_CONFIG_HOME");
+        const QString standard = QDir::homePath() + QStringLiteral("/.config");
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, standard);
+    }
+}
+
+void SetUserConfigFolder(const QString& Folder)
+{
+    qputenv("XDG_CONFIG_HOME", Folder.toLocal8Bit());
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, Folder);
+}
+
+bool WaitUntil(const std::function<bool()>& Done, int CapMs)
+{
+    QDeadlineTimer cap(CapMs);
+    while (!Done()) {
+        if (cap.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 void TempHome::CopyShippedData() const

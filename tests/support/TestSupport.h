@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -15,8 +16,10 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
-// Sets TERVANDA_HOME to a new empty folder for its lifetime, and
-// XDG_DATA_HOME to a folder inside it.
+// Sets TERVANDA_HOME to a new empty folder for its lifetime, XDG_DATA_HOME
+// to a folder inside it, and the user's config folder (XDG_CONFIG_HOME and
+// where QSettings keeps the toolkit's own settings, such as the file
+// dialog's history) to another.
 class TempHome {
 public:
     TempHome();
@@ -33,7 +36,13 @@ private:
     bool hadPrevious_;
     QByteArray previousData_;
     bool hadPreviousData_;
+    QByteArray previousConfig_;
+    bool hadPreviousConfig_;
 };
+
+// Points the user's config folder (XDG_CONFIG_HOME, and QSettings' user
+// scope, which read it only once per process) to Folder.
+void SetUserConfigFolder(const QString& Folder);
 
 // Sets the user's decimal separator for its lifetime.
 class SeparatorGuard {
@@ -76,6 +85,12 @@ QByteArray RunCommand(const QString& program, const QStringList& args,
 // True when the program is on PATH (oracle tests skip without it);
 // "python3" asks for OraclePython().
 bool HaveProgram(const QString& program);
+
+// Runs the event loop until Done() holds or the cap has passed; true when
+// Done. For work the program defers (an open from a timer, a queued macro
+// run): one pass of the loop is not enough on a fast machine or a slow
+// one. The cap is generous for the sanitized build.
+bool WaitUntil(const std::function<bool()>& Done, int CapMs = 30000);
 
 QString SourcePath(const QString& rel); // path inside the source tree
 QString BinaryPath(const QString& rel); // path inside the build tree

@@ -36,7 +36,8 @@ protected:
         GlobalStateTest::TearDown();
     }
 
-    // Creates and shows the window with these command-line parameters.
+    // Creates and shows the window with these command-line parameters; a
+    // map named there is open (or refused) on return.
     TMainForm& Start(const QStringList& args = {}, QSize size = QSize(800, 600))
     {
         form = std::make_unique<TMainForm>();
@@ -45,6 +46,10 @@ protected:
         form->resize(size);
         form->show();
         QApplication::processEvents();
+        // The open runs from a timer once the window is on the screen, a
+        // moment after the show; how long that takes depends on the machine.
+        if (!WaitUntil([this] { return !form->CommandLineOpenPending(); }))
+            ADD_FAILURE() << "the map named on the command line was never opened";
         return *form;
     }
 

@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSet>
 #include <QTimer>
@@ -338,9 +339,14 @@ protected:
             QCoreApplication::removeTranslator(translator);
             delete translator;
         }
+        // The start makes Polish the default locale.
+        QLocale::setDefault(locale_);
         GlobalStateTest::TearDown();
     }
     QTranslator* translator = nullptr;
+
+private:
+    QLocale locale_;
 };
 
 // Answers the next message box, noting its title.

@@ -69,15 +69,16 @@ rw_cleanup() {
 }
 
 # A private program folder (the shipped data, no settings of the developer)
-# in $home, removed at exit, and a runtime folder of its own, so that no
-# other test's macro service answers this one's program.
+# in $home, removed at exit, a runtime folder of its own, so that no other
+# test's macro service answers this one's program, and a config folder of
+# its own for the toolkit's settings.
 rw_home() {
     local data=$1
     home=$(mktemp -d)
     trap rw_cleanup EXIT
     cp -r "$data/LINIE" "$data/Polish.ini" "$home/"
-    mkdir -m 700 "$home/run"
-    export TERVANDA_HOME=$home XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb home
+    mkdir -m 700 "$home/run" "$home/config"
+    export TERVANDA_HOME=$home XDG_RUNTIME_DIR=$home/run XDG_CONFIG_HOME=$home/config QT_QPA_PLATFORM=xcb home
 }
 
 # The same, with a copy of the map in it that the test may change; sets map
