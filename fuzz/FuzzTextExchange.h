@@ -25,7 +25,7 @@ inline void PrepareTextExchangeFuzzing(int* argc, char*** argv)
 }
 
 inline int FuzzTextExchange(const std::uint8_t* data, std::size_t size, bool (*Read)(TTextFile&),
-                            void (*Write)(TTextFile&))
+                            bool (*Write)(TTextFile&))
 {
     EmptyMap();
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -113,13 +113,18 @@ QString WritableFile(const QString& relPath)
     return found.isEmpty() ? QDir(dir).filePath(NormalizeSeparators(relPath)) : found;
 }
 
-QString RecoveryDir()
+QString UserDataDir()
 {
     // The XDG base-directory rules ignore a relative value.
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
     if (data.isEmpty() || QDir::isRelativePath(data))
         data = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir(data).filePath(QStringLiteral("tervanda/recovery"));
+    return QDir(data).filePath(QStringLiteral("tervanda"));
+}
+
+QString RecoveryDir()
+{
+    return QDir(UserDataDir()).filePath(QStringLiteral("recovery"));
 }
 
 QString SettingsFile()

@@ -37,9 +37,12 @@ QString SettingsFile();
 // ~/.config). Not created here: only read by this program.
 QString SharedConfigDir();
 
+// The user's own data folder: $XDG_DATA_HOME/tervanda (by default
+// ~/.local/share/tervanda). Not created here.
+QString UserDataDir();
+
 // Where the emergency copies of maps that could not be saved go:
-// $XDG_DATA_HOME/tervanda/recovery (by default ~/.local/share/...). Not
-// created here.
+// UserDataDir()/recovery. Not created here.
 QString RecoveryDir();
 
 // Turns '\\' into '/' so paths from map files and tables open here.

@@ -115,6 +115,7 @@ std::function<void(AtomicFile::Stage, const QString&)>& AtomicFile::StageHookFor
 
 AtomicFile::AtomicFile(const QString& target)
     : target_(resolve(target, &refusedLink_))
+    , asked_(target)
 {
 }
 
@@ -234,14 +235,14 @@ bool AtomicFile::Open()
                                          "wszystkich (z bitem sticky); nie zapisuję przez nie"),
                     0);
     if (target_.isEmpty())
-        return fail(QStringLiteral("cannot resolve the file name"), ELOOP);
+        return fail(asked_, ELOOP);
     const QByteArray target = encoded(target_);
     struct stat old {};
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
-        return fail(target_, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+        return fail(asked_, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
     if (exists && !ModeAllowsWriting(target_))
-        return fail(target_, EACCES);
+        return fail(asked_, EACCES);
 
     RemoveLeftovers(target_);
 
@@ -256,7 +257,7 @@ bool AtomicFile::Open()
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return fail(name, errno);
+            return fail(asked_, errno);
         }
         temp_ = name;
         ::flock(fd, LOCK_EX | LOCK_NB);
@@ -276,7 +277,7 @@ bool AtomicFile::Open()
             hook(Stage::Created, temp_);
         return true;
     }
-    return fail(info.absolutePath(), EEXIST);
+    return fail(asked_, EEXIST);
 }
 
 bool AtomicFile::Write(const QByteArray& bytes)
@@ -285,7 +286,7 @@ bool AtomicFile::Write(const QByteArray& bytes)
         return false;
     if (sink_.write(bytes) == bytes.size())
         return true;
-    error_ = temp_ + QStringLiteral(": ") + sink_.errorString();
+    error_ = asked_ + QStringLiteral(": ") + sink_.errorString();
     return false;
 }
 
@@ -296,13 +297,13 @@ bool AtomicFile::Finish()
     if (sink_.fd < 0)
         return fail(error_.isEmpty() ? QStringLiteral("the file is not open") : error_, 0);
     if (sink_.error)
-        return fail(temp_, sink_.error);
+        return fail(asked_, sink_.error);
     // The final mode before the rename, synced with the content. A file
     // system without modes (a FAT stick) refuses it; the file is whole all
     // the same.
     ::fchmod(sink_.fd, finalMode_);
     if (::fsync(sink_.fd) != 0)
-        return fail(temp_, errno);
+        return fail(asked_, errno);
     // Nothing more goes in; the descriptor stays open, and the temporary
     // locked against the clean-up of other writers, until the rename.
     sink_.close();
@@ -313,11 +314,11 @@ bool AtomicFile::Finish()
 bool AtomicFile::Replace()
 {
     if (!finished_ || temp_.isEmpty())
-        return fail(QStringLiteral("nothing finished to put in place of ") + target_, 0);
+        return fail(QStringLiteral("nothing finished to put in place of ") + asked_, 0);
     if (const auto& hook = StageHookForTests())
         hook(Stage::Renaming, temp_);
     if (::rename(encoded(temp_).constData(), encoded(target_).constData()) != 0)
-        return fail(target_, errno);
+        return fail(asked_, errno);
     temp_.clear();
     closeSink();
     finished_ = false;
@@ -335,7 +336,7 @@ void AtomicFile::Discard()
     // A write through Device() that failed is the reason, when the caller
     // gives up before Finish() could tell it.
     if (error_.isEmpty() && sink_.error && !temp_.isEmpty())
-        error_ = temp_ + QStringLiteral(": ") + qt_error_string(sink_.error);
+        error_ = asked_ + QStringLiteral(": ") + qt_error_string(sink_.error);
     closeSink();
     if (!temp_.isEmpty()) {
         ::unlink(encoded(temp_).constData());

@@ -59,6 +59,8 @@ public:
     // The file that is really written: the target with symbolic links
     // followed, as an absolute path.
     const QString& Target() const { return target_; }
+    // Why the write failed, naming the file as the caller gave it: the user
+    // asked for that file and has never heard of the temporary.
     const QString& ErrorString() const { return error_; }
 
     // The hidden temporaries are ".NAME.tervanda-XXXXXXXX.tmp" (eight hex
@@ -103,6 +105,7 @@ private:
 
     QString refusedLink_; // before target_, which is resolved into it
     QString target_;
+    QString asked_; // the target as the caller gave it, for the messages
     QString temp_;
     QString error_;
     Sink sink_;

@@ -2,7 +2,8 @@
 // Print views: named sets of the print dialog's settings (print origin,
 // rotation, the map window, paper orientation), kept in a table of the
 // dialog and written to and read from a small text file (the map save
-// writes them beside the map as widoki.txt).
+// writes them beside the map as widoki.txt, or in the user's data folder
+// when the map's folder may not be written).
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

@@ -51,6 +51,8 @@ protected:
     }
 };
 
+// The frame every drawing has; an empty map is that alone, which the export
+// does not write as a file (an export of nothing says so instead).
 TEST_F(DxfExport, EmptyMapGivesTheCompleteFrame)
 {
     MapViewport->minx = 100;
@@ -59,7 +61,16 @@ TEST_F(DxfExport, EmptyMapGivesTheCompleteFrame)
     MapViewport->maxy = 1400;
     QFile golden(SourcePath(QStringLiteral("tests/formats/dxfexport/empty.dxf")));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Bytes(Export()).toStdString(), golden.readAll().toStdString());
+    bool wrote = true;
+    const QByteArray frame = Written([&wrote](TTextFile& f) {
+        const DotSeparatorScope dot;
+        wrote = WriteMapDxf(f, dxfAll);
+    });
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(frame.toStdString(), golden.readAll().toStdString());
+    const QString path = home->File(QStringLiteral("empty.dxf"));
+    EXPECT_FALSE(ExportMapToDxf(path, dxfAll));
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 // Each definition as the entities it gives: the definition stops at an

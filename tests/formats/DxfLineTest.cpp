@@ -3,6 +3,7 @@
 // checked against positions worked out by hand.
 #include "DxfExportSupport.h"
 
+#include "document/io/ExchangeFile.h"
 #include "document/objects/Tfreept.h"
 #include "document/Tltlist.h"
 
@@ -33,9 +34,18 @@ double DistanceTo(const QJsonValue& dxf, double north, double east)
 
 TEST_F(DxfLine, OneVertexWritesNothing)
 {
+    // Alone it is a map of nothing the export writes: no file.
     AddLine(0, {{100, 200}});
-    EXPECT_TRUE(EntityGroups(Bytes(Export())).isEmpty());
-    EXPECT_TRUE(ExportedEntities().isEmpty());
+    const QString alone = home->File(QStringLiteral("alone.dxf"));
+    QString error;
+    EXPECT_FALSE(ExportMapToDxf(alone, dxfAll, &error));
+    EXPECT_TRUE(IsNothingToWriteText(error)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(alone));
+    // Beside a point, the point alone is written.
+    MapObjects->Add(new T_Free_Point(QStringLiteral("1"), 300, 400, 0, QString(), 0, clBlack));
+    const QJsonArray e = ExportedEntities();
+    ASSERT_EQ(e.size(), 1);
+    EXPECT_EQ(e[0].toObject()[QStringLiteral("type")].toString(), QStringLiteral("POINT"));
 }
 
 TEST_F(DxfLine, PlainPolylineWithoutLineTypeGroup)

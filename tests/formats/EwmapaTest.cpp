@@ -9,6 +9,7 @@
 #include "formats/ewmapa/EwmapaWriter.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -162,10 +163,23 @@ TEST_F(Ewmapa, SelectedObjectsAreLeftOut)
     auto* text = new T_Text(1, 2, 0, HideBackgroundOff, TFont{}, QStringLiteral("x"), 1, clBlack);
     text->Selected = true;
     MapObjects->Add(text);
+    // Every object selected: no record, so no file, and the message says
+    // that the map has no unselected object.
+    const QString path = home->File(QStringLiteral("out.ewm"));
     for (bool layers : {true, false}) {
-        const QByteArray out = Export(layers);
-        for (const QByteArray& r : Records(out))
-            EXPECT_FALSE(r.startsWith("0 ") || r.startsWith("1 ")) << r.toStdString();
+        QString error;
+        EXPECT_FALSE(ExportEwmapa(path, QStringLiteral("LINIE"), QStringLiteral("TEKSTY"), layers, 0, &error));
+        EXPECT_EQ(error, QStringLiteral("Nie zapisano pliku ") + path
+                             + QStringLiteral(": mapa nie zawiera niezaznaczonych linii, łuków, symboli ani tekstów"));
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    // An unselected symbol is written; the selected objects still are not.
+    MapObjects->Add(new T_Symbol(QString(), 5, 6, 0, 0, QStringLiteral("101"), 1, clBlack));
+    for (bool layers : {true, false}) {
+        const QList<QByteArray> records = Records(Export(layers));
+        EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                                [](const QByteArray& r) { return r.startsWith("0 ") || r.startsWith("1 "); }),
+                  1);
     }
 }
 

@@ -105,12 +105,16 @@ TEST_F(GeoMapExport, LineCodesFromTheTableOrTheBuiltInList)
         GeoMapLineTable().ChangeCode = c.change;
         GeoMapLineTable().SkipEmpty = c.skip;
         AddLine(c.code, c.closed);
-        const QList<QByteArray> lines = Export().split('\n');
         if (c.first) {
+            const QList<QByteArray> lines = Export().split('\n');
             ASSERT_GE(lines.size(), 2);
             EXPECT_EQ(lines[1], QByteArray(c.first) + "\r") << c.code;
         } else {
-            EXPECT_EQ(lines.size(), 2) << "only the header";
+            // The line skipped was all there was: the header alone is no
+            // file.
+            const QString path = home->File(QStringLiteral("skipped.gmp"));
+            EXPECT_FALSE(ExportGeoMap(path));
+            EXPECT_FALSE(QFile::exists(path));
         }
     }
 }

@@ -197,7 +197,9 @@ TEST_F(PointImport, EwaMissingNumbersAndWrongFiles)
     MakeTable();
     // The missing number ends its boundary's points, the rest of that
     // boundary up to its "0" is passed over, and the next boundary is read.
-    prompt.ExpectMessage(QStringLiteral("Nie znaleziono punktu 77"));
+    // The message names the file the number came from and the table.
+    prompt.ExpectMessage(QStringLiteral("Nie znaleziono punktu 77 z pliku EWA ") + home->File(QStringLiteral("o.ewa"))
+                         + QStringLiteral(" w tabeli punktów ") + table.DatabaseName);
     // The end of the file where a number should be.
     prompt.ExpectMessage(QStringLiteral("Nie znaleziono punktu "));
     ASSERT_TRUE(Ewa({"2", "", "a", "1", "77", "2", "3", "0", "b", "2", "3", "0", "c", "1"}));

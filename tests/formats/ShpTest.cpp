@@ -150,7 +150,7 @@ TEST_F(Shp, TheTableHasTheFortyThreeColumnsInOrder)
 {
     if (!HaveProgram(QStringLiteral("python3")))
         GTEST_SKIP() << "python3 missing";
-    for (int lines : {0, 3}) {
+    for (int lines : {1, 3}) {
         MapObjects->RemoveList();
         for (int i = 0; i < lines; ++i)
             AddLine({{double(i), 0}, {double(i), 1}});
@@ -165,17 +165,26 @@ TEST_F(Shp, TheTableHasTheFortyThreeColumnsInOrder)
     }
 }
 
-TEST_F(Shp, AMapWithoutLinesGivesNoShapesAndAllColumns)
+// A shapefile of no shape is no export: a map without lines writes none of
+// the three files, says so, and the files of an earlier export stay.
+TEST_F(Shp, AMapWithoutLinesWritesNoShapefile)
 {
-    if (!HaveProgram(QStringLiteral("ogrinfo")))
-        GTEST_SKIP() << "GDAL missing";
     MapObjects->Add(new T_Free_Point(QStringLiteral("1"), 1, 1, 0, QString(), 0, clBlack));
-    const QString text = QString::fromUtf8(
-        RunCommand(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-so"), QStringLiteral("-al"), Export()}));
-    EXPECT_TRUE(text.contains(QStringLiteral("Feature Count: 0"))) << text.toStdString();
-    for (const char* c : Columns)
-        EXPECT_TRUE(text.contains(QStringLiteral("\n") + QString::fromLatin1(c).section(QLatin1Char(' '), 0, 0) + QStringLiteral(": ")))
-            << c;
+    QString error;
+    EXPECT_FALSE(ExportShp(home->File(QStringLiteral("out.shp")), AllObjects(), &error));
+    EXPECT_EQ(error, QStringLiteral("Nie zapisano pliku ") + home->File(QStringLiteral("out.shp"))
+                         + QStringLiteral(": mapa nie zawiera linii"));
+    for (const char* ext : {"shp", "shx", "dbf"})
+        EXPECT_FALSE(QFile::exists(home->File(QStringLiteral("out.") + QLatin1String(ext)))) << ext;
+
+    AddLine({{0, 0}, {1, 1}});
+    Export();
+    const QByteArray dbf = ReadBytes(home->File(QStringLiteral("out.dbf")));
+    MapObjects->RemoveList();
+    MapObjects->Add(new T_Free_Point(QStringLiteral("1"), 1, 1, 0, QString(), 0, clBlack));
+    EXPECT_FALSE(ExportShp(home->File(QStringLiteral("out.shp")), AllObjects()));
+    EXPECT_EQ(ReadBytes(home->File(QStringLiteral("out.dbf"))), dbf);
+    EXPECT_TRUE(QFile::exists(home->File(QStringLiteral("out.shx"))));
 }
 
 // Every ring and every part is a line of its own, with all its vertices:
@@ -305,9 +314,16 @@ TEST_F(Shp, AFileThatCannotBeOpenedOrWhoseIndexClaimsTooMuchIsTold)
     shx.write(QByteArray("\x7f\xff\xff\xff", 4));
     shx.close();
     MapObjects->RemoveList();
-    for (const QString& name : {path, home->File(QStringLiteral("brak.shp"))}) {
+    const QString missing = home->File(QStringLiteral("brak.shp"));
+    // The message gives the reason, naming the file of the pair at fault.
+    const QString reasons[] = {
+        QStringLiteral("Nie można otworzyć pliku SHP ") + path + QStringLiteral(": nagłówek pliku ")
+            + home->File(QStringLiteral("out.shx")) + QStringLiteral(" podaje długość 4294967294 B, a plik ma "),
+        QStringLiteral("Nie można otworzyć pliku SHP ") + missing + QStringLiteral(": ") + missing + QStringLiteral(": "),
+    };
+    for (const QString& name : {path, missing}) {
         ScriptedPrompt prompt;
-        prompt.ExpectMessage(QStringLiteral("Nie można otworzyć pliku SHP"));
+        prompt.ExpectMessage(reasons[name == path ? 0 : 1]);
         {
             ScopedPrompt scope(prompt);
             EXPECT_FALSE(ImportShp(name));

@@ -9,6 +9,7 @@
 #include "document/objects/Tsymbol.h"
 #include "document/objects/Ttext.h"
 #include "document/Tundo.h"
+#include "document/io/TextFile.h"
 #include "formats/recode/RecodeTable.h"
 #include "formats/swde/SwdeReader.h"
 #include "formats/swde/SwdeWriter.h"
@@ -17,6 +18,7 @@
 #include "support/TestSupport.h"
 #include "support/ObjectsOf.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <cmath>
 
@@ -92,9 +94,22 @@ const QString Header = QStringLiteral("SWDE.w.2.00.(C) GUGiK 2000;");
 
 } // namespace
 
+// The header and the trailer frame every file; an empty map is those
+// alone, which the export does not write as a file.
 TEST_F(Swde, AnEmptyMapExportsTheHeaderAndTheTrailer)
 {
-    EXPECT_EQ(Bytes(Export()), Bytes(Golden("empty.swd")));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool wrote = true;
+    {
+        TTextFile f(&buffer);
+        wrote = WriteMapSwde(f);
+    }
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(buffer.data(), Bytes(Golden("empty.swd")));
+    const QString path = home->File(QStringLiteral("out.swd"));
+    EXPECT_FALSE(ExportSwde(path));
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(Swde, PointsAndLinesExportAsWrittenByHand)

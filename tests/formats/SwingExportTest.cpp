@@ -10,11 +10,13 @@
 #include "document/objects/Tole.h"
 #include "document/objects/Tsymbol.h"
 #include "document/objects/Ttext.h"
+#include "document/io/TextFile.h"
 #include "document/render/View.h"
 #include "formats/swing/SwingWriter.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
 
+#include <QBuffer>
 #include <QFile>
 
 namespace {
@@ -54,9 +56,22 @@ TFont FontOfSize(int size)
 
 } // namespace
 
+// The header and the trailer frame every file; an empty map is those
+// alone, which the export does not write as a file.
 TEST_F(SwingExport, AnEmptyMapIsTheHeaderAndTheTrailer)
 {
-    EXPECT_EQ(Export(), Golden("empty.swg"));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool wrote = true;
+    {
+        TTextFile f(&buffer);
+        wrote = WriteMapSwing(f);
+    }
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(buffer.data(), Golden("empty.swg"));
+    const QString path = home->File(QStringLiteral("out.swg"));
+    EXPECT_FALSE(ExportSwing(path));
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(SwingExport, EveryKindOfObjectAsWrittenByHand)

@@ -376,6 +376,9 @@ TEST(AtomicFile, NearlyFullDiskKeepsTheOldFile)
             QString error;
             check(!WriteFileAtomically(ini, QByteArray(size, 'n'), &error), "a write that does not fit is refused");
             check(!error.isEmpty(), "the error is told");
+            // The user asked for the file, not for the hidden temporary.
+            check(error.startsWith(ini + QStringLiteral(": ")) && !error.contains(QStringLiteral(".tervanda-")),
+                  "the error names the file asked for");
             check(fulldisk::ReadAll(ini) == old, "the file is as it was");
         }
         check(!settings.UpdateFile(), "the ini writer reports the full disk");

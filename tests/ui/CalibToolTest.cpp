@@ -6,6 +6,7 @@
 
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
+#include "platform/AppPaths.h"
 #include "platform/Cp1250.h"
 #include "platform/Launcher.h"
 #include "raster/Bitmap.h"
@@ -374,8 +375,11 @@ TEST_F(CalibToolTest, TheReportAndItsViewer)
     TTransformRec rec;
     int type = 0;
     bool safe = false;
+    // A map not saved yet has no folder: the report goes to the user's
+    // data folder, not to the working folder.
+    const QString report = QDir(AppPaths::UserDataDir()).filePath(QStringLiteral("raport.txt"));
     const auto read = [&] {
-        QFile f(dir.filePath(QStringLiteral("raport.txt")));
+        QFile f(report);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return cp1250::decode(f.readAll()).split(QStringLiteral("\r\n"));
     };
@@ -404,7 +408,8 @@ TEST_F(CalibToolTest, TheReportAndItsViewer)
     EXPECT_EQ(affine[4], QStringLiteral("Lista punktów kalibracji:"));
     ASSERT_EQ(launcher.Requests.size(), 2);
     for (const auto& r : launcher.Requests)
-        EXPECT_EQ(r.Arguments, QStringList{QStringLiteral("raport.txt")});
+        EXPECT_EQ(r.Arguments, QStringList{report});
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("raport.txt"))));
 }
 
 TEST_F(CalibToolTest, FinishingAHelmertWithoutRotationChangesOnlySizeAndPlace)

@@ -1,7 +1,9 @@
 #include "Common.h"
 
+#include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
+#include "document/io/ExchangeFile.h"
 #include "document/io/Storage.h"
 #include "document/io/TextFile.h"
 #include "document/render/View.h"
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 bool WriteMap(const QString& path)
 {
@@ -204,8 +207,19 @@ int ExportVerb(QStringList args, bool (*Export)(const QString& Out, QString* Err
         return 1;
     if (!tables.Load())
         return 1;
+    // What the window's hint panel would say (an export of nothing, what an
+    // export left out) goes to standard error.
+    TDocumentHooks& hooks = DocumentHooks();
+    const auto hint = std::exchange(hooks.HintPanelText, [](const QString& text) {
+        if (!text.isEmpty())
+            std::fprintf(stderr, "tvdtool: %s\n", text.toLocal8Bit().constData());
+    });
     QString error;
-    if (!Export(out, &error)) {
+    const bool written = Export(out, &error);
+    hooks.HintPanelText = hint;
+    if (!written) {
+        if (IsNothingToWriteText(error))
+            return 1; // already said
         if (error.isEmpty())
             std::fprintf(stderr, "tvdtool: cannot write %s\n", qPrintable(out));
         else

@@ -5,6 +5,7 @@
 #include "document/Globals.h"
 #include "document/Tabelka.h"
 #include "document/Tobjlist.h"
+#include "document/io/ExchangeFile.h"
 #include "document/io/Storage.h"
 #include "document/render/Canvas.h"
 #include "document/render/Hersh.h"
@@ -281,11 +282,21 @@ int ExportBmpVerb(const QString&, QStringList args)
     if (!LoadMapFile(args[0]))
         return 1;
     T_BitMap* raster = nullptr;
-    for (T_Node* node : *MapObjects)
-        if (node->TypeTag() == otBitMap && --number == 0) {
+    int rasters = 0;
+    for (T_Node* node : *MapObjects) {
+        if (node->TypeTag() != otBitMap)
+            continue;
+        ++rasters;
+        if (--number == 0) {
             raster = static_cast<T_BitMap*>(node);
             break;
         }
+    }
+    if (rasters == 0) {
+        std::fprintf(stderr, "tvdtool: %s\n",
+                     qPrintable(NothingToWriteText(BmpFileName(args[1]), QStringLiteral("mapa nie zawiera rastra"))));
+        return 1;
+    }
     if (!raster) {
         std::fprintf(stderr, "tvdtool: no such raster in %s\n", qPrintable(args[0]));
         return 1;

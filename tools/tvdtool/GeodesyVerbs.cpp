@@ -15,6 +15,7 @@
 #include "geodesy/sheets/SheetFrame.h"
 #include "platform/DecimalSeparator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -60,7 +61,14 @@ int PointsVerb(const QString& verb, QStringList args)
             chooser.SelectCode(p.second);
     }
     const std::vector<T_Free_Point*> points = chooser.Chosen();
+    const bool numbered =
+        std::any_of(points.begin(), points.end(), [](const T_Free_Point* p) { return !p->Number.isEmpty(); });
     if (verb == QLatin1String("export-zentrix")) {
+        // No table is made or touched for nothing.
+        if (!numbered) {
+            std::fprintf(stderr, "tvdtool: %s\n", qPrintable(NoPointsToTableText(out)));
+            return 1;
+        }
         QString error;
         if (!HoldsPointTable(out) && !CreatePointTable(out, error)) {
             std::fprintf(stderr, "tvdtool: %s\n", qPrintable(error));

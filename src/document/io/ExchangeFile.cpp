@@ -1,5 +1,6 @@
 #include "document/io/ExchangeFile.h"
 
+#include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
@@ -18,19 +19,49 @@
 #include <cmath>
 #include <exception>
 
-bool WriteExchangeFile(const QString& FileName, const QString& Format, const std::function<void(TTextFile&)>& Write,
-                       QString* Error)
+namespace {
+
+const QLatin1String NothingWrittenHead("Nie zapisano pliku ");
+
+} // namespace
+
+QString NothingToWriteText(const QString& FileName, const QString& Why)
+{
+    return NothingWrittenHead + QDir::toNativeSeparators(FileName) + QStringLiteral(": ") + Why;
+}
+
+bool IsNothingToWriteText(const QString& Text)
+{
+    return Text.startsWith(NothingWrittenHead);
+}
+
+bool NothingToWrite(const QString& FileName, const QString& Why, QString* Error)
+{
+    const QString text = NothingToWriteText(FileName, Why);
+    HookHintPanelText(text);
+    if (Error)
+        *Error = text;
+    return false;
+}
+
+bool WriteExchangeFile(const QString& FileName, const QString& Format, const std::function<bool(TTextFile&)>& Write,
+                       const QString& Nothing, QString* Error)
 {
     DotSeparatorScope dot;
     AtomicFile out(FileName);
     bool ok = out.Open();
+    bool wrote = true;
     if (ok) {
         try {
             TTextFile F(out.Device(), 1 << 18);
-            Write(F);
+            wrote = Write(F);
             ok = F.Flush() && !F.Failed();
         } catch (const std::exception&) {
             ok = false;
+        }
+        if (ok && !wrote) {
+            out.Discard();
+            return NothingToWrite(FileName, Nothing, Error);
         }
         ok = ok && out.Commit();
     }

@@ -11,11 +11,24 @@
 class TTextFile;
 class T_Node;
 
-// Write fills the file; an exception thrown from it fails the export. A
-// failure shows "Nie można zapisać pliku <Format> <file>: <why>" and gives
-// the reason in Error too.
-bool WriteExchangeFile(const QString& FileName, const QString& Format, const std::function<void(TTextFile&)>& Write,
-                       QString* Error = nullptr);
+// An export with nothing to write says so and writes no file: an empty
+// one (or one of a header alone) would read as an export that went
+// through, and the imports refuse it. NothingToWrite shows
+// "Nie zapisano pliku <file>: <Why>" in the hint panel, gives it in Error
+// too and answers false; the file (an earlier one) stays as it was. Why
+// says what the map lacks ("mapa nie zawiera linii").
+bool NothingToWrite(const QString& FileName, const QString& Why, QString* Error = nullptr);
+QString NothingToWriteText(const QString& FileName, const QString& Why);
+// True when Text is one that NothingToWriteText made.
+bool IsNothingToWriteText(const QString& Text);
+
+// Write fills the file and answers whether it wrote any object of the map;
+// when it wrote none, nothing is written and NothingToWrite tells Nothing.
+// An exception thrown from Write fails the export. A failure shows
+// "Nie można zapisać pliku <Format> <file>: <why>" and gives the reason in
+// Error too.
+bool WriteExchangeFile(const QString& FileName, const QString& Format, const std::function<bool(TTextFile&)>& Write,
+                       const QString& Nothing, QString* Error = nullptr);
 
 // What a read must have done to count as one: added objects to the map
 // (a file of objects that gave none was not what it claims to be), or

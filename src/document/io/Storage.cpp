@@ -5,6 +5,7 @@
 #include "document/objects/TBlocks.h"
 #include "document/objects/Tarc.h"
 #include "document/io/Autosave.h"
+#include "document/io/ReportFile.h"
 #include "document/io/TextFile.h"
 #include "document/Tlayer.h"
 #include "document/objects/Tline.h"
@@ -937,7 +938,7 @@ bool SaveMapFile(const QString& FileName, int Version)
     RememberLastSave(QFileInfo(FileName).absoluteFilePath());
     if (const auto& views = DocumentHooks().SavePrintViews) {
         try {
-            views(QStringLiteral("widoki.txt"));
+            views(ReportFilePath(QStringLiteral("widoki.txt"), FileName));
         } catch (...) {
         }
     }

@@ -2,6 +2,7 @@
 
 #include "document/Geometry.h"
 #include "document/Globals.h"
+#include "document/io/ExchangeFile.h"
 #include "document/objects/TBlocks.h"
 #include "document/Tlayer.h"
 #include "document/objects/Tline.h"
@@ -381,6 +382,7 @@ bool ExportDgn(const QString& FileName, double OriginX, double OriginY, QString*
     TDgnWriterState& w = *DgnWriter();
     w.colorCount = 0;
     w.colorTable->color_info[255][0] = w.colorTable->color_info[255][1] = w.colorTable->color_info[255][2] = 255;
+    const qsizetype seedSize = w.out.size();
     try {
         if (MapObjects) {
             std::vector<T_Node*> all;
@@ -392,6 +394,10 @@ bool ExportDgn(const QString& FileName, double OriginX, double OriginY, QString*
     } catch (...) {
         AbandonDgn();
         throw;
+    }
+    if (w.out.size() == seedSize) {
+        AbandonDgn();
+        return NothingToWrite(FileName, QStringLiteral("mapa nie zawiera linii, symboli ani tekstów"), Error);
     }
     RewriteDgnColorTable();
     QString why;

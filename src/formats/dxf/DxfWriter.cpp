@@ -4,6 +4,7 @@
 #include "document/Geometry.h"
 #include "document/Globals.h"
 #include "document/objects/TBlocks.h"
+#include "document/io/ExchangeFile.h"
 #include "document/io/TextFile.h"
 #include "document/Tlayer.h"
 #include "document/Tltlist.h"
@@ -16,9 +17,6 @@
 #include "document/render/View.h"
 #include "formats/core/DefinitionCommands.h"
 #include "formats/recode/RecodeTable.h"
-#include "platform/AtomicFile.h"
-#include "platform/DecimalSeparator.h"
-#include "platform/UserPrompt.h"
 
 #include <QSet>
 #include <cmath>
@@ -305,7 +303,7 @@ void WriteSymbolDefinitionDxf(const QString& Definition, int Scale, TTextFile& F
     ForEachDefinitionCommand(Definition, [&](const QString& c) { return WriteSymbolCommandDxf(c, Scale, F); });
 }
 
-void WriteMapDxf(TTextFile& F, int Mode)
+bool WriteMapDxf(TTextFile& F, int Mode)
 {
     // Chains, the free-point index and the line-type names live for this
     // export only.
@@ -428,39 +426,25 @@ void WriteMapDxf(TTextFile& F, int Mode)
 
     Group(F, "  0", "SECTION");
     Group(F, "  2", "ENTITIES");
+    const qint64 entities = F.BytesWritten();
     if (MapObjects) {
         for (T_Node* node : *MapObjects) {
             if (ObjectPasses(node, Mode))
                 node->ExportDxf(F);
         }
     }
+    const bool wrote = F.BytesWritten() > entities;
     Group(F, "  0", "ENDSEC");
     Group(F, "  0", "EOF");
+    return wrote;
 }
 
 bool ExportMapToDxf(const QString& FileName, int Mode, QString* Error)
 {
-    DotSeparatorScope dot;
-    AtomicFile out(FileName);
-    QString why;
-    bool ok = out.Open();
-    if (ok) {
-        try {
-            TTextFile F(out.Device(), 1 << 18);
-            WriteMapDxf(F, Mode);
-            ok = F.Flush() && !F.Failed();
-        } catch (const std::exception&) {
-            ok = false;
-        }
-        ok = ok && out.Commit();
-    }
-    if (!ok) {
-        out.Discard();
-        why = out.ErrorString();
-        if (Error)
-            *Error = why;
-        ShowError(QStringLiteral("Nie można zapisać pliku DXF %1%2").arg(FileName, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
-        return false;
-    }
-    return true;
+    const QString what = QStringLiteral("punktów, linii, łuków, symboli ani tekstów");
+    const QString nothing = Mode == dxfShown ? QStringLiteral("mapa nie zawiera widocznych ") + what
+        : Mode == dxfActiveLayer             ? QStringLiteral("warstwa aktywna nie zawiera ") + what
+                                             : QStringLiteral("mapa nie zawiera ") + what;
+    return WriteExchangeFile(
+        FileName, QStringLiteral("DXF"), [Mode](TTextFile& F) { return WriteMapDxf(F, Mode); }, nothing, Error);
 }

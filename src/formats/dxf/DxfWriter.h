@@ -19,8 +19,10 @@ enum DxfExportMode : int { dxfAll = 0, dxfShown = 1, dxfActiveLayer = 2 };
 // (Error, when given, says why). The user's decimal separator is back
 // afterwards either way.
 bool ExportMapToDxf(const QString& FileName, int Mode, QString* Error = nullptr);
-// The same into an open text file (no header of its own is added).
-void WriteMapDxf(TTextFile& F, int Mode);
+// The same into an open text file (no header of its own is added); false
+// when no entity was written (the drawing's frame alone: ExportMapToDxf
+// then writes no file).
+bool WriteMapDxf(TTextFile& F, int Mode);
 
 // One LTYPE entry: the dash elements of Desc (integers in tenths of a
 // millimetre on paper, up to the first word that is none) at the scale.

@@ -81,15 +81,28 @@ private:
     int last_ = 0;
 };
 
+// Whether the map holds a line with a name: what tells a map without
+// parcels from a choice of none.
+bool MapHoldsParcels()
+{
+    if (MapObjects)
+        for (T_Node* n : *MapObjects)
+            if (n->TypeTag() == otLine && !static_cast<const T_Line*>(n)->Name.isEmpty())
+                return true;
+    return false;
+}
+
 } // namespace
 
-void WriteEwmapaParcels(TTextFile& F, const QString& ParcelPrefix, const QString& PointPrefix,
+bool WriteEwmapaParcels(TTextFile& F, const QString& ParcelPrefix, const QString& PointPrefix,
                         const std::vector<const T_Line*>& Parcels)
 {
     TVertexNumbers numbers;
+    bool wrote = false;
     for (const T_Line* line : Parcels) {
         if (!line)
             continue;
+        wrote = true;
         F.WriteTextLine(line->Name.startsWith(ParcelPrefix) ? line->Name : ParcelPrefix + line->Name);
         F.WriteBytesLine("0 0");
         F.WriteInt(line->Count());
@@ -99,6 +112,7 @@ void WriteEwmapaParcels(TTextFile& F, const QString& ParcelPrefix, const QString
         }
         F.WriteBytesLine("");
     }
+    return wrote;
 }
 
 bool ExportEwmapaParcels(const QString& FileName, const QString& ParcelPrefix, const QString& PointPrefix,
@@ -106,5 +120,8 @@ bool ExportEwmapaParcels(const QString& FileName, const QString& ParcelPrefix, c
 {
     return WriteExchangeFile(
         FileName, QStringLiteral("EWMAPA"),
-        [&](TTextFile& F) { WriteEwmapaParcels(F, ParcelPrefix, PointPrefix, Parcels); }, Error);
+        [&](TTextFile& F) { return WriteEwmapaParcels(F, ParcelPrefix, PointPrefix, Parcels); },
+        MapHoldsParcels() ? QStringLiteral("nie wybrano żadnej działki")
+                          : QStringLiteral("mapa nie zawiera działek (linii z nazwą)"),
+        Error);
 }

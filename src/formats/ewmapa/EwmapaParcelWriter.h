@@ -20,5 +20,7 @@ QString EwmapaVertexLine(const QString& PointPrefix, const QString& Number, doub
 // come from one index of the free points built for the run.
 bool ExportEwmapaParcels(const QString& FileName, const QString& ParcelPrefix, const QString& PointPrefix,
                          const std::vector<const T_Line*>& Parcels, QString* Error = nullptr);
-void WriteEwmapaParcels(TTextFile& F, const QString& ParcelPrefix, const QString& PointPrefix,
+// False when no parcel was written (ExportEwmapaParcels then writes no file:
+// an empty parcel file is refused by the import).
+bool WriteEwmapaParcels(TTextFile& F, const QString& ParcelPrefix, const QString& PointPrefix,
                         const std::vector<const T_Line*>& Parcels);

@@ -115,7 +115,8 @@ public:
     {
     }
 
-    void Run(const QString& LineLayer, const QString& TextLayer)
+    // False when no object record was written.
+    bool Run(const QString& LineLayer, const QString& TextLayer)
     {
         if (split_ >= 0)
             F_.WriteBytesLine(EwmapaExportType2);
@@ -164,6 +165,7 @@ public:
             else
                 MemoRecord(static_cast<T_Memo&>(*node), s, i);
         }
+        return records_ > 0;
     }
 
 private:
@@ -194,6 +196,7 @@ private:
     {
         if (split_ < 0) {
             F_.WriteBytesLine(Line);
+            ++records_;
             return;
         }
         if (Node.Selected)
@@ -201,6 +204,7 @@ private:
         out_ = Index < split_ ? "1 " : "0 ";
         out_ += Line;
         F_.WriteBytesLine(out_);
+        ++records_;
     }
 
     void Point(double X, double Y)
@@ -331,6 +335,7 @@ private:
     QString lastName_;
     int lastCode_ = 0;
     std::string s_, out_, scale2_, scale8_;
+    long records_ = 0;
 };
 
 } // namespace
@@ -346,17 +351,31 @@ int LayerSubNumber(const T_Layer& Layer)
     return ok ? n : int(Layer.SubLayer);
 }
 
-void WriteEwmapa(TTextFile& F, const QString& LineLayer, const QString& TextLayer, bool WithLayers, int SplitIndex)
+bool WriteEwmapa(TTextFile& F, const QString& LineLayer, const QString& TextLayer, bool WithLayers, int SplitIndex)
 {
-    TEwmapaExport(F, WithLayers, SplitIndex).Run(LineLayer, TextLayer);
+    return TEwmapaExport(F, WithLayers, SplitIndex).Run(LineLayer, TextLayer);
 }
 
 bool ExportEwmapa(const QString& FileName, const QString& LineLayer, const QString& TextLayer, bool WithLayers,
                   int SplitIndex, QString* Error)
 {
+    // Export type 2 leaves the selected objects out: when they are all there
+    // is, the message says so.
+    bool selectedLeftOut = false;
+    if (SplitIndex >= 0 && MapObjects)
+        for (const T_Node* node : *MapObjects) {
+            const int tag = node->TypeTag();
+            if (node->Selected && (tag == otLine || tag == otArc || tag == otSymbol || tag == otText || tag == otMemo)) {
+                selectedLeftOut = true;
+                break;
+            }
+        }
     return WriteExchangeFile(
         FileName, QStringLiteral("EWMAPA"),
-        [&](TTextFile& F) { WriteEwmapa(F, LineLayer, TextLayer, WithLayers, SplitIndex); }, Error);
+        [&](TTextFile& F) { return WriteEwmapa(F, LineLayer, TextLayer, WithLayers, SplitIndex); },
+        selectedLeftOut ? QStringLiteral("mapa nie zawiera niezaznaczonych linii, łuków, symboli ani tekstów")
+                        : QStringLiteral("mapa nie zawiera linii, łuków, symboli ani tekstów"),
+        Error);
 }
 
 bool WriteEwmapaLayerList(const QString& FileName, QString* Error)
@@ -372,5 +391,6 @@ bool WriteEwmapaLayerList(const QString& FileName, QString* Error)
             F.WriteLine(QStringLiteral("l ") + tail);
             F.WriteLine(QStringLiteral("t ") + tail);
         }
-    }, Error);
+        return true;
+    }, QString(), Error);
 }

@@ -18,7 +18,9 @@ class TTextFile;
 // as it was, tells the user and answers false.
 bool ExportEwmapa(const QString& FileName, const QString& LineLayer, const QString& TextLayer, bool WithLayers,
                   int SplitIndex, QString* Error = nullptr);
-void WriteEwmapa(TTextFile& F, const QString& LineLayer, const QString& TextLayer, bool WithLayers,
+// False when no object record was written (a map of nothing the export
+// writes; ExportEwmapa then writes no file).
+bool WriteEwmapa(TTextFile& F, const QString& LineLayer, const QString& TextLayer, bool WithLayers,
                  int SplitIndex);
 
 // The ".wrs" list of the layers; false (no file made) when the map has no

@@ -1,5 +1,6 @@
 #include "formats/geomap/GeoMapWriter.h"
 
+#include "document/DocumentHooks.h"
 #include "document/io/ExchangeFile.h"
 #include "document/Globals.h"
 #include "document/io/TextFile.h"
@@ -16,6 +17,9 @@
 #include "formats/geomap/GeoMapModel.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/Cp1250.h"
+#include "platform/PolishCount.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <cstdint>
@@ -155,11 +159,14 @@ void GeoMapWriteAttributes(T_Node& Node, TTextFile& F)
     WriteLine(F, s);
 }
 
-void WriteGeoMap(TTextFile& F)
+bool WriteGeoMap(TTextFile& F, long& SymbolsLeftOut, QString& FirstLeftOut)
 {
     TAttributeIndexScope attributes;
     TFreePointCells points;
+    SymbolsLeftOut = 0;
+    FirstLeftOut.clear();
     F.WriteBytesLine(GeoMapHeader);
+    const qint64 header = F.BytesWritten();
     const TGeoMapLineTable& table = GeoMapLineTable();
     std::string s;
     for (T_Node* node : *MapObjects) {
@@ -196,8 +203,11 @@ void WriteGeoMap(TTextFile& F)
             // (6, 7, 8) or nothing, so such a symbol is not written.
             bool integer = false;
             code.toInt(&integer);
-            if (!integer || !code.startsWith(QLatin1Char('1')))
+            if (!integer || !code.startsWith(QLatin1Char('1'))) {
+                if (SymbolsLeftOut++ == 0)
+                    FirstLeftOut = code;
                 break;
+            }
             s = '*';
             AppendText(s, code);
             s += " 0 0 ";
@@ -237,9 +247,37 @@ void WriteGeoMap(TTextFile& F)
             break;
         }
     }
+    return F.BytesWritten() > header;
+}
+
+bool WriteGeoMap(TTextFile& F)
+{
+    long leftOut = 0;
+    QString first;
+    return WriteGeoMap(F, leftOut, first);
 }
 
 bool ExportGeoMap(const QString& FileName, QString* Error)
 {
-    return WriteExchangeFile(FileName, QStringLiteral("GEO-MAP"), [](TTextFile& F) { WriteGeoMap(F); }, Error);
+    long leftOut = 0;
+    QString first;
+    const bool written = WriteExchangeFile(
+        FileName, QStringLiteral("GEO-MAP"), [&](TTextFile& F) { return WriteGeoMap(F, leftOut, first); },
+        QStringLiteral("mapa nie zawiera linii ani tekstów, a żaden jej symbol nie ma kodu punktu GEO-MAP "
+                       "(liczby zaczynającej się od 1; kody K-1 przekodowuje tabela symboli Sym2Gmap.tkd)"),
+        Error);
+    if (written && leftOut > 0) {
+        const QString why = leftOut == 1
+            ? QStringLiteral("jego kod („%1”) nie jest kodem punktu GEO-MAP (liczbą zaczynającą się od 1)").arg(first)
+            : QStringLiteral("ich kody (pierwszy: „%1”) nie są kodami punktów GEO-MAP (liczbami zaczynającymi się "
+                             "od 1)")
+                  .arg(first);
+        HookHintPanelText(QStringLiteral("Plik %1 zapisano bez %2: %3; kody K-1 przekodowuje tabela symboli "
+                                         "Sym2Gmap.tkd")
+                              .arg(QDir::toNativeSeparators(FileName),
+                                   PolishCount(leftOut, QStringLiteral("symbolu"), QStringLiteral("symboli"),
+                                               QStringLiteral("symboli")),
+                                   why));
+    }
+    return written;
 }

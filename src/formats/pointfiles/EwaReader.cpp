@@ -10,6 +10,7 @@
 #include "document/Utils.h"
 #include "platform/UserPrompt.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -65,7 +66,9 @@ bool ReadEwaBoundaries(TTextFile& F, T_Point_Table& Table)
         auto* line = new T_Line(0, 0, ActiveLayer, ActiveColor, 0, 1.3);
         while (number != QLatin1String("0")) {
             if (!LocatePointNumber(Table, number)) {
-                ShowError(QStringLiteral("Nie znaleziono punktu ") + number);
+                ShowError(QStringLiteral("Nie znaleziono punktu %1 z pliku EWA %2 w tabeli punktów %3")
+                              .arg(number, QDir::toNativeSeparators(ImportFileName()),
+                                   QDir::toNativeSeparators(Table.DatabaseName)));
                 // The rest of this boundary, so that the next one starts at
                 // its heading.
                 QString rest;

@@ -21,7 +21,17 @@
 
 namespace {
 
-void QuietError(const char*) {}
+// shapelib's last complaint, for the message of a file it refuses.
+QByteArray& LastComplaint()
+{
+    static QByteArray complaint;
+    return complaint;
+}
+
+void QuietError(const char* Message)
+{
+    LastComplaint() = Message ? QByteArray(Message) : QByteArray();
+}
 
 quint32 BigEndian32(const uchar* p)
 {
@@ -40,23 +50,45 @@ QString IndexFileOf(const QString& ShpName)
 // inside the .shp. shapelib sizes its buffers by the counts and lengths of
 // the headers, so a header that claims more than the files hold is refused
 // here, before shapelib reads it.
-bool CheckFiles(const QString& ShpName, std::vector<bool>& Inside)
+bool CheckFiles(const QString& ShpName, std::vector<bool>& Inside, QString& Why)
 {
     QFile shp(ShpName), shx(IndexFileOf(ShpName));
-    if (!shp.open(QIODevice::ReadOnly) || !shx.open(QIODevice::ReadOnly))
-        return false;
+    for (QFile* f : {&shp, &shx})
+        if (!f->open(QIODevice::ReadOnly)) {
+            Why = QDir::toNativeSeparators(f->fileName()) + QStringLiteral(": ") + f->errorString();
+            return false;
+        }
     const qint64 shpSize = shp.size(), shxSize = shx.size();
     const QByteArray shpHeader = shp.read(100), shxHeader = shx.read(100);
-    if (shpHeader.size() < 100 || shxHeader.size() < 100)
+    const auto shortHeader = [&Why](const QFile& File, qint64 Size) {
+        Why = QStringLiteral("plik %1 ma %2 B, mniej niż sam nagłówek (100 B)")
+                  .arg(QDir::toNativeSeparators(File.fileName()))
+                  .arg(Size);
         return false;
+    };
+    if (shpHeader.size() < 100)
+        return shortHeader(shp, shpSize);
+    if (shxHeader.size() < 100)
+        return shortHeader(shx, shxSize);
     const qint64 shpDeclared = qint64(BigEndian32(reinterpret_cast<const uchar*>(shpHeader.constData()) + 24)) * 2;
     const qint64 shxDeclared = qint64(BigEndian32(reinterpret_cast<const uchar*>(shxHeader.constData()) + 24)) * 2;
-    if (shpDeclared > shpSize || shxDeclared > shxSize || shxDeclared < 100)
+    const auto wrongLength = [&Why](const QFile& File, qint64 Declared, qint64 Size) {
+        Why = QStringLiteral("nagłówek pliku %1 podaje długość %2 B, a plik ma %3 B")
+                  .arg(QDir::toNativeSeparators(File.fileName()))
+                  .arg(Declared)
+                  .arg(Size);
         return false;
+    };
+    if (shpDeclared > shpSize)
+        return wrongLength(shp, shpDeclared, shpSize);
+    if (shxDeclared > shxSize || shxDeclared < 100)
+        return wrongLength(shx, shxDeclared, shxSize);
     const qint64 records = (shxDeclared - 100) / 8;
     const QByteArray index = shx.read(records * 8);
-    if (index.size() < records * 8)
+    if (index.size() < records * 8) {
+        Why = QDir::toNativeSeparators(shx.fileName()) + QStringLiteral(": ") + shx.errorString();
         return false;
+    }
     Inside.assign(std::size_t(records), false);
     const uchar* p = reinterpret_cast<const uchar*>(index.constData());
     for (qint64 i = 0; i < records; ++i, p += 8) {
@@ -90,10 +122,16 @@ bool ImportShp(const QString& FileName)
     SASetupDefaultHooks(&hooks);
     hooks.Error = QuietError;
     std::unique_ptr<SHPInfo, ShpCloser> shp;
-    if (CheckFiles(FileName, inside))
+    QString why;
+    if (CheckFiles(FileName, inside, why)) {
+        LastComplaint().clear();
         shp.reset(SHPOpenLL(QFile::encodeName(FileName).constData(), "rb", &hooks));
+        if (!shp)
+            why = LastComplaint().isEmpty() ? QStringLiteral("biblioteka shapelib nie odczytała jego nagłówka")
+                                            : QString::fromLocal8Bit(LastComplaint());
+    }
     if (!shp) {
-        ShowError(QStringLiteral("Nie można otworzyć pliku SHP %1").arg(QDir::toNativeSeparators(FileName)));
+        ShowError(QStringLiteral("Nie można otworzyć pliku SHP %1: %2").arg(QDir::toNativeSeparators(FileName), why));
         return false;
     }
     int count = 0, type = 0;

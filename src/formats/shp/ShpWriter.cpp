@@ -1,6 +1,7 @@
 #include "formats/shp/ShpWriter.h"
 
 #include "formats/shp/ShapeHandles.h"
+#include "document/io/ExchangeFile.h"
 #include "document/objects/Tline.h"
 #include "document/objects/Tnode.h"
 #include "platform/AtomicFile.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -258,6 +260,8 @@ QString ShapefileBaseName(const QString& FileName)
 bool ExportShp(const QString& FileName, const std::vector<T_Node*>& Objects, QString* Error)
 {
     const QString base = ShapefileBaseName(FileName);
+    if (std::none_of(Objects.begin(), Objects.end(), [](const T_Node* n) { return n && n->TypeTag() == otLine; }))
+        return NothingToWrite(base + QStringLiteral(".shp"), QStringLiteral("mapa nie zawiera linii"), Error);
     QString why;
     bool ok = true;
     // The three temporaries lie beside their targets; shapelib reads back

@@ -14,7 +14,8 @@ class T_Node;
 // extension, that extension added.
 QString ShapefileBaseName(const QString& FileName);
 
-// Writes every line of Objects. A shapefile that cannot be written leaves
+// Writes every line of Objects; without a line no file is written
+// (NothingToWrite). A shapefile that cannot be written leaves
 // the earlier files as they were, tells the user and answers false (Error,
 // when given, says why).
 bool ExportShp(const QString& FileName, const std::vector<T_Node*>& Objects, QString* Error = nullptr);

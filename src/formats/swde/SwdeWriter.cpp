@@ -45,11 +45,12 @@ void WriteLineObject(TTextFile& F, const T_Line& L, int Index)
 
 } // namespace
 
-void WriteMapSwde(TTextFile& F)
+bool WriteMapSwde(TTextFile& F)
 {
     F.WriteLine(QStringLiteral("SWDE.w.2.00.(C) GUGiK 2000;"));
     for (const char* line : {"SP;", "SX;", "ST;", "SX;", "SO;"})
         F.WriteLine(QLatin1String(line));
+    const qint64 header = F.BytesWritten();
     if (MapObjects) {
         for (int i = 0; i < MapObjects->Count(); ++i) {
             T_Node* node = MapObjects->GetItems(i);
@@ -59,11 +60,14 @@ void WriteMapSwde(TTextFile& F)
                 WriteLineObject(F, *static_cast<T_Line*>(node), i);
         }
     }
+    const bool wrote = F.BytesWritten() > header;
     F.WriteLine(QStringLiteral("SX;"));
     F.WriteLine(QStringLiteral("SWDEX;"));
+    return wrote;
 }
 
 bool ExportSwde(const QString& FileName, QString* Error)
 {
-    return WriteExchangeFile(FileName, QStringLiteral("SWDE"), [](TTextFile& F) { WriteMapSwde(F); }, Error);
+    return WriteExchangeFile(FileName, QStringLiteral("SWDE"), &WriteMapSwde,
+                             QStringLiteral("mapa nie zawiera punktów ani linii"), Error);
 }

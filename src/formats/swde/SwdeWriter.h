@@ -11,5 +11,5 @@ class TTextFile;
 // leaves an earlier file as it was, tells the user and answers false
 // (Error, when given, says why).
 bool ExportSwde(const QString& FileName, QString* Error = nullptr);
-// The same into an open text file.
-void WriteMapSwde(TTextFile& F);
+// The same into an open text file; false when no object was written.
+bool WriteMapSwde(TTextFile& F);

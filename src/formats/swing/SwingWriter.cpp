@@ -126,12 +126,13 @@ QString SwingColor(TColor)
     return QString();
 }
 
-void WriteMapSwing(TTextFile& F)
+bool WriteMapSwing(TTextFile& F)
 {
     static const char* const header[] = {"SWING.w.1.01.KORDABPOL(C)1993", "KOMP:00;ASCII:05;TABKONW:00", "SWING;", "SS;",
                                          "TS,SG;", "SX;", "SG;", "A;", "AKE,R;", "AKZ,P;", "AKK,N;", "X;"};
     for (const char* line : header)
         F.WriteLine(QLatin1String(line));
+    const qint64 framed = F.BytesWritten();
     if (MapObjects) {
         for (T_Node* node : *MapObjects) {
             switch (node->TypeTag()) {
@@ -160,11 +161,14 @@ void WriteMapSwing(TTextFile& F)
             }
         }
     }
+    const bool wrote = F.BytesWritten() > framed;
     F.WriteLine(QStringLiteral("SX;"));
     F.WriteLine(QStringLiteral("SWINGX;"));
+    return wrote;
 }
 
 bool ExportSwing(const QString& FileName, QString* Error)
 {
-    return WriteExchangeFile(FileName, QStringLiteral("SWING"), [](TTextFile& F) { WriteMapSwing(F); }, Error);
+    return WriteExchangeFile(FileName, QStringLiteral("SWING"), &WriteMapSwing,
+                             QStringLiteral("mapa nie zawiera punktów, symboli, linii, łuków ani tekstów"), Error);
 }

@@ -13,8 +13,9 @@ class TTextFile;
 // leaves an earlier file as it was, tells the user and answers false
 // (Error, when given, says why).
 bool ExportSwing(const QString& FileName, QString* Error = nullptr);
-// The same into an open text file.
-void WriteMapSwing(TTextFile& F);
+// The same into an open text file; false when no object was written (the
+// file then holds the header and the end alone).
+bool WriteMapSwing(TTextFile& F);
 
 // The code of a line or arc as the line record's code field.
 QString SwingLineCode(int Code);

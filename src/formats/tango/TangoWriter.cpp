@@ -106,7 +106,7 @@ void WriteAttributes(TTextFile& F, const T_Node& Node, std::string& s)
 
 } // namespace
 
-void WriteTango(TTextFile& F)
+bool WriteTango(TTextFile& F)
 {
     TAttributeIndexScope attributes;
     F.WriteBytesLine(";Eksport z programu Tervanda");
@@ -117,6 +117,7 @@ void WriteTango(TTextFile& F)
     F.WriteLine(QStringLiteral("Układ=2000_18"));
     F.WriteBytesLine("[OBIEKTY]");
     std::string s;
+    const qint64 header = F.BytesWritten();
     for (T_Node* node : *MapObjects) {
         if (!node)
             continue;
@@ -194,9 +195,11 @@ void WriteTango(TTextFile& F)
         if (written)
             WriteAttributes(F, *node, s);
     }
+    return F.BytesWritten() > header;
 }
 
 bool ExportTango(const QString& FileName, QString* Error)
 {
-    return WriteExchangeFile(FileName, QStringLiteral("TANGO"), [](TTextFile& F) { WriteTango(F); }, Error);
+    return WriteExchangeFile(FileName, QStringLiteral("TANGO"), &WriteTango,
+                             QStringLiteral("mapa nie zawiera punktów, symboli, linii, łuków ani tekstów"), Error);
 }

@@ -11,5 +11,5 @@ class TTextFile;
 // earlier file as it was, tells the user and answers false (Error, when
 // given, says why). The user's decimal separator is back afterwards.
 bool ExportTango(const QString& FileName, QString* Error = nullptr);
-// The same into an open text file.
-void WriteTango(TTextFile& F);
+// The same into an open text file; false when no object was written.
+bool WriteTango(TTextFile& F);

@@ -2,6 +2,7 @@
 
 #include "document/DocumentHooks.h"
 #include "document/io/Format.h"
+#include "document/io/ReportFile.h"
 #include "document/Globals.h"
 #include "document/LineReduction.h"
 #include "document/tables/PointTable.h"
@@ -14,13 +15,11 @@
 #include "document/render/View.h"
 #include "geodesy/parcels/Boundary.h"
 #include "geodesy/topology/TopologyChecks.h"
-#include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Launcher.h"
 #include "platform/UserPrompt.h"
 
-#include <QDir>
 #include <cmath>
 
 namespace {
@@ -91,14 +90,14 @@ void WriteParcelReport()
         for (T_Node* n : *MapObjects)
             if (n->TypeTag() == otLine && n->Selected && n->Showed() && static_cast<T_Line*>(n)->Closed())
                 parcels.push_back(static_cast<const T_Line*>(n));
-    const QString path = QDir::current().filePath(ParcelReportName());
-    AtomicFile f(path);
-    if (!f.Open() || !f.Write(ParcelReportBytes(parcels)) || !f.Commit()) {
-        ShowError(QStringLiteral("Błąd podczas zapisu danych do pliku !"));
-        return;
-    }
+    // A report of nothing is no file.
     if (parcels.empty()) {
         ShowError(QStringLiteral("Najpierw zaznacz działki z których chcesz raport"));
+        return;
+    }
+    QString path, why;
+    if (!WriteReportFile(ParcelReportName(), ParcelReportBytes(parcels), path, &why)) {
+        ShowError(QStringLiteral("Błąd podczas zapisu danych do pliku !") + QLatin1Char('\n') + why);
         return;
     }
     ProgramLauncher().OpenFile(path);

@@ -11,8 +11,9 @@ class T_Line;
 
 // "&Info o działce": the first selected shown line, without waiting.
 void ShowParcelInfo();
-// "&Raport działek": DzRaport.txt in the current folder, opened in the
-// text editor through the launcher.
+// "&Raport działek": DzRaport.txt beside the map, or in the user's data
+// folder when the map's folder may not be written (ReportFilePath), opened
+// in the text editor through the launcher. Nothing selected: no file.
 void WriteParcelReport();
 // The report's bytes (Windows-1250, CR LF, the user's decimal separator).
 QByteArray ParcelReportBytes(const std::vector<const T_Line*>& Parcels);

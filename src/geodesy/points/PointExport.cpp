@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/io/ExchangeFile.h"
 #include "document/io/Format.h"
 #include "document/Globals.h"
 #include "document/tables/PointTable.h"
@@ -103,7 +104,8 @@ TExportOutcome ExpGenericFile(const std::vector<T_Free_Point*>& Points, const QS
                               const QString& Ctrl, const QString& Before, const QString& After)
 {
     TExportOutcome out;
-    if (Points.empty())
+    // A point without a number is not written: with no other, no file is.
+    if (std::all_of(Points.begin(), Points.end(), [](const T_Free_Point* p) { return p->Number.isEmpty(); }))
         return out;
     // Ten value slots: a longer control string is refused before the file
     // is touched.
@@ -189,12 +191,23 @@ TExportOutcome ExpGenericFile(const std::vector<T_Free_Point*>& Points, const QS
 QString ExportOutcomeMessage(const TExportOutcome& Outcome, const QString& FileName)
 {
     switch (Outcome.Result) {
+    case TExportResult::Nothing: return NothingToWriteText(FileName, NoPointToWrite());
     case TExportResult::FormatError:
     case TExportResult::ControlTooLong: return Outcome.Error;
     case TExportResult::WriteError:
         return QStringLiteral("Błąd zapisu pliku %1: %2").arg(FileName, Outcome.Error);
     default: return QString();
     }
+}
+
+QString NoPointToWrite()
+{
+    return QStringLiteral("nie wybrano żadnego punktu z numerem");
+}
+
+QString NoPointsToTableText(const QString& Table)
+{
+    return QStringLiteral("Nie zapisano punktów do tabeli %1: ").arg(Table) + NoPointToWrite();
 }
 
 int WritePointsToTable(T_Point_Table& Tb, const std::vector<T_Free_Point*>& Points, QString& Error)
@@ -237,6 +250,11 @@ int ExportZentrix(T_Point_Table& Tb, const std::vector<T_Free_Point*>& Points)
     if (!Tb.Active() && !Tb.Open()) {
         ShowMessage(first + Tb.DatabaseName);
         return -1;
+    }
+    if (std::all_of(Points.begin(), Points.end(), [](const T_Free_Point* p) { return p->Number.isEmpty(); })) {
+        Tb.Close();
+        ShowMessage(NoPointsToTableText(Tb.DatabaseName));
+        return 0;
     }
     QString error;
     const int count = WritePointsToTable(Tb, Points, error);

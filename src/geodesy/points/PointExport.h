@@ -40,7 +40,7 @@ private:
 };
 
 enum class TExportResult {
-    Nothing,        // no chosen point: no file at all
+    Nothing,        // no chosen point with a number: no file at all
     Written,        // every point line and the closing line
     ControlEnded,   // a character outside "nxyhk": the lines before it
     FormatError,    // the format does not fit string arguments
@@ -67,8 +67,13 @@ struct TExportOutcome {
 TExportOutcome ExpGenericFile(const std::vector<T_Free_Point*>& Points, const QString& FileName, QString Fmt,
                               const QString& Ctrl, const QString& Before, const QString& After);
 
-// The user's message for an outcome, empty when there is nothing to say.
+// The user's message for an outcome, empty when there is nothing to say
+// (Nothing says that no file was written, NothingToWriteText).
 QString ExportOutcomeMessage(const TExportOutcome& Outcome, const QString& FileName);
+// Why an export of the chosen points wrote nothing: none with a number.
+QString NoPointToWrite();
+// The same said of the point table Table, which is left as it was.
+QString NoPointsToTableText(const QString& Table);
 
 // Writes every point with a number into the table of Tb.DatabaseName
 // (StorePointInTable, the same-number question included), in order, as
@@ -79,6 +84,7 @@ int WritePointsToTable(T_Point_Table& Tb, const std::vector<T_Free_Point*>& Poin
 
 // ExportZentrix: WritePointsToTable with the user's messages ("Najpierw
 // podłącz tabelę - menu Punkty->Tabela " without a table or when it does
-// not open, "Zapisano N punktów" after the write). The number written, -1
-// on failure.
+// not open, "Zapisano N punktów" after the write; NoPointsToTableText,
+// the table untouched, when no chosen point has a number). The number
+// written, -1 on failure.
 int ExportZentrix(T_Point_Table& Tb, const std::vector<T_Free_Point*>& Points);

@@ -695,7 +695,8 @@ TEST_F(MapFileTest, SaveKeepsThePreviousVersionAsBak)
     EXPECT_EQ(ReadBytes(bak), FixtureBytes(QStringLiteral("map_v50.tvd")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("mapa.BAK"), QStringLiteral("mapa.tvd")}));
-    EXPECT_EQ(views, (QStringList{QStringLiteral("widoki.txt"), QStringLiteral("widoki.txt")}));
+    // The print views go beside the map, not to the working folder.
+    EXPECT_EQ(views, (QStringList{Temp(QStringLiteral("widoki.txt")), Temp(QStringLiteral("widoki.txt"))}));
     EXPECT_EQ(IniFile(AppPaths::SettingsFile()).ReadString(QStringLiteral("Autosave"), QStringLiteral("LastSave"),
                                                           QString()),
               QFileInfo(path).absoluteFilePath());

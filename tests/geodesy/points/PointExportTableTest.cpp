@@ -155,6 +155,13 @@ TEST_F(PointExportTable, ExportZentrixWritesChosenPointsInOneBatch)
     EXPECT_EQ(ExportZentrix(tb, {Point("7", 50, 2, 0, "")}), 1);
     EXPECT_DOUBLE_EQ(ReadBack()[0].x, 1);
 
+    // No chosen point with a number: said, naming the table, which stays as
+    // it was.
+    prompt.ExpectMessage("Nie zapisano punktów do tabeli " + folder + ": nie wybrano żadnego punktu z numerem");
+    EXPECT_EQ(ExportZentrix(tb, {Point("", 9, 9, 9, "x")}), 0);
+    EXPECT_FALSE(tb.Active());
+    EXPECT_EQ(ReadBack().size(), 3u);
+
     // A table that does not open: said, with the folder.
     tb.DatabaseName = home->File("pusty");
     prompt.ExpectMessage("Najpierw podłącz tabelę - menu Punkty->Tabela " + home->File("pusty"));

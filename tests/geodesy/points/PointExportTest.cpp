@@ -147,10 +147,16 @@ TEST_F(PointExport, StopsAndRefusals)
     EXPECT_FALSE(QFile::exists(fresh));
     EXPECT_EQ(ExpGenericFile(points, fresh, "", "nxyhknxyhk", "", "").Result, TExportResult::Written);
 
-    // Nothing chosen: no file.
+    // Nothing chosen, or only a point without a number (never written): no
+    // file, and the message says which file was not written and why.
     const QString none = home->File("none.txt");
-    EXPECT_EQ(ExpGenericFile({}, none, "", "nxyh", "B", "A").Result, TExportResult::Nothing);
-    EXPECT_FALSE(QFile::exists(none));
+    for (const std::vector<T_Free_Point*>& chosen : {std::vector<T_Free_Point*>{}, std::vector{points[1]}}) {
+        o = ExpGenericFile(chosen, none, "", "nxyh", "B", "A");
+        EXPECT_EQ(o.Result, TExportResult::Nothing);
+        EXPECT_EQ(ExportOutcomeMessage(o, none),
+                  QStringLiteral("Nie zapisano pliku ") + none + QStringLiteral(": nie wybrano żadnego punktu z numerem"));
+        EXPECT_FALSE(QFile::exists(none));
+    }
 
     // A file that cannot be made is a failure, not a success.
     o = ExpGenericFile(points, home->File("no/such/dir/x.txt"), "", "nxyh", "", "");

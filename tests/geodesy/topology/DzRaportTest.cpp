@@ -1,8 +1,10 @@
+#include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/objects/Tfreept.h"
 #include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "geodesy/parcels/ParcelCommands.h"
+#include "platform/AppPaths.h"
 #include "platform/Launcher.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
@@ -11,7 +13,15 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
 
 T_Line* AddParcel(const std::vector<std::pair<double, double>>& pts, const QString& name)
 {
@@ -33,9 +43,14 @@ protected:
         SetProgramLauncher(&launcher);
         previousDir = QDir::currentPath();
         QDir::setCurrent(home->Path());
+        // A saved map in the working folder.
+        MapFileName = home->File(QStringLiteral("mapa.tvd"));
+        ASSERT_TRUE(WriteBytes(MapFileName, "[OBJECTS]\r\n"));
+        DocumentHooks().HintPanelText = [this](const QString& Text) { hints << Text; };
     }
     void TearDown() override
     {
+        DocumentHooks().HintPanelText = nullptr;
         QDir::setCurrent(previousDir);
         SetProgramLauncher(nullptr);
         scoped.reset();
@@ -59,6 +74,7 @@ protected:
     std::unique_ptr<ScopedPrompt> scoped;
     RecordingLauncher launcher;
     QString previousDir;
+    QStringList hints;
 };
 
 } // namespace
@@ -100,5 +116,52 @@ TEST_F(DzRaportTest, DzRaportWithNothingSelectedSaysSoAndOpensNothing)
     prompt.ExpectMessage(QStringLiteral("Najpierw zaznacz działki z których chcesz raport"));
     WriteParcelReport();
     EXPECT_TRUE(launcher.Requests.isEmpty());
-    EXPECT_EQ(QFile(home->File(QStringLiteral("DzRaport.txt"))).size(), 0);
+    // A report of nothing is no file.
+    EXPECT_FALSE(QFile::exists(home->File(QStringLiteral("DzRaport.txt"))));
+    EXPECT_FALSE(QFile::exists(QDir(AppPaths::UserDataDir()).filePath(QStringLiteral("DzRaport.txt"))));
+}
+
+// The report goes beside the map when its folder may be written, else (a
+// folder made read-only, which holds for root too; a map not saved yet) to
+// the user's data folder; never to the working folder, which may be the
+// program's own. The hint panel says where, and the editor opens it there.
+TEST_F(DzRaportTest, ReportWhereWritableBesideTheMapElseInTheUsersFolder)
+{
+    const QString maps = home->File(QStringLiteral("mapy"));
+    const QString data = QDir(AppPaths::UserDataDir()).filePath(QStringLiteral("DzRaport.txt"));
+    const struct {
+        const char* name;
+        QString map;      // the map's file, written unless it is "beznazwy.tvd"
+        mode_t folderMode; // of the map's folder
+        QString expected;
+    } cases[] = {
+        {"writable folder", maps + QStringLiteral("/a.tvd"), 0755, maps + QStringLiteral("/DzRaport.txt")},
+        {"read-only folder", maps + QStringLiteral("/b.tvd"), 0555, data},
+        {"map not saved yet", QStringLiteral("beznazwy.tvd"), 0755, data},
+    };
+    ASSERT_TRUE(QDir().mkpath(maps));
+    AddSampleParcels();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        launcher.Requests.clear();
+        hints.clear();
+        QFile::remove(data);
+        ASSERT_EQ(chmod(QFile::encodeName(maps).constData(), 0755), 0);
+        if (c.map != QLatin1String("beznazwy.tvd")) {
+            ASSERT_TRUE(WriteBytes(c.map, "[OBJECTS]\r\n"));
+        }
+        ASSERT_EQ(chmod(QFile::encodeName(maps).constData(), c.folderMode), 0);
+        MapFileName = c.map;
+        WriteParcelReport();
+        ASSERT_EQ(chmod(QFile::encodeName(maps).constData(), 0755), 0);
+        EXPECT_FALSE(ReadBytes(c.expected).isEmpty());
+        ASSERT_EQ(launcher.Requests.size(), 1);
+        EXPECT_EQ(launcher.Requests[0].Arguments, QStringList{c.expected});
+        EXPECT_EQ(hints, QStringList{QStringLiteral("Zapisano plik ") + c.expected});
+        EXPECT_FALSE(QFile::exists(home->File(QStringLiteral("DzRaport.txt")))) << "the working folder";
+        if (c.expected == data) {
+            EXPECT_FALSE(QFile::exists(maps + QStringLiteral("/DzRaport.txt")));
+        }
+        QFile::remove(c.expected);
+    }
 }

@@ -1,7 +1,7 @@
 #include "raster/calib/dialogs/Calibdlg.h"
 
 #include "document/Geometry.h"
-#include "platform/AtomicFile.h"
+#include "document/io/ReportFile.h"
 #include "platform/Cp1250.h"
 #include "platform/Launcher.h"
 #include "platform/UserPrompt.h"
@@ -224,14 +224,13 @@ void TCalibListDlg::WriteReport()
     QByteArray bytes;
     for (const QString& l : lines)
         bytes += cp1250::encode(l) + "\r\n";
-    const QString name = QStringLiteral("raport.txt");
-    QString error;
-    if (!WriteFileAtomically(name, bytes, &error)) {
-        ShowError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(name, error));
+    QString path, error;
+    if (!WriteReportFile(QStringLiteral("raport.txt"), bytes, path, &error)) {
+        ShowError(QStringLiteral("Nie można zapisać pliku ") + error);
         return;
     }
-    if (!ProgramLauncher().OpenFile(name))
-        ShowError(QStringLiteral("Nie można otworzyć pliku %1").arg(name));
+    if (!ProgramLauncher().OpenFile(path))
+        ShowError(QStringLiteral("Nie można otworzyć pliku %1").arg(path));
 }
 
 TCalibListDlg& CalibListDlg()
