@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <vector>
+
 namespace {
 
 QString Caption(const QString& name)
@@ -269,6 +271,49 @@ TEST_F(FileCommandsTest, FileCommandsOpenAsksAndAFailedOpenKeepsTheMap)
     EXPECT_EQ(MapObjects->Count(), objects);
     EXPECT_EQ(form->windowTitle(), Caption(map));
     EXPECT_EQ(form->MRUManager->Items(), QStringList{map});
+}
+
+namespace {
+
+// Remembers, with every message, the map the window showed then.
+class MapAtMessagePrompt : public ScriptedPrompt {
+public:
+    void Message(const QString& text, Kind kind) override
+    {
+        objects.push_back(MapObjects);
+        names.push_back(MapFileName);
+        ScriptedPrompt::Message(text, kind);
+    }
+    std::vector<const T_Object_List*> objects;
+    QStringList names;
+};
+
+} // namespace
+
+// A damaged map opened in the window is said in a box while the window
+// still shows the map it had; the records the damage did not touch are
+// then the map.
+TEST_F(FileCommandsTest, DamagedMapSaysLossBeforeTheMapIsShown)
+{
+    const QString map = Sample();
+    Start({map});
+    const T_Object_List* shown = MapObjects;
+    const QString damaged = home->File(QStringLiteral("uszkodzona.tvd"));
+    ASSERT_TRUE(QFile::copy(SourcePath(QStringLiteral("tests/document/fixtures/damaged/vertex-count-huge.tvd")), damaged));
+    MapAtMessagePrompt watching;
+    watching.ExpectOpenFile(damaged).ExpectMessage(
+        QStringLiteral("Mapa jest uszkodzona: nie udało się odczytać 1 obiektu."));
+    {
+        ScopedPrompt scoped(watching);
+        form->OpenItemClick();
+    }
+    EXPECT_TRUE(watching.Failures().isEmpty()) << watching.Failures().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(watching.Done());
+    ASSERT_EQ(watching.objects.size(), 1u);
+    EXPECT_EQ(watching.objects[0], shown);
+    EXPECT_EQ(watching.names[0], map);
+    EXPECT_EQ(MapFileName, damaged);
+    EXPECT_EQ(MapObjects->Count(), 9);
 }
 
 // Save, reopen, save: the same bytes. A failed write keeps the flag. The

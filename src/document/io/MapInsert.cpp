@@ -255,9 +255,16 @@ bool MergeMapStream(TTextFile& F, bool Freeze, const QString& Prefix, QString* R
 
     const std::size_t oldCount = std::size_t(MapObjects->Count());
     std::vector<T_Node*> added;
+    // Counted as a whole map's open counts them, and said once the objects
+    // that were read are in place.
+    T_Read_Loss loss;
+    const auto sayLoss = [&loss] {
+        if (const long long told = loss.Told(); told > 0)
+            Prompt().Message(UnreadObjectsMessage(told, loss.Kind()), UserPrompt::Kind::Warning);
+    };
     try {
         while (!F.AtEnd()) {
-            T_Node* node = ReadMapObject(F);
+            T_Node* node = ReadMapObject(F, loss);
             if (!node)
                 continue;
             if (DroppedAfterRead(node)) {
@@ -273,6 +280,7 @@ bool MergeMapStream(TTextFile& F, bool Freeze, const QString& Prefix, QString* R
         return false;
     }
     PlaceInsertedObjects(oldCount, added, layerOf, target);
+    sayLoss();
     return true;
 }
 

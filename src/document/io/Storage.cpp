@@ -24,6 +24,7 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/HeapPages.h"
 #include "platform/IniFile.h"
+#include "platform/PolishCount.h"
 #include "platform/UserPrompt.h"
 
 #include <QClipboard>
@@ -33,6 +34,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -619,68 +621,151 @@ bool SerializeLayers(TTextFile& F, int Mode, QString& LastLine)
 
 T_Node* ReadMapObject(TTextFile& F)
 {
-    bool unread = false;
-    return ReadMapObject(F, unread);
+    T_Read_Loss loss;
+    return ReadMapObject(F, loss);
 }
 
-T_Node* ReadMapObject(TTextFile& F, bool& Unread)
+namespace {
+
+// The record's own fields, its type code read: the object, or nullptr.
+// Known tells whether a class reads records of the type.
+T_Node* ReadRecordFields(TTextFile& F, long long Code, bool& Known)
 {
-    Unread = false;
-    if (F.AtEnd())
+    T_Node* node = Code >= INT_MIN && Code <= INT_MAX ? CreateNodeForRecord(int(Code)) : nullptr;
+    Known = node != nullptr;
+    if (!node)
         return nullptr;
+    bool ok = false;
+    try {
+        ok = node->Serialize(F, false);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        delete node;
+        return nullptr;
+    }
+    if (node->TypeTag() == otArc) {
+        // Arcs do not stay in a map: the record becomes its polyline,
+        // which keeps the arc's group and identity. (The tag is asked
+        // first: a failed cast costs more than a record's numbers.)
+        if (auto* arc = dynamic_cast<T_Arc*>(node)) {
+            T_Line* line = arc->ToLine();
+            line->GroupIndex = arc->GroupIndex;
+            line->NodeID = arc->NodeID;
+            line->NodeTime = arc->NodeTime;
+            delete arc;
+            node = line;
+        }
+    }
+    return node;
+}
+
+bool IsBlankLine(std::string_view line)
+{
+    for (const char c : line) {
+        if (c != ' ' && c != '\t' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
+// Files before version 40 do not frame their records: a line that is no
+// type code is only stepped over.
+T_Node* ReadUnframedObject(TTextFile& F, T_Read_Loss& Loss)
+{
     std::string_view line;
     long long code = 0;
-    if (F.ReadPlainIntLine(code)) {
-        // The usual type code.
-    } else if (!F.ReadRawLine(line)) {
+    if (!F.ReadPlainIntLine(code) && (!F.ReadRawLine(line) || !TTextFile::ToInt(line, code)))
         return nullptr;
-    } else if (!TTextFile::ToInt(line, code)) {
-        // From version 40 on a record is framed, so whatever stands where a
-        // type code belongs opens a record that is lost; a blank line
-        // opens none. Older files are not framed: a line that is no type
-        // code is only stepped over.
-        if (MapReadVersion >= 40) {
-            for (const char c : line) {
-                if (c != ' ' && c != '\t' && c != '\r') {
-                    Unread = true;
-                    break;
-                }
-            }
-            if (Unread)
-                F.SkipPastLine("~");
-        }
+    bool known = false;
+    T_Node* node = ReadRecordFields(F, code, known);
+    if (!node)
+        ++Loss.Records;
+    return node;
+}
+
+} // namespace
+
+T_Node* ReadMapObject(TTextFile& F, T_Read_Loss& Loss)
+{
+    if (F.AtEnd())
         return nullptr;
+    if (MapReadVersion < 40)
+        return ReadUnframedObject(F, Loss);
+
+    const long long tildes = F.TildeLines(), quotes = F.BackquoteLines();
+    const qint64 nuls = F.NulBytes();
+    std::string_view line;
+    long long code = 0;
+    // Whatever stands where a type code belongs opens a record that is
+    // lost; a blank line opens none.
+    bool isCode = F.ReadPlainIntLine(code);
+    if (!isCode) {
+        if (!F.ReadRawLine(line))
+            return nullptr;
+        isCode = TTextFile::ToInt(line, code);
+        if (!isCode && IsBlankLine(line))
+            return nullptr;
     }
-    T_Node* node = code >= INT_MIN && code <= INT_MAX ? CreateNodeForRecord(int(code)) : nullptr;
-    if (node) {
-        bool ok = false;
-        try {
-            ok = node->Serialize(F, false);
-        } catch (const std::exception&) {
-            ok = false;
-        }
-        if (!ok) {
-            delete node;
-            node = nullptr;
-        } else if (node->TypeTag() == otArc) {
-            // Arcs do not stay in a map: the record becomes its polyline,
-            // which keeps the arc's group and identity. (The tag is asked
-            // first: a failed cast costs more than a record's numbers.)
-            if (auto* arc = dynamic_cast<T_Arc*>(node)) {
-                T_Line* line = arc->ToLine();
-                line->GroupIndex = arc->GroupIndex;
-                line->NodeID = arc->NodeID;
-                line->NodeTime = arc->NodeTime;
-                delete arc;
-                node = line;
-            }
-        }
+    T_Node* node = nullptr;
+    bool known = false;
+    bool ended = false;
+    long long skipped = 0;
+    if (isCode) {
+        F.BeginRecord();
+        node = ReadRecordFields(F, code, known);
+        ended = F.RecordEndMet();
+        skipped = F.RecordLinesSkipped();
+        F.EndRecord();
     }
-    Unread = !node;
+    // The skips inside a record pass over a line or two of an older file;
+    // passing over as many lines as a record's common part has after its
+    // "`" (whose line was lost, then), they ran into the next record, and
+    // past that into one more for every smallest record's lines (a type
+    // code, three fields, the common part).
+    constexpr long long TrailerLines = 8, LeastRecordLines = 13;
+    // (A skip stopped by the record's end stayed in the record.)
+    const long long ranInto =
+        !ended && skipped >= TrailerLines ? 1 + (skipped - TrailerLines) / LeastRecordLines : 0;
     // Whatever the record gave, the next one starts after its closing line;
     // the lines of a record that failed are never taken for type codes.
-    if (MapReadVersion >= 40)
-        F.SkipPastLine("~");
+    // Its end met inside it was that line already.
+    const bool fieldsRead = node && !ended && ranInto == 0;
+    if (!ended)
+        ended = F.SkipPastLine("~");
+    const bool direct = fieldsRead && ended && F.LinesSkipped() == 0;
+    // Lines "~" and "`" other than the record's own end and start are
+    // those of records it ran into; a text may be one of them, so a record
+    // read whole up to its end on the next line is not asked.
+    const long long otherEnds = F.TildeLines() - tildes - (ended ? 1 : 0);
+    const long long otherStarts = std::max<long long>(0, F.BackquoteLines() - quotes - 1) + ranInto;
+    const qint64 zeroed = F.NulBytes() - nuls;
+    if (direct && zeroed == 0) {
+        // Counted from the "`" without its line end, which may be LF alone.
+        const qint64 trailer = F.Position() - F.BackquoteLineEnd() + 1;
+        if (trailer > 1 && (Loss.SmallestTrailer == 0 || trailer < Loss.SmallestTrailer))
+            Loss.SmallestTrailer = trailer;
+        return node;
+    }
+    if (fieldsRead && ended && zeroed == 0 && otherEnds == 0 && otherStarts == 0) {
+        // Lines between the last field and the end, as older files have.
+        return node;
+    }
+    // A record of a type no class reads, framed whole, is no damage.
+    const bool whole = ended && zeroed == 0 && otherEnds == 0 && otherStarts == 0;
+    if (!(isCode && !known && whole))
+        Loss.Damaged = true;
+    if (zeroed > 0)
+        Loss.ZeroedRuns.push_back(zeroed);
+    // The record itself when it failed, ended without its end line or held
+    // NUL bytes (a node read then is dropped); the records it ran into.
+    if (!fieldsRead || !ended || zeroed > 0) {
+        delete node;
+        node = nullptr;
+        ++Loss.Records;
+    }
+    Loss.Records += std::max<long long>(0, otherEnds) + otherStarts;
     return node;
 }
 
@@ -688,7 +773,7 @@ namespace {
 
 // The [OBJECTS] section: records up to the end of the file, each appended;
 // a record that cannot be read is skipped and counted in Unread.
-bool ReadObjectsSection(TTextFile& F, T_Object_List& List, long long& Unread)
+bool ReadObjectsSection(TTextFile& F, T_Object_List& List, T_Read_Loss& Loss)
 {
     // The bar follows the bytes read: records differ widely in size, and
     // their count is known only at the end. A stream that cannot tell its
@@ -697,19 +782,14 @@ bool ReadObjectsSection(TTextFile& F, T_Object_List& List, long long& Unread)
     TProgressCounter progress{double(total)};
     HookProgressBar(0);
     long long n = 0;
-    Unread = 0;
     THugeHeapScope heap;
     while (!F.AtEnd()) {
         if (n % 1024 == 0)
             heap.Grew();
         if (n % 64 == 0 && total > 0)
             progress.Done(double(total - F.BytesLeft()));
-        bool unread = false;
-        T_Node* node = ReadMapObject(F, unread);
-        if (node)
+        if (T_Node* node = ReadMapObject(F, Loss))
             List.Add(node);
-        else if (unread)
-            ++Unread;
         ++n;
     }
     HookProgressBar(101);
@@ -718,23 +798,56 @@ bool ReadObjectsSection(TTextFile& F, T_Object_List& List, long long& Unread)
 
 } // namespace
 
-QString UnreadObjectsMessage(long long Count)
+long long T_Read_Loss::Told() const
 {
-    return QStringLiteral("Nie udało się odczytać %1 obiektów mapy.").arg(Count);
+    // Beside the common part a record has at least its type code line and
+    // the four lines of a symbol without number, rescale and code, with LF
+    // line ends: 2 + 1 + 2 + 1 + 1 bytes. Without a record read whole, the
+    // common part's nine lines are taken as a byte and a line end each.
+    constexpr qint64 OwnBytes = 7;
+    const qint64 least = (SmallestTrailer > 0 ? SmallestTrailer : 18) + OwnBytes;
+    long long told = Records;
+    // The records wholly inside a zeroed part, and the one it ends in.
+    for (const qint64 run : ZeroedRuns)
+        told += run / least + 1;
+    return told;
+}
+
+T_Map_Loss T_Read_Loss::Kind() const
+{
+    if (!ZeroedRuns.empty())
+        return T_Map_Loss::Zeroed;
+    return Damaged ? T_Map_Loss::Damaged : T_Map_Loss::Unread;
+}
+
+QString UnreadObjectsMessage(long long Count, T_Map_Loss Loss)
+{
+    // Genitive after "odczytać" and "do".
+    const QString objects =
+        PolishCount(Count, QStringLiteral("obiektu"), QStringLiteral("obiektów"), QStringLiteral("obiektów"));
+    switch (Loss) {
+    case T_Map_Loss::Damaged:
+        return QStringLiteral("Mapa jest uszkodzona: nie udało się odczytać %1.").arg(objects);
+    case T_Map_Loss::Zeroed:
+        return QStringLiteral("Mapa jest uszkodzona: część pliku jest wyzerowana, utracono do %1.").arg(objects);
+    case T_Map_Loss::Unread:
+        break;
+    }
+    return QStringLiteral("Nie udało się odczytać %1 mapy.").arg(objects);
 }
 
 void ReportUnreadObjects(const T_Map_Document& Doc)
 {
     if (Doc.UnreadObjects > 0)
-        Prompt().Message(UnreadObjectsMessage(Doc.UnreadObjects), UserPrompt::Kind::Warning);
+        Prompt().Message(UnreadObjectsMessage(Doc.UnreadObjects, Doc.Loss), UserPrompt::Kind::Warning);
 }
 
 bool T_Object_List::Serialize(TTextFile& F, int Mode)
 {
     T_Progress progress;
     if (Mode == 0) {
-        long long unread = 0;
-        return ReadObjectsSection(F, *this, unread);
+        T_Read_Loss loss;
+        return ReadObjectsSection(F, *this, loss);
     }
 
     F.WriteBytesLine("[OBJECTS]");
@@ -814,8 +927,11 @@ bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc)
                             failure = MapLinesError;
                             if (LineTypes->Serialize(F, false) && !F.LineTooLong()) {
                                 failure = MapObjectsError;
-                                if (ReadObjectsSection(F, *Doc.Objects, Doc.UnreadObjects))
+                                T_Read_Loss loss;
+                                if (ReadObjectsSection(F, *Doc.Objects, loss))
                                     failure = nullptr;
+                                Doc.UnreadObjects = loss.Told();
+                                Doc.Loss = loss.Kind();
                             }
                         }
                     }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 class TTextFile;
@@ -47,6 +48,31 @@ struct T_Map_Header {
     int CoordinateSystem = 0;
 };
 
+// How a map that lost object records tells it: only records of types no
+// class reads (or a file too old to frame its records); records broken by
+// damage; damage that zeroed part of the file, hiding how many it held.
+enum class T_Map_Loss { Unread, Damaged, Zeroed };
+
+// What the reading of object records lost, record by record.
+struct T_Read_Loss {
+    // Records counted lost: never fewer than were, but for those a zeroed
+    // part of the file hid.
+    long long Records = 0;
+    // Something else than a whole record of a type no class reads.
+    bool Damaged = false;
+    // NUL bytes met while reading a record, one entry per record.
+    std::vector<qint64> ZeroedRuns;
+    // Bytes of the smallest common part of a record (from its line "`"
+    // to its end) among those read whole; 0 while there is none.
+    qint64 SmallestTrailer = 0;
+
+    // Records, with the most that the zeroed parts can have held: records
+    // whose common part is as small as the smallest one read whole, with
+    // the fewest bytes of their own any record has.
+    long long Told() const;
+    T_Map_Loss Kind() const;
+};
+
 // A whole map held in lists of its own.
 class T_Map_Document {
 public:
@@ -56,8 +82,10 @@ public:
     T_Map_Document& operator=(const T_Map_Document&) = delete;
 
     T_Map_Header Header;
-    // Object records that could not be read and were skipped.
+    // Object records that could not be read and were skipped (never fewer
+    // than were lost: T_Read_Loss::Told) and how the file told it.
     long long UnreadObjects = 0;
+    T_Map_Loss Loss = T_Map_Loss::Unread;
     std::unique_ptr<T_Object_List> Objects;
     std::unique_ptr<T_Layer_List> Layers;
     std::unique_ptr<T_Block_List> Blocks;
@@ -84,14 +112,20 @@ bool SerializeLayers(TTextFile& F, int Mode, QString& LastLine);
 
 // One object record: the new object, or nullptr for a record that cannot be
 // read or whose type no class reads. From version 40 on the reader goes on
-// after the record's closing "~" line whatever happened.
+// after the record's closing "~" line whatever happened; a skip inside the
+// record stops at that line, so a count larger than the record holds
+// loses that record alone.
 T_Node* ReadMapObject(TTextFile& F);
-// The same; Unread tells whether a record stood there that was lost (a
+// The same; Loss counts the records that stood there and were lost (a
 // blank line, or in files before version 40 a line that is no type code,
-// is no record).
-T_Node* ReadMapObject(TTextFile& F, bool& Unread);
-// "Nie udało się odczytać N obiektów mapy."
-QString UnreadObjectsMessage(long long Count);
+// is no record): the record itself when it fails, the record ends its
+// reading met and the record starts it passed over, and what a zeroed part
+// of the file may have held. A record that reads but whose end is missing
+// (a file cut inside it) or that holds NUL bytes is lost too.
+T_Node* ReadMapObject(TTextFile& F, T_Read_Loss& Loss);
+// "Nie udało się odczytać N obiektów mapy." and, for a damaged file,
+// "Mapa jest uszkodzona: ...", the noun in the form the count takes.
+QString UnreadObjectsMessage(long long Count, T_Map_Loss Loss = T_Map_Loss::Unread);
 // The box that tells how many object records of Doc could not be read;
 // nothing when all were.
 void ReportUnreadObjects(const T_Map_Document& Doc);

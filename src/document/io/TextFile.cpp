@@ -484,6 +484,7 @@ bool TTextFile::fillMore() const
     if (deviceEnd_ || !device_)
         return false;
     if (rpos_ > 0) {
+        dropped_ += rpos_;
         const qsizetype rest = rlen_ - rpos_;
         if (rest > 0)
             std::memmove(rbuf_.data(), rbuf_.constData() + rpos_, std::size_t(rest));
@@ -522,7 +523,7 @@ bool TTextFile::ensure(qsizetype bytes) const
 
 bool TTextFile::AtEnd() const
 {
-    return tooLong_ || (rpos_ >= rlen_ && !fillMore());
+    return halted_ || (rpos_ >= rlen_ && !fillMore());
 }
 
 qint64 TTextFile::BytesLeft() const
@@ -535,7 +536,7 @@ qint64 TTextFile::BytesLeft() const
 
 bool TTextFile::ReadRawLine(std::string_view& line)
 {
-    if (tooLong_)
+    if (halted_)
         return false;
     qsizetype searched = rpos_;
     for (;;) {
@@ -558,18 +559,19 @@ bool TTextFile::ReadRawLine(std::string_view& line)
             if (n > 0 && base[end - 1] == '\r')
                 --n;
             if (n > MaxLineLength) {
-                tooLong_ = true;
+                tooLong_ = halted_ = true;
                 return false;
             }
             line = std::string_view(base + rpos_, std::size_t(n));
             rpos_ = end + 1;
             unended_ = false;
+            noteLine(line);
             return true;
         }
         const qsizetype scanned = rlen_ - rpos_;
         // A line end must come within the bound (its CR may still follow).
         if (scanned > MaxLineLength + 1) {
-            tooLong_ = true;
+            tooLong_ = halted_ = true;
             return false;
         }
         if (!fillMore()) {
@@ -577,12 +579,13 @@ bool TTextFile::ReadRawLine(std::string_view& line)
                 return false;
             // The last line has no line end.
             if (rlen_ - rpos_ > MaxLineLength) {
-                tooLong_ = true;
+                tooLong_ = halted_ = true;
                 return false;
             }
             line = std::string_view(rbuf_.constData() + rpos_, std::size_t(rlen_ - rpos_));
             rpos_ = rlen_;
             unended_ = true;
+            noteLine(line);
             return true;
         }
         searched = rpos_ + scanned;
@@ -664,7 +667,7 @@ bool TTextFile::ReadNumberLine(QString& line)
 
 bool TTextFile::ReadPlainIntLine(long long& value)
 {
-    if (tooLong_)
+    if (halted_)
         return false;
     // Converted where the line lies, in the same pass that finds its end.
     const char* base = rbuf_.constData();
@@ -686,7 +689,7 @@ bool TTextFile::ReadIntLine(long long& value)
 
 bool TTextFile::ReadRealLine(double& value)
 {
-    if (tooLong_)
+    if (halted_)
         return false;
     const char* base = rbuf_.constData();
     const char* next = nullptr;
@@ -702,7 +705,7 @@ bool TTextFile::ReadRealLine(double& value)
 
 qsizetype TTextFile::ReadMarkedPairs(double* Out, qsizetype Max)
 {
-    if (tooLong_ || Max <= 0 || SeparatorByte() != '.')
+    if (halted_ || Max <= 0 || SeparatorByte() != '.')
         return 0;
     const char* const base = rbuf_.constData();
     const char* const end = base + rlen_;
@@ -732,7 +735,7 @@ qsizetype TTextFile::ReadMarkedPairs(double* Out, qsizetype Max)
 
 bool TTextFile::ReadIntToken(long long& value)
 {
-    if (tooLong_)
+    if (halted_)
         return false;
     std::string token;
     // Blanks and line ends before the token.
@@ -756,12 +759,12 @@ bool TTextFile::ReadIntToken(long long& value)
     }
     std::string_view rest;
     ReadRawLine(rest);
-    return !tooLong_ && ToInt(std::string_view(token), value);
+    return !halted_ && ToInt(std::string_view(token), value);
 }
 
 bool TTextFile::SkipPastLine(std::string_view Tag)
 {
-    if (tooLong_)
+    if (halted_)
         return false;
     // The tag on the very next line, as it is between the records of a map.
     if (const qsizetype n = qsizetype(Tag.size()); rlen_ - rpos_ > n + 1) {
@@ -771,28 +774,37 @@ bool TTextFile::SkipPastLine(std::string_view Tag)
         while (same < n && p[same] == Tag[std::size_t(same)])
             ++same;
         if (same == n) {
-            if (p[n] == '\n') {
-                rpos_ += n + 1;
-                return true;
-            }
-            if (p[n] == '\r' && p[n + 1] == '\n') {
-                rpos_ += n + 2;
+            if (p[n] == '\n' || (p[n] == '\r' && p[n + 1] == '\n')) {
+                rpos_ += n + (p[n] == '\n' ? 1 : 2);
+                noteLine(Tag);
+                skipped_ = 0;
                 return true;
             }
         }
     }
+    // Inside a record no skip but the one to its end runs past that end:
+    // what it was after is not in this record.
+    const bool fenced = guarded_ && Tag != "~";
+    skipped_ = 0;
     std::string_view raw;
     while (ReadRawLine(raw)) {
         if (raw == Tag)
             return true;
+        if (fenced && raw.size() == 1 && raw.front() == '~') {
+            recordEndMet_ = halted_ = true;
+            return false;
+        }
+        ++skipped_;
+        recordSkipped_ += fenced;
     }
     return false;
 }
 
+
 bool TTextFile::ReadEscaped(qint64 Count, QByteArray& out)
 {
     out.clear();
-    if (tooLong_ || Count < 0)
+    if (halted_ || Count < 0)
         return false;
     const qint64 left = BytesLeft();
     if (left >= 0 && Count > left)
@@ -825,6 +837,23 @@ bool TTextFile::ReadEscaped(qint64 Count, QByteArray& out)
             n = static_cast<const char*>(hit) - p;
         out.append(p, n);
         rpos_ += n;
+    }
+    if (guarded_) {
+        // A count larger than the data takes the records after it as data:
+        // their framing lines are counted as if read, for the record's
+        // reader to tell.
+        const char* q = out.constData();
+        const char* const end = q + out.size();
+        while ((q = static_cast<const char*>(std::memchr(q, '\n', std::size_t(end - q))))) {
+            ++q;
+            if (end - q < 2 || (*q != '~' && *q != '`'))
+                continue;
+            const char* after = q + 1;
+            if (*after == '\r')
+                ++after;
+            if (after != end && *after == '\n')
+                noteLine(std::string_view(q, 1));
+        }
     }
     return true;
 }

@@ -19,6 +19,7 @@
 // the buffer; the QString calls give the same results.
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,7 +107,7 @@ public:
     // integer.
     bool ReadIntToken(long long& value);
     // Skips lines up to and including one equal to Tag; false when the file
-    // ends first.
+    // ends first (or, inside a record, its end comes first: BeginRecord).
     bool SkipPastLine(std::string_view Tag);
     // Reads Count bytes of embedded data written by WriteEscaped (no line
     // end); false when the file ends first. A count beyond what is left of
@@ -115,6 +116,38 @@ public:
     bool ReadEscaped(qint64 Count, QByteArray& out);
     // The bytes not read yet; -1 when the device cannot tell (a stream).
     qint64 BytesLeft() const;
+    // The bytes read so far.
+    qint64 Position() const { return dropped_ + rpos_; }
+
+    // A map's object records end with a line "~". Between BeginRecord and
+    // EndRecord a skip to any other line stops at such a line instead of
+    // running on into the next records: it fails, RecordEndMet() tells so,
+    // and every read fails (AtEnd() is true) until EndRecord.
+    void BeginRecord()
+    {
+        guarded_ = true;
+        recordSkipped_ = 0;
+    }
+    void EndRecord()
+    {
+        guarded_ = false;
+        recordEndMet_ = false;
+        halted_ = tooLong_;
+    }
+    bool RecordEndMet() const { return recordEndMet_; }
+    // What the reads have met so far (the damage a record reader is asked
+    // about): lines "~" and "`", and NUL bytes in lines of at least
+    // ZeroedLineLength bytes (a zeroed block of a file is one such line).
+    static constexpr qsizetype ZeroedLineLength = 64;
+    long long TildeLines() const { return tildes_; }
+    long long BackquoteLines() const { return backquotes_; }
+    // The position after the last line "`" read.
+    qint64 BackquoteLineEnd() const { return backquoteEnd_; }
+    qint64 NulBytes() const { return nulBytes_; }
+    // The lines the last SkipPastLine passed over before its tag, and all
+    // that its skips passed over since BeginRecord.
+    long long LinesSkipped() const { return skipped_; }
+    long long RecordLinesSkipped() const { return recordSkipped_; }
     bool AtEnd() const;
     bool Failed() const { return failed_; }
     // A line longer than MaxLineLength was met: every read fails since.
@@ -137,6 +170,20 @@ public:
 
 private:
     bool fillMore() const;
+    // Counts what ReadRawLine gave: a compare for the usual line.
+    void noteLine(std::string_view line)
+    {
+        const std::size_t n = line.size();
+        if (n == 1) {
+            tildes_ += line.front() == '~';
+            if (line.front() == '`') {
+                ++backquotes_;
+                backquoteEnd_ = Position();
+            }
+        } else if (n >= std::size_t(ZeroedLineLength)) [[unlikely]] {
+            nulBytes_ += std::count(line.begin(), line.end(), '\0');
+        }
+    }
     bool ensure(qsizetype bytes) const;
     // Room for n more bytes at the end of the write buffer.
     char* room(qsizetype n);
@@ -164,8 +211,20 @@ private:
     mutable qsizetype rpos_ = 0;
     mutable qsizetype rlen_ = 0;
     mutable bool deviceEnd_ = false;
+    // Bytes the buffer no longer holds.
+    mutable qint64 dropped_ = 0;
     bool tooLong_ = false;
     bool unended_ = false;
+    // Reads fail: a line too long, or a record's end met by a skip.
+    bool halted_ = false;
+    bool guarded_ = false;
+    bool recordEndMet_ = false;
+    long long tildes_ = 0;
+    long long backquotes_ = 0;
+    qint64 backquoteEnd_ = 0;
+    qint64 nulBytes_ = 0;
+    long long skipped_ = 0;
+    long long recordSkipped_ = 0;
 };
 
 // The text without its CR and LF: for a field that the file holds as one

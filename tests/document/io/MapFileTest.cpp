@@ -360,7 +360,7 @@ TEST_F(MapFileTest, DamagedMapSaysHowManyRecordsWereLost)
     const T_Object_List* before = MapObjects;
     WatchingPrompt prompt;
     prompt.ExpectMessage(QStringLiteral("Problem z czcionką"));
-    prompt.ExpectMessage(QStringLiteral("Nie udało się odczytać 4 obiektów mapy."));
+    prompt.ExpectMessage(QStringLiteral("Mapa jest uszkodzona: nie udało się odczytać 4 obiektów."));
     {
         ScopedPrompt scoped(prompt);
         ASSERT_TRUE(LoadMapFile(Fixture(QStringLiteral("map_v50_damaged.tvd"))));
@@ -606,7 +606,9 @@ TEST_F(MapFileTest, TruncatedAtEverySection)
         {"after [OBJECTS]", after("[OBJECTS]"), nullptr, 3, 2, 2, 2, 0},
         {"after two records", v50.left(secondRecordEnd), nullptr, 3, 2, 2, 2, 2},
         {"inside the third record", v50.left(secondRecordEnd + 60), nullptr, 3, 2, 2, 2, 2, 1},
-        {"without the last closing line", v50.chopped(3), nullptr, 3, 2, 2, 2, 4},
+        // A record without its closing line may have lost its last
+        // fields: it is not taken, and the cut is said.
+        {"without the last closing line", v50.chopped(3), nullptr, 3, 2, 2, 2, 3, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -617,7 +619,7 @@ TEST_F(MapFileTest, TruncatedAtEverySection)
         if (c.message)
             prompt.ExpectMessage(QString::fromUtf8(c.message));
         if (c.unread > 0)
-            prompt.ExpectMessage(QStringLiteral("Nie udało się odczytać %1 obiektów mapy.").arg(c.unread));
+            prompt.ExpectMessage(UnreadObjectsMessage(c.unread, T_Map_Loss::Damaged));
         bool ok = false;
         {
             ScopedPrompt scoped(prompt);
