@@ -16,7 +16,7 @@
 #include "document/objects/Ttext.h"
 #include "document/render/Hersh.h"
 #include "support/SyntheticMap.h"
-#include "ui/Pointer.h"
+#include "ui/tools/Pointer.h"
 
 namespace {
 

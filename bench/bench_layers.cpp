@@ -10,7 +10,7 @@
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "platform/UserPrompt.h"
-#include "ui/Lay_dlg.h"
+#include "ui/dialogs/Lay_dlg.h"
 #include "ui/commands/MapCommands.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "MapWindowBench.h"
 
 #include "document/objects/Ttext.h"
-#include "ui/Vart_dlg.h"
+#include "ui/dialogs/Vart_dlg.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // a window of 1 % of the map's area, as when working on a map.
 #include "MapWindowBench.h"
 #include "document/objects/Tnode.h"
-#include "ui/ObjectIndex.h"
-#include "ui/Pointer.h"
-#include "ui/Tools.h"
+#include "ui/tools/ObjectIndex.h"
+#include "ui/tools/Pointer.h"
+#include "ui/tools/Tools.h"
 #include "ui/WindowHelpers.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // area and perimeter readout of the closed line. Nothing may walk the
 // object list per mouse event.
 #include "MapWindowBench.h"
-#include "ui/Tools.h"
-#include "ui/VertexEdit.h"
+#include "ui/tools/Tools.h"
+#include "ui/tools/VertexEdit.h"
 #include "ui/WindowHelpers.h"
 
 namespace {

@@ -30,9 +30,30 @@ function(tervanda_unity name)
   endforeach()
 endfunction()
 
-function(tervanda_library name)
-  cmake_parse_arguments(TL "" "" "DIRS;LINK" ${ARGN})
+# The rooms of one folder (ui/, ui/tools/, ui/dialogs/, ...): their sources
+# are ordered by file name across the rooms, so that the batches a library
+# compiles in do not change when a file moves from room to room.
+function(tervanda_room_sources out)
+  set(keyed)
+  foreach(d IN LISTS ARGN)
+    file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
+    foreach(f IN LISTS s)
+      get_filename_component(n ${f} NAME)
+      list(APPEND keyed "${n}|${f}")
+    endforeach()
+  endforeach()
+  list(SORT keyed)
   set(srcs)
+  foreach(k IN LISTS keyed)
+    string(REGEX REPLACE "^[^|]*[|]" "" f "${k}")
+    list(APPEND srcs ${f})
+  endforeach()
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+function(tervanda_library name)
+  cmake_parse_arguments(TL "" "" "ROOMS;DIRS;LINK" ${ARGN})
+  tervanda_room_sources(srcs ${TL_ROOMS})
   foreach(d IN LISTS TL_DIRS)
     file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
     list(APPEND srcs ${s})
@@ -120,8 +141,8 @@ set(TERVANDA_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/test
 
 # One test executable per folder keeps link time low on small CI machines.
 function(tervanda_tests name)
-  cmake_parse_arguments(TT "WIDGETS" "" "DIRS;LINK" ${ARGN})
-  set(srcs)
+  cmake_parse_arguments(TT "WIDGETS" "" "ROOMS;DIRS;LINK" ${ARGN})
+  tervanda_room_sources(srcs ${TT_ROOMS})
   foreach(d IN LISTS TT_DIRS)
     file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
     list(APPEND srcs ${s})

@@ -5,10 +5,10 @@
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
 #include "document/render/View.h"
-#include "ui/LineTool.h"
-#include "ui/MPan.h"
+#include "ui/tools/LineTool.h"
+#include "ui/tools/MPan.h"
 #include "ui/Main.h"
-#include "ui/Pointer.h"
+#include "ui/tools/Pointer.h"
 
 #include <QApplication>
 #include <QComboBox>

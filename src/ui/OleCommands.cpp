@@ -9,7 +9,7 @@
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
 #include "ui/ModalDialog.h"
-#include "ui/SmallDialogs.h"
+#include "ui/dialogs/SmallDialogs.h"
 #include "ui/WindowHelpers.h"
 
 namespace {

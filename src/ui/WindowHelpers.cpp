@@ -4,11 +4,11 @@
 #include "document/tables/PointTable.h"
 #include "document/Utils.h"
 #include "platform/UserPrompt.h"
-#include "ui/Cursors.h"
-#include "ui/Elay_dlg.h"
-#include "ui/LayerPanel.h"
+#include "ui/tools/Cursors.h"
+#include "ui/dialogs/Elay_dlg.h"
+#include "ui/panels/LayerPanel.h"
 #include "ui/Main.h"
-#include "ui/Tools.h"
+#include "ui/tools/Tools.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

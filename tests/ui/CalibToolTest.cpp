@@ -16,8 +16,8 @@
 #include "raster/calib/dialogs/MCalib.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
-#include "ui/SmallDialogs.h"
-#include "ui/SpeedButton.h"
+#include "ui/dialogs/SmallDialogs.h"
+#include "ui/panels/SpeedButton.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
 #include "ui/ModalDialog.h"
-#include "ui/SmallDialogs.h"
+#include "ui/dialogs/SmallDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 
 #include "document/Tobjlist.h"
 #include "document/render/View.h"
-#include "ui/Pointer.h"
+#include "ui/tools/Pointer.h"
 
 #include <QFile>
 #include <QPixmap>

@@ -5,7 +5,7 @@
 #include "document/Globals.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
-#include "ui/MPan.h"
+#include "ui/tools/MPan.h"
 #include "ui/Main.h"
 
 #include <QApplication>

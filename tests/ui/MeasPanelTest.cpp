@@ -17,9 +17,9 @@
 #include "geodesy/outlines/Division.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
-#include "ui/SmallDialogs.h"
-#include "ui/SpeedButton.h"
-#include "ui/Tools.h"
+#include "ui/dialogs/SmallDialogs.h"
+#include "ui/panels/SpeedButton.h"
+#include "ui/tools/Tools.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

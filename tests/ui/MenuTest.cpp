@@ -2,12 +2,12 @@
 #include "PaperEvents.h"
 
 #include "document/objects/TBlocks.h"
-#include "ui/Lay_dlg.h"
-#include "ui/LineTool.h"
+#include "ui/dialogs/Lay_dlg.h"
+#include "ui/tools/LineTool.h"
 #include "ui/ModalDialog.h"
 #include "ui/Menus.h"
-#include "ui/Pointer.h"
-#include "ui/Tools.h"
+#include "ui/tools/Pointer.h"
+#include "ui/tools/Tools.h"
 #include "ui/WindowHelpers.h"
 
 #include <QPushButton>

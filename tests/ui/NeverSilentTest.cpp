@@ -8,12 +8,12 @@
 #include "document/Tundo.h"
 #include "platform/AppPaths.h"
 #include "ui/Menus.h"
-#include "ui/Pointer.h"
+#include "ui/tools/Pointer.h"
 #include "ui/QtUserPrompt.h"
 #include "ui/RecentFiles.h"
-#include "ui/Tools.h"
+#include "ui/tools/Tools.h"
 #include "ui/WindowHelpers.h"
-#include "ui/ZoomPanel.h"
+#include "ui/panels/ZoomPanel.h"
 
 #include <QDir>
 #include <QFileDialog>

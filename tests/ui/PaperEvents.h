@@ -6,7 +6,7 @@
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
-#include "ui/Tools.h"
+#include "ui/tools/Tools.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -11,10 +11,10 @@
 #include "document/render/View.h"
 #include "geodesy/points/dialogs/PntToPntDlg.h"
 #include "platform/DecimalSeparator.h"
-#include "ui/Env_dlg.h"
+#include "ui/dialogs/Env_dlg.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
-#include "ui/SymbolTypesDlg.h"
+#include "ui/dialogs/SymbolTypesDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

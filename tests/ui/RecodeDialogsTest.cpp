@@ -11,9 +11,9 @@
 #include "formats/recode/dialogs/RecodeParamsDlg.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
-#include "ui/LineTypesDlg.h"
+#include "ui/dialogs/LineTypesDlg.h"
 #include "ui/ModalDialog.h"
-#include "ui/SymbolTypesDlg.h"
+#include "ui/dialogs/SymbolTypesDlg.h"
 
 #include <QDir>
 #include <QFile>

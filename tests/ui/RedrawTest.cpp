@@ -6,8 +6,8 @@
 
 #include "document/Tobjlist.h"
 #include "document/render/View.h"
-#include "ui/Pointer.h"
-#include "ui/Tools.h"
+#include "ui/tools/Pointer.h"
+#include "ui/tools/Tools.h"
 
 #include <QFile>
 #include <QTest>

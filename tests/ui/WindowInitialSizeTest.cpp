@@ -12,7 +12,7 @@
 
 #include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
-#include "ui/K1.h"
+#include "ui/tables/K1.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 

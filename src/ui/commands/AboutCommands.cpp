@@ -6,7 +6,7 @@
 #include "document/objects/Tsymbol.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
-#include "ui/AboutBox.h"
+#include "ui/dialogs/AboutBox.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"

@@ -18,10 +18,10 @@
 #include "ui/Menus.h"
 #include "platform/UserPrompt.h"
 #include "ui/ModalDialog.h"
-#include "ui/PointInfo.h"
-#include "ui/Picklay.h"
-#include "ui/SmallDialogs.h"
-#include "ui/Vart_dlg.h"
+#include "ui/tools/PointInfo.h"
+#include "ui/dialogs/Picklay.h"
+#include "ui/dialogs/SmallDialogs.h"
+#include "ui/dialogs/Vart_dlg.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -15,7 +15,7 @@
 #include "ui/Main.h"
 #include "ui/Menus.h"
 #include "ui/OleCommands.h"
-#include "ui/Pointer.h"
+#include "ui/tools/Pointer.h"
 
 void SelectObjectsLike(TMainForm& Form, const TSelectRule& Rule, bool ClearFirst, bool Panel)
 {

@@ -14,14 +14,14 @@
 #include "ui/Main.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
-#include "ui/PointTableDir.h"
+#include "ui/tables/PointTableDir.h"
 // Manual points and point numbers from texts.
 #include "document/PointNumbers.h"
 #include "document/Tundo.h"
 #include "document/Utils.h"
 #include "geodesy/calc/dialogs/Free_dlg.h"
-#include "ui/Pointer.h"
-#include "ui/SmallDialogs.h"
+#include "ui/tools/Pointer.h"
+#include "ui/dialogs/SmallDialogs.h"
 
 #include <QLineEdit>
 

@@ -18,7 +18,7 @@
 #include "raster/vectorize/dialogs/dlgvect.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
-#include "ui/Tools.h"
+#include "ui/tools/Tools.h"
 
 #include <QDir>
 #include <QLabel>

@@ -7,10 +7,10 @@
 #include "platform/AppPaths.h"
 #include "platform/UserPrompt.h"
 #include "ui/FileDialog.h"
-#include "ui/LineTypesDlg.h"
+#include "ui/dialogs/LineTypesDlg.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
-#include "ui/SymbolTypesDlg.h"
+#include "ui/dialogs/SymbolTypesDlg.h"
 #include "ui/buttons/DialogButtons.h"
 
 #include <QFileInfo>

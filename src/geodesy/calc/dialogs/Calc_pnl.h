@@ -3,7 +3,7 @@
 // calculation. It stays on top of the main window, keeps its place in the
 // user's settings and hands keys and the wheel to the main window, so the
 // map can be zoomed and panned while it has the focus.
-#include "ui/ToolWindow.h"
+#include "ui/panels/ToolWindow.h"
 
 class TSpeedButton;
 

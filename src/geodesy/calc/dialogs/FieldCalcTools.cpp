@@ -14,9 +14,9 @@
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
 #include "ui/ModalDialog.h"
-#include "ui/Pointer.h"
-#include "ui/SmallDialogs.h"
-#include "ui/Tools.h"
+#include "ui/tools/Pointer.h"
+#include "ui/dialogs/SmallDialogs.h"
+#include "ui/tools/Tools.h"
 #include "ui/WindowHelpers.h"
 
 #include <QCheckBox>

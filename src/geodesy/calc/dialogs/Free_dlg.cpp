@@ -8,9 +8,9 @@
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
 #include "ui/ModalDialog.h"
-#include "ui/PointForm.h"
+#include "ui/dialogs/PointForm.h"
 #include "ui/PrepareDialog.h"
-#include "ui/SmallDialogs.h"
+#include "ui/dialogs/SmallDialogs.h"
 #include "ui/WindowHelpers.h"
 #include "ui/buttons/DialogButtons.h"
 

@@ -20,10 +20,10 @@
 #include "platform/UserPrompt.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
-#include "ui/Pointer.h"
-#include "ui/ObjectIndex.h"
-#include "ui/SmallDialogs.h"
-#include "ui/Tools.h"
+#include "ui/tools/Pointer.h"
+#include "ui/tools/ObjectIndex.h"
+#include "ui/dialogs/SmallDialogs.h"
+#include "ui/tools/Tools.h"
 #include "ui/WindowHelpers.h"
 
 #include <QLineEdit>

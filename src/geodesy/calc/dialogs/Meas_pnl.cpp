@@ -4,10 +4,10 @@
 #include "geodesy/calc/dialogs/MeasTools.h"
 #include "ui/FormTranslate.h"
 #include "ui/Main.h"
-#include "ui/PointInfo.h"
+#include "ui/tools/PointInfo.h"
 #include "ui/Menus.h"
 #include "ui/RecentFiles.h"
-#include "ui/SpeedButton.h"
+#include "ui/panels/SpeedButton.h"
 #include "ui/WindowHelpers.h"
 
 #include <QGuiApplication>

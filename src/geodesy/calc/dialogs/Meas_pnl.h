@@ -2,7 +2,7 @@
 // "Pomiary na mapie": the tool window of the measuring tools. It stays on
 // top of the main window, keeps its place in the user's settings and hands
 // keys and the wheel to the main window.
-#include "ui/ToolWindow.h"
+#include "ui/panels/ToolWindow.h"
 
 class QMenu;
 class TSpeedButton;

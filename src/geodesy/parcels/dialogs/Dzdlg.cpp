@@ -13,10 +13,10 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
-#include "ui/FontDlg.h"
+#include "ui/dialogs/FontDlg.h"
 #include "ui/ModalDialog.h"
 #include "ui/FormTranslate.h"
-#include "ui/TextTools.h"
+#include "ui/tools/TextTools.h"
 #include "ui/buttons/DialogButtons.h"
 
 #include <QFontDatabase>

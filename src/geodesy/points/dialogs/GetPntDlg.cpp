@@ -7,7 +7,7 @@
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
-#include "ui/SmallDialogs.h"
+#include "ui/dialogs/SmallDialogs.h"
 #include "ui/buttons/DialogButtons.h"
 
 #include <QAction>

@@ -10,9 +10,9 @@
 #include "platform/NumberMessage.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
-#include "ui/PointForm.h"
+#include "ui/dialogs/PointForm.h"
 #include "ui/PrepareDialog.h"
-#include "ui/SmallDialogs.h"
+#include "ui/dialogs/SmallDialogs.h"
 #include "ui/buttons/DialogButtons.h"
 
 #include <QComboBox>

@@ -2,10 +2,10 @@
 
 #include "document/Globals.h"
 #include "document/Tstlist.h"
-#include "ui/Env_dlg.h"
+#include "ui/dialogs/Env_dlg.h"
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
-#include "ui/SymbolTypesDlg.h"
+#include "ui/dialogs/SymbolTypesDlg.h"
 #include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>

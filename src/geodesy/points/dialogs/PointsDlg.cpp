@@ -12,7 +12,7 @@
 #include "ui/Main.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
-#include "ui/PointTableDir.h"
+#include "ui/tables/PointTableDir.h"
 #include "ui/PrepareDialog.h"
 #include "ui/buttons/DialogButtons.h"
 

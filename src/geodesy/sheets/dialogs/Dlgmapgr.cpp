@@ -11,7 +11,7 @@
 #include "platform/NumberMessage.h"
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
-#include "ui/FontDlg.h"
+#include "ui/dialogs/FontDlg.h"
 #include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 // "Kalibracja": the tool window shown while raster calibration (tool mode
 // 17) is armed. Its end button is the only way to finish a calibration.
-#include "ui/ToolWindow.h"
+#include "ui/panels/ToolWindow.h"
 
 class TSpeedButton;
 

@@ -13,12 +13,12 @@
 #include "raster/calib/Calibrate.h"
 #include "raster/calib/dialogs/Calibdlg.h"
 #include "raster/calib/dialogs/Kalib_dlg.h"
-#include "ui/Cursors.h"
+#include "ui/tools/Cursors.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
-#include "ui/SmallDialogs.h"
-#include "ui/SpeedButton.h"
-#include "ui/Tools.h"
+#include "ui/dialogs/SmallDialogs.h"
+#include "ui/panels/SpeedButton.h"
+#include "ui/tools/Tools.h"
 #include "ui/WindowHelpers.h"
 
 #include <QApplication>

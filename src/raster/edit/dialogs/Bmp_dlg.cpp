@@ -7,7 +7,7 @@
 #include "platform/NumberMessage.h"
 #include "print/PaperButtons.h"
 #include "ui/PrepareDialog.h"
-#include "ui/SmallDialogs.h"
+#include "ui/dialogs/SmallDialogs.h"
 #include "ui/buttons/DialogButtons.h"
 
 #include <QButtonGroup>

@@ -10,8 +10,8 @@
 #include "raster/edit/dialogs/ReszForm.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
-#include "ui/SmallDialogs.h"
-#include "ui/Tools.h"
+#include "ui/dialogs/SmallDialogs.h"
+#include "ui/tools/Tools.h"
 #include "ui/WindowHelpers.h"
 
 #include <QCheckBox>

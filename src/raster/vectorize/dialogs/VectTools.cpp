@@ -10,8 +10,8 @@
 #include "geodesy/outlines/SquareLine.h"
 #include "geodesy/parcels/Boundary.h"
 #include "platform/UserPrompt.h"
-#include "ui/Tools.h"
-#include "ui/VertexEdit.h"
+#include "ui/tools/Tools.h"
+#include "ui/tools/VertexEdit.h"
 #include "ui/WindowHelpers.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "raster/vectorize/dialogs/vect_dlg.h"
 
 #include "raster/vectorize/dialogs/VectTools.h"
-#include "ui/Cursors.h"
+#include "ui/tools/Cursors.h"
 #include "ui/FormTranslate.h"
 #include "ui/Main.h"
-#include "ui/SpeedButton.h"
-#include "ui/Tools.h"
-#include "ui/VertexEdit.h"
+#include "ui/panels/SpeedButton.h"
+#include "ui/tools/Tools.h"
+#include "ui/tools/VertexEdit.h"
 #include "ui/WindowHelpers.h"
 
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // "Poprawianie linii": the tool window of the vectorised-line corrections.
 // Each button shows its prompt and arms a pick service with one of the
 // tools of VectTools.h; the bar sets the tolerance the tools work with.
-#include "ui/ToolWindow.h"
+#include "ui/panels/ToolWindow.h"
 
 #include <vector>
 

@@ -1,0 +1,99 @@
+#include "ui/dialogs/TextDlgParts.h"
+
+#include "document/io/Format.h"
+#include "document/Utils.h"
+#include "ui/dialogs/FontDlg.h"
+#include "ui/dialogs/TextDlg.h"
+#include "ui/buttons/DialogButtons.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QToolButton* NewGradsStep(QWidget* Parent, const char* Name, Qt::ArrowType Arrow, QLineEdit* Angle, int Step)
+{
+    auto* b = new QToolButton(Parent);
+    b->setObjectName(QLatin1String(Name));
+    b->setArrowType(Arrow);
+    b->setToolTip(QStringLiteral("+/- 100 gradów"));
+    QObject::connect(b, &QToolButton::clicked, Parent,
+                     [Angle, Step] { Angle->setText(FormatDecimals(1, ParseReal(Angle->text()) + Step)); });
+    return b;
+}
+
+} // namespace
+
+TRotateRow NewRotateRow(QWidget* Parent, const QString& RotateHint)
+{
+    TRotateRow r;
+    r.Panel = new QWidget(Parent);
+    r.Panel->setObjectName(QStringLiteral("RotatePanel"));
+    auto* row = new QHBoxLayout(r.Panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    r.Angle = new QLineEdit(QStringLiteral("0"), r.Panel);
+    r.Angle->setObjectName(QStringLiteral("Angle"));
+    r.Up = NewGradsStep(r.Panel, "UpDownGrady", Qt::UpArrow, r.Angle, 100);
+    r.Down = NewGradsStep(r.Panel, "UpDownGradyDown", Qt::DownArrow, r.Angle, -100);
+    r.Rotate = NamedButton(r.Panel, "RotateButton", QStringLiteral("Obrót"));
+    r.Rotate->setToolTip(RotateHint);
+    r.ToLine = NamedButton(r.Panel, "ToLineBtn", QStringLiteral("Do linii"));
+    r.ToLine->setToolTip(QStringLiteral("Wyrównanie do wskazanej linii"));
+    row->addWidget(r.Angle);
+    row->addWidget(r.Up);
+    row->addWidget(r.Down);
+    row->addWidget(r.Rotate);
+    row->addWidget(r.ToLine);
+    return r;
+}
+
+TLeaderButtons NewLeaderButtons(QDialog* Parent, QHBoxLayout* Row)
+{
+    TLeaderButtons b;
+    b.EditLeader = NamedButton(Parent, "EditOdnosnikBtn", QStringLiteral("Edycja odnośnika"));
+    b.EditLeader->hide();
+    b.DeleteLeader = NamedButton(Parent, "DelOdnosnikBtn", QStringLiteral("X Usuń odnośnik"));
+    b.DeleteLeader->hide();
+    const TOkCancel okCancel = OkCancelButtons(Parent);
+    b.Ok = okCancel.Ok;
+    b.Cancel = okCancel.Cancel;
+    Row->addWidget(b.EditLeader);
+    Row->addWidget(b.DeleteLeader);
+    Row->addStretch();
+    Row->addWidget(b.Ok);
+    Row->addWidget(b.Cancel);
+    return b;
+}
+
+void ReadHeightAndStyle(TFont& Font, const TFontBoxes& Boxes)
+{
+    int size = 0;
+    if (HeightToFontSize(Boxes.Height->currentText(), size))
+        Font.Size = size;
+    Font.Italic = Boxes.Italic->isChecked();
+    Font.Underline = Boxes.Underline->isChecked();
+}
+
+bool ChooseTextFont(TFont& Font, const TFontBoxes& Boxes, bool& SizeChanged)
+{
+    ReadHeightAndStyle(Font, Boxes);
+    const int before = Font.Size;
+    TFontDlg& fd = FontDlg();
+    fd.SetFont(Font, Boxes.Hide->isChecked());
+    bool hide = Boxes.Hide->isChecked();
+    if (!fd.ExecuteAssign(Font, hide))
+        return false;
+    Boxes.Hide->setChecked(hide);
+    Boxes.Italic->setChecked(Font.Italic);
+    Boxes.Underline->setChecked(Font.Underline);
+    // Setting the height box raises the flag by itself; only a real change
+    // of size may leave it raised.
+    const bool sizeChanged = SizeChanged;
+    Boxes.Height->setCurrentText(FontHeightText(Font.Size));
+    SizeChanged = sizeChanged || Font.Size != before;
+    return true;
+}

@@ -1,0 +1,76 @@
+#include "ui/dialogs/Wypelnienie.h"
+
+#include "ui/PrepareDialog.h"
+#include "ui/dialogs/SymbolTypesDlg.h"
+#include "ui/buttons/DialogButtons.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+std::unique_ptr<TDlgWypelnienie> g_dlgWypelnienie;
+}
+
+TDlgWypelnienie::TDlgWypelnienie(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DlgWypelnienie"));
+    setWindowTitle(QStringLiteral("Wypełnienie symbolem"));
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(new QLabel(QStringLiteral("Rozmieszczenie symboli:"), this));
+    auto* form = new QFormLayout;
+    rpoz = new QLineEdit(this);
+    rpoz->setObjectName(QStringLiteral("rpoz"));
+    rpion = new QLineEdit(this);
+    rpion->setObjectName(QStringLiteral("rpion"));
+    code = new QLineEdit(this);
+    code->setObjectName(QStringLiteral("code"));
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1->setToolTip(QStringLiteral("Wybierz kod"));
+    auto* codeRow = new QHBoxLayout;
+    codeRow->addWidget(code, 1);
+    codeRow->addWidget(SpeedButton1);
+    form->addRow(QStringLiteral("Odstęp poziomy (m):"), rpoz);
+    form->addRow(QStringLiteral("Odstęp pionowy (m):"), rpion);
+    form->addRow(QStringLiteral("Kod symbolu:"), codeRow);
+    v->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    OKBtn = okCancel.Ok;
+    CancelBtn = okCancel.Cancel;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    v->addLayout(buttons);
+
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    PrepareDialog(this);
+}
+
+void TDlgWypelnienie::SpeedButton1Click()
+{
+    const QString chosen = PickSymbolType(code->text());
+    if (!chosen.isEmpty())
+        code->setText(chosen);
+}
+
+TDlgWypelnienie& DlgWypelnienie()
+{
+    if (!g_dlgWypelnienie)
+        g_dlgWypelnienie = std::make_unique<TDlgWypelnienie>();
+    return *g_dlgWypelnienie;
+}
+
+void FreeDlgWypelnienie()
+{
+    g_dlgWypelnienie.reset();
+}

@@ -1,0 +1,266 @@
+// The layer panel of the main window: the active layer box and the colour,
+// line-style and width boxes that keep the active drawing attributes, and
+// the commands that make the layer of the selection active.
+#include "ui/panels/LayerPanel.h"
+
+#include "document/Globals.h"
+#include "document/Tlayer.h"
+#include "document/Tltlist.h"
+#include "document/objects/Tnode.h"
+#include "document/Tobjlist.h"
+#include "platform/UserPrompt.h"
+#include "ui/dialogs/LineEditDlg.h"
+#include "ui/dialogs/LineTypesDlg.h"
+#include "ui/Main.h"
+#include "ui/WindowHelpers.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+
+void TSwatchDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    painter->save();
+    if (opt.state & QStyle::State_Selected)
+        painter->fillRect(opt.rect, opt.palette.highlight());
+    else
+        painter->fillRect(opt.rect, opt.palette.base());
+    int x = opt.rect.left();
+    const QImage img = index.data(SwatchRole).value<QImage>();
+    if (!img.isNull()) {
+        painter->drawImage(QPoint(opt.rect.left() + 1, opt.rect.top() + 1), img);
+        x = opt.rect.left() + img.width() + 6;
+    }
+    painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(QRect(x, opt.rect.top(), opt.rect.right() - x, opt.rect.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
+    painter->restore();
+}
+
+QSize TSwatchDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    const QImage img = index.data(SwatchRole).value<QImage>();
+    s.setHeight(std::max(s.height(), img.height() + 2));
+    s.setWidth(s.width() + img.width() + 6);
+    return s;
+}
+
+void TLinePreviewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QImage img = index.data(SwatchRole).value<QImage>();
+    painter->save();
+    painter->fillRect(option.rect, option.palette.base());
+    if (!img.isNull())
+        painter->drawImage(option.rect.topLeft(), img, QRect(0, 0, option.rect.width(), option.rect.height()));
+    if (option.state & QStyle::State_Selected) {
+        painter->setPen(option.palette.color(QPalette::Highlight));
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+}
+
+QSize TLinePreviewDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    (void)option;
+    const QImage img = index.data(SwatchRole).value<QImage>();
+    return img.isNull() ? QSize(100, 14) : img.size();
+}
+
+QString TMainForm::ExtractLayerText(const QString& w)
+{
+    const int p = w.indexOf(QLatin1String("podw."));
+    if (p >= 1)
+        return QString(w).remove(p - 1, 10);
+    return w;
+}
+
+QString TMainForm::ActiveLayerName() const
+{
+    return ExtractLayerText(LayerCombo->currentText());
+}
+
+void TMainForm::ValidateLayers(bool CleanList)
+{
+    (void)CleanList;
+    LayerCombo->clear();
+    LayerCombo->addItem(QStringLiteral("0"));
+    LayerCombo->setCurrentIndex(0);
+    int n = 1;
+    if (MapLayers) {
+        for (const T_Layer* layer : *MapLayers) {
+            if (layer->Showed()) {
+                QString text = layer->Name;
+                if (layer->SubLayer != 0)
+                    text += QStringLiteral(" podw.") + QString::number(layer->SubLayer);
+                LayerCombo->addItem(text, QVariant());
+                LayerCombo->setItemData(n, layer->Number, LayerNumberRole);
+                ++n;
+            }
+            // A hidden active layer gives way to the shown one before it.
+            if (layer->Number == ActiveLayer)
+                LayerCombo->setCurrentIndex(n - 1);
+        }
+    }
+    LayerComboChange();
+    ModifiedPanel->setText(MapModified ? QStringLiteral("Zmodyfikowany") : QString());
+}
+
+void TMainForm::LayerComboChange()
+{
+    const int item = LayerCombo->currentIndex();
+    if (item <= 0) {
+        ActiveLayer = 0;
+        ActiveColor = 0;
+        ActiveLineCode = 0;
+        ActiveWidth = LineWidths[0];
+        ColorCb->setCurrentIndex(0);
+        LineCb->setCurrentIndex(0);
+        WidthCb->setCurrentIndex(0);
+        return;
+    }
+    const QVariant number = LayerCombo->itemData(item, LayerNumberRole);
+    const T_Layer* layer = MapLayers && number.isValid() ? MapLayers->FindNumber(number.toUInt()) : nullptr;
+    if (!layer)
+        return;
+    ActiveLayer = layer->Number;
+    ActiveColor = layer->Color;
+    ColorCb->setCurrentIndex(PaletteCount - 1);
+    for (int i = 0; i < PaletteCount && i < ColorCb->count(); ++i) {
+        if (PaletteColors[std::size_t(i)] == ActiveColor) {
+            ColorCb->setCurrentIndex(i);
+            break;
+        }
+    }
+    ActiveLineCode = layer->LineCode;
+    for (int i = 0; i < LineCb->count(); ++i) {
+        bool ok = false;
+        if (LineCb->itemText(i).toInt(&ok) == ActiveLineCode && ok)
+            LineCb->setCurrentIndex(i);
+    }
+    ActiveWidth = layer->Width;
+    for (int i = 0; i < LineWidthCount && i < WidthCb->count(); ++i) {
+        if (LineWidths[std::size_t(i)] == ActiveWidth) {
+            WidthCb->setCurrentIndex(i);
+            break;
+        }
+    }
+}
+
+void TMainForm::ColorCbChange(QComboBox* Sender)
+{
+    QComboBox* box = Sender ? Sender : ColorCb;
+    const int item = box->currentIndex();
+    if (item < 0)
+        return;
+    if (item == box->count() - 1) {
+        const QColor c = QColorDialog::getColor(ToQColor(ActiveColor), this);
+        if (c.isValid()) {
+            ActiveColor = FromQColor(c);
+            // The box keeps the colour chosen for its free entry.
+            box->setProperty("Tag", QVariant::fromValue<uint>(ActiveColor));
+        }
+    } else if (item < PaletteCount) {
+        ActiveColor = PaletteColors[std::size_t(item)];
+    }
+}
+
+void TMainForm::LineCbChange()
+{
+    ActiveLineCode = LineCb->currentText().toInt();
+}
+
+void TMainForm::PickCodeBtnClick()
+{
+    const int index = LineTypesDlg().Execute(LineCb->currentIndex());
+    if (index < 0 || index >= LineCb->count())
+        return;
+    LineCb->setCurrentIndex(index);
+    ActiveLineCode = LineCb->currentText().toInt();
+}
+
+void TMainForm::WidthCbChange()
+{
+    const int item = WidthCb->currentIndex();
+    if (item >= 0 && item < LineWidthCount)
+        ActiveWidth = LineWidths[std::size_t(item)];
+}
+
+namespace {
+
+// The layer of the first selected object, nullptr when nothing is selected
+// or its layer does not exist.
+T_Layer* SelectionLayer()
+{
+    if (!MapObjects)
+        return nullptr;
+    for (T_Node* node : *MapObjects) {
+        if (node->Selected)
+            return LayerByNumber(node->LayerNumber);
+    }
+    return nullptr;
+}
+
+// Selects the first layer item of that base name; false when none shows it.
+bool SelectLayerItem(QComboBox* combo, const QString& name)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (TMainForm::ExtractLayerText(combo->itemText(i)) == name) {
+            combo->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void TMainForm::InfoBtnClick()
+{
+    const T_Layer* layer = SelectionLayer();
+    if (!layer)
+        return;
+    if (!ConfirmYesNo(QStringLiteral("Wybrany element leży na warstwie: ") + layer->Name + QLatin1Char('\n')
+                      + QStringLiteral("włączyć ją ?")))
+        return;
+    if (SelectLayerItem(LayerCombo, layer->Name))
+        LayerComboChange();
+    else
+        ShowError(QStringLiteral("Ta warstwa jest ukryta"));
+}
+
+void TMainForm::UstawPopupMnClick()
+{
+    const T_Layer* layer = SelectionLayer();
+    if (layer && SelectLayerItem(LayerCombo, layer->Name))
+        LayerComboChange();
+}
+
+void FillLineCombo(QComboBox* Box, bool SelectFirst)
+{
+    Box->clear();
+    if (!qobject_cast<TLinePreviewDelegate*>(Box->itemDelegate()))
+        Box->setItemDelegate(new TLinePreviewDelegate(Box));
+    if (!LineTypes)
+        return;
+    int i = 0;
+    for (const T_Line_Type* type : *LineTypes) {
+        Box->addItem(QString::number(type->Code));
+        if (i < LineTypeBitmaps.size())
+            Box->setItemData(i, LineTypeBitmaps.at(i), SwatchRole);
+        ++i;
+    }
+    Box->setCurrentIndex(SelectFirst ? 0 : -1);
+}
+
+void TMainForm::ValidateLines()
+{
+    if (LineTypes)
+        LineTypes->FillBitmaps();
+    FillLineCombo(LineCb, true);
+    if (QComboBox* box = LineEditDlgLineBox())
+        FillLineCombo(box, false);
+}

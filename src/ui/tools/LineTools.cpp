@@ -1,0 +1,23 @@
+#include "ui/tools/LineTools.h"
+
+#include "ui/tools/ArcTool.h"
+#include "ui/dialogs/LineEditDlg.h"
+#include "ui/tools/LineTool.h"
+#include "ui/dialogs/LpopDlg.h"
+#include "ui/tools/VertexEdit.h"
+
+void InstallLineTools(TMainForm& Form)
+{
+    InstallLineTool(Form);
+    InstallVertexEditTool();
+    InstallArcTool();
+}
+
+void FreeLineTools()
+{
+    ResetLineTool();
+    ResetVertexEditTool();
+    ResetArcTool();
+    FreeLpopDlg();
+    FreeLineEditDlg();
+}
