@@ -258,7 +258,7 @@ TEST(TvdTool, DumpAppliesTheRulesOfOpen)
     QProcess p;
     p.start(ToolPath(), {QStringLiteral("dump"), records});
     ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Nie udało się odczytać 4 obiektów mapy.")));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Mapa jest uszkodzona: nie udało się odczytać 4 obiektów.")));
     // Options it does not know.
     RunCommand(ToolPath(), {QStringLiteral("dump"), records, QStringLiteral("--all")}, QByteArray(), &code);
     EXPECT_EQ(code, 2);
