@@ -28,6 +28,9 @@ session() {
         for box in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
             [ "$box" = "$wid" ] && continue
             [ -n "$(xdotool getwindowname "$box" 2>/dev/null)" ] || continue
+            # Never the dialog itself, opened since the search: Return
+            # presses its OK.
+            [ "$(xdotool getwindowname "$box" 2>/dev/null)" = "Informacja o linii" ] && continue
             rw_say "answering \"$(xdotool getwindowname "$box")\" with Enter"
             xdotool windowfocus "$box" 2>/dev/null || true
             xdotool key --clearmodifiers Return 2>/dev/null || true

@@ -110,7 +110,15 @@ session() {
     for i in $(seq 1 300); do
         dlg=$(xdotool search --onlyvisible --name "^Informacja o linii\$" 2>/dev/null | head -n 1 || true)
         [ -n "$dlg" ] && break
-        rw_answer_boxes Return "$wid" || true
+        # The warnings are answered with Return, but never the dialog
+        # itself, which may have opened since the search: Return presses
+        # its OK.
+        for box in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
+            [ "$box" = "$wid" ] && continue
+            [ "$(xdotool getwindowname "$box" 2>/dev/null)" = "Informacja o linii" ] && continue
+            xdotool windowfocus "$box" 2>/dev/null || continue
+            xdotool key --clearmodifiers Return 2>/dev/null || true
+        done
         sleep 0.2
     done
     if opened "Informacja o linii" info; then
