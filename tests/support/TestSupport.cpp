@@ -3,7 +3,6 @@
 #include "document/Globals.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -11,7 +10,6 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QThread>
 
 TempHome::TempHome()
 {
@@ -52,18 +50,6 @@ void SetUserConfigFolder(const QString& Folder)
     qputenv("XDG_CONFIG_HOME", Folder.toLocal8Bit());
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, Folder);
-}
-
-bool WaitUntil(const std::function<bool()>& Done, int CapMs)
-{
-    QDeadlineTimer cap(CapMs);
-    while (!Done()) {
-        if (cap.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 void TempHome::CopyShippedData() const

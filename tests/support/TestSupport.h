@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QTemporaryDir>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -85,12 +84,6 @@ QByteArray RunCommand(const QString& program, const QStringList& args,
 // True when the program is on PATH (oracle tests skip without it);
 // "python3" asks for OraclePython().
 bool HaveProgram(const QString& program);
-
-// Runs the event loop until Done() holds or the cap has passed; true when
-// Done. For work the program defers (an open from a timer, a queued macro
-// run): one pass of the loop is not enough on a fast machine or a slow
-// one. The cap is generous for the sanitized build.
-bool WaitUntil(const std::function<bool()>& Done, int CapMs = 30000);
 
 QString SourcePath(const QString& rel); // path inside the source tree
 QString BinaryPath(const QString& rel); // path inside the build tree

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QTest>
 #include <memory>
 
 class MainFormTest : public GlobalStateTest {
@@ -48,7 +49,7 @@ protected:
         QApplication::processEvents();
         // The open runs from a timer once the window is on the screen, a
         // moment after the show; how long that takes depends on the machine.
-        if (!WaitUntil([this] { return !form->CommandLineOpenPending(); }))
+        if (!QTest::qWaitFor([this] { return !form->CommandLineOpenPending(); }, 30000))
             ADD_FAILURE() << "the map named on the command line was never opened";
         return *form;
     }
