@@ -60,6 +60,13 @@ double SymbolAngleOfGrads(double Grads)
 
 struct TTangoTooLong {};
 
+// A line holding control bytes: what damage (a zeroed block's NULs) leaves.
+// The DOS end-of-file byte alone on the last line is no damage.
+bool Damaged(std::string_view Line)
+{
+    return HasControlBytes(Line) && Line.find_first_not_of('\x1A') != std::string_view::npos;
+}
+
 class TTangoImport {
 public:
     explicit TTangoImport(TTextFile& F) : lines_(F) { font_ = Cfg.SymbolNumberFont; }
@@ -126,8 +133,14 @@ private:
     void PushBack() { lines_.PushBack(); }
     const std::string& Line() const { return lines_.Line(); }
 
+    // A damaged line outside an object's points is passed over and counted:
+    // it may be what is left of records a zeroed block took.
     void Handle()
     {
+        if (Damaged(Line())) {
+            PassOverLine();
+            return;
+        }
         if (Line().size() < 5 || Line()[0] == ';')
             return;
         const std::string_view letter = TangoRecordLetter(Line());
@@ -161,10 +174,14 @@ private:
         const int fileId = NearestInt(ParseReal(f.Next()));
         const double grads = ParseReal(f.Next());
         double w = ParseReal(f.Next());
+        wild_ = false;
         if (kind == tkSymbol) {
             QString number;
             double x = 0, y = 0, h = 0;
-            if (!ReadTangoPoint(number, x, y, h))
+            const bool read = ReadTangoPoint(number, x, y, h);
+            if (wild_)
+                PassOverRecord();
+            if (!read || wild_)
                 return;
             layer_ = Layer(code);
             auto* symbol =
@@ -196,6 +213,10 @@ private:
             }
             if (pointCut_)
                 return;
+            if (wild_) {
+                PassOverRecord();
+                return;
+            }
             line->SetExtends();
             current_ = line.get();
             MapObjects->Add(line.release());
@@ -214,6 +235,8 @@ private:
                     PushBack();
                     return;
                 }
+                if (Damaged(Line()))
+                    PassOverLine();
             }
             // The last line read is handled as the next one.
             if (any && !cut_)
@@ -227,8 +250,19 @@ private:
         return n < 0 ? 0u : unsigned(n);
     }
 
+    // The object being read is passed over, counted once; the attribute
+    // records after it are no other object's.
+    void PassOverRecord()
+    {
+        PassOverLine();
+        current_ = nullptr;
+    }
+
     // Reads up to the next "B" record; false at the end of the file or at an
-    // "A", "C" or "D" record, which is then handled next.
+    // "A", "C" or "D" record, which is then handled next (a damaged one
+    // too: its damage began after the points read). A damaged line among
+    // the points, or a point record of wild numbers, sets wild_: the object
+    // is not whole.
     bool ReadTangoPoint(QString& Number, double& X, double& Y, double& H)
     {
         for (;;) {
@@ -238,19 +272,24 @@ private:
                 PushBack();
                 return false;
             }
+            if (Damaged(Line())) {
+                wild_ = true;
+                continue;
+            }
             if (TangoRecordLetter(Line()) != "B")
                 continue;
             TCommaFields f(Line());
             f.Next();
             const std::string_view number = f.Next();
-            const std::string_view xs = f.Next(), ys = f.Next();
+            const std::string_view xs = f.Next(), ys = f.Next(), hs = f.Next();
             X = ParseReal(xs);
             Y = ParseReal(ys);
-            H = ParseReal(f.Next());
+            H = ParseReal(hs);
             // The export's mark of a symbol without a number is no number.
             Number = number == TangoNoNumber ? QString() : DecodeField(number);
-            if (WildPoint(X, Y) || NonFiniteNumber(xs) || NonFiniteNumber(ys) || HasControlCharacters(Number)) {
-                PassOverLine();
+            if (WildPoint(X, Y) || WildNumber(xs) || WildNumber(ys) || WildNumber(hs)
+                || HasControlCharacters(Number)) {
+                wild_ = true;
                 continue;
             }
             int id = 0;
@@ -319,8 +358,9 @@ private:
         }
         TCommaFields f(rest);
         f.Next(); // what stands between the quote and the first comma
-        const double x = ParseReal(f.Next());
-        const double y = ParseReal(f.Next());
+        const std::string_view xs = f.Next(), ys = f.Next();
+        const double x = ParseReal(xs);
+        const double y = ParseReal(ys);
         // The export writes a text's angle in grads as it is: degrees back.
         const double angle = ParseReal(f.Next()) / TangoGradsPerRadian * TangoDegreesPerRadian;
         const int digit = NearestInt(ParseReal(f.Next()));
@@ -328,8 +368,9 @@ private:
         int horiz = 0, vert = 0;
         TangoJustOfDigit(digit, horiz, vert);
         const QString value = DecodeField(text);
-        if (WildPoint(x, y) || HasControlCharacters(value)) {
+        if (Damaged(l) || WildPoint(x, y) || WildNumber(xs) || WildNumber(ys) || HasControlCharacters(value)) {
             PassOverLine();
+            current_ = nullptr;
             return;
         }
         font_.Italic = true;
@@ -354,6 +395,7 @@ private:
     TExchangeLines lines_;
     bool cut_ = false;
     bool pointCut_ = false;
+    bool wild_ = false; // the object being read is not whole
     long counter_ = 0;
     unsigned layer_ = 0;
     T_Node* current_ = nullptr;
