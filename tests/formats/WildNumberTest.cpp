@@ -32,6 +32,25 @@ QByteArray B(const char (&S)[N])
     return QByteArray(S, qsizetype(N - 1));
 }
 
+// Bytes with the stretch from the end of From's first occurrence to the
+// end of To's zeroed: what a block of zeros leaves across the records
+// between.
+QByteArray Zeroed(QByteArray Bytes, const char* From, const char* To)
+{
+    const qsizetype from = Bytes.indexOf(From) + qsizetype(std::strlen(From));
+    const qsizetype to = Bytes.indexOf(To) + qsizetype(std::strlen(To));
+    std::memset(Bytes.data() + from, 0, std::size_t(to - from));
+    return Bytes;
+}
+
+// A SWDE point record of N, all of them of one length.
+QByteArray SwdePoint(int N)
+{
+    const QByteArray n = QByteArray::number(N);
+    return "RP,,G5PZG," + n + "," + n + ",11;\r\nP,G,55000" + n + "0.000,75000" + n + "0.000,1.000;\r\nD,G5NRP,D," + n
+        + ";\r\nX;\r\n";
+}
+
 // One P89 record: a number of up to ten bytes, X, Y and the height.
 QByteArray P89Record(const QByteArray& Number, double X, double Y, double H)
 {
@@ -142,12 +161,13 @@ TEST_F(WildNumberPassedOver, OneRecordEachCountedInSmallFiles)
              + "RL,,G5BUD,7,7,11;\r\nGL;\r\nP,P,,1;\r\nP,K,r2;\r\nGX;\r\nX;\r\n"
              + "RL,,G5BUD,8,8,11;\r\nGL;\r\nP,P,,1;\r\nP,K,brak;\r\nGX;\r\nX;\r\n" + SwdeTail,
          1, 1, 0, 0, 2},
-        // A zeroed stretch that took the end of point 2, point 3 and the
-        // start of point 4: the line it left is counted, the rest read.
+        // Zeros from point 2's coordinates to point 4's, two records long:
+        // the line they left is counted, and the two records of the
+        // smallest length they may have held besides.
         {"wyzerowany.swd", &Swde,
-         SwdeHead + point1 + "RP,,G5PZG,2,2,11;\r\nP,G,5500010.000,75" + QByteArray(90, '\0')
-             + "0.000,;\r\nD,G5NRP,D,4;\r\nX;\r\n" + point9 + SwdeTail,
-         2, 0, 0, 0, 1},
+         Zeroed(SwdeHead + SwdePoint(1) + SwdePoint(2) + SwdePoint(3) + SwdePoint(4) + SwdePoint(9) + SwdeTail,
+                "P,G,550002", "P,G,550004"),
+         2, 0, 0, 0, 3},
         {"nul-w-symbolu.tng", &Tango,
          TangoHead + tangoSymbol + B("A,S,1,,0,\r\nB,2,55000\0" "00,7500000,0\r\n")
              + "A,S,1,,0,\r\nB,3,5500000,7500000,nan\r\n" + tangoLine,
@@ -160,9 +180,13 @@ TEST_F(WildNumberPassedOver, OneRecordEachCountedInSmallFiles)
          TangoHead + tangoSymbol + "A,TXT,4,,0.00000,\r\nB,,5500000,7500000,,1\r\n"
              + "D,1,\"zly\",nan,7500000.000,0.00000,7,2.00,,,1\r\n" + tangoLine,
          0, 1, 1, 0, 1},
+        // Zeros from symbol 2's point to symbol 3's: two symbols lost, two
+        // counted.
         {"wyzerowany.tng", &Tango,
-         TangoHead + tangoSymbol + "A,S,1,,0,\r\nB,2,5500" + QByteArray(60, '\0') + "0010,,1\r\n" + tangoLine,
-         0, 1, 1, 0, 1},
+         Zeroed(TangoHead + tangoSymbol + "A,S,1,,0,\r\nB,2,5500000,7500000,0\r\nA,S,1,,0,\r\nB,3,5500000,7500000,0\r\n"
+                    + tangoLine,
+                "B,2,55", "B,3,55"),
+         0, 1, 1, 0, 2},
         {"wysokosci.p89", &P89,
          P89Record("1", 5500000, 7500000, 1) + P89Record("2", 5500010, 7500010, 1e15)
              + P89Record("3", 5500020, 7500020, -1e16) + P89Record("4", 5500030, 7500030, 200000),
@@ -190,8 +214,9 @@ TEST_F(WildNumberPassedOver, OneRecordEachCountedInSmallFiles)
 
 // The sample map's SWDE and TANGO exports with 512 bytes zeroed at nine
 // places: every object that comes back is one of the whole file's, as it
-// was; whatever is lost is said; and (SWDE, by python) every object of a
-// record the zeroed bytes did not touch comes back.
+// was; whatever is lost is said, never with fewer than were lost; and
+// (SWDE, by python) every object of a record the zeroed bytes did not touch
+// comes back.
 TEST_F(WildNumberPassedOver, ZeroedBlockOfTheSampleIsSaid)
 {
     const QString swde = home->File(QStringLiteral("whole.swd"));
@@ -243,6 +268,10 @@ TEST_F(WildNumberPassedOver, ZeroedBlockOfTheSampleIsSaid)
             EXPECT_TRUE(r.messages[0].startsWith(
                 QStringLiteral("Pominięto linie z błędnymi liczbami lub znakami sterującymi w pliku %1")
                     .arg(QDir::toNativeSeparators(home->File(QLatin1String(f.name))))))
+                << r.messages[0].toStdString();
+            // Never fewer said than lost.
+            const QString said = r.messages[0].mid(r.messages[0].indexOf(QLatin1String(f.name)) + int(std::strlen(f.name)) + 2);
+            EXPECT_GE(said.section(QLatin1Char(' '), 0, 0).toInt(), all.objects.size() - r.objects.size())
                 << r.messages[0].toStdString();
             lossesSaid += r.objects.size() < all.objects.size();
             if (python && QLatin1String(f.name).endsWith(QLatin1String(".swd"))) {

@@ -11,6 +11,7 @@
 #include "document/Tundo.h"
 #include "document/Utils.h"
 #include "formats/core/DecodeField.h"
+#include "formats/core/ZeroRun.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
@@ -391,17 +392,33 @@ void TSwdeReader::FindDamage(std::string_view Line)
         EndRecord();
         recordStart_ = lineNo_;
     }
+    // The line end as LF alone: the smallest record may come out smaller,
+    // never larger, than it is.
+    recordBytes_ += Line.size() + 1;
     if (HasControlBytes(Line)) {
-        if (start || (recordStart_ > 0 && !StrippedStartsWith(Line, "D,")))
+        const std::size_t zeros = LongestZeroRun(Line);
+        if (start || (recordStart_ > 0 && !StrippedStartsWith(Line, "D,"))) {
             recordDamaged_ = true;
-        else if (recordStart_ > 0)
-            damagedDescriptions_.push_back(lineNo_);
-        else
-            damagedLines_.push_back(lineNo_);
+            recordZeros_ = std::max(recordZeros_, zeros);
+        } else if (recordStart_ > 0) {
+            damagedDescriptions_.push_back({lineNo_, zeros});
+        } else {
+            damage_.push_back({lineNo_, zeros});
+        }
     }
     if (StrippedStartsWith(Line, "XC,") || StrippedStartsWith(Line, "X;") || StrippedStartsWith(Line, "SX;")
         || sawClosing_)
         EndRecord();
+}
+
+long TSwdeReader::DamageCount(long UpTo) const
+{
+    long count = 0;
+    for (const TDamage& d : damage_) {
+        if (UpTo == 0 || d.line < UpTo)
+            count += 1 + RecordsInZeroRun(d.zeros, smallestRecord_);
+    }
+    return count;
 }
 
 void TSwdeReader::EndScan()
@@ -415,13 +432,18 @@ void TSwdeReader::EndRecord()
 {
     if (recordStart_ > 0 && recordDamaged_) {
         damagedRecords_.push_back(recordStart_);
-        damagedLines_.push_back(recordStart_);
+        damage_.push_back({recordStart_, recordZeros_});
     } else {
-        damagedLines_.insert(damagedLines_.end(), damagedDescriptions_.begin(), damagedDescriptions_.end());
+        damage_.insert(damage_.end(), damagedDescriptions_.begin(), damagedDescriptions_.end());
+        if (recordStart_ > 0 && damagedDescriptions_.empty()
+            && (smallestRecord_ == 0 || recordBytes_ < smallestRecord_))
+            smallestRecord_ = recordBytes_;
     }
     damagedDescriptions_.clear();
     recordStart_ = 0;
     recordDamaged_ = false;
+    recordBytes_ = 0;
+    recordZeros_ = 0;
 }
 
 void TSwdeReader::MarkRecordDamaged()
@@ -608,10 +630,8 @@ bool ImportSwde(const QString& FileName)
                              : QStringLiteral("urywa się w linii %1 bez rekordu końcowego SWDEX").arg(lines));
     }
     // What the cut took is said as such.
-    for (const long line : reader.DamagedLines()) {
-        if (wholeUpTo == 0 || line < wholeUpTo)
-            PassOverLine();
-    }
+    for (long n = reader.DamageCount(wholeUpTo); n > 0; --n)
+        PassOverLine();
     for (TReadPoint& p : points) {
         if ((wholeUpTo == 0 || p.recordLine < wholeUpTo) && !reader.RecordDamaged(p.recordLine))
             MapObjects->Add(p.point.release());

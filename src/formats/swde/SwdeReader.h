@@ -74,9 +74,11 @@ public:
     // Ends the first reading's search for damage (Rewind does too).
     void EndScan();
     void MarkRecordDamaged();
-    // The lines where damage was found (a damaged record's first line
-    // once), in file order: each is one line passed over.
-    const std::vector<long>& DamagedLines() const { return damagedLines_; }
+    // The lines passed over for the damage found before line UpTo (0: in
+    // the whole file): a damaged record once, a damaged line outside the
+    // records or in a description once, and for a zeroed run of bytes as
+    // many more as the smallest whole record of the file fits in it.
+    long DamageCount(long UpTo) const;
 
     // Reads lines up to the next point line and delivers its point: its
     // coordinates, the point of the index it refers to ("P" by id, "K" by
@@ -129,10 +131,16 @@ private:
     // descriptions of it that are, and what was found so far.
     void FindDamage(std::string_view Line);
     void EndRecord();
+    struct TDamage {
+        long line;         // the line, or the damaged record's first
+        std::size_t zeros; // its longest run of NUL bytes
+    };
     bool scanning_ = true;
     long recordStart_ = 0;
     bool recordDamaged_ = false;
-    std::vector<long> damagedDescriptions_, damagedRecords_, damagedLines_;
+    std::size_t recordBytes_ = 0, recordZeros_ = 0, smallestRecord_ = 0;
+    std::vector<TDamage> damagedDescriptions_, damage_;
+    std::vector<long> damagedRecords_;
     std::unordered_set<std::string> lostIds_, lostIdrs_;
     bool lostReference_ = false;
     // The first point of the ring being read: a "GL;" starts a ring and its

@@ -18,6 +18,7 @@
 #include "formats/attributes/Attributes.h"
 #include "formats/core/DecodeField.h"
 #include "formats/core/NearestInt.h"
+#include "formats/core/ZeroRun.h"
 #include "formats/tango/TangoModel.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/UserPrompt.h"
@@ -106,6 +107,7 @@ public:
             for (T_Node* n : *MapObjects)
                 if (n)
                     usedIds_.insert(n->NodeID);
+        measuring_ = true;
         while (NextLine()) {
             if (++counter_ > TangoLineLimit) {
                 Prompt().Message(QStringLiteral("Błąd w linii: ") + DecodeField(Line()), UserPrompt::Kind::Error);
@@ -113,6 +115,12 @@ public:
             }
             Handle();
         }
+        // A zeroed run is counted once where its line was passed over; the
+        // objects it may have held besides, by the smallest whole one.
+        EndObjectSpan();
+        for (const std::size_t zeros : zeroRuns_)
+            for (long n = RecordsInZeroRun(zeros, smallestObject_); n > 0; --n)
+                PassOverLine();
     }
 
 private:
@@ -121,8 +129,11 @@ private:
     // object a cut point record ("B") belongs to is not made.
     bool NextLine()
     {
+        const bool fresh = !lines_.PushedBack();
         if (!lines_.NextLine())
             return false;
+        if (fresh && measuring_)
+            Measure(Line());
         if (!lines_.Cut())
             return true;
         ImportEndedEarly(BrokenOffAt(lines_.Number()));
@@ -132,6 +143,30 @@ private:
     }
     void PushBack() { lines_.PushBack(); }
     const std::string& Line() const { return lines_.Line(); }
+
+    // The bytes of each object's lines, from its "A" record to the next
+    // one (the line ends as LF alone: smaller, never larger, than they
+    // are), and the zeroed runs of the damaged lines.
+    void Measure(std::string_view L)
+    {
+        const bool damaged = Damaged(L);
+        if (L.size() >= 5 && L[0] == 'A' && !damaged) {
+            EndObjectSpan();
+            spanOpen_ = true;
+        }
+        spanBytes_ += L.size() + 1;
+        if (damaged) {
+            spanDamaged_ = true;
+            zeroRuns_.push_back(LongestZeroRun(L));
+        }
+    }
+    void EndObjectSpan()
+    {
+        if (spanOpen_ && !spanDamaged_ && (smallestObject_ == 0 || spanBytes_ < smallestObject_))
+            smallestObject_ = spanBytes_;
+        spanOpen_ = spanDamaged_ = false;
+        spanBytes_ = 0;
+    }
 
     // A damaged line outside an object's points is passed over and counted:
     // it may be what is left of records a zeroed block took.
@@ -396,6 +431,9 @@ private:
     bool cut_ = false;
     bool pointCut_ = false;
     bool wild_ = false; // the object being read is not whole
+    bool measuring_ = false, spanOpen_ = false, spanDamaged_ = false;
+    std::size_t spanBytes_ = 0, smallestObject_ = 0;
+    std::vector<std::size_t> zeroRuns_;
     long counter_ = 0;
     unsigned layer_ = 0;
     T_Node* current_ = nullptr;
