@@ -242,6 +242,11 @@ bool HasControlCharacters(const QString& Text)
     return std::any_of(Text.cbegin(), Text.cend(), IsControlCharacter);
 }
 
+bool HasControlBytes(std::string_view Bytes)
+{
+    return std::any_of(Bytes.begin(), Bytes.end(), IsControlByte);
+}
+
 bool HasC0ControlCharacters(const QString& Text)
 {
     return std::any_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.unicode() < 0x20 || C.unicode() == 0x7F; });

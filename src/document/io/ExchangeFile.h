@@ -138,6 +138,22 @@ inline bool IsControlCharacter(QChar C)
 }
 // True when Text holds a control character.
 bool HasControlCharacters(const QString& Text);
+// The same of a line's bytes as read, the TAB that separates fields aside:
+// a C0 byte or DEL, what damage (a zeroed block's NULs) leaves in a text
+// file.
+inline bool IsControlByte(char C)
+{
+    const auto u = static_cast<unsigned char>(C);
+    return (u < 0x20 && u != '\t') || u == 0x7F;
+}
+bool HasControlBytes(std::string_view Bytes);
+// A number field that no number was written as: it holds control bytes, or
+// it is written as a number that is not finite (NonFiniteNumber). Where a
+// reader would take it for 0, its record is passed over and counted.
+inline bool WildNumber(std::string_view Field)
+{
+    return HasControlBytes(Field) || NonFiniteNumber(Field);
+}
 // True when Text holds a C0 control character or DEL: what damage leaves in
 // a drawing's text (DXF, DGN). The C1 range does not count there: it comes
 // of letters of another code page (a DOS one, UTF-8 in an old drawing),
