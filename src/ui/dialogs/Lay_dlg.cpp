@@ -296,6 +296,7 @@ unsigned TLayerDlg::LargestNumber() const
 
 void TLayerDlg::FormShow()
 {
+    screenShowsCopies_ = false;
     LayerListLb->clear();
     copies_.clear();
     if (DefaultLayer)
@@ -329,6 +330,11 @@ void TLayerDlg::FormClose()
     LayerListLb->clear();
     filling_ = false;
     copies_.clear();
+    if (screenShowsCopies_) {
+        screenShowsCopies_ = false;
+        if (MainForm)
+            MainForm->ValidateObjects();
+    }
 }
 
 void TLayerDlg::StorePlacement()
@@ -381,6 +387,7 @@ void TLayerDlg::OKBtnClick(bool FromOK)
     if (MapObjects)
         for (T_Node* node : *MapObjects)
             node->Selected = false;
+    screenShowsCopies_ = false;
     if (MainForm) {
         MainForm->ValidateLayers(true);
         MainForm->SthSelected(false);
@@ -885,6 +892,7 @@ void TLayerDlg::LayerListLbClickCheck(int Row)
     for (T_Node* node : *MapObjects)
         if (node->LayerNumber == nr)
             DrawOnScreen(*node, !on);
+    screenShowsCopies_ = true;
     if (MainForm && MainForm->Paper)
         MainForm->Paper->update();
 }

@@ -129,6 +129,9 @@ private:
     bool filling_ = false;
     QString pattern_ = QStringLiteral("*");
     QString findText_;
+    // A click on a check mark shows or hides the layer's objects on the map
+    // at once; a close without applying draws the map again as it is.
+    bool screenShowsCopies_ = false;
 };
 
 TLayerDlg& LayerDlg();

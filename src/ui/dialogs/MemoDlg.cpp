@@ -200,6 +200,12 @@ TMemoDlg::TMemoDlg(QWidget* parent) : QDialog(parent)
         connect(e, &QLineEdit::textChanged, this, [this] { TextChanged = true; });
     connect(MemoMe, &QPlainTextEdit::textChanged, this, [this] { TextChanged = true; });
     connect(HeightCB, &QComboBox::currentTextChanged, this, [this] { FontSizeChanged = true; });
+    // An editable combo keeps Enter for itself; here Enter means OK as in
+    // the other fields.
+    connect(HeightCB->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (OKBtn->isDefault())
+            OKBtn->click();
+    });
     for (QCheckBox* b : {ItalicTextCB, UnderlineCB})
         connect(b, &QCheckBox::clicked, this, [this] { FontStyleChanged = true; });
     connect(HideMemoCB, &QCheckBox::toggled, this, [this] { BkChanged = true; });

@@ -106,7 +106,15 @@ TMapCoords::TMapCoords(QWidget* parent) : QDialog(parent)
 void TMapCoords::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    shownWithBorder_ = ShowBorder->isChecked();
     FormActivate();
+}
+
+void TMapCoords::reject()
+{
+    ShowBorder->setChecked(shownWithBorder_);
+    FormActivate();
+    QDialog::reject();
 }
 
 void TMapCoords::FormActivate()

@@ -40,8 +40,16 @@ public:
     // ticked or a corner is no number.
     bool Border(double& LDX, double& LDY, double& RUX, double& RUY) const;
 
+    // Escape and Cancel also give back the box and the corners the dialog
+    // was shown with, so that the next drawing of the map draws no border
+    // the user cancelled.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    bool shownWithBorder_ = false;
 };
 
 // The dialog, created on first use; nullptr before that (no border drawn).
