@@ -15,6 +15,7 @@
 #include "document/Tundo.h"
 #include "document/Utils.h"
 #include "formats/attributes/Attributes.h"
+#include "formats/core/AppendFixed.h"
 #include "formats/core/DecodeField.h"
 #include "formats/core/NearestInt.h"
 #include "formats/geomap/GeoMapModel.h"
