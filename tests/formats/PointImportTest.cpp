@@ -160,18 +160,20 @@ TEST_F(PointImport, P89RecordsFromPython)
         UndoList->Undo();
         EXPECT_EQ(MapObjects->Count(), 0);
     }
-    // A length beyond 10 reads ten characters; X or Y not finite makes no
-    // point and is told once with the count.
+    // A length beyond 10 reads ten characters; X, Y or the height not
+    // finite, or a height of 1e15 or more, makes no point and is told once
+    // with the count; a large height below that is the format's "none".
     MapObjects->RemoveList();
     const QString odd = P89(QStringLiteral("('ĄBCDEFGHIJ',200,1.0,2.0,3.0),('n',1,float('nan'),1.0,1.0),"
-                                           "('i',1,1.0,float('inf'),1.0),('h',1,1.0,1.0,float('nan'))"));
-    prompt.ExpectMessage(QStringLiteral(": 2"));
+                                           "('i',1,1.0,float('inf'),1.0),('h',1,1.0,1.0,float('nan')),"
+                                           "('e',1,1.0,1.0,1e15),('m',1,1.0,1.0,-1e15),('g',1,1.0,1.0,9.9e14)"));
+    prompt.ExpectMessage(QStringLiteral(": 5"));
     ScopedPrompt scope(prompt);
     EXPECT_EQ(ImportP89Points(odd), 2);
     const auto points = Objects<T_Free_Point>();
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0]->Number, QStringLiteral("ĄBCDEFGHIJ"));
-    EXPECT_EQ(points[1]->Number, QStringLiteral("h"));
+    EXPECT_EQ(points[1]->Number, QStringLiteral("g"));
     EXPECT_DOUBLE_EQ(points[1]->Height, 0);
 }
 

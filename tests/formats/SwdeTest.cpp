@@ -355,6 +355,64 @@ TEST_F(Swde, SwdeClosingOnce)
     }
 }
 
+// A record ends at an end record ("X;", "GX;": a code without fields) and
+// descriptions at "XC,", never at a value that holds them: a point
+// numbered 201X, descriptions ending in "X;" or holding "XC," or "K,-;"
+// are read, and what follows them in the record too.
+TEST_F(Swde, SwdeValueEndingInX)
+{
+    const struct {
+        const char* name;
+        QStringList records;
+        QStringList points;   // numbers of the free points
+        int lines;            // lines made
+        QStringList texts;    // their texts in the map's order
+    } cases[] = {
+        {"a point numbered 201X",
+         {"RP,,G5PZG,a1,r1,11;", "P,G,100.000,200.000,5.000;", "D,G5NRP,D,201X;", "X;",
+          "RP,,G5PZG,a2,r2,11;", "P,G,110.000,200.000,;", "D,G5NRP,D,7;", "X;"},
+         {"201X", "7"}, 0, {}},
+        {"point numbers that end in GX; and SX;",
+         {"RP,,G5PZG,a1,r1,11;", "P,G,100.000,200.000,5.000;", "D,G5NRP,D,12GX;", "X;",
+          "RP,,G5PZG,a2,r2,11;", "P,G,110.000,200.000,;", "D, G5NRP, D, 1.SX;", "X;"},
+         {"12GX", "SX"}, 0, {}},
+        {"descriptions ending in X; and holding XC, and K,-;",
+         {"RL,,G5DZE,5,5,11;", "GL;", "P,G,0,0,;", "P,G,2,4,;", "GX;", "D,G5IDK,D,ab.12X;", "D,G5OZU,D,aXC,b;",
+          "D,G5IDT,D,x.K,-;", "D,G5OFU,D,F4;", "X;"},
+         {}, 1, {"12X aXC", "K F4"}},
+        {"the end records themselves, with blanks",
+         {"RL,,G5DZE,5,5,11;", "GL;", "P,G,0,0,;", "P,G,2,4,;", " G X ; ", "D,G5IDK,D,7;", "XC,1,2;",
+          "D,G5IDT,D,8;", " X;"},
+         {}, 1, {"7 "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapObjects->RemoveList();
+        Import(File(QStringList{Header} + c.records));
+        QStringList numbers;
+        for (const T_Free_Point* p : ObjectsOf<T_Free_Point>())
+            numbers << p->Number;
+        EXPECT_EQ(numbers, c.points);
+        EXPECT_EQ(int(ObjectsOf<T_Line>().size()), c.lines);
+        QStringList texts;
+        for (const T_Text* t : ObjectsOf<T_Text>())
+            texts << t->Text;
+        EXPECT_EQ(texts, c.texts);
+    }
+    // What the export writes of such a number reads back.
+    MapObjects->RemoveList();
+    MapObjects->Add(new T_Free_Point(QStringLiteral("201X"), 5000, 3000, 1, QString(), 0, clBlack));
+    MapObjects->Add(new T_Free_Point(QStringLiteral("202"), 5001, 3001, 2, QString(), 0, clBlack));
+    const QString path = Export();
+    MapObjects->RemoveList();
+    Import(path);
+    const auto points = ObjectsOf<T_Free_Point>();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0]->Number, QStringLiteral("201X"));
+    EXPECT_DOUBLE_EQ(points[0]->Height, 1);
+    EXPECT_EQ(points[1]->Number, QStringLiteral("202"));
+}
+
 TEST_F(Swde, CodesGoThroughTheRecodeTablesInForce)
 {
     SymbolList().Append(QStringLiteral("G5PZG"), QStringLiteral("K117"));
@@ -394,7 +452,7 @@ TEST_F(Swde, ALineTooLongToReadIsToldAndWhatCameBeforeStays)
                                QStringLiteral("D,G5IDK,D,") + QString(1100000, QLatin1Char('x')),
                                "RP,,G5PZG,a2,r2,11;", "P,G,3,4,;", "D,G5NRP,D,2;", "X;"});
     ScriptedPrompt prompt;
-    prompt.ExpectMessage(QStringLiteral("zbyt długi wiersz"));
+    prompt.ExpectMessage(QStringLiteral("ma zbyt długą linię"));
     {
         ScopedPrompt scope(prompt);
         EXPECT_TRUE(ImportSwde(path));

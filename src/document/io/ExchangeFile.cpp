@@ -6,6 +6,7 @@
 #include "document/Tobjlist.h"
 #include "document/io/TextFile.h"
 #include "document/objects/Tnode.h"
+#include "formats/core/ZeroRun.h"
 #include "platform/AtomicFile.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/PolishCount.h"
@@ -279,14 +280,13 @@ bool HasControlCharacters(const QString& Text)
 
 bool HasControlBytes(std::string_view Bytes)
 {
-    return std::any_of(Bytes.begin(), Bytes.end(), [](char C) { return (unsigned char)C < 0x20 || C == 0x7F; });
+    return std::any_of(Bytes.begin(), Bytes.end(), IsControlByte);
 }
 
 bool ZeroedBlockIn(std::string_view Line)
 {
     // One NUL is a byte gone wrong; a run of them a block of the disk.
-    static constexpr std::string_view run("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16);
-    return Line.find(run) != std::string_view::npos;
+    return LongestZeroRun(Line) >= 16;
 }
 
 bool HasC0ControlCharacters(const QString& Text)

@@ -154,9 +154,22 @@ inline bool IsControlCharacter(QChar C)
 }
 // True when Text holds a control character.
 bool HasControlCharacters(const QString& Text);
-// True when Bytes hold a C0 control byte or DEL: a field of a text file
-// that damage reached.
+// The same of a line's bytes as read, the TAB that separates fields aside:
+// a C0 byte or DEL, what damage (a zeroed block's NULs) leaves in a text
+// file.
+inline bool IsControlByte(char C)
+{
+    const auto u = static_cast<unsigned char>(C);
+    return (u < 0x20 && u != '\t') || u == 0x7F;
+}
 bool HasControlBytes(std::string_view Bytes);
+// A number field that no number was written as: it holds control bytes, or
+// it is written as a number that is not finite (NonFiniteNumber). Where a
+// reader would take it for 0, its record is passed over and counted.
+inline bool WildNumber(std::string_view Field)
+{
+    return HasControlBytes(Field) || NonFiniteNumber(Field);
+}
 // True when Line holds a run of NUL bytes as a zeroed block of a file
 // leaves: it may have swallowed whole lines, so what it cost is at least
 // its own line.

@@ -16,6 +16,10 @@
 
 namespace {
 
+// A point keeps no height this large: T_Free_Point takes it for the
+// no-height mark of point sources and stores 0.
+constexpr double UnstorableHeight = 1e15;
+
 double DoubleAt(const char* P)
 {
     const quint64 bits = qFromLittleEndian<quint64>(P);
@@ -36,13 +40,15 @@ int ReadP89Points(QIODevice& Device)
         const double x = DoubleAt(r + 11), y = DoubleAt(r + 19);
         double h = DoubleAt(r + 27);
         const QString number = cp1250::decode(r + 1, length);
-        // Coordinates of no coordinate system, or a number of bytes that
-        // are no Windows-1250 text: not a point record.
-        if (WildPoint(x, y) || HasControlCharacters(number)) {
+        // Coordinates of no coordinate system, a height no point keeps (not
+        // finite, or 1e15 or more: no height a writer means, however large
+        // its no-height mark), or a number of bytes that are no Windows-1250
+        // text: not a point record.
+        if (WildPoint(x, y) || !std::isfinite(h) || std::fabs(h) >= UnstorableHeight || HasControlCharacters(number)) {
             PassOverLine();
             continue;
         }
-        if (!(h <= 100000) || !std::isfinite(h))
+        if (h > 100000)
             h = 0;
         MapObjects->Add(new T_Free_Point(number, x, y, h, QString(), ActiveLayer, ActiveColor));
         ++count;

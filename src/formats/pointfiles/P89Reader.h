@@ -12,8 +12,9 @@ constexpr int P89RecordSize = 35;
 
 // Reads the records into the open map as free points, one undo step. A
 // number length above 10 is taken as 10; a record whose X or Y is not
-// finite or beyond every coordinate system (WildPoint), or whose number
-// holds control characters, makes no point, and how many were passed over
+// finite or beyond every coordinate system (WildPoint), whose height is not
+// finite or 1e15 or more, or whose number holds control characters, makes
+// no point, and how many were passed over
 // is told in one message naming the file (TImportScope). The count of
 // points added; -1 when the file cannot be opened or holds no point (the
 // user is told either).

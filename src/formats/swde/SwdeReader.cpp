@@ -11,6 +11,7 @@
 #include "document/Tundo.h"
 #include "document/Utils.h"
 #include "formats/core/DecodeField.h"
+#include "formats/core/ZeroRun.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -28,6 +30,10 @@
 namespace {
 
 constexpr int IdLength = 50;
+
+// A point keeps no height this large: T_Free_Point takes it for the
+// no-height mark of point sources and stores 0.
+constexpr double UnstorableHeight = 1e15;
 
 bool Contains(std::string_view Line, std::string_view What)
 {
@@ -86,9 +92,9 @@ private:
     std::unordered_map<std::string, Class> classes_;
 };
 
-void AddText(double X, double Y, const QString& Text, unsigned Layer)
+std::unique_ptr<T_Node> MakeText(double X, double Y, const QString& Text, unsigned Layer)
 {
-    MapObjects->Add(new T_Text(X, Y, 0, HideBackgroundOff, Cfg.SymbolNumberFont, Text, Layer, ActiveColor));
+    return std::make_unique<T_Text>(X, Y, 0, HideBackgroundOff, Cfg.SymbolNumberFont, Text, Layer, ActiveColor);
 }
 
 // The first characters of the line without its blanks and tabs, without
@@ -108,26 +114,29 @@ bool StrippedStartsWith(std::string_view Line, std::string_view Start)
     return k == Start.size();
 }
 
-// A point of no coordinate system: its line is passed over and counted.
-bool WildSwdePoint(const PktSwdeT& Entry)
+bool StartsWith(std::string_view Line, std::string_view Start)
 {
-    if (!WildPoint(Entry.x, Entry.y))
-        return false;
-    PassOverLine();
-    return true;
+    return Line.substr(0, Start.size()) == Start;
 }
 
 // A description's value, or nothing (counted as a line passed over) when
-// it holds control characters: no name or identifier holds them.
+// it holds control characters: no name or identifier holds them. Control
+// bytes were counted with the damage the first reading found; the bytes
+// Windows-1250 has no letter for are counted here.
 std::optional<QString> Description(TSwdeReader& R, std::string_view Line)
 {
     QString value = DescriptionValue(R, Line);
     if (HasControlCharacters(value)) {
-        PassOverLine();
+        if (!HasControlBytes(Line))
+            PassOverLine();
         return std::nullopt;
     }
     return value;
 }
+
+// The objects of one line or polygon record, made before any goes into the
+// map: a record that proves wild gives none.
+using TRecordObjects = std::vector<std::unique_ptr<T_Node>>;
 
 // A free point read, and the line of its record's start.
 struct TReadPoint {
@@ -136,9 +145,11 @@ struct TReadPoint {
 };
 
 // The point objects: free points for those with a number (into Points,
-// for the caller to keep those whose records are whole), and every one into
-// the index. A number holding control characters is no number of a point:
-// its record gives no free point, counted as a line passed over.
+// for the caller to keep those whose records are whole and sound), and
+// every one of sound coordinates into the index. A number holding control
+// characters is no number of a point: its record gives no free point,
+// counted as a line passed over. Wild coordinates or a wild height make
+// the record damaged; a wild height alone leaves its place to references.
 void ReadPointObjects(TSwdeReader& R, ClassCache& Classes, std::vector<TReadPoint>& Points)
 {
     std::string_view raw, ref;
@@ -153,14 +164,28 @@ void ReadPointObjects(TSwdeReader& R, ClassCache& Classes, std::vector<TReadPoin
         PktSwdeT entry;
         entry.id = R.Field().substr(0, IdLength);
         entry.idr = R.Field().substr(0, IdLength);
-        if (!R.ReadSwdePoint(ref, entry) || WildSwdePoint(entry))
+        if (!R.ReadSwdePoint(ref, entry)) {
+            if (R.LostReference()) {
+                R.MarkRecordDamaged();
+                R.AddLost(entry);
+            }
             continue;
+        }
+        if (WildPoint(entry.x, entry.y)) {
+            R.MarkRecordDamaged();
+            R.AddLost(entry);
+            continue;
+        }
+        if (std::isnan(entry.h)) {
+            R.MarkRecordDamaged();
+            entry.h = 0;
+        }
         R.AddToIndex(entry);
         while (R.ReadLine(raw)) {
             const std::string_view d = R.Stripped(raw);
             if (d.size() < 2)
                 continue;
-            if (Contains(d, "X;"))
+            if (IsSwdeEndRecord(d))
                 break;
             if (Contains(d, "G5NRP")) {
                 const auto value = Description(R, d);
@@ -178,24 +203,31 @@ void ReadPointObjects(TSwdeReader& R, ClassCache& Classes, std::vector<TReadPoin
 
 // The inner rings of a polygon that follow a "K,-;": each a line of its
 // own, on the record's layer and code, with every point the file gives it
-// (its closing "PZ;" point too, as for the outer ring).
-void ReadInnerRings(TSwdeReader& R, unsigned Layer, int Code)
+// (its closing "PZ;" point too, as for the outer ring). Wild is set by a
+// wild point or a reference to one.
+void ReadInnerRings(TSwdeReader& R, unsigned Layer, int Code, TRecordObjects& Made, bool& Wild)
 {
     while (R.InnerRingNext) {
         R.InnerRingNext = false;
-        auto* ring = new T_Line(0, 0, Layer, ActiveColor, Code, ActiveWidth);
-        MapObjects->Add(ring);
+        auto ring = std::make_unique<T_Line>(0, 0, Layer, ActiveColor, Code, ActiveWidth);
         PktSwdeT entry;
         std::string_view ref;
-        while (R.ReadSwdePoint(ref, entry))
-            if (!WildSwdePoint(entry))
+        while (R.ReadSwdePoint(ref, entry)) {
+            if (WildPoint(entry.x, entry.y))
+                Wild = true;
+            else
                 ring->AddPoint(entry.x, entry.y);
+        }
+        Wild = Wild || R.LostReference();
+        Made.push_back(std::move(ring));
     }
 }
 
 // The line and polygon objects, with their inner rings and descriptions;
 // none of a record that starts after the line WholeUpTo (0: every record is
-// whole).
+// whole), nor of one the first reading found damaged (counted there). A
+// record with a wild point, or a reference to a point record passed over
+// as wild, is passed over whole and counted.
 void ReadLineObjects(TSwdeReader& R, ClassCache& Classes, long WholeUpTo)
 {
     std::string_view raw, ref;
@@ -207,30 +239,39 @@ void ReadLineObjects(TSwdeReader& R, ClassCache& Classes, long WholeUpTo)
             continue;
         if (WholeUpTo > 0 && R.LineNumber() > WholeUpTo)
             return;
+        const long recordLine = R.LineNumber();
         const std::string_view kind = R.Field(line);
         R.Field();
         const std::string_view className = R.Stripped(R.Field());
         if (kind.size() < 2 || (kind[1] != 'L' && kind[1] != 'O'))
             continue;
+        // Its lines start with no "R": the loop passes them over.
+        if (R.RecordDamaged(recordLine))
+            continue;
         ClassCache::Class& objectClass = Classes.Of(className);
         const int code = objectClass.lineCode;
         const unsigned layer = Classes.Layer(objectClass);
 
+        TRecordObjects made;
+        bool wild = false;
         auto* object = new T_Line(0, 0, layer, ActiveColor, code, ActiveWidth);
-        MapObjects->Add(object);
+        made.emplace_back(object);
         double sumX = 0, sumY = 0;
         int count = 0;
         PktSwdeT entry;
         R.InnerRingNext = false;
         while (R.ReadSwdePoint(ref, entry)) {
-            if (WildSwdePoint(entry))
+            if (WildPoint(entry.x, entry.y)) {
+                wild = true;
                 continue;
+            }
             object->AddPoint(entry.x, entry.y);
             sumX += entry.x;
             sumY += entry.y;
             ++count;
         }
-        ReadInnerRings(R, layer, code);
+        wild = wild || R.LostReference();
+        ReadInnerRings(R, layer, code, made, wild);
         // No point: the texts stand at (0, 0).
         const double mx = sumX / (count > 0 ? count : 1), my = sumY / (count > 0 ? count : 1);
 
@@ -239,16 +280,16 @@ void ReadLineObjects(TSwdeReader& R, ClassCache& Classes, long WholeUpTo)
             const std::string_view d = R.Stripped(raw);
             if (d.size() < 2)
                 continue;
-            if (Contains(d, "X;") || Contains(d, "XC,"))
+            if (IsSwdeEndRecord(d) || StartsWith(d, "XC,"))
                 break;
-            if (Contains(d, "K,-;")) {
+            if (StartsWith(d, "K,-;")) {
                 R.InnerRingNext = true;
-                ReadInnerRings(R, layer, code);
+                ReadInnerRings(R, layer, code, made, wild);
                 continue;
             }
             if (Contains(d, "G5IDD")) {
                 if (const auto value = Description(R, d))
-                    AddText(mx, my, TextAfterLastDot(*value), Classes.Layer("G5IDD"));
+                    made.push_back(MakeText(mx, my, TextAfterLastDot(*value), Classes.Layer("G5IDD")));
                 break;
             }
             if (Contains(d, "G5IDK")) {
@@ -266,19 +307,32 @@ void ReadLineObjects(TSwdeReader& R, ClassCache& Classes, long WholeUpTo)
             }
         }
         if (!idk.isEmpty()) {
-            AddText(mx, my, idk, Classes.Layer("G5IDK"));
+            made.push_back(MakeText(mx, my, idk, Classes.Layer("G5IDK")));
             if (object->Name.isEmpty())
                 object->Name = idk.left(T_Line::NameLength);
         }
         if (!idt.isEmpty()) {
-            AddText(mx, my, idt, Classes.Layer("G5IDT"));
+            made.push_back(MakeText(mx, my, idt, Classes.Layer("G5IDT")));
             if (object->Name.isEmpty())
                 object->Name = idt.left(T_Line::NameLength);
         }
+        if (wild) {
+            PassOverLine();
+            continue;
+        }
+        for (auto& o : made)
+            MapObjects->Add(o.release());
     }
 }
 
 } // namespace
+
+bool IsSwdeEndRecord(std::string_view Stripped)
+{
+    if (Stripped.size() < 2 || Stripped.back() != ';' || Stripped[Stripped.size() - 2] != 'X')
+        return false;
+    return std::all_of(Stripped.begin(), Stripped.end() - 1, [](char C) { return C >= 'A' && C <= 'Z'; });
+}
 
 QString TextAfterLastDot(const QString& S)
 {
@@ -300,6 +354,7 @@ bool TSwdeReader::Open(const QString& FileName)
 
 bool TSwdeReader::Rewind()
 {
+    EndScan();
     HaveLast = false;
     lineNo_ = 0;
     file_.reset();
@@ -325,7 +380,81 @@ bool TSwdeReader::ReadLine(std::string_view& Line)
         lastRecordStart_ = std::max(lastRecordStart_, lineNo_);
     else if (StrippedStartsWith(Line, "SWDEX;"))
         sawClosing_ = true;
+    if (scanning_)
+        FindDamage(Line);
     return true;
+}
+
+void TSwdeReader::FindDamage(std::string_view Line)
+{
+    const bool start = StrippedStartsWith(Line, "R");
+    if (start) {
+        EndRecord();
+        recordStart_ = lineNo_;
+    }
+    // The line end as LF alone: the smallest record may come out smaller,
+    // never larger, than it is.
+    recordBytes_ += Line.size() + 1;
+    if (HasControlBytes(Line)) {
+        const std::size_t zeros = LongestZeroRun(Line);
+        if (start || (recordStart_ > 0 && !StrippedStartsWith(Line, "D,"))) {
+            recordDamaged_ = true;
+            recordZeros_ = std::max(recordZeros_, zeros);
+        } else if (recordStart_ > 0) {
+            damagedDescriptions_.push_back({lineNo_, zeros});
+        } else {
+            damage_.push_back({lineNo_, zeros});
+        }
+    }
+    if (StrippedStartsWith(Line, "XC,") || StrippedStartsWith(Line, "X;") || StrippedStartsWith(Line, "SX;")
+        || sawClosing_)
+        EndRecord();
+}
+
+long TSwdeReader::DamageCount(long UpTo) const
+{
+    long count = 0;
+    for (const TDamage& d : damage_) {
+        if (UpTo == 0 || d.line < UpTo)
+            count += 1 + RecordsInZeroRun(d.zeros, smallestRecord_);
+    }
+    return count;
+}
+
+void TSwdeReader::EndScan()
+{
+    if (scanning_)
+        EndRecord();
+    scanning_ = false;
+}
+
+void TSwdeReader::EndRecord()
+{
+    if (recordStart_ > 0 && recordDamaged_) {
+        damagedRecords_.push_back(recordStart_);
+        damage_.push_back({recordStart_, recordZeros_});
+    } else {
+        damage_.insert(damage_.end(), damagedDescriptions_.begin(), damagedDescriptions_.end());
+        if (recordStart_ > 0 && damagedDescriptions_.empty()
+            && (smallestRecord_ == 0 || recordBytes_ < smallestRecord_))
+            smallestRecord_ = recordBytes_;
+    }
+    damagedDescriptions_.clear();
+    recordStart_ = 0;
+    recordDamaged_ = false;
+    recordBytes_ = 0;
+    recordZeros_ = 0;
+}
+
+void TSwdeReader::MarkRecordDamaged()
+{
+    if (recordStart_ > 0)
+        recordDamaged_ = true;
+}
+
+bool TSwdeReader::RecordDamaged(long StartLine) const
+{
+    return std::binary_search(damagedRecords_.begin(), damagedRecords_.end(), StartLine);
 }
 
 bool TSwdeReader::LineTooLong() const
@@ -368,6 +497,7 @@ std::string_view TSwdeReader::Field(bool Semicolon)
 bool TSwdeReader::ReadSwdePoint(std::string_view& Ref, PktSwdeT& Entry)
 {
     Ref = {};
+    lostReference_ = false;
     std::string_view raw;
     for (;;) {
         if (!ReadLine(raw)) {
@@ -377,22 +507,22 @@ bool TSwdeReader::ReadSwdePoint(std::string_view& Ref, PktSwdeT& Entry)
         const std::string_view line = Stripped(raw);
         if (line.size() < 2)
             continue;
-        if (Contains(line, "X;")) {
+        if (IsSwdeEndRecord(line)) {
             HaveLast = false;
             return false;
         }
         // An inner ring ends the points of the ring being read: a hole
         // is never joined to its outline.
-        if (Contains(line, "K,-;")) {
+        if (StartsWith(line, "K,-;")) {
             InnerRingNext = true;
             HaveLast = false;
             return false;
         }
-        if (Contains(line, "GL;")) {
+        if (StartsWith(line, "GL;")) {
             RingStartPending = true;
             HaveLast = false;
         }
-        if (Contains(line, "PZ;")) {
+        if (StartsWith(line, "PZ;")) {
             // A ring that already ends on its first point (as the export
             // writes a closed line) is not closed a second time.
             if (HaveLast && LastX == RingStartX && LastY == RingStartY)
@@ -411,21 +541,25 @@ bool TSwdeReader::ReadSwdePoint(std::string_view& Ref, PktSwdeT& Entry)
     const std::string_view kind = Field();
     bool result = false;
     if (kind == "G") {
-        // Written as "nan" or "inf": a point of no coordinate system
-        // (WildSwdePoint), where ParseReal would read 0.
-        const std::string_view xs = Field(), ys = Field();
+        // Written as "nan" or holding a zeroed block's NULs: no number,
+        // where ParseReal would read 0 (a point 7,500 km away).
+        const std::string_view xs = Field(), ys = Field(), hs = Field(true);
         const double none = std::numeric_limits<double>::quiet_NaN();
-        Entry.x = NonFiniteNumber(xs) ? none : ParseReal(xs);
-        Entry.y = NonFiniteNumber(ys) ? none : ParseReal(ys);
-        Entry.h = ParseReal(Field(true));
+        Entry.x = WildNumber(xs) ? none : ParseReal(xs);
+        Entry.y = WildNumber(ys) ? none : ParseReal(ys);
+        Entry.h = WildNumber(hs) ? none : ParseReal(hs);
+        if (std::fabs(Entry.h) >= UnstorableHeight)
+            Entry.h = none;
         result = true;
     } else if (kind == "P") {
         Field();
         Ref = Field(true);
-        result = FindSwdePointById(Ref, Entry);
+        result = FindSwdePoint(TSwdeKey::Id, Ref, Entry);
+        lostReference_ = !result && lostIds_.count(std::string(Ref)) > 0;
     } else if (kind == "K") {
         Ref = Field(true);
-        result = FindSwdePointByIdr(Ref, Entry);
+        result = FindSwdePoint(TSwdeKey::Idr, Ref, Entry);
+        lostReference_ = !result && lostIdrs_.count(std::string(Ref)) > 0;
     }
     if (result && RingStartPending) {
         RingStartPending = false;
@@ -438,10 +572,11 @@ bool TSwdeReader::ReadSwdePoint(std::string_view& Ref, PktSwdeT& Entry)
     return result;
 }
 
-bool TSwdeReader::FindSwdePointById(std::string_view Ref, PktSwdeT& Entry) const
+bool TSwdeReader::FindSwdePoint(TSwdeKey Key, std::string_view Ref, PktSwdeT& Entry) const
 {
-    const auto it = byId_.find(Ref);
-    if (it == byId_.end())
+    const auto& map = Key == TSwdeKey::Id ? byId_ : byIdr_;
+    const auto it = map.find(Ref);
+    if (it == map.end())
         return false;
     const PktSwdeT& found = index_[it->second];
     Entry.x = found.x;
@@ -450,16 +585,10 @@ bool TSwdeReader::FindSwdePointById(std::string_view Ref, PktSwdeT& Entry) const
     return true;
 }
 
-bool TSwdeReader::FindSwdePointByIdr(std::string_view Ref, PktSwdeT& Entry) const
+void TSwdeReader::AddLost(const PktSwdeT& Entry)
 {
-    const auto it = byIdr_.find(Ref);
-    if (it == byIdr_.end())
-        return false;
-    const PktSwdeT& found = index_[it->second];
-    Entry.x = found.x;
-    Entry.y = found.y;
-    Entry.h = found.h;
-    return true;
+    lostIds_.insert(Entry.id);
+    lostIdrs_.insert(Entry.idr);
 }
 
 void TSwdeReader::AddToIndex(const PktSwdeT& Entry)
@@ -484,6 +613,7 @@ bool ImportSwde(const QString& FileName)
     ClassCache classes;
     std::vector<TReadPoint> points;
     ReadPointObjects(reader, classes, points);
+    reader.EndScan();
     bool tooLong = reader.LineTooLong();
     // The first pass read every line: a file that begins as a transfer
     // file but lacks its closing record ended early, and what starts after
@@ -493,14 +623,17 @@ bool ImportSwde(const QString& FileName)
         wholeUpTo = std::max(reader.LastRecordEnd(), 1L);
         const long lines = reader.LineNumber();
         ImportEndedEarly(reader.LastRecordStart() > reader.LastRecordEnd()
-                             ? QStringLiteral("urywa się w wierszu %1, w rekordzie z wiersza %2, bez rekordu "
+                             ? QStringLiteral("urywa się w linii %1, w rekordzie z linii %2, bez rekordu "
                                               "końcowego SWDEX")
                                    .arg(lines)
                                    .arg(reader.LastRecordStart())
-                             : QStringLiteral("urywa się w wierszu %1 bez rekordu końcowego SWDEX").arg(lines));
+                             : QStringLiteral("urywa się w linii %1 bez rekordu końcowego SWDEX").arg(lines));
     }
+    // What the cut took is said as such.
+    for (long n = reader.DamageCount(wholeUpTo); n > 0; --n)
+        PassOverLine();
     for (TReadPoint& p : points) {
-        if (wholeUpTo == 0 || p.recordLine < wholeUpTo)
+        if ((wholeUpTo == 0 || p.recordLine < wholeUpTo) && !reader.RecordDamaged(p.recordLine))
             MapObjects->Add(p.point.release());
     }
     if (!tooLong && reader.Rewind()) {
@@ -508,7 +641,7 @@ bool ImportSwde(const QString& FileName)
         tooLong = reader.LineTooLong();
     }
     if (tooLong)
-        ShowError(QStringLiteral("Plik %1 ma zbyt długi wiersz: jego dalsza część nie została wczytana")
+        ShowError(QStringLiteral("Plik %1 ma zbyt długą linię: jego dalsza część nie została wczytana")
                       .arg(QDir::toNativeSeparators(FileName)));
     if (!ReadSomething(FileName, before))
         return false;

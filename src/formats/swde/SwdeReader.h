@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 class QFile;
 class TLineEndReader;
@@ -24,6 +26,8 @@ struct PktSwdeT {
     QString nr;      // the point number (its G5NRP description)
     std::string id;  // the fourth field of the point's record, as the file's bytes
     std::string idr; // the fifth field
+    // A coordinate or height no number was written as (WildNumber) is NaN
+    // here, as is a height no point keeps (1e15 or more).
     double x = 0, y = 0, h = 0;
 };
 
@@ -53,28 +57,51 @@ public:
     // "XC,") and the last that starts one ("R..."). A file without its
     // closing record ends early; a record that starts after the last end
     // of one is cut short.
+    //
+    // The first reading of the file (until Rewind) also finds its damage:
+    // a line holding control bytes (a zeroed block's NULs among them).
+    // Such a line in a description ("D,...") costs that description alone;
+    // anywhere else in a record the record is damaged and passed over
+    // whole; outside any record it may hold records a zeroed block took.
+    // MarkRecordDamaged adds the record being read for what the caller
+    // finds wild in it.
     bool SawClosingRecord() const { return sawClosing_; }
     // The first line is the file's header ("SWDE...").
     bool SawHeader() const { return sawHeader_; }
     long LastRecordEnd() const { return lastRecordEnd_; }
     long LastRecordStart() const { return lastRecordStart_; }
+    bool RecordDamaged(long StartLine) const;
+    // Ends the first reading's search for damage (Rewind does too).
+    void EndScan();
+    void MarkRecordDamaged();
+    // The lines passed over for the damage found before line UpTo (0: in
+    // the whole file): a damaged record once, a damaged line outside the
+    // records or in a description once, and for a zeroed run of bytes as
+    // many more as the smallest whole record of the file fits in it.
+    long DamageCount(long UpTo) const;
 
     // Reads lines up to the next point line and delivers its point: its
     // coordinates, the point of the index it refers to ("P" by id, "K" by
     // idr; Ref receives the reference), or the ring's first point for a
     // "PZ;" (passed over when the point delivered before it is that very
-    // point). False at the record's end ("X;" anywhere in a line), at the end
-    // of the file, for a reference that finds nothing and for a point line
-    // of another kind.
+    // point). False at an end record (IsSwdeEndRecord: "GX;", "X;"; never a
+    // value that ends in "X;"), at the end of the file, for a reference
+    // that finds nothing and for a point line of another kind.
     // Ref is the reference's bytes, valid until the next read.
+    // LostReference() tells whether the last reference that found nothing
+    // named a point whose record was passed over as wild.
     bool ReadSwdePoint(std::string_view& Ref, PktSwdeT& Entry);
-    // The first point of the index with that id (idr), letter case
-    // counting; its coordinates go to Entry.
-    bool FindSwdePointById(std::string_view Ref, PktSwdeT& Entry) const;
-    bool FindSwdePointByIdr(std::string_view Ref, PktSwdeT& Entry) const;
+    bool LostReference() const { return lostReference_; }
+    // The first point of the index whose id ("P" references) or idr ("K")
+    // is Ref, letter case counting; its coordinates go to Entry.
+    enum class TSwdeKey { Id, Idr };
+    bool FindSwdePoint(TSwdeKey Key, std::string_view Ref, PktSwdeT& Entry) const;
     // Appends to the index; an id or idr already there keeps its first
     // point.
     void AddToIndex(const PktSwdeT& Entry);
+    // The id and idr of a point record passed over as wild: a reference to
+    // it is no reference that merely finds nothing.
+    void AddLost(const PktSwdeT& Entry);
     int IndexCount() const { return int(index_.size()); }
 
     // The line without its blanks and tabs (the line itself when it has
@@ -99,6 +126,23 @@ private:
     long lineNo_ = 0;
     bool sawClosing_ = false, sawHeader_ = false;
     long lastRecordEnd_ = 0, lastRecordStart_ = 0;
+    // The damage found by the first reading: the record being read (its
+    // first line, 0 outside any), whether it is damaged and the
+    // descriptions of it that are, and what was found so far.
+    void FindDamage(std::string_view Line);
+    void EndRecord();
+    struct TDamage {
+        long line;         // the line, or the damaged record's first
+        std::size_t zeros; // its longest run of NUL bytes
+    };
+    bool scanning_ = true;
+    long recordStart_ = 0;
+    bool recordDamaged_ = false;
+    std::size_t recordBytes_ = 0, recordZeros_ = 0, smallestRecord_ = 0;
+    std::vector<TDamage> damagedDescriptions_, damage_;
+    std::vector<long> damagedRecords_;
+    std::unordered_set<std::string> lostIds_, lostIdrs_;
+    bool lostReference_ = false;
     // The first point of the ring being read: a "GL;" starts a ring and its
     // next point is kept for the "PZ;" that closes it. Fresh for every
     // import, so a "PZ;" before any ring gives (0, 0).
@@ -115,9 +159,18 @@ public:
     bool InnerRingNext = false;
 };
 
+// True when Stripped (a line without its blanks and tabs) is an end record:
+// a record code ending in "X" without fields ("X;", "GX;", "SX;"). A value
+// that ends in "X;" ("D,G5NRP,D,201X;") is none.
+bool IsSwdeEndRecord(std::string_view Stripped);
+
 // Reads the file into the open map as one undo step. False, after telling
 // the user, when the file cannot be opened or gives nothing. A file without
 // its closing record keeps its whole records and says where it ended; the
 // record it cuts comes back not at all. Point numbers and descriptions
-// holding control characters are passed over and counted.
+// holding control characters are passed over and counted; so is a record
+// with a line of control bytes outside its descriptions, with a coordinate
+// no number was written as, or with a vertex that refers to such a record,
+// and a point record whose height is not finite or 1e15 or more: each
+// record once, whole, with none of its objects.
 bool ImportSwde(const QString& FileName);

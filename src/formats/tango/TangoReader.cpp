@@ -18,6 +18,7 @@
 #include "formats/attributes/Attributes.h"
 #include "formats/core/DecodeField.h"
 #include "formats/core/NearestInt.h"
+#include "formats/core/ZeroRun.h"
 #include "formats/tango/TangoModel.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/UserPrompt.h"
@@ -60,6 +61,13 @@ double SymbolAngleOfGrads(double Grads)
 
 struct TTangoTooLong {};
 
+// A line holding control bytes: what damage (a zeroed block's NULs) leaves.
+// The DOS end-of-file byte alone on the last line is no damage.
+bool Damaged(std::string_view Line)
+{
+    return HasControlBytes(Line) && Line.find_first_not_of('\x1A') != std::string_view::npos;
+}
+
 class TTangoImport {
 public:
     explicit TTangoImport(TTextFile& F) : lines_(F) { font_ = Cfg.SymbolNumberFont; }
@@ -99,6 +107,7 @@ public:
             for (T_Node* n : *MapObjects)
                 if (n)
                     usedIds_.insert(n->NodeID);
+        measuring_ = true;
         while (NextLine()) {
             if (++counter_ > TangoLineLimit) {
                 Prompt().Message(QStringLiteral("Błąd w linii: ") + DecodeField(Line()), UserPrompt::Kind::Error);
@@ -106,6 +115,12 @@ public:
             }
             Handle();
         }
+        // A zeroed run is counted once where its line was passed over; the
+        // objects it may have held besides, by the smallest whole one.
+        EndObjectSpan();
+        for (const std::size_t zeros : zeroRuns_)
+            for (long n = RecordsInZeroRun(zeros, smallestObject_); n > 0; --n)
+                PassOverLine();
     }
 
 private:
@@ -114,8 +129,11 @@ private:
     // object a cut point record ("B") belongs to is not made.
     bool NextLine()
     {
+        const bool fresh = !lines_.PushedBack();
         if (!lines_.NextLine())
             return false;
+        if (fresh && measuring_)
+            Measure(Line());
         if (!lines_.Cut())
             return true;
         ImportEndedEarly(BrokenOffAt(lines_.Number()));
@@ -126,8 +144,38 @@ private:
     void PushBack() { lines_.PushBack(); }
     const std::string& Line() const { return lines_.Line(); }
 
+    // The bytes of each object's lines, from its "A" record to the next
+    // one (the line ends as LF alone: smaller, never larger, than they
+    // are), and the zeroed runs of the damaged lines.
+    void Measure(std::string_view L)
+    {
+        const bool damaged = Damaged(L);
+        if (L.size() >= 5 && L[0] == 'A' && !damaged) {
+            EndObjectSpan();
+            spanOpen_ = true;
+        }
+        spanBytes_ += L.size() + 1;
+        if (damaged) {
+            spanDamaged_ = true;
+            zeroRuns_.push_back(LongestZeroRun(L));
+        }
+    }
+    void EndObjectSpan()
+    {
+        if (spanOpen_ && !spanDamaged_ && (smallestObject_ == 0 || spanBytes_ < smallestObject_))
+            smallestObject_ = spanBytes_;
+        spanOpen_ = spanDamaged_ = false;
+        spanBytes_ = 0;
+    }
+
+    // A damaged line outside an object's points is passed over and counted:
+    // it may be what is left of records a zeroed block took.
     void Handle()
     {
+        if (Damaged(Line())) {
+            PassOverLine();
+            return;
+        }
         if (Line().size() < 5 || Line()[0] == ';')
             return;
         const std::string_view letter = TangoRecordLetter(Line());
@@ -161,10 +209,14 @@ private:
         const int fileId = NearestInt(ParseReal(f.Next()));
         const double grads = ParseReal(f.Next());
         double w = ParseReal(f.Next());
+        wild_ = false;
         if (kind == tkSymbol) {
             QString number;
             double x = 0, y = 0, h = 0;
-            if (!ReadTangoPoint(number, x, y, h))
+            const bool read = ReadTangoPoint(number, x, y, h);
+            if (wild_)
+                PassOverRecord();
+            if (!read || wild_)
                 return;
             layer_ = Layer(code);
             auto* symbol =
@@ -196,6 +248,10 @@ private:
             }
             if (pointCut_)
                 return;
+            if (wild_) {
+                PassOverRecord();
+                return;
+            }
             line->SetExtends();
             current_ = line.get();
             MapObjects->Add(line.release());
@@ -214,6 +270,8 @@ private:
                     PushBack();
                     return;
                 }
+                if (Damaged(Line()))
+                    PassOverLine();
             }
             // The last line read is handled as the next one.
             if (any && !cut_)
@@ -227,8 +285,19 @@ private:
         return n < 0 ? 0u : unsigned(n);
     }
 
+    // The object being read is passed over, counted once; the attribute
+    // records after it are no other object's.
+    void PassOverRecord()
+    {
+        PassOverLine();
+        current_ = nullptr;
+    }
+
     // Reads up to the next "B" record; false at the end of the file or at an
-    // "A", "C" or "D" record, which is then handled next.
+    // "A", "C" or "D" record, which is then handled next (a damaged one
+    // too: its damage began after the points read). A damaged line among
+    // the points, or a point record of wild numbers, sets wild_: the object
+    // is not whole.
     bool ReadTangoPoint(QString& Number, double& X, double& Y, double& H)
     {
         for (;;) {
@@ -238,19 +307,24 @@ private:
                 PushBack();
                 return false;
             }
+            if (Damaged(Line())) {
+                wild_ = true;
+                continue;
+            }
             if (TangoRecordLetter(Line()) != "B")
                 continue;
             TCommaFields f(Line());
             f.Next();
             const std::string_view number = f.Next();
-            const std::string_view xs = f.Next(), ys = f.Next();
+            const std::string_view xs = f.Next(), ys = f.Next(), hs = f.Next();
             X = ParseReal(xs);
             Y = ParseReal(ys);
-            H = ParseReal(f.Next());
+            H = ParseReal(hs);
             // The export's mark of a symbol without a number is no number.
             Number = number == TangoNoNumber ? QString() : DecodeField(number);
-            if (WildPoint(X, Y) || NonFiniteNumber(xs) || NonFiniteNumber(ys) || HasControlCharacters(Number)) {
-                PassOverLine();
+            if (WildPoint(X, Y) || WildNumber(xs) || WildNumber(ys) || WildNumber(hs)
+                || HasControlCharacters(Number)) {
+                wild_ = true;
                 continue;
             }
             int id = 0;
@@ -319,8 +393,9 @@ private:
         }
         TCommaFields f(rest);
         f.Next(); // what stands between the quote and the first comma
-        const double x = ParseReal(f.Next());
-        const double y = ParseReal(f.Next());
+        const std::string_view xs = f.Next(), ys = f.Next();
+        const double x = ParseReal(xs);
+        const double y = ParseReal(ys);
         // The export writes a text's angle in grads as it is: degrees back.
         const double angle = ParseReal(f.Next()) / TangoGradsPerRadian * TangoDegreesPerRadian;
         const int digit = NearestInt(ParseReal(f.Next()));
@@ -328,8 +403,9 @@ private:
         int horiz = 0, vert = 0;
         TangoJustOfDigit(digit, horiz, vert);
         const QString value = DecodeField(text);
-        if (WildPoint(x, y) || HasControlCharacters(value)) {
+        if (Damaged(l) || WildPoint(x, y) || WildNumber(xs) || WildNumber(ys) || HasControlCharacters(value)) {
             PassOverLine();
+            current_ = nullptr;
             return;
         }
         font_.Italic = true;
@@ -354,6 +430,10 @@ private:
     TExchangeLines lines_;
     bool cut_ = false;
     bool pointCut_ = false;
+    bool wild_ = false; // the object being read is not whole
+    bool measuring_ = false, spanOpen_ = false, spanDamaged_ = false;
+    std::size_t spanBytes_ = 0, smallestObject_ = 0;
+    std::vector<std::size_t> zeroRuns_;
     long counter_ = 0;
     unsigned layer_ = 0;
     T_Node* current_ = nullptr;

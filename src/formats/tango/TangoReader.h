@@ -19,7 +19,12 @@ class TTextFile;
 // read stays). The format holds no counts: the file's last line without a
 // line end is where it was cut, said (ImportEndedEarly) and not read, nor
 // the object whose point record it is; a file of nothing whole answers
-// false. The caller refreshes the layer list and redraws.
+// false. An object with a point record of numbers no number was written as
+// (control bytes, "nan") or a damaged line (control bytes) among its
+// records is passed over whole, as is a text of such numbers, and counted
+// in the one message of lines passed over (TImportScope); a zeroed run of
+// bytes also counts the objects of the file's smallest size it may have
+// held. The caller refreshes the layer list and redraws.
 bool ImportTango(const QString& FileName);
 // The same from an open text file.
 bool ReadTango(TTextFile& F);
