@@ -325,27 +325,29 @@ TEST_F(CutTextImport, CutImportSaysSo_EwmapaSectionsRecordsAndParcels)
 }
 
 // A line whose number is written as no finite one is passed over and
-// counted where the point readers pass it over: a parcel's vertex, a
-// parcel's label. A text point's height no point can keep (1e15 and more
-// is the no-height mark) is passed over as well; 1e10 is kept.
+// counted where the point readers pass it over: a parcel's label (the
+// parcel stays), a parcel's vertex (the parcel, short of it, does not, and
+// is named). A text point's height no point can keep (1e15 and more is the
+// no-height mark) is passed over as well; 1e10 is kept.
 TEST_F(CutTextImport, WildLineCounted_ParcelVerticesAndTextPointHeights)
 {
     QString in = Write(QStringLiteral("dzialki.txt"),
-                       "A\r\nnan 5\r\n4\r\n1 0 0\r\n2 nan 10\r\n3 10 10\r\n1 0 0\r\n\r\n"
+                       "A\r\nnan 5\r\n4\r\n1 0 0\r\n2 0 10\r\n3 10 10\r\n1 0 0\r\n\r\n"
                        "B\r\n0 0\r\n2\r\n4 1e400 0\r\n5 20 20\r\n\r\n");
     {
         ScopedPrompt scope(prompt);
         ASSERT_TRUE(ImportEwmapaParcels(in));
     }
-    EXPECT_TRUE(Told().contains(PassedOverText(in, 3))) << Told().toStdString();
+    EXPECT_TRUE(Told().contains(PassedOverText(in, 2, 2))) << Told().toStdString();
+    EXPECT_TRUE(Told().contains(QStringLiteral("pominięto działkę B (błędny wierzchołek w linii 12)")))
+        << Told().toStdString();
     auto lines = Objects<T_Line>();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0]->Count(), 3);
-    EXPECT_EQ(lines[1]->Count(), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->Count(), 4);
     // The label with no number goes to the middle of the vertices.
     const auto texts = Objects<T_Text>();
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_NEAR(texts[0]->X, 10.0 / 3, 1e-9);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NEAR(texts[0]->X, 10.0 / 4, 1e-9);
 
     MapObjects->RemoveList();
     prompt.Messages.clear();
@@ -354,7 +356,7 @@ TEST_F(CutTextImport, WildLineCounted_ParcelVerticesAndTextPointHeights)
         ScopedPrompt scope(prompt);
         ASSERT_TRUE(ImportTextPoints(in, QStringLiteral("nxyhk")));
     }
-    EXPECT_TRUE(Told().contains(PassedOverText(in, 2))) << Told().toStdString();
+    EXPECT_TRUE(Told().contains(PassedOverText(in, 2, 1))) << Told().toStdString();
     const auto points = Objects<T_Free_Point>();
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0]->Number, QStringLiteral("2"));

@@ -2,6 +2,7 @@
 // questions, on small hand-written drawings and ezdxf fixtures.
 #include "DxfSupport.h"
 
+#include "document/io/ExchangeFile.h"
 #include "document/objects/TBlocks.h"
 #include "document/objects/Tfreept.h"
 #include "document/Tlayer.h"
@@ -184,56 +185,60 @@ TEST_F(DxfImport, CountsInTheFileDoNotDriveTheReading)
 
 // Numbers that are not finite pass the entity over with no question (the
 // import's closing message counts it); integers that do not convert are
-// reading errors, asked about.
-TEST_F(DxfImport, NanInfAndOverflowPassedOverIntegerErrorsAsk)
+// damage, passed over with no question and said with the entity's lines.
+TEST_F(DxfImport, NanInfAndOverflowPassedOverIntegerErrorsSaidAsDamage)
 {
     struct Case {
         const char* code;
         const char* value;
-        const char* question; // nullptr: passed over
+        bool damage; // else passed over as a wild number
     } cases[] = {
-        {"30", "nan", nullptr},
-        {"20", "inf", nullptr},
-        {"20", "1e999", nullptr},
-        {"62", "99999999999", "Integer conversion error"},
-        {"62", "1.5", "Integer conversion error"},
+        {"30", "nan", false},
+        {"20", "inf", false},
+        {"20", "1e999", false},
+        {"62", "99999999999", true},
+        {"62", "1.5", true},
     };
     for (const Case& c : cases) {
         FreeGlobalObjects();
         InitGlobalState();
         ScriptedPrompt prompt;
-        if (c.question)
-            prompt.ExpectOkCancel(QString::fromLatin1(c.question) + QStringLiteral("\r\nBłąd wystąpił w pobliżu linii "),
-                                  true);
+        const QString path = File(EntitiesOnly(QStringList{"0", "POINT", "10", "1", "20", "2", c.code, c.value} + Line2));
+        if (c.damage)
+            prompt.ExpectMessage(QStringLiteral("Plik %1 jest uszkodzony: pominięto linie 5–12 (1 obiekt).")
+                                     .arg(QDir::toNativeSeparators(path)));
         else
-            prompt.ExpectMessage(QStringLiteral("Pominięto linie z błędnymi liczbami lub znakami sterującymi w pliku "));
-        ImportUnder(prompt, File(EntitiesOnly(QStringList{"0", "POINT", "10", "1", "20", "2", c.code, c.value} + Line2)));
+            prompt.ExpectMessage(PassedOverText(path, 1, 5));
+        ImportUnder(prompt, path);
         // The bad entity is lost, the reading goes on.
         EXPECT_EQ(ObjectsOf<T_Free_Point>().size(), 0u) << c.value;
         EXPECT_EQ(ObjectsOf<T_Line>().size(), 1u) << c.value;
     }
 }
 
-TEST_F(DxfImport, CancelInTheErrorBoxKeepsWhatWasConverted)
+// A number that is no number is damage: the entity is passed over and
+// said, with no question, and what follows is read.
+TEST_F(DxfImport, NoNumberIsDamageSaidAndTheRestRead)
 {
     ScriptedPrompt prompt;
-    prompt.ExpectOkCancel(QStringLiteral("Floating point conversion error"), false)
-        .ExpectMessage(QStringLiteral("User aborted"));
-    ImportUnder(prompt, File(EntitiesOnly(Line1 + QStringList{"0", "POINT", "10", "x"} + Line2)));
-    EXPECT_EQ(ObjectsOf<T_Line>().size(), 1u);
-    EXPECT_EQ(prompt.Shown().last(), QStringLiteral("User aborted"));
+    const QString path = File(EntitiesOnly(Line1 + QStringList{"0", "POINT", "10", "x"} + Line2));
+    prompt.ExpectMessage(QStringLiteral("Plik %1 jest uszkodzony: pominięto linie 17–20 (1 obiekt).")
+                             .arg(QDir::toNativeSeparators(path)));
+    ImportUnder(prompt, path);
+    EXPECT_EQ(ObjectsOf<T_Line>().size(), 2u);
+    EXPECT_TRUE(ObjectsOf<T_Free_Point>().empty());
 }
 
-TEST_F(DxfImport, ReadErrorNamesTheEntity)
+TEST_F(DxfImport, InsertWhoseAttributesEndAtTheNextEntityIsRead)
 {
-    // An INSERT whose attributes are followed by something else is not read.
+    // An INSERT that announces attributes and is followed by another
+    // entity ends there, as a polyline without its SEQEND does.
     ScriptedPrompt prompt;
-    prompt.ExpectOkCancel(QStringLiteral("Błąd odczytu INSERT\r\nBłąd wystąpił w pobliżu linii "), true);
-    // Nothing else in the file: refused.
-    prompt.ExpectMessage(QStringLiteral("nie ma niczego, co można wczytać"));
     ImportUnder(prompt, File(EntitiesOnly({"0", "INSERT", "2", "B", "66", "1", "10", "0", "20", "0", "0", "LINE",
                                            "10", "0", "20", "0", "11", "1", "21", "1"})));
-    EXPECT_TRUE(ObjectsOf<T_Symbol>().empty());
+    EXPECT_EQ(ObjectsOf<T_Symbol>().size(), 1u);
+    EXPECT_EQ(ObjectsOf<T_Line>().size(), 1u);
+    EXPECT_TRUE(prompt.Shown().isEmpty()) << prompt.Shown().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DxfImport, UnknownEntitiesArePassedOverSilently)
@@ -293,11 +298,11 @@ TEST_F(DxfImport, SeparatorAndUndoStepAreRestoredOnEveryPath)
     }
     EXPECT_EQ(GetDecimalSeparator(), QLatin1Char(','));
     EXPECT_EQ(UndoList->State(), usNormal);
-    // A read error answered OK goes on with the next entity.
+    // Damage is passed over and said; the next entity is read.
     {
         ScriptedPrompt prompt;
-        prompt.ExpectOkCancel(QStringLiteral("Błąd odczytu"), true);
-        ImportUnder(prompt, File(EntitiesOnly(Line1 + QStringList{"0", "INSERT", "66", "1", "0", "LINE"} + Line2)));
+        prompt.ExpectMessage(QStringLiteral("jest uszkodzony"));
+        ImportUnder(prompt, File(EntitiesOnly(Line1 + QStringList{"0", "POINT", "10", "x", "20", "1"} + Line2)));
     }
     EXPECT_EQ(GetDecimalSeparator(), QLatin1Char(','));
     EXPECT_EQ(UndoList->State(), usNormal);

@@ -210,18 +210,19 @@ TEST_F(ImportSaysNothingRead, ToolExitsOneNamingTheFile)
 class ImportPassesOverWildLines : public ExchangeTest {
 protected:
     // Runs an import of In that must succeed, saying only that Count of
-    // its lines were passed over, and ask nothing.
+    // its lines were passed over, the first FirstLine (0: not named), and
+    // ask nothing.
     template <class Import>
-    void ExpectOnlyPassedOver(const QString& In, int Count, Import&& Run)
+    void ExpectOnlyPassedOver(const QString& In, int Count, long FirstLine, Import&& Run)
     {
         ScriptedPrompt prompt;
-        prompt.ExpectMessage(PassedOverText(In, Count));
+        prompt.ExpectMessage(PassedOverText(In, Count, FirstLine));
         {
             ScopedPrompt scope(prompt);
             EXPECT_TRUE(Run(In));
         }
         EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(prompt.Shown(), QStringList{PassedOverText(In, Count)});
+        EXPECT_EQ(prompt.Shown(), QStringList{PassedOverText(In, Count, FirstLine)});
     }
 };
 
@@ -236,26 +237,27 @@ TEST_F(ImportPassesOverWildLines, CountedAndToldForEveryTextImport)
         QByteArray bytes;
         int points;     // free points read
         int passedOver; // lines told
+        long first;     // the first of them (0: not named)
     } cases[] = {
         {"punkty.txt", [](const QString& F) { return ImportTextPoints(F, QStringLiteral("nxyhk")); },
          Crlf({"1 5500000 7500000 1", "2 nan 7500000 1", "3 5500000 inf 1", "4 1e281 7500000 1",
                "5 5500000 100000000 1", QStringLiteral("6\x01 5500000 7500000 1"), "7 5500010 7500010 2"}),
-         2, 5},
+         2, 5, 2},
         {"ewmapa.txt", [](const QString& F) { return ImportEwmapaPoints(F); },
          Crlf({"1 5500000 7500000", "2 nan 7500000", "3 5500000 -inf", "4 1e281 7500000", "5 -1e8 7500000",
                QStringLiteral("6\x7f 5500000 7500000"), "7 5500010 7500010"}),
-         2, 5},
+         2, 5, 2},
         {"mapa.gmp", [](const QString& F) { return ImportGeoMap(F); },
          Crlf({"*1101 0 0 0 1 0 0", " 1           5500000.000 7500000.000", "*1101 0 0 0 1 0 0",
                " 2           nan 7500000.000", "*1101 0 0 0 1 0 0", " 3           5500000.000 1e281",
                "*1101 0 0 0 1 0 0", QStringLiteral(" 4\x02          5500000.000 7500000.000"), "*1101 0 0 0 1 0 0",
                " 5           5500010.000 7500010.000"}),
-         2, 3},
+         2, 3, 4},
         {"mapa.tng", [](const QString& F) { return ImportTango(F); },
          Crlf({"[OPCJE]", "[OBIEKTY]", "A,S,1,,0,", "B,1,5500000,7500000,0", "A,S,1,,0,", "B,2,inf,7500000,0",
                "A,S,1,,0,", "B,3,5500000,1e281,0", "A,S,1,,0,", QStringLiteral("B,4\x03,5500000,7500000,0"),
                "A,S,1,,0,", "B,5,5500010,7500010,0"}),
-         0, 3},
+         0, 3, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,7 +275,7 @@ TEST_F(ImportPassesOverWildLines, CountedAndToldForEveryTextImport)
         EXPECT_TRUE(e.minX >= 5499000 && e.maxX <= 5501000 && e.minY >= 7499000 && e.maxY <= 7501000)
             << e.minX << " " << e.minY << " " << e.maxX << " " << e.maxY;
         ASSERT_EQ(prompt.Messages.size(), 1) << prompt.Messages.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(prompt.Messages[0], PassedOverText(in, c.passedOver));
+        EXPECT_EQ(prompt.Messages[0], PassedOverText(in, c.passedOver, c.first));
     }
     // TANGO: the two good symbols.
     EXPECT_EQ(ObjectsOf<T_Symbol>().size(), 2u);
@@ -295,7 +297,7 @@ TEST_F(ImportPassesOverWildLines, EwmapaDrawingRecords)
     }
     EXPECT_EQ(ObjectsOf<T_Line>().size(), 2u);
     EXPECT_EQ(ObjectsOf<T_Text>().size(), 1u);
-    EXPECT_EQ(prompt.Messages, QStringList{PassedOverText(in, 3)});
+    EXPECT_EQ(prompt.Messages, QStringList{PassedOverText(in, 3, 4)});
 }
 
 // A DXF entity reaching 1e281 is passed over, the others read.
@@ -355,42 +357,43 @@ TEST_F(ImportPassesOverWildLines, DxfTextsWithControlCharactersAndNumbersNotFini
         QStringList bad;
         int objects;    // read besides the good ones
         int passedOver; // entities told
+        long first;     // the line of the first of them
     } cases[] = {
         {"sterujace.dxf", {},
          {"0", "TEXT", "8", "A", "10", "5500005", "20", "7500005", "40", "2.5", "1", QStringLiteral("zły\x01tekst"),
           "0", "MTEXT", "8", "A", "10", "5500005", "20", "7500005", "40", "2.5", "1", QStringLiteral("Wiersz\\Pz\x7f"),
           "0", "DIMENSION", "8", "A", "10", "5500005", "20", "7500005", "11", "5500006", "21", "7500006", "13",
           "5500000", "23", "7500000", "14", "5500010", "24", "7500000", "70", "1", "1", QStringLiteral("\x04")},
-         0, 3},
+         0, 3, 121},
         {"atrybut.dxf", {},
          {"0", "INSERT", "8", "A", "66", "1", "2", "PKT", "10", "5500006", "20", "7500006", "0", "ATTRIB", "8", "A",
           "10", "5500006", "20", "7500006", "40", "2.5", "2", "NR", "1", "7", "0", "ATTRIB", "8", "A", "10", "5500006",
           "20", "7500006", "40", "2.5", "2", "OPIS", "1", QStringLiteral("a\x02"), "0", "SEQEND", "8", "A"},
-         2, 1},
+         2, 1, 147},
         {"nan.dxf", {},
          {"0", "LINE", "8", "A", "10", "nan", "20", "7500000", "11", "5500010", "21", "7500010", "0", "POINT", "8", "A",
           "10", "5500003", "20", "-NaN"},
-         0, 2},
+         0, 2, 121},
         {"inf.dxf", {},
          {"0", "POINT", "8", "A", "10", "5500003", "20", "inf", "0", "LINE", "8", "A", "10", "5500000", "20", "7500000",
           "11", "5500010", "21", "-inf", "0", "CIRCLE", "8", "A", "10", "5500000", "20", "7500000", "40", "1e999"},
-         0, 3},
+         0, 3, 121},
         {"wysokosc.dxf", {},
          {"0", "TEXT", "8", "A", "10", "5500005", "20", "7500005", "40", "nan", "1", "wysoki", "0", "ARC", "8", "A",
           "10", "5500000", "20", "7500000", "40", "5", "50", "0", "51", "+INF"},
-         0, 2},
+         0, 2, 121},
         {"wierzcholki.dxf", {},
          {"0", "LWPOLYLINE", "8", "A", "90", "2", "10", "5500000", "20", "7500000", "10", "5500005", "20", "nan", "0",
           "POLYLINE", "8", "A", "66", "1", "0", "VERTEX", "8", "A", "10", "5500000", "20", "7500000", "0", "VERTEX", "8",
           "A", "10", "-1e400", "20", "7500001", "0", "SEQEND", "8", "A"},
-         0, 2},
+         0, 2, 121},
         {"bloki.dxf",
          {"0", "BLOCK", "8", "0", "2", "B1", "10", "0", "20", "0", "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1",
           "21", "1", "0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "1", "1", QStringLiteral("\x03"), "0", "ENDBLK",
           "8", "0", "0", "BLOCK", "8", "0", "2", "B2", "10", "nan", "20", "0", "0", "LINE", "8", "0", "10", "0", "20",
           "0", "11", "1", "21", "1", "0", "ENDBLK", "8", "0"},
          {"0", "INSERT", "8", "A", "2", "B1", "10", "5500006", "20", "7500006"},
-         1, 2},
+         1, 2, 63},
     };
     // The good part alone: GDAL's reader finds its six features, the text
     // in its letters, and so does the import, telling nothing.
@@ -413,7 +416,7 @@ TEST_F(ImportPassesOverWildLines, DxfTextsWithControlCharactersAndNumbersNotFini
         MapObjects->RemoveList();
         MapBlocks->RemoveList();
         const QString in = Write(QString::fromLatin1(c.name), DxfDrawing(c.blocks, GoodDxfEntities + c.bad));
-        ExpectOnlyPassedOver(in, c.passedOver, [](const QString& f) { return ImportDxf(f); });
+        ExpectOnlyPassedOver(in, c.passedOver, c.first, [](const QString& f) { return ImportDxf(f); });
         EXPECT_EQ(MapObjects->Count(), 6 + c.objects);
         EXPECT_EQ(ObjectsOf<T_Line>().size(), 1u);
         EXPECT_EQ(ObjectsOf<T_Free_Point>().size(), 1u);
@@ -434,15 +437,15 @@ TEST_F(ImportPassesOverWildLines, DxfTextsWithControlCharactersAndNumbersNotFini
     }
 }
 
-// A value that is no number at all still asks whether to go on, as a
-// reading error; on OK the rest is read and nothing is counted.
-TEST_F(ImportPassesOverWildLines, DxfTextThatIsNoNumberStillAsks)
+// A value that is no number at all is damage: its entity is passed over
+// and said with its lines, no question asked, and the rest is read.
+TEST_F(ImportPassesOverWildLines, DxfTextThatIsNoNumberIsDamageSaid)
 {
     const QString in = Write(QStringLiteral("litery.dxf"),
                              DxfDrawing({}, GoodDxfEntities + QStringList{"0", "LINE", "8", "A", "10", "abc", "20",
                                                                           "7500000", "11", "5500010", "21", "7500010"}));
     ScriptedPrompt prompt;
-    prompt.ExpectOkCancel(QStringLiteral("Floating point conversion error"), true);
+    prompt.ExpectMessage(QStringLiteral("Plik %1 jest uszkodzony: pominięto linie ").arg(QDir::toNativeSeparators(in)));
     {
         ScopedPrompt scope(prompt);
         EXPECT_TRUE(ImportDxf(in));
@@ -490,7 +493,7 @@ TEST_F(ImportPassesOverWildLines, DgnTextsWithControlCharacters)
     FinishDgnCell();
     ASSERT_TRUE(CloseDgn());
 
-    ExpectOnlyPassedOver(in, 3, [](const QString& f) { return ImportDgn(f); });
+    ExpectOnlyPassedOver(in, 3, 0, [](const QString& f) { return ImportDgn(f); });
     EXPECT_EQ(ObjectsOf<T_Line>().size(), 1u);
     ASSERT_EQ(Objects<T_Text>().size(), 2u);
     EXPECT_EQ(Objects<T_Text>()[0]->Text, QStringLiteral("Abc"));
@@ -509,7 +512,8 @@ TEST_F(ImportPassesOverWildLines, DgnTextsWithControlCharacters)
 
 // EWMAPA parcels: the parcel whose name holds a control character is
 // passed over whole (its new point and its missing one too, with no
-// question); a vertex whose number holds one is passed over alone.
+// question); one with a vertex whose number holds one is not kept either
+// (short of that vertex it would pass for the parcel), and is named.
 TEST_F(ImportPassesOverWildLines, EwmapaParcelNamesAndVertexNumbers)
 {
     MapObjects->Add(new T_Free_Point(QStringLiteral("7"), 5500000, 7500000, 0, QString(), 0, clBlack));
@@ -517,13 +521,21 @@ TEST_F(ImportPassesOverWildLines, EwmapaParcelNamesAndVertexNumbers)
                              Crlf({"A", "0 0", "2", "7", "1 5500010 7500000", "",
                                    QStringLiteral("B\x01"), "0 0", "2", "8 5500020 7500020", "99", "",
                                    "C", "5500005 7500005", "2", "7", QStringLiteral("9\x02"), ""}));
-    ExpectOnlyPassedOver(in, 2, [](const QString& f) { return ImportEwmapaParcels(f); });
+    ScriptedPrompt prompt;
+    const QString told = QStringLiteral("Plik %1 jest uszkodzony: pominięto działkę C (błędny wierzchołek w linii 17).")
+                             .arg(QDir::toNativeSeparators(in))
+                         + QStringLiteral("\r\n") + PassedOverText(in, 2, 7);
+    prompt.ExpectMessage(told);
+    {
+        ScopedPrompt scope(prompt);
+        EXPECT_TRUE(ImportEwmapaParcels(in));
+    }
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompt.Shown(), QStringList{told});
     const auto parcels = ObjectsOf<T_Line>();
-    ASSERT_EQ(parcels.size(), 2u);
+    ASSERT_EQ(parcels.size(), 1u);
     EXPECT_EQ(parcels[0]->Name, QStringLiteral("A"));
     EXPECT_EQ(parcels[0]->Count(), 2);
-    EXPECT_EQ(parcels[1]->Name, QStringLiteral("C"));
-    EXPECT_EQ(parcels[1]->Count(), 1);
     QStringList numbers;
     for (T_Free_Point* p : ObjectsOf<T_Free_Point>())
         numbers << p->Number;
@@ -531,7 +543,7 @@ TEST_F(ImportPassesOverWildLines, EwmapaParcelNamesAndVertexNumbers)
     QStringList names;
     for (T_Text* t : ObjectsOf<T_Text>())
         names << t->Text;
-    EXPECT_EQ(names, (QStringList{"A", "C"}));
+    EXPECT_EQ(names, (QStringList{"A"}));
 }
 
 // P89 records of wild coordinates or numbers of bytes that are no

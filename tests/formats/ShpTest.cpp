@@ -291,7 +291,7 @@ TEST_F(Shp, ShapesTheFilesCannotHoldAreCountedAndTold)
     shx.close();
     MapObjects->RemoveList();
     ScriptedPrompt prompt;
-    prompt.ExpectMessage(QStringLiteral("Nie udało się odczytać 1 obiektów pliku SHP"));
+    prompt.ExpectMessage(QStringLiteral("Nie udało się odczytać 1 obiektu pliku SHP ") + path + QStringLiteral("."));
     {
         ScopedPrompt scope(prompt);
         EXPECT_TRUE(ImportShp(path));
@@ -301,6 +301,59 @@ TEST_F(Shp, ShapesTheFilesCannotHoldAreCountedAndTold)
     const auto lines = ObjectsOf<T_Line>();
     ASSERT_EQ(lines.size(), 2u);
     ExpectVertices(lines[1], {{4, 4}, {5, 5}});
+}
+
+// A .shp cut short (a copy broken off) beside its whole index: the records
+// the index finds whole in it are read, and the file is said to be cut,
+// with how many records it lacks; a cut before the first whole record
+// gives nothing, said with the cut.
+TEST_F(Shp, CutShpWithItsIndexWholeReadsItsWholeRecords)
+{
+    AddLine({{0, 0}, {1, 1}});
+    AddLine({{2, 2}, {3, 3}});
+    AddLine({{4, 4}, {5, 5}});
+    const QString path = Export();
+    const QByteArray whole = ReadBytes(path);
+    // Each record: 8 bytes of head, the type, the box, the counts, one part
+    // start and two points.
+    const qsizetype record = 8 + 4 + 32 + 4 + 4 + 4 + 2 * 16;
+    ASSERT_EQ(whole.size(), 100 + 3 * record);
+    const struct {
+        qsizetype size;
+        int lines;
+        const char* told; // after the file's name
+    } cases[] = {
+        {whole.size() - 1, 2, " jest niepełny (ma 363 z 364 B, brak w nim 1 z 3 rekordów). Wczytano tylko to, co w nim całe: 2 obiekty."},
+        {100 + record + 50, 1, " jest niepełny (ma 238 z 364 B, brak w nim 2 z 3 rekordów). Wczytano tylko to, co w nim całe: 1 obiekt."},
+        {150, 0, " jest niepełny (ma 150 z 364 B, brak w nim 3 z 3 rekordów). Wczytano tylko to, co w nim całe: 0 obiektów."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        MapObjects->RemoveList();
+        QFile shp(path);
+        ASSERT_TRUE(shp.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        shp.write(whole.left(c.size));
+        shp.close();
+        ScriptedPrompt prompt;
+        const QString told = QStringLiteral("Plik ") + QDir::toNativeSeparators(path) + QString::fromUtf8(c.told);
+        prompt.ExpectMessage(told);
+        {
+            ScopedPrompt scope(prompt);
+            EXPECT_EQ(ImportShp(path), c.lines > 0);
+        }
+        EXPECT_TRUE(prompt.Done());
+        ASSERT_EQ(prompt.Shown().size(), 1);
+        if (c.lines > 0)
+            EXPECT_EQ(prompt.Shown()[0], told);
+        else
+            EXPECT_TRUE(prompt.Shown()[0].contains(QStringLiteral("nie ma niczego, co można wczytać")))
+                << prompt.Shown()[0].toStdString();
+        const auto lines = ObjectsOf<T_Line>();
+        ASSERT_EQ(lines.size(), std::size_t(c.lines));
+        if (c.lines > 0)
+            ExpectVertices(lines.back(), {{c.lines == 2 ? 2.0 : 0.0, c.lines == 2 ? 2.0 : 0.0},
+                                          {c.lines == 2 ? 3.0 : 1.0, c.lines == 2 ? 3.0 : 1.0}});
+    }
 }
 
 TEST_F(Shp, AFileThatCannotBeOpenedOrWhoseIndexClaimsTooMuchIsTold)

@@ -6,6 +6,7 @@
 #include "document/Tobjlist.h"
 #include "document/io/TextFile.h"
 #include "document/objects/Tnode.h"
+#include "formats/core/ZeroRun.h"
 #include "platform/AtomicFile.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/PolishCount.h"
@@ -121,8 +122,10 @@ TImportScope::~TImportScope()
 QString TImportScope::Told() const
 {
     QStringList parts;
+    if (!damaged_.isEmpty())
+        parts << DamagedText(file_, damaged_);
     if (passedOver_ > 0)
-        parts << PassedOverText(file_, passedOver_);
+        parts << PassedOverText(file_, passedOver_, firstPassedOver_);
     if (!endedEarly_.isEmpty()) {
         const int now = MapObjects ? MapObjects->Count() : 0;
         parts << EndedEarlyText(file_, endedEarly_, std::max(0, now - objectsBefore_));
@@ -144,6 +147,23 @@ void PassOverLine()
 {
     if (InnermostImport)
         ++InnermostImport->passedOver_;
+}
+
+void PassOverLine(long Line)
+{
+    if (!InnermostImport)
+        return;
+    // Lines are not always passed over in their order (a record is judged
+    // whole after its last line): the first is the least.
+    if (Line > 0 && (InnermostImport->firstPassedOver_ == 0 || Line < InnermostImport->firstPassedOver_))
+        InnermostImport->firstPassedOver_ = Line;
+    ++InnermostImport->passedOver_;
+}
+
+void ImportDamaged(const QString& What)
+{
+    if (InnermostImport && !What.isEmpty())
+        InnermostImport->damaged_ << What;
 }
 
 void ImportEndedEarly(const QString& Where)
@@ -191,11 +211,27 @@ QString ImportFileName()
     return InnermostImport ? QDir::toNativeSeparators(InnermostImport->file_) : QString();
 }
 
-QString PassedOverText(const QString& FileName, long Count)
+QString PassedOverText(const QString& FileName, long Count, long FirstLine)
 {
-    return QStringLiteral("Pominięto linie z błędnymi liczbami lub znakami sterującymi w pliku %1: %2")
-        .arg(QDir::toNativeSeparators(FileName))
-        .arg(Count);
+    QString text = QStringLiteral("Pominięto linie z błędnymi liczbami lub znakami sterującymi w pliku %1: %2")
+                       .arg(QDir::toNativeSeparators(FileName))
+                       .arg(Count);
+    if (FirstLine > 0)
+        text += QStringLiteral(" (pierwsza w linii %1)").arg(FirstLine);
+    return text;
+}
+
+QString DamagedText(const QString& FileName, const QStringList& Places)
+{
+    // A file damaged all through would make a message longer than a
+    // screen: the first places say where to look, the rest is counted.
+    constexpr qsizetype Shown = 8;
+    QString places = Places.mid(0, Shown).join(QStringLiteral(", "));
+    if (Places.size() > Shown)
+        places += QStringLiteral(" i w %1")
+                      .arg(PolishCount(Places.size() - Shown, QStringLiteral("dalszym miejscu"),
+                                       QStringLiteral("dalszych miejscach"), QStringLiteral("dalszych miejscach")));
+    return QStringLiteral("Plik %1 jest uszkodzony: %2.").arg(QDir::toNativeSeparators(FileName), places);
 }
 
 bool WildCoordinate(double V)
@@ -245,6 +281,12 @@ bool HasControlCharacters(const QString& Text)
 bool HasControlBytes(std::string_view Bytes)
 {
     return std::any_of(Bytes.begin(), Bytes.end(), IsControlByte);
+}
+
+bool ZeroedBlockIn(std::string_view Line)
+{
+    // One NUL is a byte gone wrong; a run of them a block of the disk.
+    return LongestZeroRun(Line) >= 16;
 }
 
 bool HasC0ControlCharacters(const QString& Text)

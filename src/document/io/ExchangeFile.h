@@ -5,6 +5,7 @@
 // (GEO-MAP, TANGO) are read with '.' as the separator.
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <string_view>
 
@@ -75,6 +76,8 @@ public:
 
 private:
     friend void PassOverLine();
+    friend void PassOverLine(long Line);
+    friend void ImportDamaged(const QString& What);
     friend void ImportEndedEarly(const QString& Where);
     friend QString ImportFileName();
     friend QString NothingReadText(const QString& FileName);
@@ -82,6 +85,8 @@ private:
     QString Told() const;
     QString file_;
     long passedOver_ = 0;
+    long firstPassedOver_ = 0; // its line; 0: not known
+    QStringList damaged_;
     QString endedEarly_;
     int objectsBefore_ = 0;
     bool told_ = false;
@@ -90,6 +95,14 @@ private:
 // Counts one line passed over in the innermost import scope (none: not
 // counted).
 void PassOverLine();
+// The same for line Line of the file (a number from 1): the message names
+// the first line passed over, for the user to find the damage.
+void PassOverLine(long Line);
+// Damage of the innermost import scope's file that the reader went past:
+// What says what it passed over and where ("pominięto linie 12–40
+// (1 obiekt)"). The scope says every such place in one sentence naming the
+// file, beside the lines passed over.
+void ImportDamaged(const QString& What);
 // The file of the innermost import scope ended before its format says it
 // must, or a record of it was cut short: Where says what and where ("w
 // rekordzie 12 brakuje 72 z 251 punktów", "brak sekcji EOF"). The reader
@@ -113,8 +126,11 @@ bool LineCutAtEnd(const TTextFile& F, const QString& Line);
 // The file of the innermost import scope, as the user writes it; empty
 // outside an import.
 QString ImportFileName();
-// The message of the lines passed over in FileName.
-QString PassedOverText(const QString& FileName, long Count);
+// The message of the lines passed over in FileName, the first of them
+// FirstLine (0: not known).
+QString PassedOverText(const QString& FileName, long Count, long FirstLine = 0);
+// The message of the damaged places of FileName the reader went past.
+QString DamagedText(const QString& FileName, const QStringList& Places);
 
 // Coordinates no coordinate system of the program reaches: not finite,
 // 1e8 m or more from the origin, or nearer to 0 than 1e-20 m without being
@@ -154,6 +170,10 @@ inline bool WildNumber(std::string_view Field)
 {
     return HasControlBytes(Field) || NonFiniteNumber(Field);
 }
+// True when Line holds a run of NUL bytes as a zeroed block of a file
+// leaves: it may have swallowed whole lines, so what it cost is at least
+// its own line.
+bool ZeroedBlockIn(std::string_view Line);
 // True when Text holds a C0 control character or DEL: what damage leaves in
 // a drawing's text (DXF, DGN). The C1 range does not count there: it comes
 // of letters of another code page (a DOS one, UTF-8 in an old drawing),

@@ -7,6 +7,7 @@
 #include "formats/dxf/DxfConvert.h"
 #include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/PolishCount.h"
 #include "platform/UserPrompt.h"
 
 #include <QCoreApplication>
@@ -150,6 +151,28 @@ QString UnicodeEscapes(const QString& s)
     return r;
 }
 
+// The highest group code there is.
+constexpr int HighestGroupCode = 1071;
+
+// A line that may be the name of an entity, a section or a table after a
+// group code 0: capital letters, digits and '_', a letter among them. What
+// else stands there is damage.
+bool NameLike(std::string_view v)
+{
+    while (!v.empty() && Blank(v.back()))
+        v.remove_suffix(1);
+    if (v.empty() || v.size() > 64)
+        return false;
+    bool letter = false;
+    for (char c : v) {
+        if (c >= 'A' && c <= 'Z')
+            letter = true;
+        else if (!(c >= '0' && c <= '9') && c != '_')
+            return false;
+    }
+    return letter;
+}
+
 enum Section { HeaderSection, TablesSection, BlocksSection, EntitiesSection };
 const char* const SectionNames[] = {"HEADER", "TABLES", "BLOCKS", "ENTITIES"};
 
@@ -265,8 +288,8 @@ int DXF_Reader::read_group_code()
         if (v.empty())
             continue;
         int code = 0;
-        if (!ParseInt(v, code) || code < 0) {
-            fCode = -2;
+        if (!ParseInt(v, code) || code < 0 || code > HighestGroupCode) {
+            fCode = resync(Line_num) ? 0 : -2;
             return fCode;
         }
         fCode = code;
@@ -274,7 +297,85 @@ int DXF_Reader::read_group_code()
     }
     if (!read_text_line(fline))
         fCode = -2;
+    else if (ZeroedBlockIn(fline))
+        // A zeroed block of the disk: what it swallowed cannot be told,
+        // even where the groups read on in order.
+        note_damage(Line_num, Line_num, true);
     return fCode;
+}
+
+bool DXF_Reader::resync(long long BadLine)
+{
+    // A value "0" is followed by a group code, never by a name: a line "0"
+    // before a name is where groups begin again.
+    std::string scratch;
+    bool zero = false;
+    while (read_text_line(fline)) {
+        if (zero && NameLike(fline)) {
+            fCode = 0;
+            // The damage ends before the line "0".
+            note_damage(BadLine, Line_num - 2, true);
+            return true;
+        }
+        zero = Stripped(fline, scratch) == "0";
+    }
+    // Damage that runs to the end of the file is where the file ends early.
+    return false;
+}
+
+void DXF_Reader::note_damage(long long First, long long Last, bool AtLeast)
+{
+    if (inEntity_) {
+        // Said as the entity's lines when it is passed over.
+        damaged_ = true;
+        damageAtLeast_ = damageAtLeast_ || AtLeast;
+        return;
+    }
+    Last = std::max(First, Last);
+    if (!damage_.empty() && damage_.back().last + 1 >= First) {
+        damage_.back().last = std::max(damage_.back().last, Last);
+        damage_.back().atLeast = damage_.back().atLeast || AtLeast;
+        return;
+    }
+    damage_.push_back(Damage{First, Last, 0, AtLeast});
+}
+
+void DXF_Reader::drop_damaged_entity(long long Start, std::unique_ptr<DXF_Entity>& Entity)
+{
+    Entity.reset();
+    inEntity_ = false;
+    // The group read again next is the next entity's, its "0" and name.
+    const long long last = backflag ? Line_num - 2 : Line_num;
+    const bool atLeast = std::exchange(damageAtLeast_, false);
+    damaged_ = false;
+    note_damage(Start, last, atLeast);
+    Damage& d = damage_.back();
+    d.first = std::min(d.first, Start);
+    ++d.objects;
+}
+
+void DXF_Reader::tell_damage() const
+{
+    for (const Damage& d : damage_) {
+        QString where = d.first == d.last ? QStringLiteral("pominięto linię %1").arg(d.first)
+                                           : QStringLiteral("pominięto linie %1–%2").arg(d.first).arg(d.last);
+        if (d.objects > 0)
+            where += QStringLiteral(" (%1%2)")
+                         .arg(d.atLeast ? QStringLiteral("co najmniej ") : QString(),
+                              PolishCount(d.objects, QStringLiteral("obiekt"), QStringLiteral("obiekty"),
+                                          QStringLiteral("obiektów")));
+        ImportDamaged(where);
+    }
+}
+
+QString DXF_Reader::layer_name(const QByteArray& Raw, long long Line) const
+{
+    QString name = DecodeName(Raw);
+    if (!HasC0ControlCharacters(name))
+        return name;
+    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    PassOverLine(long(Line));
+    return name;
 }
 
 void DXF_Reader::push_back_group(int Code, const std::string& Value)
@@ -309,15 +410,16 @@ double DXF_Reader::value_double()
         passOver_ = true;
         return 0;
     }
-    throw DXF_read_exception(QStringLiteral("Floating point conversion error"), Line_num);
+    note_damage(Line_num, Line_num, false);
+    return 0;
 }
 
-int DXF_Reader::value_integer() const
+int DXF_Reader::value_integer()
 {
     std::string scratch;
     int i = 0;
     if (!ParseInt(Stripped(fline, scratch), i))
-        throw DXF_read_exception(QStringLiteral("Integer conversion error"), Line_num);
+        note_damage(Line_num, Line_num, false);
     return i;
 }
 
@@ -393,10 +495,10 @@ int DXF_Reader::layer_num(const QByteArray& layername) const
 
 void DXF_Reader::ended_early()
 {
-    ImportEndedEarly(section_ ? QStringLiteral("urywa się w wierszu %1, w sekcji %2, bez znacznika końca EOF")
+    ImportEndedEarly(section_ ? QStringLiteral("urywa się w linii %1, w sekcji %2, bez znacznika końca EOF")
                                     .arg(Line_num)
                                     .arg(QLatin1String(section_))
-                              : QStringLiteral("urywa się w wierszu %1 bez znacznika końca EOF").arg(Line_num));
+                              : QStringLiteral("urywa się w linii %1 bez znacznika końca EOF").arg(Line_num));
 }
 
 bool DXF_Reader::read_file()
@@ -529,7 +631,7 @@ void DXF_Reader::read_layer_information()
             int index = layer_num(name);
             if (index < 0) {
                 index = int(DXF_Layers.size());
-                DXF_Layers.push_back(std::make_unique<DXF_Layer>(DecodeName(name)));
+                DXF_Layers.push_back(std::make_unique<DXF_Layer>(layer_name(name, Line_num)));
                 layerIndex_.insert(name, index);
             }
             current = DXF_Layers[std::size_t(index)].get();
@@ -558,12 +660,22 @@ bool DXF_Reader::read_blocks()
         if (fline != "BLOCK")
             continue;
         abstract_entity e;
+        const long long start = Line_num - 1;
         passOver_ = false;
-        if (read_generic_entity(e) < 0)
+        damaged_ = false;
+        inEntity_ = true;
+        const bool read = read_generic_entity(e) >= 0;
+        inEntity_ = false;
+        if (!read)
             return false;
-        // A block of no finite base point is read to its end and passed
-        // over.
-        const bool passBlockOver = std::exchange(passOver_, false);
+        // A block of no finite base point, or a damaged head, is read to
+        // its end and passed over.
+        const bool damagedHead = std::exchange(damaged_, false);
+        if (damagedHead) {
+            std::unique_ptr<DXF_Entity> none;
+            drop_damaged_entity(start, none);
+        }
+        const bool passBlockOver = std::exchange(passOver_, false) || damagedHead;
         Block_ block(DecodeName(e.namestr), e.p[0]);
         bool ended = false;
         while (!ended && next_group(code)) {
@@ -572,21 +684,17 @@ bool DXF_Reader::read_blocks()
             const std::string name = fline;
             std::unique_ptr<DXF_Entity> entity;
             int index = -1;
-            if (!read_entity(name, "ENDBLK", index, entity, ended)) {
-                // A block the end of the file cuts is no block.
-                if (at_file_end())
-                    return false;
-                throw DXF_read_exception(QStringLiteral("Błąd odczytu ") + Decode(QByteArray::fromStdString(name)),
-                                         Line_num);
-            }
+            // A block the end of the file cuts is no block.
+            if (!read_entity(name, "ENDBLK", index, entity, ended))
+                return false;
             if (entity)
                 block.entities.push_back(std::move(entity));
         }
         if (!ended)
             return false;
-        if (passBlockOver)
-            PassOverLine();
-        else
+        if (passBlockOver && !damagedHead)
+            PassOverLine(long(start));
+        if (!passBlockOver)
             block.DefineTervanda(std::nullopt);
     }
     return false;
@@ -620,22 +728,13 @@ bool DXF_Reader::read_entities()
             int index = -1;
             bool ended = false;
             // An entity the end of the file cuts is dropped, and the early
-            // end told; no question.
-            if (!read_entity(name, "ENDSEC", index, entity, ended)) {
-                if (at_file_end())
-                    return false;
-                throw DXF_read_exception(QStringLiteral("Błąd odczytu ") + Decode(QByteArray::fromStdString(name)),
-                                         Line_num);
-            }
+            // end told; a damaged one is passed over and said; no question.
+            if (!read_entity(name, "ENDSEC", index, entity, ended))
+                return false;
             if (ended)
                 return true;
             if (entity && index >= 0 && index < int(DXF_Layers.size()))
                 DXF_Layers[std::size_t(index)]->add_entity_to_layer(std::move(entity));
-        } catch (const DXF_read_exception& e) {
-            if (at_file_end())
-                return false;
-            if (!Prompt().AskOkCancel(e.Message()))
-                throw DXF_read_exception(QStringLiteral("User aborted"), -1);
         } catch (const TDxfAbort&) {
             throw;
         } catch (const std::exception& e) {
@@ -690,7 +789,10 @@ DXF_Reader::Stop DXF_Reader::read_entity_data(abstract_entity& e, bool StopAtRep
             // The chunks of a long multi-line text come one after another.
             case 3: e.promptstr += QByteArray::fromStdString(fline); break;
             case 6: e.linetype = QByteArray::fromStdString(fline); break;
-            case 8: e.layer = QByteArray::fromStdString(fline); break;
+            case 8:
+                e.layer = QByteArray::fromStdString(fline);
+                e.layerLine = Line_num;
+                break;
             case 38: e.elev = value_double(); break;
             case 39: e.thickness = value_double(); break;
             case 40: e.rad_hgt = value_double(); break;
@@ -733,7 +835,7 @@ int DXF_Reader::read_generic_entity(abstract_entity& e, bool StopAtRepeat)
     int index = layer_num(e.layer);
     if (index < 0) {
         index = int(DXF_Layers.size());
-        DXF_Layers.push_back(std::make_unique<DXF_Layer>(DecodeName(e.layer)));
+        DXF_Layers.push_back(std::make_unique<DXF_Layer>(layer_name(e.layer, e.layerLine)));
         layerIndex_.insert(e.layer, index);
     }
     return index;
@@ -752,12 +854,37 @@ bool DXF_Reader::read_entity(const std::string& Name, const char* Terminator, in
         Terminated = true;
         return true;
     }
+    // Its line "0", before the name just read.
+    const long long start = Line_num - 1;
     passOver_ = false;
-    if (!read_entity_of_kind(Name, LayerIndex, Entity))
-        return false;
+    damaged_ = false;
+    damageAtLeast_ = false;
+    inEntity_ = true;
+    const bool read = read_entity_of_kind(Name, LayerIndex, Entity);
+    inEntity_ = false;
+    if (!read) {
+        // The end of the file cut it: told as an early end.
+        if (at_file_end()) {
+            damaged_ = false;
+            return false;
+        }
+        // Groups out of the order of its kind: damage as well. Its groups
+        // up to the next entity go with it, said with its lines.
+        damaged_ = true;
+        int code = 0;
+        while ((code = read_group_code()) > 0) {
+        }
+        if (code == 0)
+            push_back_group(code, fline);
+    }
+    if (damaged_) {
+        drop_damaged_entity(start, Entity);
+        passOver_ = false;
+        return true;
+    }
     if (std::exchange(passOver_, false)) {
         Entity.reset();
-        PassOverLine();
+        PassOverLine(long(start));
     }
     return true;
 }
@@ -791,6 +918,14 @@ bool DXF_Reader::read_entity_of_kind(const std::string& Name, int& LayerIndex, s
         return read_wipeout(LayerIndex, Entity);
     if (Name == "HATCH")
         return read_hatch(LayerIndex, Entity);
+    if (!NameLike(Name)) {
+        // A name damaged: its groups are those of no known entity.
+        abstract_entity e;
+        if (read_entity_data(e, false) == Stop::End)
+            return false;
+        damaged_ = true;
+        return true;
+    }
     skip(QByteArray::fromStdString(Name));
     return true;
 }
@@ -885,18 +1020,22 @@ bool DXF_Reader::read_insert(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entit
                 return false;
             if (fline == "SEQEND")
                 break;
-            if (fline != "ATTRIB")
-                return false;
+            if (fline != "ATTRIB") {
+                // Attributes without their SEQEND end at the next entity.
+                push_back_group(code, fline);
+                break;
+            }
             // An attribute of a wild number or text is passed over alone;
             // its symbol stays.
             const bool insertPassedOver = std::exchange(passOver_, false);
+            const long long attribStart = Line_num - 1;
             abstract_entity a;
             int layer = read_generic_entity(a);
             if (layer < 0)
                 return false;
             std::unique_ptr<Attrib_> att = read_attrib(a);
             if (std::exchange(passOver_, insertPassedOver))
-                PassOverLine();
+                PassOverLine(long(attribStart));
             else if (atts.size() < MaxCollected)
                 atts.push_back(std::move(att));
         }
@@ -1123,6 +1262,7 @@ bool ImportDxf(const QString& FileName, const std::function<void(const QStringLi
             // Abort after a failed conversion: what was added stays.
             aborted = true;
         }
+        reader->tell_damage();
     }
     // A file that gave no object is refused, in one message naming it; the
     // user who aborted has been asked already.

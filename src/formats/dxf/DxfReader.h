@@ -31,6 +31,7 @@ private:
 // The groups of one entity while it is read.
 struct abstract_entity {
     QByteArray tagstr, namestr, promptstr, linetype, layer;
+    long long layerLine = 0; // the line of the layer's name
     Point3D p[7];
     Point3D OCS_Z{0, 0, 1};
     double elev = 0, thickness = 0, rad_hgt = 0, fv1 = 0, fv2 = 0, fv3 = 0, angle1 = 0, angle2 = 0;
@@ -55,6 +56,8 @@ public:
     // throws TDxfAbort.
     bool read_file();
     const QString& error_text() const { return error_; }
+    // Says the damaged places the reading went past (ImportDamaged).
+    void tell_damage() const;
     // Receives the names of the sections, tables and entity kinds passed
     // over (none by default).
     void set_skipped_list(QStringList* s) { skipped = s; }
@@ -71,9 +74,20 @@ private:
     bool next_group(int& Code);
     // The group's number. One written as a number that is not finite
     // ("nan", "inf", "1e999") gives 0 and marks the entity being read to be
-    // passed over (passOver_); text that is no number at all throws.
+    // passed over (passOver_); text that is no number at all is damage
+    // (damaged_), and gives 0 too.
     double value_double();
-    int value_integer() const;
+    int value_integer();
+    // A group code that is no code: the file is damaged from line
+    // BadLine on. Reads on to the next line "0" followed by a line that may
+    // be an entity's name, the group read next (true), or the end of the
+    // file (false).
+    bool resync(long long BadLine);
+    // Damage met at lines First to Last. Inside an entity the entity is
+    // passed over, and its lines said in its stead; AtLeast tells that the
+    // groups were out of order, so that whole entities may have gone with
+    // the damaged lines.
+    void note_damage(long long First, long long Last, bool AtLeast);
     void mark_position();
     void goto_marked_position();
     bool move_to_section(const char* Name, int Order);
@@ -99,6 +113,12 @@ private:
     bool read_entity(const std::string& Name, const char* Terminator, int& LayerIndex,
                      std::unique_ptr<DXF_Entity>& Entity, bool& Terminated);
     bool read_entity_of_kind(const std::string& Name, int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
+    // The entity begun at line Start was damaged: passed over, counted.
+    void drop_damaged_entity(long long Start, std::unique_ptr<DXF_Entity>& Entity);
+    // A layer's name as the import keeps it; control characters (damage)
+    // are left out of it and counted as a line passed over, Line the line
+    // of the name.
+    QString layer_name(const QByteArray& Raw, long long Line) const;
     // Marks the entity being read to be passed over when Text, one that
     // would become a map text, holds control characters. True when the
     // entity is to be passed over, for this or an earlier reason.
@@ -151,6 +171,17 @@ private:
     // The entity being read holds a number that is not finite or a text
     // with control characters: it is passed over, not put into the map.
     bool passOver_ = false;
+    // The entity being read (or the groups outside entities) met damage: a
+    // group code or number that is none.
+    bool damaged_ = false;
+    bool damageAtLeast_ = false;
+    bool inEntity_ = false;
+    struct Damage {
+        long long first, last;
+        int objects;
+        bool atLeast;
+    };
+    std::vector<Damage> damage_;
 };
 
 // The whole import of the DXF file into the open map, as one undo step.

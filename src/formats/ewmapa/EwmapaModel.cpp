@@ -1,8 +1,5 @@
 #include "formats/ewmapa/EwmapaModel.h"
 
-#include <charconv>
-#include <cmath>
-
 bool EwmapaGroupOf(int Code, TEwmapaGroup& Group)
 {
     switch (Code) {
@@ -87,16 +84,4 @@ QString ValueAfterEquals(const QString& Line)
 {
     const qsizetype eq = Line.indexOf(QLatin1Char('='));
     return eq < 0 ? QString() : Line.mid(eq + 1);
-}
-
-void EwmapaAppendFixed(std::string& Out, double Value, int Decimals)
-{
-    char buf[400];
-    if (!std::isfinite(Value))
-        Value = 0;
-    auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, Decimals);
-    std::string_view s(buf, std::size_t(r.ptr - buf));
-    if (!s.empty() && s[0] == '-' && s.find_first_not_of("-0.") == std::string_view::npos)
-        s.remove_prefix(1);
-    Out.append(s);
 }

@@ -44,6 +44,3 @@ QString ValueAfterEquals(const QString& Line);
 inline constexpr QChar EwmapaSymbolMark = QChar(0x0163);   // byte 0xFE
 inline constexpr QChar EwmapaHiddenMark = QChar(0x0171);   // byte 0xFB
 
-// "%0.Nf" of C with '.', no minus sign on a value that rounds to zero;
-// a value that is not finite is written as 0.
-void EwmapaAppendFixed(std::string& Out, double Value, int Decimals);

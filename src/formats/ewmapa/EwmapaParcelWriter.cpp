@@ -3,6 +3,7 @@
 #include "document/io/ExchangeFile.h"
 #include "document/io/TextFile.h"
 #include "document/objects/Tline.h"
+#include "formats/core/AppendFixed.h"
 #include "formats/ewmapa/EwmapaModel.h"
 #include "formats/ewmapa/FreePointIndex.h"
 
@@ -22,7 +23,7 @@ namespace {
 QString Fixed2(double V)
 {
     std::string s;
-    EwmapaAppendFixed(s, V, 2);
+    AppendFixed(s, V, 2);
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
 

@@ -74,7 +74,8 @@ public:
     }
     // Numbers read as "Read" reads them: blanks and line ends before each
     // are passed over; the rest of the last number's line is skipped. One
-    // written as no finite number ("nan") comes out as NaN.
+    // written as no finite number ("nan"), or that damage reached, comes
+    // out as NaN.
     void Numbers(double* Values, int Count)
     {
         std::string line;
@@ -85,7 +86,7 @@ public:
             TEwmapaFields f(line);
             for (std::string_view s = f.Next(); !s.empty() && got < Count; s = f.Next()) {
                 double v = 0;
-                if (!EwmapaToReal(s, v) && !NonFiniteNumber(s))
+                if (!EwmapaToReal(s, v) && !NonFiniteNumber(s) && !HasControlBytes(s))
                     throw TBadField{std::string(s)};
                 Values[got++] = EwmapaToReal(s, v) ? v : std::nan("");
             }
@@ -162,15 +163,15 @@ bool ReadEwmapaPoints(TTextFile& F)
             continue;
         if (!ParseEwmapaPoint(line, p)) {
             const std::string_view bad = BadPointField(line);
-            if (NonFiniteNumber(bad)) {
-                PassOverLine();
+            if (NonFiniteNumber(bad) || HasControlBytes(bad)) {
+                PassOverLine(r.Number());
                 continue;
             }
             TellBadField(TBadField{std::string(bad)}, r.Number());
             return false;
         }
         if (p && WildEwmapaPoint(*p))
-            PassOverLine();
+            PassOverLine(r.Number());
         else if (p)
             MapObjects->Add(p.release());
     }
@@ -220,6 +221,7 @@ bool ReadEwmapaParcels(TTextFile& F)
             if (line.empty())
                 break;
             name = StripSpacesAndTabs(DecodeField(line));
+            const long nameLine = r.Number();
             double label[2] = {0, 0};
             r.Numbers(label, 2);
             double count = 0;
@@ -251,6 +253,9 @@ bool ReadEwmapaParcels(TTextFile& F)
             double sx = 0, sy = 0;
             int read = 0;
             bool abort = false;
+            // The line of the first vertex lost: a parcel short of a vertex
+            // would pass for a whole one, so it is not kept.
+            long lostVertex = 0;
             for (long long i = 1; i <= (long long)count; ++i) {
                 if (!r.Next(line))
                     throw TParcelCut{};
@@ -258,15 +263,17 @@ bool ReadEwmapaParcels(TTextFile& F)
                     continue;
                 if (!ParseEwmapaPoint(line, p)) {
                     // A vertex written as no finite number is no vertex.
-                    if (!NonFiniteNumber(BadPointField(line)))
+                    const std::string_view bad = BadPointField(line);
+                    if (!NonFiniteNumber(bad) && !HasControlBytes(bad))
                         throw TBadField{line};
-                    PassOverLine();
+                    PassOverLine(r.Number());
+                    lostVertex = lostVertex ? lostVertex : r.Number();
                     continue;
                 }
                 double x = 0, y = 0;
                 if (p && WildEwmapaPoint(*p)) {
-                    // No vertex of this parcel.
-                    PassOverLine();
+                    PassOverLine(r.Number());
+                    lostVertex = lostVertex ? lostVertex : r.Number();
                     continue;
                 }
                 if (p) {
@@ -276,7 +283,8 @@ bool ReadEwmapaParcels(TTextFile& F)
                     const QString number = StripSpacesAndTabs(DecodeField(line));
                     if (HasControlCharacters(number)) {
                         // No point has such a number: no vertex, no question.
-                        PassOverLine();
+                        PassOverLine(r.Number());
+                        lostVertex = lostVertex ? lostVertex : r.Number();
                         continue;
                     }
                     const T_Free_Point* found = byNumber.Find(number);
@@ -314,15 +322,24 @@ bool ReadEwmapaParcels(TTextFile& F)
                 return false;
             }
             if (passParcelOver) {
-                PassOverLine();
+                PassOverLine(nameLine);
                 r.Next(line);
                 continue;
             }
+            // Its whole points are points of the map whatever became of
+            // the parcel.
             for (auto& point : points)
                 MapObjects->Add(point.release());
+            if (lostVertex) {
+                ImportDamaged(QStringLiteral("pominięto działkę %1 (błędny wierzchołek w linii %2)")
+                                  .arg(name)
+                                  .arg(lostVertex));
+                r.Next(line);
+                continue;
+            }
             if (WildPoint(label[0], label[1])) {
                 // The label goes to the middle of the vertices.
-                PassOverLine();
+                PassOverLine(nameLine + 1);
                 label[0] = label[1] = 0;
             }
             line0->SetExtends();

@@ -35,8 +35,9 @@ constexpr TColor EwmapaChangedColor = 255; // red
 struct TBadNumber {
     std::string field;
 };
-// A number that is not finite: its record is passed over.
-struct TNonFinite {};
+// A number that is not finite, or one that damage reached (control
+// characters in it): its record is passed over.
+struct TWildNumber {};
 
 // The import's layer look-up: EwmapaLayerNumber's rule, answered from a
 // table of the names and sub-layers (built once, grown with every layer the
@@ -119,13 +120,29 @@ public:
                 }
             }
             if (line_ == EwmapaGroupStart || line_ == EwmapaDrawingStart) {
-                if (!Headers())
-                    return;
+                try {
+                    if (!Headers())
+                        return;
+                } catch (const TWildNumber&) {
+                    // A group of no known code: its records are passed
+                    // over, each counted.
+                    PassOverLine(lineNo_);
+                    known_ = false;
+                    damagedGroup_ = true;
+                    continue;
+                }
+            }
+            if (ZeroedBlockIn(line_)) {
+                // The block may have swallowed whole records: how many
+                // cannot be told.
+                ImportDamaged(
+                    QStringLiteral("linia %1 jest wyzerowana, utracono co najmniej 1 obiekt").arg(lineNo_));
+                continue;
             }
             try {
                 Record();
-            } catch (const TNonFinite&) {
-                PassOverLine();
+            } catch (const TWildNumber&) {
+                PassOverLine(lineNo_);
             }
         }
     }
@@ -180,6 +197,8 @@ private:
             const std::string_view first = h.Next();
             const std::string_view second = h.Next();
             long long code = 0;
+            if (HasControlBytes(second))
+                throw TWildNumber{};
             if (EwmapaToInt(second, code)) {
                 layerName_ = RecodeLayerName(DecodeField(first));
                 shifted_ = false;
@@ -190,6 +209,7 @@ private:
             }
             groupCode_ = code >= INT_MIN && code <= INT_MAX ? int(code) : 0;
             known_ = EwmapaGroupOf(groupCode_, group_);
+            damagedGroup_ = false;
             layers_.clear();
             if (!NextLine())
                 return false;
@@ -201,15 +221,18 @@ private:
     int Int(std::string_view S) const
     {
         long long v = 0;
-        if (!EwmapaToInt(S, v) || v < INT_MIN || v > INT_MAX)
+        if (!EwmapaToInt(S, v) || v < INT_MIN || v > INT_MAX) {
+            if (HasControlBytes(S))
+                throw TWildNumber{};
             throw TBadNumber{std::string(S)};
+        }
         return int(v);
     }
     double Real(std::string_view S) const
     {
         double v = 0;
-        if (!EwmapaToReal(S, v) && NonFiniteNumber(S))
-            throw TNonFinite{};
+        if (!EwmapaToReal(S, v) && (NonFiniteNumber(S) || HasControlBytes(S)))
+            throw TWildNumber{};
         if (!EwmapaToReal(S, v))
             throw TBadNumber{std::string(S)};
         return v;
@@ -230,6 +253,8 @@ private:
 
     void Record()
     {
+        if (!line_.empty() && damagedGroup_)
+            throw TWildNumber{};
         if (line_.empty() || !known_)
             return;
         std::string_view l(line_);
@@ -286,7 +311,7 @@ private:
         const std::string_view b = f.Next();
         // Ends (or a centre and radius) of no coordinate system: no line.
         if (WildPoint(x1, y1) || WildPoint(x2, y2) || ((t & 3) == 1 && WildCoordinate(Real(a)))) {
-            PassOverLine();
+            PassOverLine(lineNo_);
             return;
         }
         const double width = (t & 8) ? 5.0 : 1.3;
@@ -355,7 +380,7 @@ private:
             return;
         const QString value = DecodeField(raw);
         if (WildPoint(x, y) || (xo != NoLeader && WildPoint(xo, yo)) || HasControlCharacters(value)) {
-            PassOverLine();
+            PassOverLine(lineNo_);
             return;
         }
         if (value.front() == EwmapaSymbolMark) {
@@ -418,6 +443,7 @@ private:
     QString layerName_;
     int groupCode_ = 0;
     bool known_ = false;
+    bool damagedGroup_ = false; // the group's header was damaged
     TEwmapaGroup group_;
     bool shifted_ = false;
     bool type2_ = false;

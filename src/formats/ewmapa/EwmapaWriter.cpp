@@ -12,6 +12,7 @@
 #include "document/objects/Tsymbol.h"
 #include "document/objects/Ttext.h"
 #include "document/render/View.h"
+#include "formats/core/AppendFixed.h"
 #include "formats/ewmapa/EwmapaModel.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/Cp1250.h"
@@ -67,7 +68,7 @@ void WriteLayerDefinition(TTextFile& F, const T_Layer& Layer, const char* Kind)
       << QStringLiteral("Dolny warunek wyświetlania= 0.00000000000000E+0000")
       << QStringLiteral("Górny warunek wyświetlania= 0.00000000000000E+0000");
     std::string w = " ";
-    EwmapaAppendFixed(w, Layer.Width / 10, 2);
+    AppendFixed(w, Layer.Width / 10, 2);
     l << QStringLiteral("Grubość=") + QString::fromLatin1(w.data(), qsizetype(w.size()))
       << QStringLiteral("Przeskalowanie grubości 1:500= 5.00000000000000E-0001")
       << QStringLiteral("Przeskalowanie grubości 1:1000= 1.00000000000000E+0000")
@@ -130,9 +131,9 @@ public:
         if (!withLayers_)
             F_.WriteLine(EwmapaHeaderName(LineLayer) + QLatin1Char(' ') + QString::number(lineGroup));
         scale2_.clear();
-        EwmapaAppendFixed(scale2_, MapViewport->Scale / 1000.0, 2);
+        AppendFixed(scale2_, MapViewport->Scale / 1000.0, 2);
         scale8_.clear();
-        EwmapaAppendFixed(scale8_, MapViewport->Scale / 1000.0, 8);
+        AppendFixed(scale8_, MapViewport->Scale / 1000.0, 8);
         const int count = MapObjects->Count();
         for (int i = 0; i < count; ++i) {
             T_Node* node = MapObjects->GetItems(i);
@@ -210,9 +211,9 @@ private:
     void Point(double X, double Y)
     {
         s_ += ' ';
-        EwmapaAppendFixed(s_, X, 8);
+        AppendFixed(s_, X, 8);
         s_ += ' ';
-        EwmapaAppendFixed(s_, Y, 8);
+        AppendFixed(s_, Y, 8);
     }
 
     void LineRecords(T_Line& Line, int S, int Index)
@@ -263,7 +264,7 @@ private:
             Point(xs, ys);
         }
         s_ += ' ';
-        EwmapaAppendFixed(s_, r, 8);
+        AppendFixed(s_, r, 8);
         Record(s_, Arc, Index);
     }
 
@@ -275,7 +276,7 @@ private:
         s_ += ' ';
         s_ += scale8_;
         s_ += ' ';
-        EwmapaAppendFixed(s_, -Symbol.Angle * 57.29577951308, 8);
+        AppendFixed(s_, -Symbol.Angle * 57.29577951308, 8);
         s_ += " 5 \"\xFE";
         AppendText(s_, Code);
         s_ += '"';
@@ -298,9 +299,9 @@ private:
         AppendInt(s_, S);
         Point(X, Y);
         s_ += ' ';
-        EwmapaAppendFixed(s_, EwmapaTextHeight(FontSize), 8);
+        AppendFixed(s_, EwmapaTextHeight(FontSize), 8);
         s_ += ' ';
-        EwmapaAppendFixed(s_, 360 - Angle, 8);
+        AppendFixed(s_, 360 - Angle, 8);
         s_ += ' ';
         AppendInt(s_, Flags);
         if (Leader)

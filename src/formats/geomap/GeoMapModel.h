@@ -5,8 +5,6 @@
 // (":NN[value]"), placement lines of attribute texts ("Ln dX dY angle ...")
 // and point lines (" number(12 columns) X Y H", or "P unused X Y H,number").
 #include <QString>
-#include <charconv>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -40,20 +38,6 @@ inline GeoMapObjectKind GeoMapKindOfCode(std::string_view Code)
     case '6': case '7': case '8': return GeoMapObjectKind::Text;
     default: return GeoMapObjectKind::Other;
     }
-}
-
-// A real as "%0.Nf" writes it, '.' whatever the locale; a value that
-// rounds to zero has no minus sign.
-inline void AppendFixed(std::string& Out, double Value, int Decimals)
-{
-    char buf[400];
-    if (!std::isfinite(Value))
-        Value = 0;
-    auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, Decimals);
-    std::string_view s(buf, std::size_t(r.ptr - buf));
-    if (!s.empty() && s[0] == '-' && s.find_first_not_of("-0.") == std::string_view::npos)
-        s.remove_prefix(1);
-    Out.append(s);
 }
 
 // Colour numbers of the file: 1 to 16 name colours, anything else is the

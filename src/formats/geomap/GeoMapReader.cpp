@@ -15,6 +15,7 @@
 #include "document/Tundo.h"
 #include "document/Utils.h"
 #include "formats/attributes/Attributes.h"
+#include "formats/core/AppendFixed.h"
 #include "formats/core/DecodeField.h"
 #include "formats/core/NearestInt.h"
 #include "formats/geomap/GeoMapModel.h"
@@ -323,7 +324,7 @@ private:
         const std::string value(Bracketed(Line()));
         if (HasControlCharacters(MazoviaToPolish(value))) {
             // Its point lines are read as those of no object.
-            PassOverLine();
+            PassOverLine(lines_.Number());
             kind_ = GeoMapObjectKind::Other;
             return;
         }
@@ -423,11 +424,11 @@ private:
     // A point of no coordinate system (or written as "nan", "inf"), or a
     // number with control characters: its line is passed over (counted)
     // and the next read.
-    static bool WildGeoMapPoint(const QString& Number, std::string_view Xs, std::string_view Ys, double X, double Y)
+    bool WildGeoMapPoint(const QString& Number, std::string_view Xs, std::string_view Ys, double X, double Y) const
     {
         if (!WildPoint(X, Y) && !NonFiniteNumber(Xs) && !NonFiniteNumber(Ys) && !HasControlCharacters(Number))
             return false;
-        PassOverLine();
+        PassOverLine(lines_.Number());
         return true;
     }
 

@@ -13,6 +13,7 @@
 #include "document/objects/Ttext.h"
 #include "document/render/View.h"
 #include "formats/attributes/Attributes.h"
+#include "formats/core/AppendFixed.h"
 #include "formats/geomap/GeoMapLines.h"
 #include "formats/geomap/GeoMapModel.h"
 #include "formats/recode/RecodeTable.h"

@@ -57,7 +57,7 @@ bool ReadTextPoints(TTextFile& F, const QString& Template)
         // of no text file of points.
         if (std::any_of(line.cbegin(), line.cend(),
                         [](QChar c) { return c != QLatin1Char('\t') && IsControlCharacter(c); })) {
-            PassOverLine();
+            PassOverLine(counter);
             continue;
         }
         QString number, code;
@@ -96,7 +96,7 @@ bool ReadTextPoints(TTextFile& F, const QString& Template)
         if (bad || WildPoint(x, y) || !std::isfinite(h) || std::fabs(h) >= UnstorableHeight) {
             // The user was told of the line already when asked.
             if (!asked)
-                PassOverLine();
+                PassOverLine(counter);
         } else {
             MapObjects->Add(new T_Free_Point(number, x, y, h, code, ActiveLayer, ActiveColor));
             ++points;

@@ -7,6 +7,7 @@
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/io/ExchangeFile.h"
+#include "platform/PolishCount.h"
 #include "platform/UserPrompt.h"
 
 #include <QDir>
@@ -49,8 +50,10 @@ QString IndexFileOf(const QString& ShpName)
 // The records the index promises: true for each record that lies wholly
 // inside the .shp. shapelib sizes its buffers by the counts and lengths of
 // the headers, so a header that claims more than the files hold is refused
-// here, before shapelib reads it.
-bool CheckFiles(const QString& ShpName, std::vector<bool>& Inside, QString& Why)
+// here, before shapelib reads it; a .shp shorter than its header says, its
+// index whole, was cut: Cut then says where (Lost the records it took),
+// and the records the index finds whole in it are read.
+bool CheckFiles(const QString& ShpName, std::vector<bool>& Inside, QString& Why, QString& Cut, qint64& Lost)
 {
     QFile shp(ShpName), shx(IndexFileOf(ShpName));
     for (QFile* f : {&shp, &shx})
@@ -79,8 +82,6 @@ bool CheckFiles(const QString& ShpName, std::vector<bool>& Inside, QString& Why)
                   .arg(Size);
         return false;
     };
-    if (shpDeclared > shpSize)
-        return wrongLength(shp, shpDeclared, shpSize);
     if (shxDeclared > shxSize || shxDeclared < 100)
         return wrongLength(shx, shxDeclared, shxSize);
     const qint64 records = (shxDeclared - 100) / 8;
@@ -91,9 +92,29 @@ bool CheckFiles(const QString& ShpName, std::vector<bool>& Inside, QString& Why)
     }
     Inside.assign(std::size_t(records), false);
     const uchar* p = reinterpret_cast<const uchar*>(index.constData());
+    qint64 beyond = 0;
     for (qint64 i = 0; i < records; ++i, p += 8) {
         const qint64 offset = qint64(BigEndian32(p)) * 2, length = qint64(BigEndian32(p + 4)) * 2;
         Inside[std::size_t(i)] = offset >= 100 && offset + 8 + length <= shpSize;
+        // Within what the header declares, past where the file ends: lost
+        // to the cut.
+        if (!Inside[std::size_t(i)] && offset >= 100 && offset + 8 + length <= shpDeclared)
+            ++beyond;
+    }
+    if (shpDeclared > shpSize) {
+        // Records past the end that the index places inside the declared
+        // length: the file was cut. Without them the header is wrong.
+        if (beyond == 0)
+            return wrongLength(shp, shpDeclared, shpSize);
+        Cut = QStringLiteral("ma %1 z %2 B, brak w nim %3 z %4")
+                  .arg(shpSize)
+                  .arg(shpDeclared)
+                  .arg(beyond)
+                  .arg(PolishCount(records, QStringLiteral("rekordu"), QStringLiteral("rekordów"),
+                                   QStringLiteral("rekordów")));
+        // The records the cut took are told as the early end, not as
+        // records that could not be read.
+        Lost = beyond;
     }
     return true;
 }
@@ -122,8 +143,9 @@ bool ImportShp(const QString& FileName)
     SASetupDefaultHooks(&hooks);
     hooks.Error = QuietError;
     std::unique_ptr<SHPInfo, ShpCloser> shp;
-    QString why;
-    if (CheckFiles(FileName, inside, why)) {
+    QString why, cut;
+    qint64 lostToCut = 0;
+    if (CheckFiles(FileName, inside, why, cut, lostToCut)) {
         LastComplaint().clear();
         shp.reset(SHPOpenLL(QFile::encodeName(FileName).constData(), "rb", &hooks));
         if (!shp)
@@ -140,6 +162,8 @@ bool ImportShp(const QString& FileName)
 
     TUndoStep undo;
     TImportScope scope(FileName);
+    if (!cut.isEmpty())
+        ImportEndedEarly(cut);
     // The layer named after the file, made with the first line: a file of
     // no line leaves the map as it was.
     std::optional<unsigned> layer;
@@ -187,11 +211,13 @@ bool ImportShp(const QString& FileName)
             ++lines;
         }
     }
+    unreadable -= int(std::min<qint64>(lostToCut, unreadable));
     QString told;
     if (unreadable > 0)
-        told = QStringLiteral("Nie udało się odczytać %1 obiektów pliku SHP %2.")
-                   .arg(unreadable)
-                   .arg(QDir::toNativeSeparators(FileName));
+        told = QStringLiteral("Nie udało się odczytać %1 pliku SHP %2.")
+                   .arg(PolishCount(unreadable, QStringLiteral("obiektu"), QStringLiteral("obiektów"),
+                                    QStringLiteral("obiektów")),
+                        QDir::toNativeSeparators(FileName));
     if (lines == 0) {
         ShowError(told.isEmpty() ? NothingReadText(FileName) : told + QStringLiteral("\r\n") + NothingReadText(FileName));
         return false;

@@ -5,8 +5,6 @@
 // them), then "[OBIEKTY]" with one "A" record per object (code, kind,
 // identifier, angle, width) followed by its point records "B", attribute
 // records "C" and, for texts, a text record "D".
-#include <charconv>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -41,18 +39,4 @@ inline void TangoJustOfDigit(int Digit, int& HorizJust, int& VertJust)
 {
     VertJust = (Digit >= 1 && Digit <= 3) ? 2 : (Digit >= 4 && Digit <= 6) ? 1 : 0;
     HorizJust = (Digit == 2 || Digit == 5 || Digit == 8) ? 1 : (Digit == 3 || Digit == 6 || Digit == 9) ? 2 : 0;
-}
-
-// A real as "%0.Nf" writes it, '.' whatever the locale; a value that
-// rounds to zero has no minus sign.
-inline void TangoAppendFixed(std::string& Out, double Value, int Decimals)
-{
-    char buf[400];
-    if (!std::isfinite(Value))
-        Value = 0;
-    auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, Decimals);
-    std::string_view s(buf, std::size_t(r.ptr - buf));
-    if (!s.empty() && s[0] == '-' && s.find_first_not_of("-0.") == std::string_view::npos)
-        s.remove_prefix(1);
-    Out.append(s);
 }

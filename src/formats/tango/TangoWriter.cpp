@@ -13,6 +13,7 @@
 #include "document/objects/Ttext.h"
 #include "document/render/View.h"
 #include "formats/attributes/Attributes.h"
+#include "formats/core/AppendFixed.h"
 #include "formats/recode/RecodeTable.h"
 #include "formats/tango/TangoModel.h"
 #include "platform/Cp1250.h"
@@ -40,11 +41,11 @@ void WriteNumberedPoint(TTextFile& F, const QString& Number, double X, double Y,
     s = "B,";
     AppendText(s, Number);
     s += ',';
-    TangoAppendFixed(s, X, 3);
+    AppendFixed(s, X, 3);
     s += ',';
-    TangoAppendFixed(s, Y, 3);
+    AppendFixed(s, Y, 3);
     s += ',';
-    TangoAppendFixed(s, H, 3);
+    AppendFixed(s, H, 3);
     s += ",0";
     Write(F, s);
 }
@@ -53,9 +54,9 @@ void WriteNumberedPoint(TTextFile& F, const QString& Number, double X, double Y,
 void WriteVertex(TTextFile& F, double X, double Y, const char* Tail, std::string& s)
 {
     s = "B,,";
-    TangoAppendFixed(s, X, 3);
+    AppendFixed(s, X, 3);
     s += ',';
-    TangoAppendFixed(s, Y, 3);
+    AppendFixed(s, Y, 3);
     s += ",,";
     s += Tail;
     Write(F, s);
@@ -65,22 +66,22 @@ void WriteTextRecords(TTextFile& F, double AngleDegrees, double X, double Y, con
                       int FontSize, std::string& s)
 {
     s = "A,TXT,4,,";
-    TangoAppendFixed(s, AngleDegrees, 5);
+    AppendFixed(s, AngleDegrees, 5);
     s += ',';
     Write(F, s);
     WriteVertex(F, X, Y, "1", s);
     s = "D,1,\"";
     AppendText(s, Quoted);
     s += "\",";
-    TangoAppendFixed(s, X, 3);
+    AppendFixed(s, X, 3);
     s += ',';
-    TangoAppendFixed(s, Y, 3);
+    AppendFixed(s, Y, 3);
     s += ',';
-    TangoAppendFixed(s, AngleDegrees / TangoDegreesPerRadian * TangoGradsPerRadian, 5);
+    AppendFixed(s, AngleDegrees / TangoDegreesPerRadian * TangoGradsPerRadian, 5);
     s += ',';
     s += std::to_string(Digit);
     s += ',';
-    TangoAppendFixed(s, FontSize / 4.0, 2);
+    AppendFixed(s, FontSize / 4.0, 2);
     s += ",,,1";
     Write(F, s);
 }
@@ -137,7 +138,7 @@ bool WriteTango(TTextFile& F)
             s = "A,";
             AppendText(s, RecodeSymbolCode(sym->Code));
             s += ",1,,";
-            TangoAppendFixed(s, RadiansToAngle(1, 2 * std::numbers::pi - sym->Angle), 5);
+            AppendFixed(s, RadiansToAngle(1, 2 * std::numbers::pi - sym->Angle), 5);
             s += ',';
             Write(F, s);
             const QString number = sym->Number.isEmpty() ? QString::fromLatin1(TangoNoNumber) : sym->Number.left(30);

@@ -668,7 +668,20 @@ TTriangulation TTriangulation::CreateFromFile(const QString& Name)
                 ++q;
         };
         skipBlanks();
-        if (q < eol) {
+        // A last line without its end may be cut anywhere ("7500" of
+        // "7500123.45"); the DOS end-of-file byte alone is no line.
+        const bool endOfFile = std::all_of(q, eol, [](char C) { return C == 0x1A; });
+        if (endOfFile)
+            q = eol;
+        const bool cut = eol == end && !endOfFile;
+        // A control character in a line is damage, wherever it stands: a
+        // number it follows would read as a shorter one.
+        const bool damaged = std::any_of(q, eol, [](char C) {
+            return ((unsigned char)C < 0x20 && C != '\t' && C != '\r') || C == 0x7F;
+        });
+        if (q < eol && (cut || damaged)) {
+            PassOverLine(line);
+        } else if (q < eol) {
             double v[3];
             bool wild = false;
             for (double& d : v) {
@@ -682,14 +695,14 @@ TTriangulation TTriangulation::CreateFromFile(const QString& Name)
                         ++token;
                     if (!NonFiniteNumber(std::string_view(q, std::size_t(token - q))))
                         throw std::runtime_error(
-                            QStringLiteral("Błędna liczba w wierszu %1 pliku %2").arg(line).arg(Name).toStdString());
+                            QStringLiteral("Błędna liczba w linii %1 pliku %2").arg(line).arg(Name).toStdString());
                     wild = true;
                     break;
                 }
                 q = r.ptr;
             }
             if (wild) {
-                PassOverLine();
+                PassOverLine(line);
             } else {
                 if (t.FarLine == 0
                     && !(std::fabs(v[0]) <= trian_detail::MaxCoordinate && std::fabs(v[1]) <= trian_detail::MaxCoordinate))
@@ -710,7 +723,7 @@ TTriangulation TTriangulation::CreateFromFile(const QString& Name)
 QString TTriangulation::OutOfRangeSourceText() const
 {
     if (FarLine > 0)
-        return OutOfRangeText() + QStringLiteral(": wiersz %1 pliku %2").arg(FarLine).arg(Source);
+        return OutOfRangeText() + QStringLiteral(": linia %1 pliku %2").arg(FarLine).arg(Source);
     return OutOfRangeText() + QStringLiteral(": plik %1").arg(Source);
 }
 

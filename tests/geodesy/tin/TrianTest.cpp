@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -276,7 +277,7 @@ TEST(TrianTest, FilesReadAndWrite)
     const QString in = dir.filePath(QStringLiteral("p.txt"));
     QFile f(in);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("0 0 1 first\r\n  10.5\t0 2\n0 10 -3.25 rest 4 5\n\n+5 5 1e1");
+    f.write("0 0 1 first\r\n  10.5\t0 2\n0 10 -3.25 rest 4 5\n\n+5 5 1e1\n");
     f.close();
     TTriangulation t = TTriangulation::CreateFromFile(in);
     ASSERT_EQ(t.Punkty.size(), 4u);
@@ -328,7 +329,7 @@ TEST(TrianTest, WildLineCounted_NoNumberPassedOverFarPointNamed)
     TTriangulation t = TTriangulation::CreateFromFile(in);
     ASSERT_EQ(t.Punkty.size(), 3u);
     EXPECT_EQ(t.Punkty[2].z, 4);
-    EXPECT_EQ(prompt.Shown, QStringList{PassedOverText(in, 3)});
+    EXPECT_EQ(prompt.Shown, QStringList{PassedOverText(in, 3, 2)});
     EXPECT_EQ(t.Make(), TTriangulation::MakeResult::Done);
 
     prompt.Shown.clear();
@@ -337,7 +338,50 @@ TEST(TrianTest, WildLineCounted_NoNumberPassedOverFarPointNamed)
     EXPECT_TRUE(prompt.Shown.isEmpty());
     EXPECT_EQ(t.Make(), TTriangulation::MakeResult::OutOfRange);
     EXPECT_TRUE(t.Trojkaty.empty());
-    EXPECT_EQ(t.OutOfRangeSourceText(), TTriangulation::OutOfRangeText() + QStringLiteral(": wiersz 3 pliku ") + in);
+    EXPECT_EQ(t.OutOfRangeSourceText(), TTriangulation::OutOfRangeText() + QStringLiteral(": linia 3 pliku ") + in);
+}
+
+// A line that damage reached (a control character anywhere in it: a
+// number it follows would read as a shorter one) and a last line without
+// its end (cut anywhere: "7500" of "7500123.45") are passed over and
+// counted, the first of them named, as a line of a number that is none
+// is; the model is built of the rest.
+TEST(TrianTest, WildNumberPassedOver_ControlCharactersAndUnendedLastLine)
+{
+    struct Kept : HeadlessPrompt {
+        void Message(const QString& text, Kind) override { Shown << text; }
+        QStringList Shown;
+    } prompt;
+    ScopedPrompt scope(prompt);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("p.txt"));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::size_t points;
+        long passedOver, first;
+    } cases[] = {
+        {"control byte in a number", QByteArray("0 0 1\r\n5 5\x01" "2 2\r\n10 0 2\r\n0 10 3\r\n"), 3, 1, 2},
+        {"NUL after a height", QByteArray("0 0 1\r\n10 0 2\r\n5 5 2") + QByteArray(1, '\0') + ".5\r\n0 10 3\r\n",
+         3, 1, 3},
+        {"last line without its end", "0 0 1\r\n10 0 2\r\n0 10 3\r\n10 10 4", 3, 1, 4},
+        {"both, and nan", "0 0 1\r\nnan 1 1\r\n10 0 2\r\n\x01\r\n0 10 3\r\n10 10", 3, 3, 2},
+        // The DOS end-of-file byte ends a file whole.
+        {"end-of-file byte", "0 0 1\r\n10 0 2\r\n0 10 3\r\n\x1a", 3, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt.Shown.clear();
+        {
+            QFile f(in);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        TTriangulation t = TTriangulation::CreateFromFile(in);
+        EXPECT_EQ(t.Punkty.size(), c.points);
+        EXPECT_EQ(prompt.Shown, c.passedOver ? QStringList{PassedOverText(in, c.passedOver, c.first)} : QStringList{});
+        EXPECT_EQ(t.Make(), TTriangulation::MakeResult::Done);
+    }
 }
 
 // Lines ended by CR alone are lines as those ended by LF or CR LF: the
@@ -355,7 +399,7 @@ TEST(TrianTest, CrOnlyLineEndsReadAsLineEnds)
     };
     for (const char* end : {"\n", "\r\n", "\r"}) {
         const QByteArray e(end);
-        TTriangulation t = read("0 0 1" + e + "10 0 2" + e + e + "0 10 3" + e + "10 10 4");
+        TTriangulation t = read("0 0 1" + e + "10 0 2" + e + e + "0 10 3" + e + "10 10 4" + e);
         ASSERT_EQ(t.Punkty.size(), 4u) << e.toHex().constData();
         EXPECT_EQ(t.Punkty[2].z, 3);
         EXPECT_EQ(t.Make(), TTriangulation::MakeResult::Done) << e.toHex().constData();
@@ -363,7 +407,7 @@ TEST(TrianTest, CrOnlyLineEndsReadAsLineEnds)
             read("1 2 3" + e + e + "4 x 6" + e);
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& error) {
-            EXPECT_TRUE(QString::fromStdString(error.what()).contains(QStringLiteral("wierszu 3")))
+            EXPECT_TRUE(QString::fromStdString(error.what()).contains(QStringLiteral("w linii 3")))
                 << error.what();
         }
     }
@@ -464,7 +508,9 @@ std::vector<TTrianPoint> ClusterAndFarPoint(unsigned seed, int n, double cluster
 // Inputs the fuzzer found: coordinates far beyond any survey made the index
 // sizing convert infinity to int, and a cluster with one point 1e12 m and
 // more away gave overlapping triangles reported as a model. Now refused,
-// with nothing appended.
+// with nothing appended; where the far point stood in a line that damage
+// reached (a control character, the unended last line), that line is
+// passed over and the model is of the near points alone.
 TEST(TrianTest, FuzzFindingsAreRefused)
 {
     for (const char* name : {"one-point-at-1e190.txt", "one-point-at-1e96.txt", "cluster-and-a-point-2e12-away.txt",
@@ -477,14 +523,21 @@ TEST(TrianTest, FuzzFindingsAreRefused)
         try {
             t = TTriangulation::CreateFromFile(SourcePath(QStringLiteral("tests/geodesy/tin/fixtures/fuzz/") + name));
         } catch (const std::runtime_error& e) {
-            EXPECT_TRUE(QString::fromStdString(e.what()).startsWith(QStringLiteral("Błędna liczba w wierszu")))
+            // A number that is none, or no line left whole to read.
+            const QString why = QString::fromStdString(e.what());
+            EXPECT_TRUE(why.startsWith(QStringLiteral("Błędna liczba w linii"))
+                        || why.contains(QStringLiteral("nie ma niczego, co można wczytać")))
                 << e.what();
             continue;
         }
         t.RemoveDuplicates();
         t.MergeSameXY();
-        EXPECT_EQ(t.Make(), TTriangulation::MakeResult::OutOfRange);
-        EXPECT_TRUE(t.Trojkaty.empty());
+        bool far = false;
+        for (const auto& p : t.Punkty)
+            far = far || std::fabs(p.x) > 1e7 || std::fabs(p.y) > 1e7;
+        const TTriangulation::MakeResult made = t.Make();
+        EXPECT_EQ(made, far ? TTriangulation::MakeResult::OutOfRange : TTriangulation::MakeResult::Done);
+        EXPECT_EQ(t.Trojkaty.empty(), far);
     }
 }
 
