@@ -354,6 +354,9 @@ void StartLineByCode(int LineCode, const QString& NumericCode, int W500, int W10
 
 bool StartK1Record(const TK1Record& R, char Kind)
 {
+    // The start before is over before this one's colour is set: taking
+    // back its layer shows the layers afresh, with their colours.
+    SettleCodeStart();
     if (!R.Kolor.trimmed().isEmpty()) {
         TColor colour = 0;
         if (!ParseK1Colour(R.Kolor, colour)) {
