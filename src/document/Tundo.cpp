@@ -2,11 +2,17 @@
 
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
-#include "document/objects/Tnode.h"
+#include "document/Tlayer.h"
+#include "document/Tltlist.h"
 #include "document/Tobjlist.h"
+#include "document/Tstlist.h"
+#include "document/objects/TBlocks.h"
+#include "document/objects/Tnode.h"
 #include "platform/UserPrompt.h"
 
+#include <QSet>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -57,9 +63,180 @@ void FreeAll(std::vector<T_Node*>& list)
     }
 }
 
+// Every list and every Clear gets a history of its own.
+std::uint64_t lastHistory = 0;
+
 } // namespace
 
-T_Undo_List::T_Undo_List() = default;
+// --- What a command added beside its objects ---------------------------------
+
+TMapAdditions::~TMapAdditions()
+{
+    Free();
+}
+
+TMapAdditions::TMapAdditions(TMapAdditions&& Other) noexcept
+{
+    *this = std::move(Other);
+}
+
+TMapAdditions& TMapAdditions::operator=(TMapAdditions&& Other) noexcept
+{
+    if (this == &Other)
+        return *this;
+    Free();
+    layerNumbers_ = std::exchange(Other.layerNumbers_, {});
+    blockNames_ = std::exchange(Other.blockNames_, {});
+    symbolCodes_ = std::exchange(Other.symbolCodes_, {});
+    lineCodes_ = std::exchange(Other.lineCodes_, {});
+    layers_ = std::exchange(Other.layers_, {});
+    blocks_ = std::exchange(Other.blocks_, {});
+    symbolTypes_ = std::exchange(Other.symbolTypes_, {});
+    lineTypes_ = std::exchange(Other.lineTypes_, {});
+    out_ = std::exchange(Other.out_, false);
+    return *this;
+}
+
+bool TMapAdditions::Empty() const
+{
+    return layerNumbers_.empty() && blockNames_.empty() && symbolCodes_.empty() && lineCodes_.empty();
+}
+
+void TMapAdditions::Free()
+{
+    for (T_Layer* l : layers_)
+        delete l;
+    for (T_Block* b : blocks_)
+        delete b;
+    for (T_Symbol_Type* t : symbolTypes_)
+        delete t;
+    for (T_Line_Type* t : lineTypes_)
+        delete t;
+    layers_.clear();
+    blocks_.clear();
+    symbolTypes_.clear();
+    lineTypes_.clear();
+}
+
+void TMapAdditions::TakeOut()
+{
+    if (out_)
+        return;
+    out_ = true;
+    // Found again by number, name and code: the lists may have been built
+    // anew since (the layer manager rebuilds its list on OK).
+    if (MapLayers) {
+        for (const unsigned number : layerNumbers_) {
+            for (int i = MapLayers->Count() - 1; i >= 0; --i) {
+                if (MapLayers->Items(i)->Number != number)
+                    continue;
+                layers_.push_back(MapLayers->Extract(i));
+                if (ActiveLayer == number)
+                    ActiveLayer = 0;
+                break;
+            }
+        }
+    }
+    if (MapBlocks && !blockNames_.empty()) {
+        QSet<QString> names;
+        for (const QString& name : blockNames_)
+            names.insert(name.toUpper());
+        blocks_ = MapBlocks->TakeOutNamed(names);
+    }
+    if (SymbolTypes) {
+        for (const QString& code : symbolCodes_) {
+            if (T_Symbol_Type* t = SymbolTypes->FindType(code)) {
+                SymbolTypes->Remove(t);
+                symbolTypes_.push_back(t);
+            }
+        }
+    }
+    if (LineTypes) {
+        // The catalogue does not refuse a repeated code: the entry the
+        // command appended is the last of its code.
+        for (const int code : lineCodes_) {
+            for (int i = LineTypes->Count() - 1; i >= 0; --i) {
+                T_Line_Type* t = LineTypes->GetItems(i);
+                if (t->Code != code)
+                    continue;
+                LineTypes->Remove(t);
+                lineTypes_.push_back(t);
+                break;
+            }
+        }
+    }
+}
+
+void TMapAdditions::PutBack()
+{
+    if (!out_)
+        return;
+    out_ = false;
+    for (T_Layer*& l : layers_) {
+        if (MapLayers && !MapLayers->FindNumber(l->Number))
+            MapLayers->Add(std::exchange(l, nullptr));
+    }
+    for (T_Block*& b : blocks_) {
+        if (MapBlocks && MapBlocks->Add(b) >= 0)
+            b = nullptr;
+    }
+    for (T_Symbol_Type*& t : symbolTypes_) {
+        if (SymbolTypes && SymbolTypes->Add(t) >= 0)
+            t = nullptr;
+    }
+    for (T_Line_Type*& t : lineTypes_) {
+        if (LineTypes && !LineTypes->FindLineType(t->Code)) {
+            LineTypes->Add(std::exchange(t, nullptr));
+        }
+    }
+    // What the map gained meanwhile in their place stays; they go.
+    Free();
+}
+
+TMapListsMark::TMapListsMark()
+{
+    if (MapLayers)
+        for (const T_Layer* l : *MapLayers)
+            seen_.insert(l);
+    if (MapBlocks)
+        for (const T_Block* b : *MapBlocks)
+            seen_.insert(b);
+    if (SymbolTypes)
+        for (int i = 0; i < SymbolTypes->Count(); ++i)
+            seen_.insert(SymbolTypes->GetItems(i));
+    if (LineTypes)
+        for (const T_Line_Type* t : *LineTypes)
+            seen_.insert(t);
+}
+
+TMapAdditions TMapListsMark::Added() const
+{
+    TMapAdditions a;
+    if (MapLayers)
+        for (const T_Layer* l : *MapLayers)
+            if (!seen_.contains(l))
+                a.layerNumbers_.push_back(l->Number);
+    if (MapBlocks)
+        for (const T_Block* b : *MapBlocks)
+            if (!seen_.contains(b))
+                a.blockNames_.push_back(b->Name);
+    if (SymbolTypes)
+        for (int i = 0; i < SymbolTypes->Count(); ++i)
+            if (const T_Symbol_Type* t = SymbolTypes->GetItems(i); !seen_.contains(t))
+                a.symbolCodes_.push_back(t->Code);
+    if (LineTypes)
+        for (const T_Line_Type* t : *LineTypes)
+            if (!seen_.contains(t))
+                a.lineCodes_.push_back(t->Code);
+    return a;
+}
+
+// --- The undo list -----------------------------------------------------------
+
+T_Undo_List::T_Undo_List()
+    : history_(++lastHistory)
+{
+}
 
 T_Undo_List::~T_Undo_List()
 {
@@ -218,6 +395,12 @@ void T_Undo_List::Undo()
         MapObjects->PutBack(copy);
         ReportRestored(*copy);
     }
+    for (TBeside& b : beside_) {
+        if (b.Level == level && !b.Added.Out()) {
+            b.Added.TakeOut();
+            b.RedoLevel = RedoLevel;
+        }
+    }
     redoReady_ = true;
     EnableRedoControls(true);
 }
@@ -250,6 +433,9 @@ void T_Undo_List::Redo()
         }
     }
     RedoList.swap(rest);
+    for (TBeside& b : beside_)
+        if (b.Added.Out() && b.RedoLevel == redo)
+            b.Added.PutBack();
     ClearRedo();
 }
 
@@ -264,6 +450,8 @@ void T_Undo_List::Clear()
     // dropped; left there they would match the new levels and an undo would
     // take out objects it never recorded.
     ForgetLevels();
+    beside_.clear();
+    history_ = ++lastHistory;
     UndoLevel = 1;
     ++generation_;
     batch_ = false;
@@ -275,6 +463,8 @@ void T_Undo_List::Clear()
 void T_Undo_List::ClearRedo()
 {
     FreeAll(RedoList);
+    // What an undone command added goes with its objects.
+    std::erase_if(beside_, [](const TBeside& b) { return b.Added.Out(); });
     redoReady_ = false;
     EnableRedoControls(false);
 }
@@ -282,6 +472,28 @@ void T_Undo_List::ClearRedo()
 void T_Undo_List::ClearNoUndo()
 {
     Clear();
+}
+
+void T_Undo_List::AddBeside(TMapAdditions Additions, unsigned Level)
+{
+    if (Additions.Empty())
+        return;
+    beside_.push_back({std::move(Additions), Level, 0});
+}
+
+TUndoWhole::TUndoWhole()
+{
+    if (UndoList) {
+        level_ = UndoList->UndoLevel;
+        history_ = UndoList->History();
+    }
+}
+
+TUndoWhole::~TUndoWhole()
+{
+    if (!UndoList || UndoList->History() != history_ || UndoList->UndoLevel <= level_)
+        return;
+    UndoList->AddBeside(mark_.Added(), level_);
 }
 
 TUndoStep::TUndoStep()

@@ -3,10 +3,64 @@
 // current level; a batch makes one command share one level. Undoing a
 // level takes the map's objects of that level out and puts the stored
 // copies of their earlier states back.
+#include <QString>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
+class T_Block;
+class T_Layer;
+class T_Line_Type;
 class T_Node;
+class T_Symbol_Type;
+
+// What a command added to the map beside its objects: layers, blocks and
+// entries of the symbol and line catalogues. While they are in the map the
+// record only names them (the lists own them and may rebuild themselves);
+// taken out, it owns them until they go back or the record goes.
+class TMapAdditions {
+public:
+    TMapAdditions() = default;
+    ~TMapAdditions();
+    TMapAdditions(TMapAdditions&& Other) noexcept;
+    TMapAdditions& operator=(TMapAdditions&& Other) noexcept;
+    TMapAdditions(const TMapAdditions&) = delete;
+    TMapAdditions& operator=(const TMapAdditions&) = delete;
+
+    bool Empty() const;
+    bool Out() const { return out_; }
+    // Takes what is still in the map out of its lists; the active layer
+    // leaves with its layer.
+    void TakeOut();
+    // Puts back what was taken out, each unless the map has gained an
+    // entry of the same number, name or code meanwhile.
+    void PutBack();
+
+private:
+    friend class TMapListsMark;
+    void Free();
+
+    std::vector<unsigned> layerNumbers_;
+    std::vector<QString> blockNames_;
+    std::vector<QString> symbolCodes_;
+    std::vector<int> lineCodes_;
+    std::vector<T_Layer*> layers_;
+    std::vector<T_Block*> blocks_;
+    std::vector<T_Symbol_Type*> symbolTypes_;
+    std::vector<T_Line_Type*> lineTypes_;
+    bool out_ = false;
+};
+
+// The entries of the map's layer, block and catalogue lists as a command
+// found them, to tell afterwards what it added.
+class TMapListsMark {
+public:
+    TMapListsMark();
+    TMapAdditions Added() const;
+
+private:
+    std::unordered_set<const void*> seen_;
+};
 
 enum T_Undo_Operation { udInsert = 0, udDelete = 1, udModify = 2 };
 enum T_Undo_State { usNormal = 0, usInactive = 1, usBatch = 2 };
@@ -45,9 +99,24 @@ public:
     bool CanUndo() const { return UndoLevel > 1; }
     bool CanRedo() const { return redoReady_; }
 
+    // What the command whose objects were recorded at Level added beside
+    // them: undoing the level takes it out of the map, redo puts it back.
+    void AddBeside(TMapAdditions Additions, unsigned Level);
+    // Changes with every Clear, and differs between lists: levels noted
+    // under another history mean nothing now.
+    std::uint64_t History() const { return history_; }
+
 private:
     void NextLevel();
     void ForgetLevels();
+
+    struct TBeside {
+        TMapAdditions Added;
+        unsigned Level = 0;
+        unsigned RedoLevel = 0;
+    };
+    std::vector<TBeside> beside_;
+    std::uint64_t history_ = 0;
 
     bool batch_ = false;
     int offDepth_ = 0;
@@ -55,6 +124,23 @@ private:
     // Changes whenever the level changes, so marks left on objects by an
     // earlier level never match.
     std::uint64_t generation_ = 1;
+};
+
+// Around a command that may add layers, blocks or catalogue entries beside
+// the objects it records (an import, an inserted map): they join the first
+// undo level the command recorded, so that one undo takes back the whole
+// command. A command that recorded nothing leaves them where they are.
+class TUndoWhole {
+public:
+    TUndoWhole();
+    ~TUndoWhole();
+    TUndoWhole(const TUndoWhole&) = delete;
+    TUndoWhole& operator=(const TUndoWhole&) = delete;
+
+private:
+    TMapListsMark mark_;
+    unsigned level_ = 0;
+    std::uint64_t history_ = 0;
 };
 
 // One undo step of the program's undo list around a command, closed on

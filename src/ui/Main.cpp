@@ -701,6 +701,9 @@ void TMainForm::ArrowBtnClick()
     FinishDrawnLine();
     LeaveTextTools();
     EndLineIntersection();
+    // What a code start added stays with what its tool placed, the line
+    // just finished included, or goes.
+    SettleCodeStart();
     // A drag took the popup menu away; choosing the pointer gives it back.
     PopupMenu = MainPopupMenu;
     SetHintPanelText(QString());

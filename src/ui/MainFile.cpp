@@ -263,6 +263,9 @@ void TMainForm::InsetItemClick()
         return;
     const int before = MapObjects->Count();
     const int layersBefore = MapLayers ? MapLayers->Count() : 0;
+    // The layers, blocks and catalogue entries the map brings go with the
+    // insertion's undo.
+    TUndoWhole whole;
     UndoList->BeginUndo();
     const bool read = InsertMapFile(name, false, QString());
     UndoList->EndUndo();

@@ -4,6 +4,8 @@
 
 #include "document/Globals.h"
 #include "document/GridObjects.h"
+#include "document/Tlayer.h"
+#include "document/Tltlist.h"
 #include "document/objects/TBlocks.h"
 #include "document/objects/Tnode.h"
 #include "document/Tobjlist.h"
@@ -558,10 +560,18 @@ void TMainForm::UndoButtonClick()
         return;
     if (UndoList) {
         const unsigned level = UndoList->UndoLevel;
+        const int layers = MapLayers ? MapLayers->Count() : 0;
+        const int lines = LineTypes ? LineTypes->Count() : 0;
         UndoList->Undo();
         // The map taken back differs from the file it was saved to.
         if (UndoList->UndoLevel != level)
             MapModified = true;
+        // Layers and line types the undone command had added are gone
+        // from the boxes too.
+        if (MapLayers && MapLayers->Count() != layers)
+            ValidateLayers(false);
+        if (LineTypes && LineTypes->Count() != lines)
+            ValidateLines();
     }
     RedrawFromMap();
 }

@@ -397,10 +397,39 @@ TEST_F(PointsDlgTest, ChooserOkOnAnEmptyListSaysNothingFound)
     EXPECT_TRUE(hint().isEmpty());
 }
 
+// Ctrl+E with no table connected asks for the folder first; a chooser
+// left by Escape or "Anuluj" opens no "Punkty" over nothing and leaves the
+// map unmodified.
+TEST_F(PointsDlgTest, CtrlEChooserCancelledShowsNoPointsWindow)
+{
+    const struct {
+        const char* name;
+        std::function<void(TObjectListDlg&)> leave;
+    } cases[] = {
+        {"Escape", [](TObjectListDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Anuluj", [](TObjectListDlg& d) { d.CancelBtn->click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        MapModified = false;
+        On<TPointsDlg>([](TPointsDlg& d) { return Press(d.OKBtn, d); });
+        On<TObjectListDlg>([&](TObjectListDlg& d) {
+            c.leave(d);
+            return d.result();
+        });
+        form->Menus->Click("TableItem");
+        EXPECT_EQ(shown["TObjectListDlg"], 1);
+        EXPECT_EQ(shown["TPointsDlg"], 0);
+        EXPECT_TRUE(form->GetPointTb.DatabaseName.isEmpty());
+        EXPECT_FALSE(MapModified);
+    }
+}
+
 // The resizable windows of Ctrl+E open at a size that shows their content,
-// their native windows too, where no window manager sizes them: "Punkty"
-// asking for its folder while it is being shown (no table yet), the
-// chooser it asks with, and "Punkty" over its table when shown again.
+// their native windows too, where no window manager sizes them: the
+// chooser Ctrl+E asks with when no table is connected, "Punkty" over the
+// table chosen there, and "Punkty" over its table when shown again.
 TEST_F(PointsDlgTest, WindowInitialSizeShowsTheContent)
 {
     // The native window's size at the first show event is the one it was
@@ -433,10 +462,13 @@ TEST_F(PointsDlgTest, WindowInitialSizeShowsTheContent)
     };
     On<TObjectListDlg>([&](TObjectListDlg& d) {
         fits(d, "Lista Obiektów");
-        return Press(d.CancelBtn, d);
+        d.ZentrixDirEd->setText(home->File("obiekty"));
+        d.FillList();
+        d.DirList->setCurrentRow(0);
+        return Press(d.OKBtn, d);
     });
     On<TPointsDlg>([&](TPointsDlg& d) {
-        fits(d, "Punkty without a table");
+        fits(d, "Punkty after its chooser");
         return Press(d.OKBtn, d);
     });
     ctrlE();

@@ -104,8 +104,8 @@ TEST_F(WindowInitialSizeTest, WindowInitialSizeOfEveryResizableWindowShowsTheCon
         std::vector<std::string> titles; // the windows it shows, in order
     } windows[] = {
         // Modal.
-        {"Ctrl+E without a table: the table chooser while Punkty is being shown", menu("TableItem"),
-         {"Punkty", "Lista Obiektów"}},
+        {"Ctrl+E without a table: the table chooser, closed before Punkty would show", menu("TableItem"),
+         {"Lista Obiektów"}},
         {"Ctrl+P", menu("PrintItem"), {"Drukowanie"}},
         {"Punkty > Punkty na mapę (after the warning of no table)",
          [this] {

@@ -1,9 +1,10 @@
 #!/bin/bash
 # The sizes windows open at in a real X window with no window manager,
 # where a native window keeps the size it was made with: starts tvdview on
-# a map inside a virtual X server and opens, by the keyboard, "Punkty"
-# (Ctrl+E; the table chooser "Lista Obiektów" comes while it is being
-# shown), "Informacja o linii" (Ctrl+A, Ctrl+I; not modal) and "Drukowanie"
+# a map inside a virtual X server and opens, by the keyboard, the table
+# chooser "Lista Obiektów" (Ctrl+E with no table; Escape there opens no
+# "Punkty"), "Punkty" over a table the chooser makes (Ctrl+E again),
+# "Informacja o linii" (Ctrl+A, Ctrl+I; not modal) and "Drukowanie"
 # (Ctrl+P), and by the tool bar the tool windows "Pomiary na mapie" and
 # "Pomiary z terenu".
 # Passes when each window, as xwininfo measures it, is at least as large as
@@ -25,7 +26,7 @@ source "$(dirname "$0")/real_window_lib.sh"
 limits() {
     case "$1" in
     "Lista Obiektów") echo "380 240" ;;
-    Punkty) echo "480 300" ;;
+    Punkty*) echo "480 300" ;;
     "Informacja o linii") echo "200 250" ;;
     Drukowanie) echo "200 200" ;;
     "Pomiary na mapie") echo "200 20" ;;
@@ -89,15 +90,34 @@ session() {
     rw_focus "$wid"
     rw_settled_shot "$home/start.png" || { kill "$pid"; return 1; }
 
-    # Ctrl+E: the map's folder has no point table, so the chooser of its
-    # folders comes while "Punkty" is being shown; Escape leaves it.
+    # Ctrl+E: no point table is connected, so the chooser of its folders
+    # comes first; Escape there leaves Ctrl+E without "Punkty".
     xdotool key --clearmodifiers ctrl+e
     if opened "Lista Obiektów" chooser; then
         close_with_escape "$win" "Lista Obiektów" || { kill "$pid"; return 1; }
+        rw_settled_shot "$home/after-chooser.png" || true
+        if xdotool search --onlyvisible --name "^Punkty" >/dev/null 2>&1; then
+            rw_fail "Escape in the chooser still opened \"Punkty\""
+            echo "Punkty after Escape" >>"$home/failures"
+        fi
     fi
-    if opened Punkty punkty; then
+    # Ctrl+E again: a new table in a folder typed into "Katalog Zentrix:"
+    # (the button below the one that opens the file dialog), then "Punkty"
+    # over it.
+    mkdir -p "$home/obiekt"
+    rw_focus "$wid"
+    xdotool key --clearmodifiers ctrl+e
+    if opened "Lista Obiektów" chooser2; then
+        rw_focus "$win" || { kill "$pid"; return 1; }
+        xdotool key --clearmodifiers ctrl+a
+        xdotool type --delay 20 "$home/obiekt"
+        eval "$(xdotool getwindowgeometry --shell "$win")"
+        xdotool mousemove --sync --window "$win" $((WIDTH - 169)) 97
+        xdotool click 1
+    fi
+    if opened 'Punkty \[.*\]' punkty; then
         cp "$home/punkty.png" "$shot"
-        close_with_escape "$win" Punkty || { kill "$pid"; return 1; }
+        close_with_escape "$win" 'Punkty \[.*\]' || { kill "$pid"; return 1; }
     fi
 
     # Ctrl+A and Ctrl+I: the information about the first selected line,

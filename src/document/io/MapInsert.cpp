@@ -408,6 +408,9 @@ void PasteMapObjects()
 {
     if (!MapObjects || !UndoList)
         return;
+    // A map file pasted by its name brings its layers and blocks with it;
+    // they go with the paste's undo.
+    TUndoWhole whole;
     MapObjects->UnselectAll();
     if (const auto& h = DocumentHooks().SthSelected)
         h(false);

@@ -764,6 +764,24 @@ int T_Block_List::Remove(T_Block* Item)
     return index;
 }
 
+std::vector<T_Block*> T_Block_List::TakeOutNamed(const QSet<QString>& UpperNames)
+{
+    std::vector<T_Block*> out;
+    if (UpperNames.isEmpty())
+        return out;
+    std::vector<T_Block*> keep;
+    keep.reserve(List.size());
+    for (T_Block* b : List)
+        (UpperNames.contains(b->Name.toUpper()) ? out : keep).push_back(b);
+    if (out.empty())
+        return out;
+    List.swap(keep);
+    indexValid_ = false;
+    MapModified = true;
+    Changed();
+    return out;
+}
+
 void T_Block_List::Changed()
 {
     ++generation_;

@@ -5,6 +5,7 @@
 #include "platform/Color.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -150,6 +151,9 @@ public:
     // Takes the block out without freeing it and marks the map changed;
     // its former index, -1 when it was not in the list.
     int Remove(T_Block* Item);
+    // Takes out in one pass, without freeing them, the blocks whose
+    // upper-cased names UpperNames holds; the map is changed when any went.
+    std::vector<T_Block*> TakeOutNamed(const QSet<QString>& UpperNames);
     // Frees every block, last to first, and sets RelinkBlocks.
     void RemoveList();
     // The first block whose name equals Name without regard to letter

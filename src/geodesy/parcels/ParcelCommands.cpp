@@ -100,7 +100,13 @@ void WriteParcelReport()
         ShowError(QStringLiteral("Błąd podczas zapisu danych do pliku !") + QLatin1Char('\n') + why);
         return;
     }
-    ProgramLauncher().OpenFile(path);
+    // With no viewer on the desktop the report is still there to be read:
+    // the hint panel says where, instead of a line on standard error.
+    if (!ProgramLauncher().OpenFile(path)) {
+        if (const auto& hint = DocumentHooks().HintPanelText)
+            hint(ReportWrittenText(path) +
+                 QStringLiteral(", ale nie znaleziono programu, który by go otworzył"));
+    }
 }
 
 // --- Numbers on the map ---------------------------------------------------------

@@ -145,6 +145,8 @@ void Zmianawarstwy1Click(TMainForm* form)
         ShowMessage(QStringLiteral("Najpierw zaznacz obiekty którym chcesz zmienić warstwę "));
         return;
     }
+    // A layer the dialog creates goes with the undo of the move.
+    TUndoWhole whole;
     TPickLayerDlg& dlg = PickLayerDlg();
     dlg.AttrBox->show();
     unsigned number = ActiveLayer;

@@ -32,6 +32,7 @@
 
 #include "document/Globals.h"
 #include "document/Tobjlist.h"
+#include "document/Tundo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -152,8 +153,14 @@ void RunImport(TMainForm& Form, const TExchangeSteps& Steps, Import&& import)
     TExchangeFile file(ImportDialog(), Steps);
     if (!file.Chosen() || !TablesAccepted(Steps))
         return;
-    UnderHourglass(Form, Steps, [&] { import(file.Name()); });
+    {
+        // The layers, blocks and catalogue entries the file brought go
+        // with the import's undo.
+        TUndoWhole whole;
+        UnderHourglass(Form, Steps, [&] { import(file.Name()); });
+    }
     Form.ValidateLayers(false);
+    Form.ValidateLines();
     Form.ValidateObjects();
 }
 
@@ -326,8 +333,12 @@ void PointFileImport(TMainForm& Form, Import&& import)
     TExchangeFile file(ImportDialog(), {.AskTables = false});
     if (!file.Chosen())
         return;
-    import(file.Name());
+    {
+        TUndoWhole whole;
+        import(file.Name());
+    }
     Form.ValidateLayers(false);
+    Form.ValidateLines();
     Form.ValidateObjects();
 }
 

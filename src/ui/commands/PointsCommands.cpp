@@ -125,7 +125,7 @@ void InstallPointsCommands(TMainForm& Form)
 {
     TMainForm* form = &Form;
     TMenuTree& menus = *Form.Menus;
-    menus.SetHandler(QStringLiteral("TableItemClick"), [] { ShowModal(PointsDlg()); });
+    menus.SetHandler(QStringLiteral("TableItemClick"), [] { ShowPointsDlg(); });
     menus.SetHandler(QStringLiteral("ImportFromTableItemClick"), [] { ImportFromTableItemClick(); });
     menus.SetHandler(QStringLiteral("Kasowaniepunktw1Click"), [form] {
         TPntExportDlg& dlg = PntExportDlg();

@@ -164,7 +164,8 @@ void TEditLayerDlg::PickCodeBtnClick()
 
 void TEditLayerDlg::OKBtnClick()
 {
-    MapModified = true;
+    // Only the layer manager's own OK puts the edit into the map; a
+    // manager cancelled afterwards leaves the map as it was.
     accept();
 }
 

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -112,9 +113,23 @@ TTextDlg::TTextDlg(QWidget* parent) : QDialog(parent)
     JustificationGrid->setObjectName(QStringLiteral("JustificationGrid"));
     JustificationGrid->horizontalHeader()->hide();
     JustificationGrid->verticalHeader()->hide();
-    JustificationGrid->horizontalHeader()->setDefaultSectionSize(18);
-    JustificationGrid->verticalHeader()->setDefaultSectionSize(18);
-    JustificationGrid->setFixedSize(3 * 18 + 4, 3 * 18 + 4);
+    {
+        // The style sets a least section size by the font, which may pass
+        // 18 pixels: square cells of the larger size, and a box fitted to
+        // the cells as they came out, so the whole 3 x 3 shows unscrolled.
+        JustificationGrid->ensurePolished();
+        QHeaderView* across = JustificationGrid->horizontalHeader();
+        QHeaderView* down = JustificationGrid->verticalHeader();
+        const int cell = std::max({18, across->minimumSectionSize(), down->minimumSectionSize()});
+        across->setMinimumSectionSize(cell);
+        down->setMinimumSectionSize(cell);
+        across->setDefaultSectionSize(cell);
+        down->setDefaultSectionSize(cell);
+        JustificationGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        JustificationGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const int frame = 2 * JustificationGrid->frameWidth();
+        JustificationGrid->setFixedSize(across->length() + frame, down->length() + frame);
+    }
     JustificationGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     JustificationGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     JustificationGrid->setCurrentCell(2, 0);

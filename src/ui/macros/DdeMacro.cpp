@@ -42,6 +42,9 @@ QString DdeServerExecuteMacro(TMainForm& Form, const QStringList& Msg)
     Form.raise();
     Form.activateWindow();
     {
+        // A map loaded by the macro brings its layers and blocks, which go
+        // with its undo.
+        TUndoWhole whole;
         TUndoStep step;
         const bool load = !Msg.isEmpty() && Msg[0] == QLatin1String("LoadCutMap");
         const bool setPath = Msg.size() > 2 && Msg[2] == QLatin1String("SetPath");

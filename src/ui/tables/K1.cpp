@@ -4,6 +4,7 @@
 #include "document/Tlayer.h"
 #include "document/Tltlist.h"
 #include "document/Tstlist.h"
+#include "document/Tundo.h"
 #include "document/Utils.h"
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
@@ -16,6 +17,7 @@
 #include "ui/tools/SymbolTools.h"
 #include "ui/dialogs/TextDlg.h"
 #include "ui/tools/TextTools.h"
+#include "ui/tools/Tools.h"
 #include "ui/WindowHelpers.h"
 #include "ui/buttons/DialogButtons.h"
 
@@ -30,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QPointer>
+#include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -83,7 +87,6 @@ void LayerStep(const QString& Layer)
                              UserPrompt::Kind::Warning);
     }
     ActiveLayer = unsigned(number);
-    MapModified = true;
     if (MainForm)
         MainForm->ValidateLayers(true);
 }
@@ -107,7 +110,6 @@ QString TakeSymbolTypeFromTable(const QString& Code1, const QString& Code2)
                 delete copy;
                 return QString();
             }
-            MapModified = true;
             return copy->Code;
         }
     }
@@ -130,12 +132,103 @@ bool TakeLineTypeFromTable(int Code)
     if (!t)
         return false;
     LineTypes->Add(new T_Line_Type(t->Code, t->Name, t->Desc));
-    MapModified = true;
     MainForm->ValidateLines();
     return true;
 }
 
+// What a code start adds before its tool places anything (the layer, a
+// catalogue entry the map lacked) belongs to the first object the tool
+// places: undoing that object takes it back too. A tool left with nothing
+// placed takes it back at once, so that a start the user resigns leaves
+// the map as it was, unmodified. The map is marked changed by what is
+// placed, never by the start.
+struct TCodeStart {
+    bool Open = false;
+    unsigned char Mode = 0;
+    TMapAdditions Added;
+    unsigned Level = 0;
+    std::uint64_t History = 0;
+    unsigned WasLayer = 0;
+};
+
+TCodeStart codeStart;
+
+// The modes a start's tool passes through while it is still that tool.
+bool SameTool(unsigned char Started, unsigned char Mode)
+{
+    switch (Started) {
+    case tmText:
+        return Mode == tmText || Mode == tmTextRotate;
+    case tmSymbol:
+        return Mode == tmSymbol || Mode == tmSymbolPair;
+    default:
+        return Mode == Started;
+    }
+}
+
+// One start: the lists as it found them, and afterwards what it added.
+// A start that armed no tool of its kind is over at once.
+class TCodeStartScope {
+public:
+    explicit TCodeStartScope(unsigned char Mode)
+        : mode_(Mode)
+    {
+        SettleCodeStart();
+        wasLayer_ = ActiveLayer;
+    }
+    ~TCodeStartScope()
+    {
+        codeStart.Open = true;
+        codeStart.Mode = mode_;
+        codeStart.Added = mark_.Added();
+        codeStart.Level = UndoList ? UndoList->UndoLevel : 0;
+        codeStart.History = UndoList ? UndoList->History() : 0;
+        codeStart.WasLayer = wasLayer_;
+        if (!SameTool(mode_, ToolMode))
+            SettleCodeStart();
+    }
+    TCodeStartScope(const TCodeStartScope&) = delete;
+    TCodeStartScope& operator=(const TCodeStartScope&) = delete;
+
+private:
+    unsigned char mode_;
+    unsigned wasLayer_ = 0;
+    TMapListsMark mark_;
+};
+
 } // namespace
+
+void SettleCodeStart()
+{
+    if (!codeStart.Open)
+        return;
+    TCodeStart start = std::exchange(codeStart, TCodeStart{});
+    // Another map since (opened, or a new one): its lists are not the
+    // start's.
+    if (!UndoList || UndoList->History() != start.History || start.Added.Empty())
+        return;
+    if (UndoList->UndoLevel > start.Level) {
+        UndoList->AddBeside(std::move(start.Added), start.Level);
+        return;
+    }
+    const bool wasModified = MapModified;
+    start.Added.TakeOut();
+    MapModified = wasModified;
+    if (ActiveLayer == 0 && LayerByNumber(start.WasLayer))
+        ActiveLayer = start.WasLayer;
+    if (MainForm) {
+        MainForm->ValidateLayers(false);
+        MainForm->ValidateLines();
+    }
+}
+
+void CodeStartToolChanged(unsigned char Mode)
+{
+    // A line still being drawn is placed when it ends, after the tool has
+    // changed; the pointer settles the start once it has ended the line.
+    if (codeStart.Open && !SameTool(codeStart.Mode, Mode) && !LineInProgress())
+        SettleCodeStart();
+}
 
 int ValueForScale(int Scale, int V500, int V1000, int V2000, int V5000)
 {
@@ -171,6 +264,7 @@ bool ParseK1Colour(const QString& Text, TColor& Color)
 
 void StartSymbolByCode(const QString& Code1, const QString& Code2, const QString& Layer)
 {
+    const TCodeStartScope start(tmSymbol);
     LayerStep(Layer);
     QString desc;
     bool rotate = false;
@@ -192,6 +286,7 @@ void StartSymbolByCode(const QString& Code1, const QString& Code2, const QString
 void StartTextByCode(const QString& Text, const QString& Layer, int H500, int H1000, int H2000, int H5000,
                      int Style)
 {
+    const TCodeStartScope start(tmText);
     LayerStep(Layer);
     int h = ValueForScale(MapScale(), H500, H1000, H2000, H5000);
     if (h == 0)
@@ -213,6 +308,7 @@ void StartTextByCode(const QString& Text, const QString& Layer, int H500, int H1
 void StartLineByCode(int LineCode, const QString& NumericCode, int W500, int W1000, int W2000, int W5000,
                      const QString& Layer)
 {
+    const TCodeStartScope start(tmLine);
     LayerStep(Layer);
     if (MainForm && MainForm->LineCb) {
         QComboBox* box = MainForm->LineCb;
@@ -258,6 +354,9 @@ void StartLineByCode(int LineCode, const QString& NumericCode, int W500, int W10
 
 bool StartK1Record(const TK1Record& R, char Kind)
 {
+    // The start before is over before this one's colour is set: taking
+    // back its layer shows the layers afresh, with their colours.
+    SettleCodeStart();
     if (!R.Kolor.trimmed().isEmpty()) {
         TColor colour = 0;
         if (!ParseK1Colour(R.Kolor, colour)) {

@@ -98,6 +98,12 @@ void StartTextByCode(const QString& Text, const QString& Layer, int H500, int H1
                      int Style);
 void StartLineByCode(int LineCode, const QString& NumericCode, int W500, int W1000, int W2000, int W5000,
                      const QString& Layer);
+// The start's additions (its layer, catalogue entries) are settled: kept
+// with the undo step of the first object its tool placed, or taken back
+// when it placed none. CodeStartToolChanged settles when Mode is no mode of
+// the started tool.
+void SettleCodeStart();
+void CodeStartToolChanged(unsigned char Mode);
 // Colour step then the start of the record's symbol ('s'), line ('l') or
 // text ('t'); false when the colour does not read (nothing started).
 bool StartK1Record(const TK1Record& R, char Kind);

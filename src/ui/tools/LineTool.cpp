@@ -351,8 +351,12 @@ void CloseDrawnLine()
     s.InProgress = false;
     Rubber(false);
     Outline(false);
+    // A last click on the start point has closed the outline already; a
+    // second copy of the point would be a zero-length side.
     const T_Real_Point first = s.Line->GetPoint(0);
-    AppendVertex(first);
+    const T_Real_Point last = s.Line->GetPoint(s.Line->Count() - 1);
+    if (last.X != first.X || last.Y != first.Y)
+        AppendVertex(first);
     DrawOnScreen(*s.Line, false);
     RepaintPaper();
     RecordLine();

@@ -9,6 +9,7 @@
 #include "document/render/View.h"
 #include "geodesy/calc/dialogs/MeasTools.h"
 #include "platform/UserPrompt.h"
+#include "ui/tables/K1.h"
 #include "ui/tools/Cursors.h"
 #include "ui/Main.h"
 #include "ui/tools/ObjectIndex.h"
@@ -28,6 +29,8 @@ void SetToolMode(unsigned char Mode)
     // code of the K-1 browser, the pointer) takes the outline away with it.
     // The measurement arms its pick before it makes the outline.
     EndAreaOutline();
+    // A tool armed by a code and left: what its start added is settled.
+    CodeStartToolChanged(Mode);
 }
 
 namespace {

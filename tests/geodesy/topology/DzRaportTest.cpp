@@ -165,3 +165,18 @@ TEST_F(DzRaportTest, ReportWhereWritableBesideTheMapElseInTheUsersFolder)
         QFile::remove(c.expected);
     }
 }
+
+// Where the desktop has no viewer for the report, the report is written all
+// the same and the hint panel names it and says it could not be opened.
+TEST_F(DzRaportTest, DzRaportWithoutAViewerSaysWhereTheReportIs)
+{
+    AddSampleParcels();
+    launcher.Result = false;
+    WriteParcelReport();
+    const QString path = QDir(home->Path()).filePath(QStringLiteral("DzRaport.txt"));
+    EXPECT_FALSE(ReadBytes(path).isEmpty());
+    ASSERT_EQ(launcher.Requests.size(), 1);
+    ASSERT_FALSE(hints.isEmpty());
+    EXPECT_EQ(hints.last(),
+              QStringLiteral("Zapisano plik ") + path + QStringLiteral(", ale nie znaleziono programu, który by go otworzył"));
+}

@@ -396,8 +396,11 @@ TEST_F(FileCommandsTest, FileCommandsInsertMapIsOneStepAndRedraws)
     EXPECT_TRUE(form->CopyMnItem->isEnabled());
     EXPECT_TRUE(SymbolTypes->OverrideCut);
     EXPECT_TRUE(MapModified);
-    UndoList->Undo();
+    // The undo takes the inserted map's layer back with its objects.
+    form->UndoButtonClick();
     EXPECT_EQ(MapObjects->Count(), 0);
+    EXPECT_EQ(MapLayers->Count(), 0);
+    EXPECT_EQ(form->LayerCombo->findText(QStringLiteral("Wstawiona")), -1);
 }
 
 // A file that cannot be read, or is no map, is named in its message and

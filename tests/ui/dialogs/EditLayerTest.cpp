@@ -105,7 +105,8 @@ TEST_F(EditLayerTest, EditLayerChangeFlags)
         EXPECT_EQ(e.WidthChanged, c.width) << c.name;
         EXPECT_EQ(e.LineChanged, c.line) << c.name;
         EXPECT_EQ(e.FontChanged, c.font) << c.name;
-        EXPECT_TRUE(MapModified) << c.name;
+        // Only the layer manager's OK changes the map.
+        EXPECT_FALSE(MapModified) << c.name;
     }
     EXPECT_EQ(e.LayerColor, PaletteColors[3]);
     EXPECT_EQ(e.LayerFont.Size, 20);

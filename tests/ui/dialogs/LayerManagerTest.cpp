@@ -9,6 +9,7 @@
 #include "ui/commands/MapCommands.h"
 #include "ui/dialogs/Elay_dlg.h"
 #include "ui/dialogs/Lay_dlg.h"
+#include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 
 #include <QCheckBox>
@@ -524,4 +525,66 @@ TEST_F(LayerManagerTest, LayerManagerStatisticsNameThePlainLayer)
         "Na  warstwie Ogrodzenia jest 1 elementów, suma długości elementów liniowych = 5.00, suma pól = 0.00"));
     d.Action(QStringLiteral("Statystyka - &ile obiektów na warstwie?"))->trigger();
     EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+}
+
+// What the user does in "Warstwy" after "Edytuj": the map counts as
+// changed, and the layer takes the new name, only when the manager's own
+// OK puts the edit in; the edit's OK alone, or a manager left by Escape or
+// "Anuluj", leaves the map as it was and the status bar blank.
+TEST_F(LayerManagerTest, LayerEditModifiedOnlyWhenChanged)
+{
+    enum class Leave { Escape, Cancel, Ok };
+    const struct {
+        const char* name;
+        bool editOk;  // the edit dialog's OK, else its Cancel
+        bool objects; // "Tak" to changing the layer's objects
+        Leave leave;
+        bool modified;
+        QString layerName;
+    } cases[] = {
+        {"renamed, objects kept, Escape", true, false, Leave::Escape, false, QStringLiteral("Drogi")},
+        {"renamed, objects kept, Anuluj", true, false, Leave::Cancel, false, QStringLiteral("Drogi")},
+        {"edit cancelled, Escape", false, false, Leave::Escape, false, QStringLiteral("Drogi")},
+        {"renamed, objects kept, OK", true, false, Leave::Ok, true, QStringLiteral("Ulice")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapLayers->FindNumber(2)->Name = QStringLiteral("Drogi");
+        ActiveLayer = 2;
+        MapModified = false;
+        form->UpdateModifiedPanel();
+        if (c.editOk)
+            prompt.ExpectYesNo(QStringLiteral("Zmienić atrybuty"), c.objects);
+        ModalDialogRunner() = [&c](QDialog& d) {
+            if (auto* e = dynamic_cast<TEditLayerDlg*>(&d)) {
+                e->NameEd->setText(QStringLiteral("Ulice"));
+                (c.editOk ? e->OKBtn : e->CancelBtn)->click();
+                return e->result();
+            }
+            auto* m = dynamic_cast<TLayerDlg*>(&d);
+            if (!m) {
+                ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+                return int(QDialog::Rejected);
+            }
+            m->SetCurrent(2);
+            m->EditBtn->click();
+            switch (c.leave) {
+            case Leave::Escape:
+                QTest::keyClick(m, Qt::Key_Escape);
+                break;
+            case Leave::Cancel:
+                m->CancelBtn->click();
+                break;
+            case Leave::Ok:
+                m->OKBtn->click();
+                break;
+            }
+            return m->result();
+        };
+        form->Menus->Click(QStringLiteral("LayerItem"));
+        EXPECT_TRUE(prompt.Done());
+        EXPECT_EQ(MapLayers->FindNumber(2)->Name, c.layerName);
+        EXPECT_EQ(MapModified, c.modified);
+        EXPECT_EQ(form->ModifiedPanel->text(), c.modified ? QStringLiteral("Zmodyfikowany") : QString());
+    }
 }

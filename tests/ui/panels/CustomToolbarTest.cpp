@@ -341,12 +341,14 @@ TEST_F(CustomToolbarTest, ShippedCustomPanelPlacesASymbolTheMapLacks)
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->Desc, desc);
     EXPECT_EQ(type->Name, table.Value(record, QStringLiteral("Name")).toString());
-    EXPECT_TRUE(MapModified);
+    // The start alone changes nothing of the map; the placed symbol does.
+    EXPECT_FALSE(MapModified);
 
     const QPoint at(form->Paper->width() / 2, form->Paper->height() / 2);
     paper::Press(form->Paper, at);
     paper::Release(form->Paper, at);
     ASSERT_EQ(MapObjects->Count(), before + 1);
+    EXPECT_TRUE(MapModified);
     auto* placed = dynamic_cast<T_Symbol*>(MapObjects->GetItems(MapObjects->Count() - 1));
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->Code, QStringLiteral("202"));

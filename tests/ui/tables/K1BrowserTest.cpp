@@ -243,7 +243,8 @@ TEST_F(K1BrowserTest, K1BrowserWarnsOfLockedAndHiddenLayers)
     MapModified = false;
     StartSymbolByCode(QStringLiteral("607"), QString(), QStringLiteral("ZAMKNIETA"));
     EXPECT_EQ(ActiveLayer, unsigned(number));
-    EXPECT_TRUE(MapModified);
+    // Only what the tool then places changes the map.
+    EXPECT_FALSE(MapModified);
     EXPECT_EQ(ToolMode, int(tmSymbol));
 
     layer->Hide();

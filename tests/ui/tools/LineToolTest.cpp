@@ -427,3 +427,37 @@ TEST_F(LineToolTest, PointerFinishesAndADeletedLineIsForgotten)
     EXPECT_EQ(DrawnLineVertexCount(), 1);
     ResignDrawnLine();
 }
+
+// Closing a line whose last click was on its start point adds no second
+// copy of that point; a line that ends elsewhere gets it once.
+TEST_F(LineToolTest, ClosingAddsNoTwinTable)
+{
+    const QPoint a(100, 100), b(300, 100), c(300, 250), d(100, 250);
+    const struct {
+        const char* name;
+        std::vector<QPoint> clicks;
+        int count;
+    } cases[] = {
+        {"building of four corners, last click on the start", {a, b, c, d, a}, 5},
+        {"building of four corners, last click on the fourth", {a, b, c, d}, 5},
+        {"triangle, last click on the start", {a, b, c, a}, 4},
+    };
+    Begin();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const QPoint p : k.clicks)
+            Click(p);
+        T_Line* line = DrawnLine();
+        ASSERT_NE(line, nullptr);
+        Item("ClosePm");
+        EXPECT_FALSE(LineInProgress());
+        EXPECT_TRUE(line->Closed());
+        ASSERT_EQ(line->Count(), k.count);
+        for (int i = 1; i < line->Count(); ++i) {
+            const bool twin = line->Vertex(i).x == line->Vertex(i - 1).x && line->Vertex(i).y == line->Vertex(i - 1).y;
+            EXPECT_FALSE(twin) << "vertex " << i << " repeats the one before";
+        }
+        form->ArrowBtnClick();
+        StartLineTool();
+    }
+}

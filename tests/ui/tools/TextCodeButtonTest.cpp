@@ -22,6 +22,8 @@
 #include "ui/dialogs/TextDlg.h"
 #include "ui/tools/TextTools.h"
 #include "ui/tools/Tools.h"
+#include "document/Tobjlist.h"
+#include "document/Tundo.h"
 #include "ui/WindowHelpers.h"
 
 #include <QCheckBox>
@@ -285,4 +287,122 @@ TEST_F(TextCodeButtonTest, ParcelBoundaryButtonDrawsLineType113FromTheLineTable)
     ASSERT_TRUE(saved.LineTypes->GetDescription(113, savedDesc));
     EXPECT_EQ(savedDesc, desc);
     EXPECT_EQ(saved.Objects->Count(), MapObjects->Count());
+}
+
+namespace {
+
+QByteArray SavedQuickButtonMap(const QString& Path)
+{
+    QFile::remove(Path);
+    if (!SaveMapFile(Path, MapFileVersion))
+        return {};
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A quick button pressed and then resigned, with nothing placed: the layer
+// and the catalogue type its start brought go again, the map saves as it
+// did before, and the status bar does not say "Zmodyfikowany".
+TEST_F(TextCodeButtonTest, QuickButtonResignedModifiedOnlyWhenChanged)
+{
+    home->CopyShippedData();
+    const QString map = home->File(QStringLiteral("pusta.tvd"));
+    ASSERT_TRUE(QFile::copy(BinaryPath(QStringLiteral("bin/MAPY/mapa_zas.tvd")), map));
+    Start({map});
+    ASSERT_EQ(MapFileName, map);
+    const QByteArray before = SavedQuickButtonMap(home->File(QStringLiteral("przed.tvd")));
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_LT(FindOrAddLayer(QStringLiteral("OPISY"), false, 0), 0);
+
+    const struct {
+        const char* name;
+        QString button;
+        std::vector<QPoint> clicks; // on the map before leaving
+        bool rightClickLeaves;      // else the pointer button
+    } cases[] = {
+        {"text, its dialog left by Escape, then the right button", QStringLiteral("Tekst dodatkowy mały"),
+         {QPoint(200, 150)}, true},
+        {"text, the right button at once", QStringLiteral("Tekst dodatkowy mały"), {}, true},
+        {"boundary mark, the pointer", QStringLiteral("Punkt graniczny stabilizowany"), {}, false},
+        {"parcel boundary with its line type, the pointer", QStringLiteral("Granica działki ewidencyjnej"), {},
+         false},
+        {"parcel boundary of a single vertex, the pointer", QStringLiteral("Granica działki ewidencyjnej"),
+         {QPoint(100, 100)}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapModified = false;
+        form->UpdateModifiedPanel();
+        const int layers = MapLayers->Count(), lineTypes = LineTypes->Count(), symbolTypes = SymbolTypes->Count();
+        const int objects = MapObjects->Count();
+        TSpeedButton* b = PanelButton(c.button);
+        ASSERT_NE(b, nullptr);
+        b->click();
+        EXPECT_GT(MapLayers->Count(), layers) << "the start brings the code's layer";
+        shown = 0;
+        AnswerTextDialog([](TTextDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+        for (const QPoint q : c.clicks)
+            Click(q);
+        if (c.rightClickLeaves)
+            Click(QPoint(250, 200), Qt::RightButton);
+        else
+            SelectArrowTool();
+        EXPECT_EQ(ToolMode, int(tmArrow));
+        EXPECT_EQ(MapObjects->Count(), objects);
+        EXPECT_EQ(MapLayers->Count(), layers);
+        EXPECT_EQ(LineTypes->Count(), lineTypes);
+        EXPECT_EQ(SymbolTypes->Count(), symbolTypes);
+        EXPECT_FALSE(MapModified);
+        EXPECT_EQ(form->ModifiedPanel->text(), QString());
+        EXPECT_EQ(form->LayerCombo->findText(QStringLiteral("OPISY")), -1);
+        EXPECT_EQ(SavedQuickButtonMap(home->File(QStringLiteral("po.tvd"))), before);
+    }
+}
+
+// What a quick button's start brought goes with the undo of the first
+// object its tool placed: the map saves again as before the button.
+TEST_F(TextCodeButtonTest, QuickButtonUndoOfTheFirstObjectTakesItsLayerToo)
+{
+    home->CopyShippedData();
+    const QString map = home->File(QStringLiteral("pusta.tvd"));
+    ASSERT_TRUE(QFile::copy(BinaryPath(QStringLiteral("bin/MAPY/mapa_zas.tvd")), map));
+    Start({map});
+    const QByteArray before = SavedQuickButtonMap(home->File(QStringLiteral("przed.tvd")));
+    ASSERT_FALSE(before.isEmpty());
+
+    const struct {
+        const char* name;
+        QString button;
+        std::vector<QPoint> clicks;
+    } cases[] = {
+        {"text", QStringLiteral("Tekst dodatkowy mały"), {QPoint(200, 150)}},
+        {"parcel boundary with its line type", QStringLiteral("Granica działki ewidencyjnej"),
+         {QPoint(100, 100), QPoint(300, 100)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int layers = MapLayers->Count(), lineTypes = LineTypes->Count();
+        const int objects = MapObjects->Count();
+        TSpeedButton* b = PanelButton(c.button);
+        ASSERT_NE(b, nullptr);
+        b->click();
+        AnswerTextDialog([](TTextDlg& d) {
+            d.TextEd->setText(QStringLiteral("12/3"));
+            d.OKBtn->click();
+        });
+        for (const QPoint q : c.clicks)
+            Click(q);
+        SelectArrowTool();
+        ASSERT_EQ(MapObjects->Count(), objects + 1);
+        EXPECT_GT(MapLayers->Count(), layers);
+        EXPECT_TRUE(MapModified);
+
+        form->UndoButtonClick();
+        EXPECT_EQ(MapObjects->Count(), objects);
+        EXPECT_EQ(MapLayers->Count(), layers);
+        EXPECT_EQ(LineTypes->Count(), lineTypes);
+        EXPECT_EQ(SavedQuickButtonMap(home->File(QStringLiteral("po.tvd"))), before);
+    }
 }

@@ -22,6 +22,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QWidget>
 #include <cmath>
@@ -530,4 +532,33 @@ TEST_F(TextToolTest, TextToolPlacesAGivenNumber)
     EXPECT_EQ(texts[0]->Text, QStringLiteral("124/5"));
     EXPECT_EQ(texts[0]->Font.Size, 14);
     EXPECT_DOUBLE_EQ(texts[0]->Y, At({120, 80}).Y);
+}
+
+// The alignment picker of "Wprowadź tekst" shows its whole 3 x 3 grid,
+// every cell inside the box and no scroll bar, whatever the font size the
+// desktop gives the program.
+TEST_F(TextToolsTest, TextDlgAlignmentPickerShowsTheWholeGrid)
+{
+    Begin();
+    const QFont original = QApplication::font();
+    for (const int pixels : {11, 16, 24}) {
+        SCOPED_TRACE(pixels);
+        QFont font = original;
+        font.setPixelSize(pixels);
+        QApplication::setFont(font);
+        TTextDlg dlg(form.get());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        QTableWidget* grid = dlg.JustificationGrid;
+        const QRect box = grid->viewport()->rect();
+        EXPECT_GE(box.width(), grid->horizontalHeader()->length());
+        EXPECT_GE(box.height(), grid->verticalHeader()->length());
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_TRUE(box.contains(grid->visualRect(grid->model()->index(r, c)))) << r << "," << c;
+        dlg.hide();
+    }
+    QApplication::setFont(original);
 }

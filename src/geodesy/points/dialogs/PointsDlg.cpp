@@ -370,6 +370,17 @@ TPointsDlg& PointsDlg()
     return *g_pointsDlg;
 }
 
+void ShowPointsDlg()
+{
+    TPointsDlg& d = PointsDlg();
+    if (MainForm->GetPointTb.DatabaseName.isEmpty()) {
+        d.OpenBtnClick();
+        if (MainForm->GetPointTb.DatabaseName.isEmpty())
+            return;
+    }
+    ShowModal(d);
+}
+
 void FreePointsDlg()
 {
     g_pointsDlg.reset();

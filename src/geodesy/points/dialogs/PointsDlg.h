@@ -80,3 +80,7 @@ private:
 // The main window's table dialog; it needs the main window.
 TPointsDlg& PointsDlg();
 void FreePointsDlg();
+// Ctrl+E: the window over the connected point table. With none connected
+// the folder is asked first, and a choice cancelled (or a table that does
+// not open) shows no window, there being nothing for it to show.
+void ShowPointsDlg();
