@@ -569,10 +569,8 @@ bool DrawCatalogueSymbol(T_Viewport& Viewport, const QString& Code, double X, do
 {
     if (!Viewport.Canvas)
         return false;
-    Viewport.PushPen();
-    const bool drawn = DrawCatalogueSymbolAt(*Viewport.Canvas, Viewport.t2vy(Y), Viewport.t2vx(X), Code, Angle,
-                                             Viewport.PixelSizeX, Viewport.PixelSizeY, Viewport.EnlargeFactor,
-                                             Viewport.BackgroundColor);
-    Viewport.PopPen();
-    return drawn;
+    TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen);
+    return DrawCatalogueSymbolAt(*Viewport.Canvas, Viewport.t2vy(Y), Viewport.t2vx(X), Code, Angle,
+                                 Viewport.PixelSizeX, Viewport.PixelSizeY, Viewport.EnlargeFactor,
+                                 Viewport.BackgroundColor);
 }

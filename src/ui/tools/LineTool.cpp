@@ -174,20 +174,21 @@ void XorRubberPolyline(const std::vector<T_Real_Point>& Points)
     T_Viewport* v = ToolView();
     if (!v || Points.size() < 2)
         return;
-    v->PushPen();
-    TCanvas& c = *v->Canvas;
-    c.Pen.Mode = pmNotXor;
-    c.Pen.Color = clBlack;
-    c.Pen.Style = psSolid;
-    c.Pen.Width = 1;
-    for (std::size_t i = 0; i + 1 < Points.size(); ++i) {
-        T_Real_Point a = Points[i], b = Points[i + 1];
-        if (!T_Line::Visible(*v, a, b))
-            continue;
-        c.MoveTo(v->t2vy(a.Y), v->t2vx(a.X));
-        c.LineTo(v->t2vy(b.Y), v->t2vx(b.X));
+    {
+        TViewportStateGuard guard(*v, TViewportStateGuard::Pen);
+        TCanvas& c = *v->Canvas;
+        c.Pen.Mode = pmNotXor;
+        c.Pen.Color = clBlack;
+        c.Pen.Style = psSolid;
+        c.Pen.Width = 1;
+        for (std::size_t i = 0; i + 1 < Points.size(); ++i) {
+            T_Real_Point a = Points[i], b = Points[i + 1];
+            if (!T_Line::Visible(*v, a, b))
+                continue;
+            c.MoveTo(v->t2vy(a.Y), v->t2vx(a.X));
+            c.LineTo(v->t2vy(b.Y), v->t2vx(b.X));
+        }
     }
-    v->PopPen();
     RepaintPaper();
 }
 

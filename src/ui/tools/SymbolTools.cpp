@@ -54,19 +54,18 @@ void XorPreview(QPoint At, double Angle)
     T_Viewport* v = MapViewport;
     if (!v || !v->Canvas)
         return;
-    v->PushPen();
-    v->PushBrush();
-    TCanvas& c = *v->Canvas;
-    c.Pen.Mode = pmNotXor;
-    c.Pen.Color = clBlack;
-    c.Pen.Style = psSolid;
-    c.Brush.Color = clBlack;
-    c.Brush.Style = bsSolid;
-    TRect r;
-    DrawSymbolDef(At.x(), At.y(), MSymbolGlob.Desc, Angle, v->PixelSizeX, v->PixelSizeY, v->EnlargeFactor,
-                  MSymbolGlob.Width, c, v->BackgroundColor, r);
-    v->PopBrush();
-    v->PopPen();
+    {
+        TViewportStateGuard guard(*v, TViewportStateGuard::Pen | TViewportStateGuard::Brush);
+        TCanvas& c = *v->Canvas;
+        c.Pen.Mode = pmNotXor;
+        c.Pen.Color = clBlack;
+        c.Pen.Style = psSolid;
+        c.Brush.Color = clBlack;
+        c.Brush.Style = bsSolid;
+        TRect r;
+        DrawSymbolDef(At.x(), At.y(), MSymbolGlob.Desc, Angle, v->PixelSizeX, v->PixelSizeY, v->EnlargeFactor,
+                      MSymbolGlob.Width, c, v->BackgroundColor, r);
+    }
     RepaintPaper();
 }
 

@@ -94,14 +94,15 @@ void XorDraw(int Width, F&& Draw)
     T_Viewport* v = ToolView();
     if (!v)
         return;
-    v->PushPen();
-    TCanvas& c = *v->Canvas;
-    c.Pen.Mode = pmNotXor;
-    c.Pen.Color = kBlue;
-    c.Pen.Style = psSolid;
-    c.Pen.Width = Width;
-    Draw(*v, c);
-    v->PopPen();
+    {
+        TViewportStateGuard guard(*v, TViewportStateGuard::Pen);
+        TCanvas& c = *v->Canvas;
+        c.Pen.Mode = pmNotXor;
+        c.Pen.Color = kBlue;
+        c.Pen.Style = psSolid;
+        c.Pen.Width = Width;
+        Draw(*v, c);
+    }
     RepaintPaper();
 }
 
