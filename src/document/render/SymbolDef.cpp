@@ -195,7 +195,8 @@ void SetPixel(TCanvas& Canvas, int x, int y, TColor Color)
     p->restore();
 }
 
-// The box of GDI-style corners (right and bottom edges outside) as the
+// The box of two corners whose right and bottom edges lie outside the
+// figure (the canvas's convention for rectangles and ellipses) as the
 // painter's rectangle; false when it has no inside.
 bool EllipseBox(int X1, int Y1, int X2, int Y2, QRectF& box)
 {
