@@ -20,7 +20,7 @@
 #include "geodesy/tin/dialogs/Dlg3D.h"
 #include "geodesy/tin/dialogs/Warstdlg.h"
 #include "platform/UserPrompt.h"
-#include "print/DSaveToBmp.h"
+#include "print/dialogs/DSaveToBmp.h"
 #include "raster/calib/dialogs/Calibdlg.h"
 #include "raster/edit/dialogs/Bmp_dlg.h"
 #include "raster/edit/dialogs/FrmtForm.h"

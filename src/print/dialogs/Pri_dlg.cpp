@@ -1,4 +1,4 @@
-#include "print/Pri_dlg.h"
+#include "print/dialogs/Pri_dlg.h"
 
 #include "document/Globals.h"
 #include "document/objects/Tline.h"

@@ -4,9 +4,9 @@
 #include "document/Utils.h"
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
-#include "print/DSaveToBmp.h"
+#include "print/dialogs/DSaveToBmp.h"
 #include "print/MapBitmap.h"
-#include "print/Pri_dlg.h"
+#include "print/dialogs/Pri_dlg.h"
 #include "print/Printer.h"
 #include "print/RasterPrint.h"
 

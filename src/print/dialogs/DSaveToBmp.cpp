@@ -1,8 +1,8 @@
-#include "print/DSaveToBmp.h"
+#include "print/dialogs/DSaveToBmp.h"
 
 #include "document/Utils.h"
 #include "print/MapBitmap.h"
-#include "print/PaperButtons.h"
+#include "print/dialogs/PaperButtons.h"
 #include "ui/buttons/DialogButtons.h"
 
 #include <QButtonGroup>

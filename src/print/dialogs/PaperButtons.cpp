@@ -1,4 +1,4 @@
-#include "print/PaperButtons.h"
+#include "print/dialogs/PaperButtons.h"
 
 #include "ui/buttons/DialogButtons.h"
 
