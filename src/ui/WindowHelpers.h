@@ -16,6 +16,9 @@ class TSpeedButton;
 // repainted; no other event is handled meanwhile); an empty Text hides it.
 void SetHintPanelText(const QString& Text);
 void SetZoomPanelText(const QString& Text);
+// Makes Mode the drawing surface's tool (ToolMode); what the tool it
+// replaces left over the map goes with it.
+void SetToolMode(unsigned char Mode);
 // The pointer tool becomes current: ArrowBtn down, tool mode 0, arrow
 // cursor, hint panel hidden.
 void SelectArrowTool();

@@ -18,6 +18,7 @@
 #include "ui/tools/Tools.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/dialogs/SymbolDlg.h"
+#include "ui/dialogs/TextDlg.h"
 #include "ui/WindowHelpers.h"
 #include "ui/dialogs/Wypelnienie.h"
 #include "ui/ModalDialog.h"
@@ -177,9 +178,14 @@ void SymbolMouseDown(int X, int Y, Qt::MouseButton Button)
     }
     dlg.RotatePanel->hide();
     SelectColorInCombo(dlg.ColorCb, ActiveColor);
-    if (!g.NoDialog && ShowModal(dlg) != mrOk) {
-        DropPending();
-        return;
+    if (!g.NoDialog) {
+        const int answer = ShowModal(dlg);
+        if (answer == mrOk || answer == mrTextToLine)
+            g.NoDialog = dlg.NoDialogChosen;
+        if (answer != mrOk) {
+            DropPending();
+            return;
+        }
     }
     g.Pointed = true;
     g.Code = dlg.CodeEd->currentText();

@@ -7,7 +7,6 @@
 #include "document/Tobjlist.h"
 #include "document/render/PickPixels.h"
 #include "document/render/View.h"
-#include "geodesy/calc/dialogs/MeasTools.h"
 #include "platform/UserPrompt.h"
 #include "ui/tools/Cursors.h"
 #include "ui/Main.h"
@@ -19,16 +18,6 @@
 #include <chrono>
 #include <exception>
 #include <new>
-
-void SetToolMode(unsigned char Mode)
-{
-    ToolMode = Mode;
-    // The area measured point by point shows its hatched outline only while
-    // it is the tool: whatever takes its place (a button, a menu command, a
-    // code of the K-1 browser, the pointer) takes the outline away with it.
-    // The measurement arms its pick before it makes the outline.
-    EndAreaOutline();
-}
 
 namespace {
 

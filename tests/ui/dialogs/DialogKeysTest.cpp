@@ -36,7 +36,7 @@
 #include "ui/dialogs/Lay_dlg.h"
 #include "ui/dialogs/LineEditDlg.h"
 #include "ui/dialogs/LineTypesDlg.h"
-#include "ui/dialogs/LpopDlg.h"
+#include "ui/tools/LpopDlg.h"
 #include "ui/dialogs/MPasteDlg.h"
 #include "ui/dialogs/Map_dlg.h"
 #include "ui/dialogs/MemoDlg.h"

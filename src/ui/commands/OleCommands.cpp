@@ -1,4 +1,4 @@
-#include "ui/OleCommands.h"
+#include "ui/commands/OleCommands.h"
 
 #include "document/Globals.h"
 #include "document/Tobjlist.h"

@@ -1,4 +1,4 @@
-#include "ui/dialogs/LpopDlg.h"
+#include "ui/tools/LpopDlg.h"
 
 #include "document/io/Format.h"
 #include "document/Geometry.h"

@@ -1,4 +1,4 @@
-#include "ui/dialogs/PointForm.h"
+#include "geodesy/points/dialogs/PointForm.h"
 
 #include "document/Globals.h"
 #include "document/Tstlist.h"
