@@ -1,7 +1,7 @@
 // The DGN import: files made by our writer with the elements each case
 // needs, files written by GDAL's own DGN writer compared with GDAL's
 // reading of them, and bytes no reader should trust.
-#include "DgnSupport.h"
+#include "formats/dgn/DgnSupport.h"
 
 #include "document/objects/TBlocks.h"
 #include "document/Tlayer.h"

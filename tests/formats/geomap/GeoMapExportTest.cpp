@@ -1,6 +1,6 @@
 // The GEO-MAP export: the small map against the file written by hand, the
 // line codes, skipped symbols, the code page and the atomic write.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "formats/geomap/GeoMapLines.h"
 #include "formats/geomap/GeoMapReader.h"

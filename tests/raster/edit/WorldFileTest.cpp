@@ -1,5 +1,5 @@
 // A raster saved as a BMP with its world files, read back by GDAL.
-#include "RasterSupport.h"
+#include "raster/RasterSupport.h"
 
 #include "raster/edit/RasterEdit.h"
 #include "raster/edit/WorldFile.h"

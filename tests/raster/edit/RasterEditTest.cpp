@@ -1,6 +1,6 @@
 // Raster editing: crops to rectangles, circles and lines, erasing, merging,
 // the undo copies of the pictures and the freehand pen.
-#include "RasterSupport.h"
+#include "raster/RasterSupport.h"
 
 #include "document/RealPoint.h"
 #include "document/objects/Tline.h"

@@ -2,7 +2,7 @@
 // the parcel file read back after the export (codes, labels, prefixes),
 // the empty line that ends the parcels, "Brak punktu " with OK and Abort,
 // and the export's place index against the map-wide look-up.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "document/tables/PointTable.h"
 #include "formats/ewmapa/EwmapaParcelWriter.h"

@@ -1,7 +1,7 @@
 // The DXF export's file: its frame byte for byte, the symbol blocks from
 // the catalogue's definitions, the line types, the layers of each mode, the
 // atomic write; read back by GDAL and ezdxf.
-#include "DxfExportSupport.h"
+#include "formats/dxf/DxfExportSupport.h"
 
 #include "document/objects/TBlocks.h"
 #include "document/objects/Tfreept.h"

@@ -1,6 +1,6 @@
 // The GEO-MAP import: object kinds, codes, colours, attributes and their
 // placement, the DOS Polish letters, one undo step, and a round trip.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "formats/geomap/GeoMapModel.h"
 #include "formats/geomap/GeoMapReader.h"

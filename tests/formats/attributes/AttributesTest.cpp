@@ -1,6 +1,6 @@
 // Object attribute texts: the name match, the bracketed value, setting and
 // listing attributes, and the index that an export's run answers from.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The DXF import against independent readers: GDAL's ogr2ogr for straight
 // geometry, ezdxf for bulge arcs and object coordinate systems.
-#include "DxfSupport.h"
+#include "formats/dxf/DxfSupport.h"
 
 #include "document/objects/Tfreept.h"
 #include "document/objects/Tline.h"

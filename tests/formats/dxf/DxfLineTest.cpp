@@ -1,7 +1,7 @@
 // The DXF output of lines: the plain POLYLINE or LINEs, heights, and the
 // codes drawn out as geometry at the K-1 sizes, read back by ezdxf and
 // checked against positions worked out by hand.
-#include "DxfExportSupport.h"
+#include "formats/dxf/DxfExportSupport.h"
 
 #include "document/io/ExchangeFile.h"
 #include "document/objects/Tfreept.h"

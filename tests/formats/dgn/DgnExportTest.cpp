@@ -1,6 +1,6 @@
 // The DGN export: the design file's own numbers checked through our reader,
 // and the whole file read by GDAL (ogrinfo) as an independent reader.
-#include "DgnSupport.h"
+#include "formats/dgn/DgnSupport.h"
 
 #include "document/objects/TBlocks.h"
 #include "document/Tlayer.h"

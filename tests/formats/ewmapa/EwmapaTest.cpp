@@ -2,7 +2,7 @@
 // written by hand, the records of each kind of object, the ".wrs" list,
 // the import's groups, headers, arcs, texts and layer definitions, and one
 // undo step.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "formats/ewmapa/EwmapaModel.h"
 #include "formats/ewmapa/EwmapaReader.h"

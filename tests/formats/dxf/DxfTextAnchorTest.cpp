@@ -7,8 +7,8 @@
 // code the map draws with nothing still goes out (an INSERT of a block
 // holding a point, a cell holding the map's point) and comes back with its
 // code and place. ezdxf, GDAL and our DGN reader are the readers.
-#include "DgnSupport.h"
-#include "DxfSupport.h"
+#include "formats/dgn/DgnSupport.h"
+#include "formats/dxf/DxfSupport.h"
 
 #include "document/objects/TBlocks.h"
 #include "document/objects/Tline.h"

@@ -1,7 +1,7 @@
 // The point file imports: text point lists by template, P89 records made by
 // python3's struct, EWA boundaries resolved through a POINTS.DB written by
 // our Paradox layer; each import one undo step.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "document/tables/ParadoxTable.h"
 #include "document/tables/PointTable.h"

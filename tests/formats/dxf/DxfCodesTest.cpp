@@ -1,6 +1,6 @@
 // Tables of the DXF import's small rules: text codes, line types, font
 // sizes, colours, the INSERT scales and the dimension types.
-#include "DxfSupport.h"
+#include "formats/dxf/DxfSupport.h"
 
 #include "document/objects/Tline.h"
 #include "document/objects/Ttext.h"

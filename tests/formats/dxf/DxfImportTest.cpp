@@ -1,6 +1,6 @@
 // The DXF import: the reader's edges, the layers, the undo step and the
 // questions, on small hand-written drawings and ezdxf fixtures.
-#include "DxfSupport.h"
+#include "formats/dxf/DxfSupport.h"
 
 #include "document/objects/TBlocks.h"
 #include "document/objects/Tfreept.h"

@@ -3,7 +3,7 @@
 // the names an import keeps; MTEXT turned through group 50 (degrees) or
 // its direction vector. ezdxf writes the drawings and says what it reads
 // back from each; the import must read the same.
-#include "DxfSupport.h"
+#include "formats/dxf/DxfSupport.h"
 
 #include "document/Tlayer.h"
 #include "document/objects/Tline.h"

@@ -1,7 +1,7 @@
 // The TANGO export and import: the small map against the file written by
 // hand, the records of each object, the import's kinds, texts, attributes
 // and identifiers, one undo step, and a round trip.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "formats/tango/TangoReader.h"
 #include "formats/tango/TangoWriter.h"
