@@ -214,3 +214,45 @@ function(tervanda_automoc_where_needed dir)
   endforeach()
 endfunction()
 
+
+# A header that has no source of its own is compiled alone by no source of
+# ours; for the compile-alone check each such header of src/, tools/ and
+# fuzz/ gets a one-line source in the build folder that includes nothing
+# else. Headers of the widget rooms (ui/, app/ and the dialogs/ folders)
+# see QtWidgets; the others see only what the libraries without widgets
+# bring.
+function(tervanda_headers_alone)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src/*.h
+       ${PROJECT_SOURCE_DIR}/tools/*.h ${PROJECT_SOURCE_DIR}/fuzz/*.h)
+  set(plain)
+  set(widgets)
+  foreach(header IN LISTS headers)
+    string(REGEX REPLACE "[.]h$" ".cpp" own ${header})
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${own})
+      continue()
+    endif()
+    set(out ${CMAKE_BINARY_DIR}/alone-headers/${own})
+    set(include_line "#include \"${PROJECT_SOURCE_DIR}/${header}\"")
+    # Written only when it changes, so a new configure compiles nothing again.
+    file(CONFIGURE OUTPUT ${out} CONTENT "@include_line@\n" @ONLY)
+    if(header MATCHES "^src/(ui|app)/|/dialogs/")
+      list(APPEND widgets ${out})
+    else()
+      list(APPEND plain ${out})
+    endif()
+  endforeach()
+  if(plain)
+    add_library(alone_headers OBJECT ${plain})
+    target_compile_options(alone_headers PRIVATE ${TERVANDA_WARNINGS})
+    target_link_libraries(alone_headers PRIVATE document formats_dxf formats_dgn formats_geomap formats_tango
+                          formats_shp formats_swing formats_swde formats_ewmapa raster raster_vectorize print
+                          geodesy_calc geodesy_points geodesy_tin geodesy_topology geodesy_sections toolsupport)
+    set_target_properties(alone_headers PROPERTIES AUTOMOC OFF)
+  endif()
+  if(widgets)
+    add_library(alone_headers_widgets OBJECT ${widgets})
+    target_compile_options(alone_headers_widgets PRIVATE ${TERVANDA_WARNINGS})
+    target_link_libraries(alone_headers_widgets PRIVATE ui ui_macros)
+    set_target_properties(alone_headers_widgets PROPERTIES AUTOMOC OFF)
+  endif()
+endfunction()

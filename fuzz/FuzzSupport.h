@@ -26,6 +26,13 @@
 #include <cstdlib>
 #include <initializer_list>
 
+// A finding: what broke, on the error stream, and the run's end.
+[[noreturn]] inline void Fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
 class SilentPrompt : public HeadlessPrompt {
 public:
     void Message(const QString&, Kind) override {}

@@ -14,16 +14,9 @@
 #include <QFile>
 #include <QObject>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
 
 void WriteBytes(const QString& name, const QByteArray& bytes)
 {

@@ -14,18 +14,7 @@
 
 #include <QBuffer>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -13,17 +13,10 @@
 #include <QFile>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 
 namespace {
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
 
 void MakeMap()
 {

@@ -2,20 +2,14 @@
 // sanitizers' findings it checks the index against a walk of the entries
 // (the first equal source wins) and that both ways of writing a table read
 // back as the same entries.
+#include "FuzzSupport.h"
 #include "formats/recode/RecodeTable.h"
 
 #include <QString>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
 
 // The look-up as the format describes it: a walk in file order.
 QString Walk(const TRecodeTable& t, const QString& code)

@@ -10,19 +10,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <stdexcept>
 #include <utility>
 
 namespace {
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
 
 // Enough points for every case of the cavity search, few enough that a run
 // stays short.

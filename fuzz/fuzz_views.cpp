@@ -5,18 +5,7 @@
 #include "print/PrintViews.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

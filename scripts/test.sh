@@ -22,17 +22,20 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_DEPEND=1
 export QT_QPA_PLATFORM=offscreen
 
-# Every source of src/ and tools/ compiles on its own. The test build
-# hides a source that uses a class without including its header: the
-# precompiled header brings in all of QtCore and QtGui, and an earlier
-# source of a batch brings in its own includes. So each source is compiled
-# once more alone (no precompiled header, no batches), unoptimised, without
-# debug information and sanitizers, through the compiler cache, in a build
-# folder of its own. Only the objects are asked for; what they wait for (the
-# libraries, the small tools that make the data) comes with them.
+# Every source of src/, tools/ and fuzz/ compiles on its own, and so does
+# every header without a source of its own. The test build hides a source
+# that uses a class without including its header: the precompiled header
+# brings in all of QtCore and QtGui, and an earlier source of a batch
+# brings in its own includes. So each source is compiled once more alone
+# (no precompiled header, no batches), unoptimised, without debug
+# information and sanitizers, through the compiler cache, in a build folder
+# of its own (TERVANDA_ALONE adds the fuzz targets, not linked, and a
+# one-line source per such header). Only the objects are asked for; what
+# they wait for (the libraries, the small tools that make the data) comes
+# with them.
 ALONE=${ALONE_BUILD_DIR:-build-alone}
 cmake -S . -B "$ALONE" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O0 -g0" -DTERVANDA_PRECOMPILE=OFF \
-  -DTERVANDA_UNITY=OFF -DTERVANDA_TESTS=OFF -DTERVANDA_BENCH=OFF > /dev/null
+  -DTERVANDA_UNITY=OFF -DTERVANDA_TESTS=OFF -DTERVANDA_BENCH=OFF -DTERVANDA_ALONE=ON > /dev/null
 # Listed after the configure step, so a source added since is among them.
 mapfile -t OBJECTS < <(ninja -C "$ALONE" -t targets all | sed -n 's/^\(.*\.o\): .*/\1/p')
 [ "${#OBJECTS[@]}" -gt 0 ] || { echo "no sources listed in $ALONE" >&2; exit 1; }

@@ -493,8 +493,7 @@ void T_BitMap::DrawShape(T_Viewport& Viewport)
     if (!Viewport.Canvas)
         return;
     TCanvas& c = *Viewport.Canvas;
-    Viewport.PushPen();
-    Viewport.PushBrush();
+    TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen | TViewportStateGuard::Brush);
     c.Pen.Color = clBlack;
     c.Pen.Mode = pmNotXor;
     c.Brush.Style = bsClear;
@@ -502,8 +501,6 @@ void T_BitMap::DrawShape(T_Viewport& Viewport)
     const int top = Viewport.t2vx(X);
     c.Rectangle(left, top, ClampedPixel((long long)left + Viewport.t2v(Szer)),
                 ClampedPixel((long long)top + Viewport.t2v(Wys)));
-    Viewport.PopBrush();
-    Viewport.PopPen();
 }
 
 void T_BitMap::MakeBitmap16()

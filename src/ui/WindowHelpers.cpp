@@ -3,12 +3,10 @@
 #include "document/Globals.h"
 #include "document/tables/PointTable.h"
 #include "document/Utils.h"
+#include "geodesy/calc/dialogs/MeasTools.h"
 #include "platform/UserPrompt.h"
-#include "ui/tools/Cursors.h"
-#include "ui/dialogs/Elay_dlg.h"
-#include "ui/panels/LayerPanel.h"
 #include "ui/Main.h"
-#include "ui/tools/Tools.h"
+#include "ui/SwatchBoxes.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -32,6 +30,21 @@ void SetZoomPanelText(const QString& Text)
 {
     if (MainForm)
         MainForm->ZoomPanel->setText(Text);
+}
+
+void (*ToolModeChangeHook)(unsigned char Mode) = nullptr;
+
+void SetToolMode(unsigned char Mode)
+{
+    ToolMode = Mode;
+    // The area measured point by point shows its hatched outline only while
+    // it is the tool: whatever takes its place (a button, a menu command, a
+    // code of the K-1 browser, the pointer) takes the outline away with it.
+    // The measurement arms its pick before it makes the outline.
+    EndAreaOutline();
+    // Read before the call: the hook may clear itself.
+    if (const auto hook = ToolModeChangeHook)
+        hook(Mode);
 }
 
 void SelectArrowTool()

@@ -16,6 +16,13 @@ class TSpeedButton;
 // repainted; no other event is handled meanwhile); an empty Text hides it.
 void SetHintPanelText(const QString& Text);
 void SetZoomPanelText(const QString& Text);
+// Makes Mode the drawing surface's tool (ToolMode); what the tool it
+// replaces left over the map goes with it.
+void SetToolMode(unsigned char Mode);
+// While set, SetToolMode calls it with the new mode after the change: what
+// waits for its tool to be left (a code start's additions to the map) sets
+// it and clears it once settled.
+extern void (*ToolModeChangeHook)(unsigned char Mode);
 // The pointer tool becomes current: ArrowBtn down, tool mode 0, arrow
 // cursor, hint panel hidden.
 void SelectArrowTool();

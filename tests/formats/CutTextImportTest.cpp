@@ -2,7 +2,7 @@
 // so, naming the file and where; what is whole in them is read, a record
 // cut short is not (a cut closed line never comes back as a shorter one).
 // Lines of numbers written as no finite one are passed over and counted.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "document/io/ExchangeFile.h"
 #include "formats/ewmapa/EwmapaPointReader.h"

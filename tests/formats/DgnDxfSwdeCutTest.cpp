@@ -4,7 +4,7 @@
 // one message names the file, says where it ended and how many objects
 // were kept. tvdtool exits 0 with that message when something whole was
 // read, 1 when nothing.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "document/io/ExchangeFile.h"
 #include "formats/dgn/DgnImport.h"

@@ -2,7 +2,7 @@
 // window's message and on the tool's standard error (exit 1, no map
 // written); files whose lines end in CR alone read as those ending in LF or
 // CR LF.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "formats/geomap/GeoMapReader.h"
 

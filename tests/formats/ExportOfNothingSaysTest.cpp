@@ -3,7 +3,7 @@
 // standard error in the map tool, which ends with 1), and leaves no file,
 // neither an empty one nor one of the format's frame alone; an earlier file
 // stays as it was.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "document/io/ExchangeFile.h"
 #include "formats/dgn/DgnExport.h"

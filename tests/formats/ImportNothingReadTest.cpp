@@ -2,7 +2,7 @@
 // leaving the open map as it was; lines of numbers that are not finite or
 // lie beyond every coordinate system, or of texts with control characters,
 // are passed over and counted; DXF lines may end in CR alone.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "document/io/ExchangeFile.h"
 #include "formats/dgn/DgnImport.h"

@@ -5,7 +5,7 @@
 // (matched by kind and place, not by order). What a format cannot hold is
 // the format's row of known losses below; everything else has to come back
 // within the format's precision.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "document/io/Storage.h"
 

@@ -2,7 +2,7 @@
 // exported, emptied and imported again, and each symbol and text has to
 // come back pointing the same way and at the same height. The DXF
 // INSERT's z is also read by ezdxf, an independent reader.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "formats/dxf/DxfReader.h"
 #include "formats/dxf/DxfWriter.h"

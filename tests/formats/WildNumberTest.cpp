@@ -4,7 +4,7 @@
 // is passed over whole and counted in the one message naming the file;
 // nothing of it comes back at a place of no survey (ParseReal's 0), and
 // everything else of the file is read as from a whole one.
-#include "ExchangeSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "document/io/ExchangeFile.h"
 #include "formats/pointfiles/P89Reader.h"

@@ -19,6 +19,14 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// Writes Bytes as the whole of File.
+inline void WriteAll(const QString& File, const QByteArray& Bytes)
+{
+    QFile f(File);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(Bytes);
+}
+
 // A closed square (side in metres) with its lower-left corner at (X, Y),
 // added to the map.
 inline T_Line* AddSquare(double X, double Y, double Side, TColor Color = clBlack)
@@ -135,4 +143,25 @@ protected:
     QTemporaryDir dir;
     QString pdf;
     int dpi = 300;
+};
+
+// The print preview's tests.
+class PrintPreviewTest : public PrintFixture {
+protected:
+    void SetUp() override
+    {
+        PrintFixture::SetUp();
+        // The screen of the tests: 96 pixels per inch.
+        MapViewport->PixelSizeX = MapViewport->PixelSizeY = 0.0254 / 96;
+    }
+    // A page whose printable area is 300 x 480 preview pixels at 1:1
+    // (3.125 x 5 inches, no margins).
+    void SmallPage()
+    {
+        QPrinter& p = Printer();
+        p.setPageSize(QPageSize(QSizeF(3.125, 5), QPageSize::Inch));
+        p.setPageOrientation(QPageLayout::Portrait);
+        p.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    }
+    TPrintOptions options;
 };

@@ -52,24 +52,39 @@ void SetUserConfigFolder(const QString& Folder)
         QSettings::setPath(format, QSettings::UserScope, Folder);
 }
 
+namespace {
+
+// Copies the file Rel of the folder From to the same place under To.
+void CopyInto(const QString& From, const QString& Rel, const QString& To)
+{
+    const QString dst = QDir(To).filePath(Rel);
+    QDir().mkpath(QFileInfo(dst).path());
+    QFile::copy(QDir(From).filePath(Rel), dst);
+}
+
+} // namespace
+
 void TempHome::CopyShippedData() const
 {
-    // The build stages generated data (tables, font) beside the program;
-    // prefer it, fall back to the sources.
-    QString from = BinaryPath(QStringLiteral("bin"));
-    if (!QFileInfo::exists(from + QStringLiteral("/Polish.ini")))
-        from = SourcePath(QStringLiteral("data"));
+    // The build stages generated data (tables, font) beside the program and
+    // lists what it staged; only that is copied, never what a run of the
+    // program left there. Without a build, the sources.
+    const QString bin = BinaryPath(QStringLiteral("bin"));
+    QFile list(BinaryPath(QStringLiteral("shipped-data.txt")));
+    if (QFileInfo::exists(bin + QStringLiteral("/Polish.ini")) && list.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QByteArray& line : list.readAll().split('\n')) {
+            const QString rel = QString::fromUtf8(line.trimmed());
+            if (!rel.isEmpty())
+                CopyInto(bin, rel, dir_.path());
+        }
+        return;
+    }
+    const QString from = SourcePath(QStringLiteral("data"));
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString src = it.next();
-        const QString rel = QDir(from).relativeFilePath(src);
-        // bin/ also holds the executables; only data is shipped beside them.
-        const QFileInfo info(src);
-        if (rel.endsWith(QLatin1String(".txt")) || !info.isFile() || info.isExecutable())
-            continue;
-        const QString dst = dir_.filePath(rel);
-        QDir().mkpath(QFileInfo(dst).path());
-        QFile::copy(src, dst);
+        const QString rel = QDir(from).relativeFilePath(it.next());
+        if (!rel.endsWith(QLatin1String(".txt")))
+            CopyInto(from, rel, dir_.path());
     }
 }
 

@@ -456,12 +456,11 @@ void T_Block::DrawShapeAt(double x0, double y0, double Angle, double ReScaleX, d
     if (PastBudget()) {
         if (!Viewport.Canvas)
             return;
-        Viewport.PushPen();
+        TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen);
         Viewport.Canvas->Pen.Color = clBlack;
         Viewport.Canvas->Pen.Mode = pmNotXor;
         Viewport.Canvas->Pen.Style = psSolid;
         DrawFrame(x0, y0, Angle, ReScaleX, ReScaleY, Viewport);
-        Viewport.PopPen();
         return;
     }
     T_Placing placing(*this);

@@ -109,7 +109,7 @@ void T_Arc::DrawShape(T_Viewport& Viewport)
     if (!Viewport.Canvas)
         return;
     TCanvas& canvas = *Viewport.Canvas;
-    Viewport.PushPen();
+    TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen);
     canvas.Pen.Color = clBlack;
     canvas.Pen.Mode = pmNotXor;
     canvas.Pen.Style = psSolid;
@@ -132,7 +132,6 @@ void T_Arc::DrawShape(T_Viewport& Viewport)
             span += 360;
         p->drawArc(box, int(std::lround(a3 * 16)), int(std::lround(span * 16)));
     }
-    Viewport.PopPen();
 }
 
 bool T_Arc::VisibleCut(double minxc, double minyc, double maxxc, double maxyc)

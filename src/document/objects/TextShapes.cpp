@@ -9,7 +9,7 @@
 void DrawTextOutline(T_Viewport& Viewport, const QPoint (&P)[4], bool HasLeader, QPoint From, QPoint To)
 {
     TCanvas& canvas = *Viewport.Canvas;
-    Viewport.PushPen();
+    TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen);
     canvas.Pen.Mode = pmNotXor;
     canvas.Pen.Color = clBlack;
     canvas.Pen.Style = psSolid;
@@ -23,7 +23,6 @@ void DrawTextOutline(T_Viewport& Viewport, const QPoint (&P)[4], bool HasLeader,
         canvas.MoveTo(From.x(), From.y());
         canvas.LineTo(To.x(), To.y());
     }
-    Viewport.PopPen();
 }
 
 bool TextBoxInsideWindow(const T_Viewport& v, const QPoint (&P)[4], double minxc, double minyc, double maxxc,

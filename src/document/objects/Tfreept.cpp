@@ -429,8 +429,7 @@ void T_Free_Point::DrawShape(T_Viewport& Viewport)
     if (!Viewport.Canvas)
         return;
     TCanvas& canvas = *Viewport.Canvas;
-    Viewport.PushPen();
-    Viewport.PushBrush();
+    TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen | TViewportStateGuard::Brush);
     canvas.Pen.Color = clBlack;
     canvas.Pen.Mode = pmNotXor;
     canvas.Pen.Style = psSolid;
@@ -444,8 +443,6 @@ void T_Free_Point::DrawShape(T_Viewport& Viewport)
         NumberBox(Viewport, l, t, rr, b);
         canvas.Rectangle(l, t, rr, b);
     }
-    Viewport.PopBrush();
-    Viewport.PopPen();
 }
 
 bool T_Free_Point::VisibleCut(double minxc, double minyc, double maxxc, double maxyc)

@@ -221,7 +221,7 @@ void T_Memo::Draw(T_Viewport& Viewport, bool Erase)
     const double sa = std::sin(Angle * DegToRad), ca = std::cos(Angle * DegToRad);
     const int ac = Viewport.t2vy(Y), ar = Viewport.t2vx(X);
     if (UseVectorFont(Font)) {
-        Viewport.PushPen();
+        TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen);
         canvas.Pen.Mode = pmCopy;
         canvas.Pen.Style = psSolid;
         canvas.Pen.Color = Erase ? Viewport.BackgroundColor : PColor;
@@ -235,10 +235,8 @@ void T_Memo::Draw(T_Viewport& Viewport, bool Erase)
             JustifyLine(canvas, col, row, line, nullptr);
             DrawScriptTextVector(canvas, line, Angle, col, row);
         }
-        Viewport.PopPen();
     } else {
-        Viewport.PushFont();
-        Viewport.PushBrush();
+        TViewportStateGuard guard(Viewport, TViewportStateGuard::Font | TViewportStateGuard::Brush);
         const TLogFont lf = MapTextLogFont(Font, p, Angle, Font.Underline);
         canvas.Font.Color = Erase ? Viewport.BackgroundColor : PColor;
         // An opaque memo hides what lies under it with the map's
@@ -257,8 +255,6 @@ void T_Memo::Draw(T_Viewport& Viewport, bool Erase)
             JustifyLine(canvas, col, row, line, &lf);
             DrawScriptTextScreen(line, lfi, canvas, Angle, col, row, &drawn_[std::size_t(i)]);
         }
-        Viewport.PopBrush();
-        Viewport.PopFont();
     }
 
     if (Selected) {

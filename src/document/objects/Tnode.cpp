@@ -301,24 +301,23 @@ void T_Node::DrawSelection(T_Viewport& Viewport, QPoint P1, QPoint P2, bool Eras
         ~Guard() { g_drawingSelection = false; }
     } guard;
 
-    TCanvas& c = *Viewport.Canvas;
-    Viewport.PushPen();
-    Viewport.PushBrush();
-    c.Pen.Mode = pmCopy;
-    if (Erase) {
-        c.Brush.Color = Viewport.BackgroundColor;
-        c.Pen.Color = Viewport.BackgroundColor;
-    } else {
-        c.Brush.Color = RGBColor(255, 0, 255);
-        c.Pen.Color = clBlack;
+    {
+        TViewportStateGuard keep(Viewport, TViewportStateGuard::Pen | TViewportStateGuard::Brush);
+        TCanvas& c = *Viewport.Canvas;
+        c.Pen.Mode = pmCopy;
+        if (Erase) {
+            c.Brush.Color = Viewport.BackgroundColor;
+            c.Pen.Color = Viewport.BackgroundColor;
+        } else {
+            c.Brush.Color = RGBColor(255, 0, 255);
+            c.Pen.Color = clBlack;
+        }
+        c.Brush.Style = bsSolid;
+        c.Rectangle(P1.x() - 5, P1.y() - 5, P1.x(), P1.y());
+        c.Rectangle(P2.x() + 6, P1.y() - 5, P2.x() + 1, P1.y());
+        c.Rectangle(P1.x() - 5, P2.y() + 6, P1.x(), P2.y() + 1);
+        c.Rectangle(P2.x() + 6, P2.y() + 6, P2.x() + 1, P2.y() + 1);
     }
-    c.Brush.Style = bsSolid;
-    c.Rectangle(P1.x() - 5, P1.y() - 5, P1.x(), P1.y());
-    c.Rectangle(P2.x() + 6, P1.y() - 5, P2.x() + 1, P1.y());
-    c.Rectangle(P1.x() - 5, P2.y() + 6, P1.x(), P2.y() + 1);
-    c.Rectangle(P2.x() + 6, P2.y() + 6, P2.x() + 1, P2.y() + 1);
-    Viewport.PopBrush();
-    Viewport.PopPen();
 
     if (Erase) {
         Draw(Viewport, true);

@@ -120,15 +120,12 @@ void T_Document_Rect::DrawShape(T_Viewport& Viewport) const
         return;
     TCanvas& canvas = *Viewport.Canvas;
     const QRect r = Pixels(Viewport);
-    Viewport.PushPen();
-    Viewport.PushBrush();
+    TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen | TViewportStateGuard::Brush);
     canvas.Pen.Color = clBlack;
     canvas.Pen.Mode = pmNotXor;
     canvas.Pen.Style = psSolid;
     canvas.Brush.Style = bsClear;
     canvas.Rectangle(r.left(), r.top(), r.right(), r.bottom());
-    Viewport.PopBrush();
-    Viewport.PopPen();
 }
 
 void T_Document_Rect::Erase(T_Viewport& Viewport) const
@@ -177,9 +174,7 @@ void T_Ole::Draw(T_Viewport& Viewport, bool Erase)
         // with its diagonals and a caption, inside the white frame every
         // document gets.
         TCanvas& canvas = *Viewport.Canvas;
-        Viewport.PushPen();
-        Viewport.PushBrush();
-        Viewport.PushFont();
+        TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen | TViewportStateGuard::Brush | TViewportStateGuard::Font);
         const QRect n = r.normalized();
         canvas.FillSolid(TRect{n.left(), n.top(), n.right() + 1, n.bottom() + 1}, clWhite);
         canvas.Pen.Mode = pmCopy;
@@ -204,9 +199,6 @@ void T_Ole::Draw(T_Viewport& Viewport, bool Erase)
         canvas.LineTo(r.right(), r.top());
         canvas.Pen.Width = 1;
         canvas.LineTo(r.left(), r.top());
-        Viewport.PopFont();
-        Viewport.PopBrush();
-        Viewport.PopPen();
     } else {
         // A lost document is not drawn.
         return;

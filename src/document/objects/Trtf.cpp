@@ -125,7 +125,7 @@ void T_Rtf::Draw(T_Viewport& Viewport, bool Erase)
     } else {
         // A note that cannot be laid out or painted is skipped.
         try {
-            Viewport.PushPen();
+            TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen);
             if (QPainter* p = Viewport.Canvas->Painter()) {
                 // Only what can show on the canvas is laid out.
                 const TRect clip = Viewport.Canvas->ClipRect();
@@ -136,9 +136,7 @@ void T_Rtf::Draw(T_Viewport& Viewport, bool Erase)
                     IRtf->PaintPage(*p, r.left(), r.top(), std::min(r.right() - r.left(), 1 << 16),
                                     std::min(r.bottom() - r.top(), 1 << 16), aspect);
             }
-            Viewport.PopPen();
         } catch (...) {
-            Viewport.PopPen();
         }
     }
     if (Selected)

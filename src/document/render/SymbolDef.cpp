@@ -195,7 +195,8 @@ void SetPixel(TCanvas& Canvas, int x, int y, TColor Color)
     p->restore();
 }
 
-// The box of GDI-style corners (right and bottom edges outside) as the
+// The box of two corners whose right and bottom edges lie outside the
+// figure (the canvas's convention for rectangles and ellipses) as the
 // painter's rectangle; false when it has no inside.
 bool EllipseBox(int X1, int Y1, int X2, int Y2, QRectF& box)
 {
@@ -569,10 +570,8 @@ bool DrawCatalogueSymbol(T_Viewport& Viewport, const QString& Code, double X, do
 {
     if (!Viewport.Canvas)
         return false;
-    Viewport.PushPen();
-    const bool drawn = DrawCatalogueSymbolAt(*Viewport.Canvas, Viewport.t2vy(Y), Viewport.t2vx(X), Code, Angle,
-                                             Viewport.PixelSizeX, Viewport.PixelSizeY, Viewport.EnlargeFactor,
-                                             Viewport.BackgroundColor);
-    Viewport.PopPen();
-    return drawn;
+    TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen);
+    return DrawCatalogueSymbolAt(*Viewport.Canvas, Viewport.t2vy(Y), Viewport.t2vx(X), Code, Angle,
+                                 Viewport.PixelSizeX, Viewport.PixelSizeY, Viewport.EnlargeFactor,
+                                 Viewport.BackgroundColor);
 }

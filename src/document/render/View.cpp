@@ -284,9 +284,8 @@ void T_Viewport::Resize()
     maxy = v2ty(Cfg.DirectionY ? r.Left : r.Right);
 }
 
-void T_Viewport::PushGridPen(bool notXor, bool AtLeastOnePixel)
+void T_Viewport::SetGridPen(bool notXor, bool AtLeastOnePixel)
 {
-    PushPen();
     TPen& pen = Canvas->Pen;
     const double w = 0.00013 / EnlargeFactor / PixelSizeX;
     pen.Width = AtLeastOnePixel ? std::max(RoundPixel(w), 1) : RoundPixel(w);
@@ -310,7 +309,8 @@ void T_Viewport::DrawGrid(double GridStep, double GridDim)
     const double m = Scale * GridDim / 100;
     if (!(a > 0) || !std::isfinite(a) || !std::isfinite(m))
         return;
-    PushGridPen(true);
+    TViewportStateGuard guard(*this, TViewportStateGuard::Pen);
+    SetGridPen(true);
     const double x0 = std::trunc(minx / a) * a;
     const double y0 = std::trunc(miny / a) * a;
     bool labelled = false;
@@ -336,7 +336,6 @@ void T_Viewport::DrawGrid(double GridStep, double GridDim)
         if (drawn >= GridVisitLimit)
             break;
     }
-    PopPen();
 }
 
 void T_Viewport::DrawRotatedGrid(double GridStep, double GridDim, double Angle, double X0, double Y0)
@@ -347,7 +346,8 @@ void T_Viewport::DrawRotatedGrid(double GridStep, double GridDim, double Angle, 
     const double m = Scale * GridDim / 100;
     if (!(a > 0) || !std::isfinite(a) || !std::isfinite(m) || !std::isfinite(Angle))
         return;
-    PushGridPen(false);
+    TViewportStateGuard guard(*this, TViewportStateGuard::Pen);
+    SetGridPen(false);
     const TRect clip = Clip();
     // The turned grid must still cover the window, so the nodes run over a
     // wider range.
@@ -381,7 +381,6 @@ void T_Viewport::DrawRotatedGrid(double GridStep, double GridDim, double Angle, 
             ++drawn;
         }
     }
-    PopPen();
 }
 
 void T_Viewport::DrawGrid65(double Angle, double X0, double Y0)
@@ -418,7 +417,8 @@ void T_Viewport::DrawGrid65(double Angle, double X0, double Y0)
     // far shorter than a metre of paper.
     const double reach = std::hypot(sx, sy) + Scale * 1.0 + v2t(8);
 
-    PushGridPen(false, false);
+    TViewportStateGuard guard(*this, TViewportStateGuard::Pen);
+    SetGridPen(false, false);
     long long drawn = 0, visited = 0;
     for (long long i = 0; drawn <= GridNodeLimit && visited < GridVisitLimit; ++i) {
         const double X = xFirst - double(i) * sx;
@@ -462,7 +462,6 @@ void T_Viewport::DrawGrid65(double Angle, double X0, double Y0)
             alongX.Draw(*this, false);
         }
     }
-    PopPen();
 }
 
 void T_Viewport::PushPen()

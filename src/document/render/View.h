@@ -122,9 +122,9 @@ private:
     void SaveHistory();
     void FitRectangle(double minx0, double miny0, double maxx0, double maxy0);
     bool DrawGridLabels(double X, double Y, double m);
-    // The black pen of the grids, 0.13 mm of paper wide; the cross grids
-    // never go below one pixel.
-    void PushGridPen(bool notXor, bool AtLeastOnePixel = true);
+    // Sets the black pen of the grids, 0.13 mm of paper wide; the cross
+    // grids never go below one pixel.
+    void SetGridPen(bool notXor, bool AtLeastOnePixel = true);
 };
 
 // Saves the viewport's pen, brush and font (those asked for) for one

@@ -43,8 +43,8 @@
 //   never meets a stale index;
 // - alpha key fields are ordered byte by byte under the ASCII sort order and
 //   by Windows-1250 letters folded to upper case (ties byte by byte) under
-//   any other sort order; the language-specific collations of the Borland
-//   Database Engine are approximated, not reproduced;
+//   any other sort order: the language-specific collation a sort-order
+//   byte names is approximated by that folding, not reproduced;
 // - the written file is Paradox 7 (or 5 when the old one was older), with
 //   pxlib's sort-order name; block size, code page, sort-order byte and the
 //   next auto-increment value are kept; the .DB and .PX are renamed one

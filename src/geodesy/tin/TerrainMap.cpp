@@ -34,7 +34,7 @@ void DrawTriangulation(bool Erase)
         return;
     T_Viewport& v = *MapViewport;
     TCanvas& c = *v.Canvas;
-    v.PushPen();
+    TViewportStateGuard guard(v, TViewportStateGuard::Pen);
     c.Pen.Mode = pmCopy;
     c.Pen.Color = Erase ? v.BackgroundColor : clBlack;
     c.Pen.Width = 1;
@@ -58,7 +58,6 @@ void DrawTriangulation(bool Erase)
     }
     if (!strokes.empty())
         c.DrawLines(strokes.data(), int(strokes.size()));
-    v.PopPen();
 }
 
 int LabelContours(double X1, double Y1, double X2, double Y2)

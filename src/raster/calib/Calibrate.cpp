@@ -11,12 +11,6 @@
 
 namespace {
 
-int RoundEven(double v)
-{
-    const double r = std::nearbyint(v);
-    return std::fabs(r) < 2e9 ? int(r) : (r < 0 ? -2000000000 : 2000000000);
-}
-
 // Copies the source rectangle of From stretched onto the destination
 // rectangle of To, nearest pixel, each clipped to its picture.
 void StretchRect(const TBitmap& From, QRect S, TBitmap& To, QRect D)
@@ -50,8 +44,8 @@ QPoint CalibTerrainToPixel(const T_BitMap& Raster, double x, double y)
     const TBitmap* b = Raster.Bitmap();
     if (!b || b->Empty() || Raster.Szer == 0 || Raster.Wys == 0)
         return QPoint();
-    return QPoint(RoundEven(b->Width() * (y - Raster.Y) / Raster.Szer),
-                  RoundEven(b->Height() * (Raster.X - x) / Raster.Wys));
+    return QPoint(RoundInt(b->Width() * (y - Raster.Y) / Raster.Szer),
+                  RoundInt(b->Height() * (Raster.X - x) / Raster.Wys));
 }
 
 bool FitBitmapPiecewise(T_BitMap& Raster, const TransformTab& Tab, int Count)

@@ -14,7 +14,7 @@
 #include "platform/UserPrompt.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
-#include "ui/OleCommands.h"
+#include "ui/commands/OleCommands.h"
 #include "ui/tools/Pointer.h"
 
 void SelectObjectsLike(TMainForm& Form, const TSelectRule& Rule, bool ClearFirst, bool Panel)

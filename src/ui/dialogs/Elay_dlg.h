@@ -4,8 +4,8 @@
 // a list counts as touching it, as the users know it.
 #include "platform/Color.h"
 #include "platform/Font.h"
+#include "ui/SwatchBoxes.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <functional>
 
@@ -13,19 +13,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-// A fixed list that says when it is opened.
-class TDropDownCombo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> OnDropDown;
-    void showPopup() override
-    {
-        if (OnDropDown)
-            OnDropDown();
-        QComboBox::showPopup();
-    }
-};
 
 class TEditLayerDlg : public QDialog {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
-#include "print/PaperButtons.h"
+#include "print/dialogs/PaperButtons.h"
 #include "ui/PrepareDialog.h"
 #include "ui/panels/SpeedButton.h"
 #include "ui/dialogs/SymbolTypesDlg.h"

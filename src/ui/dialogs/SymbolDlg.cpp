@@ -12,7 +12,6 @@
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/tools/SymbolTools.h"
 #include "ui/dialogs/SymbolTypesDlg.h"
 #include "ui/dialogs/TextDlg.h"
 #include "ui/WindowHelpers.h"
@@ -172,7 +171,7 @@ void TSymbolDlg::done(int r)
                 return;
             }
         }
-        MSymbolGlob.NoDialog = NoCommitCB->isChecked();
+        NoDialogChosen = NoCommitCB->isChecked();
         NoCommitCB->setChecked(false);
     }
     QDialog::done(r);

@@ -30,6 +30,9 @@ public:
     QCheckBox* OpisCB = nullptr;
     QCheckBox* ToZentrixCB = nullptr;
     QCheckBox* NoCommitCB = nullptr;
+    // Whether "Nie pokazuj dialogu" was ticked when the dialog was last
+    // closed with OK or "do linii"; the box itself is cleared then.
+    bool NoDialogChosen = false;
     QWidget* RotatePanel = nullptr;
     QLineEdit* Angle = nullptr;
     QToolButton* UpDownGradyUp = nullptr;

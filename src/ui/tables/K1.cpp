@@ -184,6 +184,7 @@ public:
         codeStart.Level = UndoList ? UndoList->UndoLevel : 0;
         codeStart.History = UndoList ? UndoList->History() : 0;
         codeStart.WasLayer = wasLayer_;
+        ToolModeChangeHook = CodeStartToolChanged;
         if (!SameTool(mode_, ToolMode))
             SettleCodeStart();
     }
@@ -203,6 +204,7 @@ void SettleCodeStart()
     if (!codeStart.Open)
         return;
     TCodeStart start = std::exchange(codeStart, TCodeStart{});
+    ToolModeChangeHook = nullptr;
     // Another map since (opened, or a new one): its lists are not the
     // start's.
     if (!UndoList || UndoList->History() != start.History || start.Added.Empty())

@@ -10,7 +10,8 @@
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
 #include "ui/tools/Cursors.h"
-#include "ui/dialogs/LpopDlg.h"
+#include "ui/tools/LpopDlg.h"
+#include "ui/WindowHelpers.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
@@ -174,20 +175,21 @@ void XorRubberPolyline(const std::vector<T_Real_Point>& Points)
     T_Viewport* v = ToolView();
     if (!v || Points.size() < 2)
         return;
-    v->PushPen();
-    TCanvas& c = *v->Canvas;
-    c.Pen.Mode = pmNotXor;
-    c.Pen.Color = clBlack;
-    c.Pen.Style = psSolid;
-    c.Pen.Width = 1;
-    for (std::size_t i = 0; i + 1 < Points.size(); ++i) {
-        T_Real_Point a = Points[i], b = Points[i + 1];
-        if (!T_Line::Visible(*v, a, b))
-            continue;
-        c.MoveTo(v->t2vy(a.Y), v->t2vx(a.X));
-        c.LineTo(v->t2vy(b.Y), v->t2vx(b.X));
+    {
+        TViewportStateGuard guard(*v, TViewportStateGuard::Pen);
+        TCanvas& c = *v->Canvas;
+        c.Pen.Mode = pmNotXor;
+        c.Pen.Color = clBlack;
+        c.Pen.Style = psSolid;
+        c.Pen.Width = 1;
+        for (std::size_t i = 0; i + 1 < Points.size(); ++i) {
+            T_Real_Point a = Points[i], b = Points[i + 1];
+            if (!T_Line::Visible(*v, a, b))
+                continue;
+            c.MoveTo(v->t2vy(a.Y), v->t2vx(a.X));
+            c.LineTo(v->t2vy(b.Y), v->t2vx(b.X));
+        }
     }
-    v->PopPen();
     RepaintPaper();
 }
 

@@ -3,7 +3,7 @@
 #include "ui/tools/ArcTool.h"
 #include "ui/dialogs/LineEditDlg.h"
 #include "ui/tools/LineTool.h"
-#include "ui/dialogs/LpopDlg.h"
+#include "ui/tools/LpopDlg.h"
 #include "ui/tools/VertexEdit.h"
 
 void InstallLineTools(TMainForm& Form)

@@ -18,6 +18,7 @@
 #include "ui/tools/Tools.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/dialogs/SymbolDlg.h"
+#include "ui/dialogs/TextDlg.h"
 #include "ui/WindowHelpers.h"
 #include "ui/dialogs/Wypelnienie.h"
 #include "ui/ModalDialog.h"
@@ -54,19 +55,18 @@ void XorPreview(QPoint At, double Angle)
     T_Viewport* v = MapViewport;
     if (!v || !v->Canvas)
         return;
-    v->PushPen();
-    v->PushBrush();
-    TCanvas& c = *v->Canvas;
-    c.Pen.Mode = pmNotXor;
-    c.Pen.Color = clBlack;
-    c.Pen.Style = psSolid;
-    c.Brush.Color = clBlack;
-    c.Brush.Style = bsSolid;
-    TRect r;
-    DrawSymbolDef(At.x(), At.y(), MSymbolGlob.Desc, Angle, v->PixelSizeX, v->PixelSizeY, v->EnlargeFactor,
-                  MSymbolGlob.Width, c, v->BackgroundColor, r);
-    v->PopBrush();
-    v->PopPen();
+    {
+        TViewportStateGuard guard(*v, TViewportStateGuard::Pen | TViewportStateGuard::Brush);
+        TCanvas& c = *v->Canvas;
+        c.Pen.Mode = pmNotXor;
+        c.Pen.Color = clBlack;
+        c.Pen.Style = psSolid;
+        c.Brush.Color = clBlack;
+        c.Brush.Style = bsSolid;
+        TRect r;
+        DrawSymbolDef(At.x(), At.y(), MSymbolGlob.Desc, Angle, v->PixelSizeX, v->PixelSizeY, v->EnlargeFactor,
+                      MSymbolGlob.Width, c, v->BackgroundColor, r);
+    }
     RepaintPaper();
 }
 
@@ -178,9 +178,14 @@ void SymbolMouseDown(int X, int Y, Qt::MouseButton Button)
     }
     dlg.RotatePanel->hide();
     SelectColorInCombo(dlg.ColorCb, ActiveColor);
-    if (!g.NoDialog && ShowModal(dlg) != mrOk) {
-        DropPending();
-        return;
+    if (!g.NoDialog) {
+        const int answer = ShowModal(dlg);
+        if (answer == mrOk || answer == mrTextToLine)
+            g.NoDialog = dlg.NoDialogChosen;
+        if (answer != mrOk) {
+            DropPending();
+            return;
+        }
     }
     g.Pointed = true;
     g.Code = dlg.CodeEd->currentText();

@@ -7,9 +7,7 @@
 #include "document/Tobjlist.h"
 #include "document/render/PickPixels.h"
 #include "document/render/View.h"
-#include "geodesy/calc/dialogs/MeasTools.h"
 #include "platform/UserPrompt.h"
-#include "ui/tables/K1.h"
 #include "ui/tools/Cursors.h"
 #include "ui/Main.h"
 #include "ui/tools/ObjectIndex.h"
@@ -20,18 +18,6 @@
 #include <chrono>
 #include <exception>
 #include <new>
-
-void SetToolMode(unsigned char Mode)
-{
-    ToolMode = Mode;
-    // The area measured point by point shows its hatched outline only while
-    // it is the tool: whatever takes its place (a button, a menu command, a
-    // code of the K-1 browser, the pointer) takes the outline away with it.
-    // The measurement arms its pick before it makes the outline.
-    EndAreaOutline();
-    // A tool armed by a code and left: what its start added is settled.
-    CodeStartToolChanged(Mode);
-}
 
 namespace {
 
@@ -97,14 +83,15 @@ void XorDraw(int Width, F&& Draw)
     T_Viewport* v = ToolView();
     if (!v)
         return;
-    v->PushPen();
-    TCanvas& c = *v->Canvas;
-    c.Pen.Mode = pmNotXor;
-    c.Pen.Color = kBlue;
-    c.Pen.Style = psSolid;
-    c.Pen.Width = Width;
-    Draw(*v, c);
-    v->PopPen();
+    {
+        TViewportStateGuard guard(*v, TViewportStateGuard::Pen);
+        TCanvas& c = *v->Canvas;
+        c.Pen.Mode = pmNotXor;
+        c.Pen.Color = kBlue;
+        c.Pen.Style = psSolid;
+        c.Pen.Width = Width;
+        Draw(*v, c);
+    }
     RepaintPaper();
 }
 

@@ -45,9 +45,6 @@ enum TToolMode : unsigned char {
     tmDivisionPoint = 28,
 };
 
-// Makes Mode the drawing surface's tool (ToolMode); what the tool it
-// replaces left over the map goes with it.
-void SetToolMode(unsigned char Mode);
 // The map's viewport when it has a canvas to draw on, else null.
 T_Viewport* ToolView();
 // Asks the drawing surface to show what was drawn on its bitmap.

@@ -1,7 +1,7 @@
 // File > Import > "D&GN" and the hidden File > Export > "DG&N": the file
 // dialogs on their DGN filters, no recoding tables proposed, the global
 // origin asked for the export, and the map redrawn after an import.
-#include "ui/MainFormFixture.h"
+#include "ui/commands/RecodeParamsFixture.h"
 
 #include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
@@ -23,25 +23,15 @@
 
 namespace {
 
-class DgnCommandTest : public MainFormTest {
+class DgnCommandTest : public RecodeParamsCommandTest {
 protected:
-    void TearDown() override
-    {
-        ModalDialogRunner() = nullptr;
-        FreeRecodeParamsDlg();
-        ClearTables();
-        MainFormTest::TearDown();
-    }
     // The parameters dialog answered OK (its proposals kept), then the
     // origin dialog with the values given (Cancel when empty).
     void Answer(const QString& x, const QString& y)
     {
         ModalDialogRunner() = [this, x, y](QDialog& d) {
-            if (&d == static_cast<QDialog*>(&RecodeParamsDlg())) {
-                proposed = {RecodeParamsDlg().SymbolTable->text(), RecodeParamsDlg().LineTable->text()};
-                RecodeParamsDlg().OKBtn->click();
+            if (AnswerParams(d, true))
                 return d.result();
-            }
             TGetTwoStringsDlg& two = GetTwoStringsDlg();
             EXPECT_EQ(&d, static_cast<QDialog*>(&two));
             origin = {two.Edit1->text(), two.Edit2->text()};
@@ -55,7 +45,7 @@ protected:
             return d.result();
         };
     }
-    QStringList proposed, origin;
+    QStringList origin;
 };
 
 } // namespace

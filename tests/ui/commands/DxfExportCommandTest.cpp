@@ -1,7 +1,7 @@
 // The hidden File > Export > "&DXF": the save dialog on its DXF filter
 // with the extension "dxf", the recoding tables proposed for the export,
 // the file written, and the dialog's filter and extension back afterwards.
-#include "ui/MainFormFixture.h"
+#include "ui/commands/RecodeParamsFixture.h"
 
 #include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
@@ -19,29 +19,7 @@
 
 namespace {
 
-class DxfExportCommandTest : public MainFormTest {
-protected:
-    void TearDown() override
-    {
-        ModalDialogRunner() = nullptr;
-        FreeRecodeParamsDlg();
-        ClearTables();
-        MainFormTest::TearDown();
-    }
-    // The parameters dialog answered with OK or Cancel; the proposed
-    // tables are kept for the test.
-    void Params(bool ok)
-    {
-        ModalDialogRunner() = [this, ok](QDialog& d) {
-            TRecodeParamsDlg& p = RecodeParamsDlg();
-            EXPECT_EQ(&d, static_cast<QDialog*>(&p));
-            proposed = {p.SymbolTable->text(), p.LineTable->text()};
-            (ok ? p.OKBtn : p.CancelBtn)->click();
-            return d.result();
-        };
-    }
-    QStringList proposed;
-};
+using DxfExportCommandTest = RecodeParamsCommandTest;
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // File > Import > "&DXF": the file dialog on its DXF filter, the recoding
 // tables, the import itself, and the recode editor for unknown line types.
-#include "ui/MainFormFixture.h"
+#include "ui/commands/RecodeParamsFixture.h"
 
 #include "document/Tlayer.h"
 #include "document/io/Storage.h"
@@ -22,15 +22,12 @@
 
 namespace {
 
-class DxfImportCommandTest : public MainFormTest {
+class DxfImportCommandTest : public RecodeParamsCommandTest {
 protected:
     void TearDown() override
     {
-        ModalDialogRunner() = nullptr;
-        FreeRecodeParamsDlg();
         FreeRecodeDlg();
-        ClearTables();
-        MainFormTest::TearDown();
+        RecodeParamsCommandTest::TearDown();
     }
     QString Drawing()
     {
@@ -41,16 +38,6 @@ protected:
                 "0\r\nLINE\r\n8\r\nOgrodzenia\r\n6\r\nZYGZAK\r\n10\r\n1\r\n20\r\n2\r\n11\r\n3\r\n21\r\n4\r\n"
                 "0\r\nENDSEC\r\n0\r\nEOF\r\n");
         return path;
-    }
-    // The parameters dialog answered with OK or Cancel.
-    void Params(bool ok)
-    {
-        ModalDialogRunner() = [ok](QDialog& d) {
-            TRecodeParamsDlg& p = RecodeParamsDlg();
-            EXPECT_EQ(&d, static_cast<QDialog*>(&p));
-            (ok ? p.OKBtn : p.CancelBtn)->click();
-            return d.result();
-        };
     }
 };
 

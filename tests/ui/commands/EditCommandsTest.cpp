@@ -24,7 +24,7 @@
 #include "ui/dialogs/Map_dlg.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
-#include "ui/OleCommands.h"
+#include "ui/commands/OleCommands.h"
 #include "ui/Paper.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/panels/SpeedButton.h"

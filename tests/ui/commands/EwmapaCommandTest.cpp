@@ -3,7 +3,7 @@
 // with its ".wrs" message, the six imports of File > Import (two of them
 // also under Points), each one undo step with the map refreshed, and
 // Topology > "Eksport działek" > "&EWMAPA" through the parcel picker.
-#include "ui/MainFormFixture.h"
+#include "ui/commands/RecodeParamsFixture.h"
 
 #include "document/objects/Tfreept.h"
 #include "document/Tlayer.h"
@@ -25,24 +25,15 @@
 
 namespace {
 
-class EwmapaCommandTest : public MainFormTest {
+class EwmapaCommandTest : public RecodeParamsCommandTest {
 protected:
-    void TearDown() override
-    {
-        ModalDialogRunner() = nullptr;
-        FreeRecodeParamsDlg();
-        ClearTables();
-        MainFormTest::TearDown();
-    }
     // Every dialog answered with OK: the recoding parameters (their tables
     // kept), the two names (kept, or set), and the parcel picker with every
     // parcel chosen.
     void Answer(const QString& First = QString(), const QString& Second = QString())
     {
         ModalDialogRunner() = [this, First, Second](QDialog& d) {
-            if (&d == static_cast<QDialog*>(&RecodeParamsDlg())) {
-                proposed = {RecodeParamsDlg().SymbolTable->text(), RecodeParamsDlg().LineTable->text()};
-                RecodeParamsDlg().OKBtn->click();
+            if (AnswerParams(d, true)) {
             } else if (&d == static_cast<QDialog*>(&GetTwoStringsDlg())) {
                 titles << d.windowTitle();
                 names = {GetTwoStringsDlg().Edit1->text(), GetTwoStringsDlg().Edit2->text()};
@@ -75,7 +66,7 @@ protected:
         f.write(Bytes);
         return path;
     }
-    QStringList proposed, titles, names;
+    QStringList titles, names;
 };
 
 } // namespace

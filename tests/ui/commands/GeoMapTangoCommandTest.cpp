@@ -3,7 +3,7 @@
 // files written and read, the map refreshed and one undo per import; and
 // the dialogs of the attribute texts and of the GEO-MAP line table, which
 // stand ready though nothing opens them.
-#include "ui/MainFormFixture.h"
+#include "ui/commands/RecodeParamsFixture.h"
 
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
@@ -30,27 +30,7 @@
 
 namespace {
 
-class GeoMapTangoCommandTest : public MainFormTest {
-protected:
-    void TearDown() override
-    {
-        ModalDialogRunner() = nullptr;
-        FreeRecodeParamsDlg();
-        ClearTables();
-        MainFormTest::TearDown();
-    }
-    void Params(bool ok)
-    {
-        ModalDialogRunner() = [this, ok](QDialog& d) {
-            TRecodeParamsDlg& p = RecodeParamsDlg();
-            EXPECT_EQ(&d, static_cast<QDialog*>(&p));
-            proposed = {p.SymbolTable->text(), p.LineTable->text()};
-            (ok ? p.OKBtn : p.CancelBtn)->click();
-            return d.result();
-        };
-    }
-    QStringList proposed;
-};
+using GeoMapTangoCommandTest = RecodeParamsCommandTest;
 
 } // namespace
 

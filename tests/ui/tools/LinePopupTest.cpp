@@ -8,7 +8,7 @@
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "ui/tools/LineTool.h"
-#include "ui/dialogs/LpopDlg.h"
+#include "ui/tools/LpopDlg.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 #include "ui/panels/SpeedButton.h"

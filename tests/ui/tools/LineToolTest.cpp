@@ -8,7 +8,7 @@
 #include "document/Geometry.h"
 #include "document/objects/Tline.h"
 #include "ui/tools/LineTool.h"
-#include "ui/dialogs/LpopDlg.h"
+#include "ui/tools/LpopDlg.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 #include "ui/tools/Tools.h"

@@ -1,8 +1,4 @@
-#include "ui/MainFormFixture.h"
-#include "ui/PaperEvents.h"
-
-#include "ui/tools/Pointer.h"
-#include "ui/tools/Tools.h"
+#include "ui/tools/PickFixture.h"
 
 #include <cmath>
 #include <memory>
@@ -14,24 +10,8 @@ using namespace paper;
 
 namespace {
 
-class PickTest : public MainFormTest {
+class PickTest : public PickServicesTest {
 protected:
-    void SetUp() override
-    {
-        MainFormTest::SetUp();
-        ResetPickServices();
-        ResetPointer();
-    }
-    void TearDown() override
-    {
-        ResetPickServices();
-        MainFormTest::TearDown();
-    }
-    void Begin()
-    {
-        Start();
-        form->ValidateObjects();
-    }
     QImage Picture() const { return form->Paper->Picture.copy(); }
 
     Clock clock;

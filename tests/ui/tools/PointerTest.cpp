@@ -1,11 +1,8 @@
-#include "ui/MainFormFixture.h"
-#include "ui/PaperEvents.h"
+#include "ui/tools/PickFixture.h"
 
 #include "document/DocumentHooks.h"
 #include "document/objects/Tfreept.h"
 #include "document/TestNode.h"
-#include "ui/tools/Pointer.h"
-#include "ui/tools/Tools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,24 +20,8 @@ public:
     bool Selection(T_Viewport&, int X, int Y) override { return Box.contains(X, Y); }
 };
 
-class PointerTest : public MainFormTest {
+class PointerTest : public PickServicesTest {
 protected:
-    void SetUp() override
-    {
-        MainFormTest::SetUp();
-        ResetPickServices();
-        ResetPointer();
-    }
-    void TearDown() override
-    {
-        ResetPickServices();
-        MainFormTest::TearDown();
-    }
-    void Begin()
-    {
-        Start();
-        form->ValidateObjects();
-    }
     template <typename T>
     T* Add(T* node)
     {

@@ -1,11 +1,8 @@
 // The pick services snap through the object list with the main window's
 // real snap buttons.
-#include "ui/MainFormFixture.h"
-#include "ui/PaperEvents.h"
+#include "ui/tools/PickFixture.h"
 
 #include "document/objects/Tfreept.h"
-#include "ui/tools/Pointer.h"
-#include "ui/tools/Tools.h"
 
 #include <QLabel>
 #include <vector>
@@ -14,27 +11,13 @@ using namespace paper;
 
 namespace {
 
-class SnapPickTest : public MainFormTest {
-protected:
-    void SetUp() override
-    {
-        MainFormTest::SetUp();
-        ResetPickServices();
-        ResetPointer();
-    }
-    void TearDown() override
-    {
-        ResetPickServices();
-        MainFormTest::TearDown();
-    }
-};
+using SnapPickTest = PickServicesTest;
 
 } // namespace
 
 TEST_F(SnapPickTest, PointPickSnapsToAFreePointWhenSnapIsDown)
 {
-    Start();
-    form->ValidateObjects();
+    Begin();
     const T_Real_Point at = At({200, 150});
     auto* fp = new T_Free_Point(QStringLiteral("P7"), at.X + 0.01, at.Y - 0.01, 81.25, QString(), 0, clBlack);
     MapObjects->Add(fp);

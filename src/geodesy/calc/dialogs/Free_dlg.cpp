@@ -8,7 +8,7 @@
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
 #include "ui/ModalDialog.h"
-#include "ui/dialogs/PointForm.h"
+#include "geodesy/points/dialogs/PointForm.h"
 #include "ui/PrepareDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/WindowHelpers.h"

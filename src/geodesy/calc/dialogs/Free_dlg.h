@@ -3,7 +3,7 @@
 // free-point tool propose a new free point. One instance is kept for the
 // whole run, so its fields remember the last point between uses.
 #include "document/Tobjlist.h"
-#include "ui/dialogs/PointForm.h"
+#include "geodesy/points/dialogs/PointForm.h"
 
 #include <QDialog>
 

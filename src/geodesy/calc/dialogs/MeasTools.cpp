@@ -91,15 +91,16 @@ void XorSegment(const T_Real_Point& A, const T_Real_Point& B)
     T_Viewport* v = ScreenView();
     if (!v)
         return;
-    v->PushPen();
-    TCanvas& c = *v->Canvas;
-    c.Pen.Mode = pmNotXor;
-    c.Pen.Color = kBlue;
-    c.Pen.Style = psSolid;
-    c.Pen.Width = 1;
-    c.MoveTo(v->t2vy(A.Y), v->t2vx(A.X));
-    c.LineTo(v->t2vy(B.Y), v->t2vx(B.X));
-    v->PopPen();
+    {
+        TViewportStateGuard guard(*v, TViewportStateGuard::Pen);
+        TCanvas& c = *v->Canvas;
+        c.Pen.Mode = pmNotXor;
+        c.Pen.Color = kBlue;
+        c.Pen.Style = psSolid;
+        c.Pen.Width = 1;
+        c.MoveTo(v->t2vy(A.Y), v->t2vx(A.X));
+        c.LineTo(v->t2vy(B.Y), v->t2vx(B.X));
+    }
     if (MainForm && MainForm->Paper)
         MainForm->Paper->update();
 }

@@ -10,7 +10,7 @@
 #include "platform/NumberMessage.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
-#include "ui/dialogs/PointForm.h"
+#include "geodesy/points/dialogs/PointForm.h"
 #include "ui/PrepareDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/buttons/DialogButtons.h"

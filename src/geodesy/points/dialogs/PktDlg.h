@@ -4,7 +4,7 @@
 // the connected Zentrix table ("Do Zentrix"). The point-information tool
 // fills it from a picked point and shows it; the fields and the label
 // BLLabel keep their texts between uses.
-#include "ui/dialogs/PointForm.h"
+#include "geodesy/points/dialogs/PointForm.h"
 
 #include <QDialog>
 

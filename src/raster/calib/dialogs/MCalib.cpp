@@ -452,7 +452,7 @@ void DrawCalibrationMarks(T_Viewport& Viewport)
 {
     if (CalibCount <= 0 || !Viewport.Canvas)
         return;
-    Viewport.PushPen();
+    TViewportStateGuard guard(Viewport, TViewportStateGuard::Pen);
     TCanvas& c = *Viewport.Canvas;
     c.Pen.Mode = pmCopy;
     c.Pen.Width = 0;
@@ -474,7 +474,6 @@ void DrawCalibrationMarks(T_Viewport& Viewport)
         } catch (...) {
         }
     }
-    Viewport.PopPen();
 }
 
 void FinishCalibration()

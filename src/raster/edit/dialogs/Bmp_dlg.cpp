@@ -5,7 +5,7 @@
 #include "raster/edit/WorldFile.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/NumberMessage.h"
-#include "print/PaperButtons.h"
+#include "print/dialogs/PaperButtons.h"
 #include "ui/PrepareDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/buttons/DialogButtons.h"

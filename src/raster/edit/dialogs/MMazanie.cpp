@@ -95,27 +95,28 @@ void DrawPenCursor(int X, int Y, int R)
     TCanvas* c = MapViewport ? MapViewport->Canvas : nullptr;
     if (!c)
         return;
-    MapViewport->PushPen();
-    c->Pen.Color = RGBColor(255, 0, 255);
-    c->Pen.Mode = pmNotXor;
-    c->Pen.Width = 1;
-    c->Pen.Style = psSolid;
-    auto circle = [c](int x, int y, int r) {
-        if (QPainter* p = c->Painter()) {
-            p->save();
-            p->setBrush(Qt::NoBrush);
-            p->drawEllipse(QRect(QPoint(x - r, y - r), QPoint(x + r, y + r)));
-            p->restore();
-        }
-    };
-    if (cursorX != -1 && !MapViewport->ViewportChanged)
-        circle(cursorX, cursorY, cursorR);
-    if (R != -1)
-        circle(X, Y, R);
-    cursorX = X;
-    cursorY = Y;
-    cursorR = R;
-    MapViewport->PopPen();
+    {
+        TViewportStateGuard guard(*MapViewport, TViewportStateGuard::Pen);
+        c->Pen.Color = RGBColor(255, 0, 255);
+        c->Pen.Mode = pmNotXor;
+        c->Pen.Width = 1;
+        c->Pen.Style = psSolid;
+        auto circle = [c](int x, int y, int r) {
+            if (QPainter* p = c->Painter()) {
+                p->save();
+                p->setBrush(Qt::NoBrush);
+                p->drawEllipse(QRect(QPoint(x - r, y - r), QPoint(x + r, y + r)));
+                p->restore();
+            }
+        };
+        if (cursorX != -1 && !MapViewport->ViewportChanged)
+            circle(cursorX, cursorY, cursorR);
+        if (R != -1)
+            circle(X, Y, R);
+        cursorX = X;
+        cursorY = Y;
+        cursorR = R;
+    }
     MapViewport->ViewportChanged = false;
     UpdatePaper();
 }
