@@ -12,8 +12,10 @@
 #include "ui/ModalDialog.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 namespace {
 
@@ -100,6 +102,25 @@ TEST_F(MapCoordsTest, ShowingTheDialogFillsTheExtentAndOkSetsIt)
     form->Menus->Click(QStringLiteral("Granice1"));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(MapViewport->maxxv, 350);
+}
+
+// The button itself: refused corners leave the dialog open for mending.
+TEST_F(MapCoordsTest, OkButtonKeepsTheDialogOpenUntilTheCornersAreSound)
+{
+    TMapCoords& d = MapCoords();
+    QSignalSpy finished(&d, &QDialog::finished);
+    d.show();
+    SetCorners("5", "1", "2", "3");
+    prompt.ExpectMessage(QStringLiteral("Współrzędna X lewego dolnego narożnika większa niż prawego górnego!"));
+    d.OKBtn->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(finished.count(), 0);
+    SetCorners("1", "1", "2", "3");
+    d.OKBtn->click();
+    EXPECT_FALSE(d.isVisible());
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
+    EXPECT_EQ(MapViewport->maxxv, 2);
 }
 
 TEST_F(MapCoordsTest, WholeDrawingIncludesHiddenObjects)

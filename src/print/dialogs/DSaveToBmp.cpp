@@ -74,15 +74,13 @@ TDlgSaveToBmp::TDlgSaveToBmp(QWidget* Parent) : QDialog(Parent)
     LewaMatrycaCB->setObjectName(QStringLiteral("LewaMatrycaCB"));
     layout->addWidget(LewaMatrycaCB);
 
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"), QStringLiteral("&Anuluj"), "OkBtn");
+    const TOkCancel okCancel = OkCancelButtons(this, {.Ok = QStringLiteral("&OK"),
+                                                      .Cancel = QStringLiteral("&Anuluj"),
+                                                      .OkName = "OkBtn",
+                                                      .Place = TButtonsPlace::Across});
     OkBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
-    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(okCancel.Row);
 }
 
 bool TDlgSaveToBmp::AskBitmapOptions(bool ForPrint, double& HeightMM, double& WidthMM)

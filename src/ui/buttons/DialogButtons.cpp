@@ -1,5 +1,6 @@
 #include "ui/buttons/DialogButtons.h"
 
+#include <QBoxLayout>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
@@ -30,6 +31,23 @@ private:
     QPointer<QPushButton> button_;
 };
 
+// The buttons in their order along the row, the stretch where the place
+// puts it.
+QBoxLayout* LayOut(TButtonsPlace Place, QPushButton* Ok, QPushButton* Cancel)
+{
+    const bool column = Place == TButtonsPlace::Top || Place == TButtonsPlace::Bottom;
+    auto* row = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    if (Place == TButtonsPlace::Right || Place == TButtonsPlace::Bottom)
+        row->addStretch();
+    row->addWidget(Ok);
+    if (Place == TButtonsPlace::Apart)
+        row->addStretch();
+    row->addWidget(Cancel);
+    if (Place == TButtonsPlace::Top)
+        row->addStretch();
+    return row;
+}
+
 } // namespace
 
 QPushButton* NamedButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint)
@@ -42,13 +60,21 @@ QPushButton* NamedButton(QWidget* Parent, const char* Name, const QString& Text,
     return b;
 }
 
-TOkCancel OkCancelButtons(QDialog* Dialog, const QString& OkText, const QString& CancelText, const char* OkName,
-                          const char* CancelName)
+TOkCancel OkCancelButtons(QDialog* Dialog, const TOkCancelRow& Row)
 {
-    TOkCancel row{NamedButton(Dialog, OkName, OkText), NamedButton(Dialog, CancelName, CancelText)};
-    row.Ok->setDefault(true);
-    EscapePresses(Dialog, row.Cancel);
-    return row;
+    QPushButton* ok = NamedButton(Dialog, Row.OkName, Row.Ok);
+    QPushButton* cancel = NamedButton(Dialog, Row.CancelName, Row.Cancel);
+    ok->setDefault(true);
+    EscapePresses(Dialog, cancel);
+    if (Row.OnOk)
+        QObject::connect(ok, &QPushButton::clicked, Dialog, Row.OnOk);
+    else
+        QObject::connect(ok, &QPushButton::clicked, Dialog, &QDialog::accept);
+    if (Row.OnCancel)
+        QObject::connect(cancel, &QPushButton::clicked, Dialog, Row.OnCancel);
+    else
+        QObject::connect(cancel, &QPushButton::clicked, Dialog, &QDialog::reject);
+    return {ok, cancel, LayOut(Row.Place, ok, cancel)};
 }
 
 void EscapePresses(QDialog* Dialog, QPushButton* Button)

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -51,16 +50,10 @@ TDlgPickMenuItem::TDlgPickMenuItem(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Nazwa menu:"), FormList);
     form->addRow(QStringLiteral("Nazwa podmenu:"), ButtonList);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(this, {.Cancel = QStringLiteral("&Anuluj")});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(okCancel.Row);
     // The texts only, without the Enter walk of PrepareDialog: Enter here
     // presses OK.
     TranslateForm(this);

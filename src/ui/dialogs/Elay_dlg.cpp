@@ -75,13 +75,11 @@ TEditLayerDlg::TEditLayerDlg(QWidget* parent) : QDialog(parent)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->hide();
     v->addWidget(CheckBox1);
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this);
+    const TOkCancel okCancel =
+        OkCancelButtons(this, {.Place = TButtonsPlace::Across, .OnOk = [this] { OKBtnClick(); }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    v->addLayout(buttons);
+    v->addLayout(okCancel.Row);
 
     connect(ColorCbx, &QComboBox::activated, this, [this] { ColorCbxChange(); });
     ColorCbx->OnDropDown = [this] { ColorChanged = true; };
@@ -91,8 +89,6 @@ TEditLayerDlg::TEditLayerDlg(QWidget* parent) : QDialog(parent)
     WidthCb->OnDropDown = [this] { WidthChanged = true; };
     connect(FontBtn, &QPushButton::clicked, this, [this] { FontBtnClick(); });
     connect(PickCodeBtn, &QPushButton::clicked, this, [this] { PickCodeBtnClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     // The texts only, without the Enter walk of PrepareDialog: Enter here
     // presses OK.

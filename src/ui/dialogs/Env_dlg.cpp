@@ -103,20 +103,16 @@ TEnvDlg::TEnvDlg(QWidget* parent) : QDialog(parent)
     TabbedNotebook->addTab(PagePunkty(), QStringLiteral("Punkty swobodne"));
     TabbedNotebook->addTab(PageTeksty(), QStringLiteral("Teksty"));
     layout->addWidget(TabbedNotebook);
-    auto* buttons = new QVBoxLayout;
-    const TOkCancel row = OkCancelButtons(this, QStringLiteral("&OK"));
+    const TOkCancel row = OkCancelButtons(this, {.Ok = QStringLiteral("&OK"),
+                                                 .Place = TButtonsPlace::Top,
+                                                 .OnOk = [this] {
+                                                     if (OKBtnClick())
+                                                         accept();
+                                                 }});
     OKBtn = row.Ok;
     CancelBtn = row.Cancel;
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(row.Row);
 
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (OKBtnClick())
-            accept();
-    });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(FreeNumberCb, &QCheckBox::toggled, this, [this] { FreeNumberCbClick(); });
     connect(FreeCodeCb, &QCheckBox::toggled, this, [this] { FreeCodeCbClick(); });
     connect(FreeHCb, &QCheckBox::toggled, this, [this] { FreeHCbClick(); });

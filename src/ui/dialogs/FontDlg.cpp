@@ -125,14 +125,13 @@ TFontDlg::TFontDlg(QWidget* parent) : QDialog(parent)
     sampleLayout->addWidget(ImageF);
     grid->addWidget(sampleBox, 3, 0, 1, 2);
 
-    auto* buttons = new QVBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this);
+    const TOkCancel okCancel = OkCancelButtons(this, {.Place = TButtonsPlace::Top, .OnOk = [this] {
+                                                          ReadFontFromControls();
+                                                          accept();
+                                                      }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addStretch();
-    grid->addLayout(buttons, 3, 2);
+    grid->addLayout(okCancel.Row, 3, 2);
 
     // The screen fonts and the stroke font in code-point order, so that
     // "#Wektorowy" comes first.
@@ -148,11 +147,6 @@ TFontDlg::TFontDlg(QWidget* parent) : QDialog(parent)
     connect(SizeEd, &QLineEdit::editingFinished, this, [this] { DrawSample(); });
     for (QCheckBox* b : {StrikeOut, Underline, BoldCB, ItalicCB, HideTextCB})
         connect(b, &QCheckBox::clicked, this, [this] { DrawSample(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
-        ReadFontFromControls();
-        accept();
-    });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     PrepareDialog(this);
 }

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
@@ -113,8 +114,8 @@ TLayerDlg::TLayerDlg(QWidget* parent) : QDialog(parent)
     fv->addLayout(moves);
     h->addWidget(frame, 1);
 
-    auto* right = new QVBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this);
+    const TOkCancel okCancel =
+        OkCancelButtons(this, {.Place = TButtonsPlace::Top, .OnOk = [this] { OKBtnClick(true); }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
     ApplyBtn = button(QStringLiteral("&Zastosuj"), "ApplyBtn", QString());
@@ -125,9 +126,11 @@ TLayerDlg::TLayerDlg(QWidget* parent) : QDialog(parent)
     DeleteLayerBtn = button(QStringLiteral("Skasuj"), "DeleteLayerBtn", QString());
     DupeBtn = button(QStringLiteral("Zrób duplikat"), "DupeBtn", QString());
     DelAll = button(QStringLiteral("Skasuj ukryte"), "DelAll", QString());
-    for (QPushButton* b : {OKBtn, ApplyBtn, CancelBtn, NewLayerBtn, EditBtn, DeleteLayerBtn, DupeBtn, DelAll})
-        right->addWidget(b);
-    right->addStretch();
+    QBoxLayout* right = okCancel.Row;
+    right->insertWidget(right->indexOf(CancelBtn), ApplyBtn);
+    // The layer buttons under Cancel, the stretch last.
+    for (QPushButton* b : {NewLayerBtn, EditBtn, DeleteLayerBtn, DupeBtn, DelAll})
+        right->insertWidget(right->count() - 1, b);
     h->addLayout(right);
 
     PopupMenu = new QMenu(this);
@@ -195,9 +198,7 @@ TLayerDlg::TLayerDlg(QWidget* parent) : QDialog(parent)
     });
     LayerListLb->OnDrop = [this](int From, int To) { LayerListLbDragDrop(From, To); };
 
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(true); });
     connect(ApplyBtn, &QPushButton::clicked, this, [this] { OKBtnClick(false); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(NewLayerBtn, &QPushButton::clicked, this, [this] { NewLayerBtnClick(); });
     connect(EditBtn, &QPushButton::clicked, this, [this] { EditBtnClick(); });
     connect(DeleteLayerBtn, &QPushButton::clicked, this, [this] { DeleteLayerBtnClick(); });

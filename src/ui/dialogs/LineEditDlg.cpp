@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <memory>
@@ -72,15 +71,11 @@ TLineEditDlg::TLineEditDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(WidthCb, 2, 1, 1, 2);
 
     Button1 = NamedButton(this, "Button1", QStringLiteral("Więcej..."));
-    const TOkCancel okCancel = OkCancelButtons(this);
+    const TOkCancel okCancel = OkCancelButtons(this, {.OnCancel = [this] { done(2); }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button1);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    grid->addLayout(buttons, 3, 0, 1, 3);
+    okCancel.Row->insertWidget(0, Button1);
+    grid->addLayout(okCancel.Row, 3, 0, 1, 3);
     HintLabel = Label(this, "HintLabel", QString());
     HintLabel->setWordWrap(true);
     HintLabel->hide();
@@ -100,8 +95,6 @@ TLineEditDlg::TLineEditDlg(QWidget* parent) : QDialog(parent)
     connect(WidthCb, &QComboBox::activated, this, [this] { WidthCbChange(); });
     connect(PickCodeBtn, &QToolButton::clicked, this, [this] { PickCodeBtnClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
     WidthLb->installEventFilter(this);
     StyleLb->installEventFilter(this);
     // The texts only, without the Enter walk of PrepareDialog: Enter here

@@ -6,7 +6,6 @@
 #include "ui/PrepareDialog.h"
 #include "ui/buttons/DialogButtons.h"
 
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
@@ -30,16 +29,10 @@ TLineTypesDlg::TLineTypesDlg(QWidget* parent) : QDialog(parent)
     List->setIconSize(QSize(100, 14));
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(List);
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"), QStringLiteral("Anuluj"), "OkBtn");
+    const TOkCancel okCancel = OkCancelButtons(this, {.Ok = QStringLiteral("&OK"), .OkName = "OkBtn"});
     OkBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
-    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(okCancel.Row);
     connect(List, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     resize(420, 480);
     PrepareDialog(this);

@@ -136,19 +136,15 @@ TMPasteDlg::TMPasteDlg(QWidget* parent) : QDialog(parent)
     prefixRow->addWidget(Prefix);
     layout->addLayout(prefixRow);
 
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this);
+    const TOkCancel okCancel =
+        OkCancelButtons(this, {.Place = TButtonsPlace::Across, .OnOk = [this] { OKBtnClick(); }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel.Row);
 
     connect(DefaultScaleRB, &QRadioButton::clicked, this, [this] { DefaultScaleRBClick(); });
     connect(CustomScaleRB, &QRadioButton::clicked, this, [this] { CustomScaleRBClick(); });
     connect(InsertItems, &QButtonGroup::idClicked, this, [this] { InsertRBClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     CustomScaleEd->setText(QString::number(CurrentScale()));
     // The texts only, without the Enter walk of PrepareDialog: Enter here

@@ -63,19 +63,17 @@ TMapDlg::TMapDlg(QWidget* parent) : QDialog(parent)
     connect(LineBtn, &QPushButton::clicked, this, [] { LineTypesDlg().Execute(); });
     layout->addWidget(types);
 
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"));
+    const TOkCancel okCancel = OkCancelButtons(this, {.Ok = QStringLiteral("&OK"),
+                                                      .Place = TButtonsPlace::Across,
+                                                      .OnOk = [this] { OKBtnClick(); },
+                                                      .OnCancel = [this] { CancelBtnClick(); }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel.Row);
 
     connect(ScaleCb, &QComboBox::currentTextChanged, this, [this] { ScaleCbChange(); });
     connect(K1Rb, &QRadioButton::clicked, this, [this] { ScaleCbChange(); });
     connect(RozporzadzenieRb, &QRadioButton::clicked, this, [this] { ScaleCbChange(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
 
     PrepareDialog(this);
 }

@@ -161,13 +161,12 @@ TMemoDlg::TMemoDlg(QWidget* parent) : QDialog(parent)
     ColorBox = NewColorRow(this, ColorCb, [this] { ColorChanged = true; });
     v->addWidget(ColorBox);
 
-    auto* buttons = new QHBoxLayout;
-    const TLeaderButtons leaderRow = NewLeaderButtons(this, buttons);
+    const TLeaderButtons leaderRow = NewLeaderButtons(this);
     EditOdnosnikBtn = leaderRow.EditLeader;
     DelOdnosnikBtn = leaderRow.DeleteLeader;
     OKBtn = leaderRow.Ok;
     CancelBtn = leaderRow.Cancel;
-    v->addLayout(buttons);
+    v->addLayout(leaderRow.Row);
 
     FillColorCombo(ColorCb);
     HeightCB->setCurrentText(QStringLiteral("2.5"));
@@ -176,8 +175,6 @@ TMemoDlg::TMemoDlg(QWidget* parent) : QDialog(parent)
     EditGorny->installEventFilter(events);
     EditDolny->installEventFilter(events);
 
-    connect(OKBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(RotateButton, &QPushButton::clicked, this, [this] { done(mrTextRotate); });
     connect(EditOdnosnikBtn, &QPushButton::clicked, this, [this] { done(mrTextToLine); });
     connect(DelOdnosnikBtn, &QPushButton::clicked, this, [this] { done(mrTextDeleteLeader); });

@@ -9,6 +9,7 @@
 #include "ui/WindowHelpers.h"
 #include "ui/buttons/DialogButtons.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -46,12 +47,11 @@ TPickLayerDlg::TPickLayerDlg(QWidget* parent) : QDialog(parent)
     List->setObjectName(QStringLiteral("List"));
     left->addWidget(List);
     h->addLayout(left, 1);
-    auto* right = new QVBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    const TOkCancel okCancel =
+        OkCancelButtons(this, {.Cancel = QStringLiteral("&Anuluj"), .Place = TButtonsPlace::Top});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    right->addWidget(OKBtn);
-    right->addWidget(CancelBtn);
+    QBoxLayout* right = okCancel.Row;
     AttrBox = new QGroupBox(this);
     AttrBox->setObjectName(QStringLiteral("AttrBox"));
     auto* ab = new QVBoxLayout(AttrBox);
@@ -61,15 +61,12 @@ TPickLayerDlg::TPickLayerDlg(QWidget* parent) : QDialog(parent)
     ab->addWidget(new QLabel(QStringLiteral("Dostosuj\r\natrybuty\r\nobiektu do\r\nwarstwy").remove(QLatin1Char('\r')),
                              AttrBox));
     AttrBox->hide();
-    right->addWidget(AttrBox);
-    right->addStretch();
+    right->insertWidget(right->indexOf(CancelBtn) + 1, AttrBox);
     h->addLayout(right);
 
     connect(List, &QListWidget::itemClicked, this, [this] { ListClick(); });
     connect(Name, &QLineEdit::textChanged, this, [this] { ListLayerNumber = -1; });
     connect(FindSB, &QPushButton::clicked, this, [this] { FindSBClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     PrepareDialog(this);
 }
 

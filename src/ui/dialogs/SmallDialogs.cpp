@@ -9,6 +9,7 @@
 #include "ui/dialogs/SymbolTypesDlg.h"
 #include "ui/buttons/DialogButtons.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,12 +33,20 @@ QPushButton* ClosesWith(QPushButton* b, int result, QDialog* dlg)
     return b;
 }
 
-// OK and Cancel close the dialog with their modal results.
-void OkCancelResults(QDialog* dlg, const QString& cancelText, QPushButton*& ok, QPushButton*& cancel)
+// OK and Cancel close the dialog with their modal results (accepting is
+// mrOk).
+QBoxLayout* OkCancelResults(QDialog* dlg, const QString& cancelText, TButtonsPlace place, QPushButton*& ok,
+                            QPushButton*& cancel)
 {
-    const TOkCancel okCancel = OkCancelButtons(dlg, QStringLiteral("&OK"), cancelText, "OkBtn");
-    ok = ClosesWith(okCancel.Ok, mrOk, dlg);
-    cancel = ClosesWith(okCancel.Cancel, mrCancel, dlg);
+    const TOkCancel okCancel =
+        OkCancelButtons(dlg, {.Ok = QStringLiteral("&OK"),
+                              .Cancel = cancelText,
+                              .OkName = "OkBtn",
+                              .Place = place,
+                              .OnCancel = [dlg] { dlg->done(mrCancel); }});
+    ok = okCancel.Ok;
+    cancel = okCancel.Cancel;
+    return okCancel.Row;
 }
 
 // The rectangle dialog's sheet buttons, A0 to A5.
@@ -80,11 +89,7 @@ TGetTwoStringsDlg::TGetTwoStringsDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(Label2, 2, 0);
     grid->addWidget(Edit2, 2, 1);
     grid->addWidget(PickSymbolCB, 2, 2);
-    auto* buttons = new QHBoxLayout;
-    OkCancelResults(this, QStringLiteral("Anuluj"), OkBtn, CancelBtn);
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
+    QBoxLayout* buttons = OkCancelResults(this, QStringLiteral("Anuluj"), TButtonsPlace::Right, OkBtn, CancelBtn);
     grid->addLayout(buttons, 3, 0, 1, 3);
     PrepareDialog(this);
 }
@@ -140,11 +145,8 @@ TDlgWybor::TDlgWybor(QWidget* parent) : QDialog(parent)
     ComboBox->setObjectName(QStringLiteral("ComboBox"));
     ComboBox->hide();
     v->addWidget(ComboBox);
-    auto* buttons = new QHBoxLayout;
-    OkCancelResults(this, QStringLiteral("&Anuluj"), OkBtn, CancelBtn);
+    QBoxLayout* buttons = OkCancelResults(this, QStringLiteral("&Anuluj"), TButtonsPlace::Across, OkBtn, CancelBtn);
     BitBtn1 = ClosesWith(NamedButton(this, "BitBtn1", QStringLiteral("Przerwij")), mrAbort, this);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
     buttons->addWidget(BitBtn1);
     v->addLayout(buttons);
     PrepareDialog(this);
@@ -267,13 +269,9 @@ TDlgProstok::TDlgProstok(QWidget* parent) : QDialog(parent)
         PaperButtons.push_back(b);
     }
     grid->addLayout(papers, 2, 0, 1, 3);
-    auto* buttons = new QHBoxLayout;
     MouseBtn = ClosesWith(NamedButton(this, "MouseBtn", QStringLiteral("Pokażę myszką")), mrMouse, this);
-    OkCancelResults(this, QStringLiteral("Anuluj"), OkBtn, CancelBtn);
-    buttons->addWidget(MouseBtn);
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
+    QBoxLayout* buttons = OkCancelResults(this, QStringLiteral("Anuluj"), TButtonsPlace::Right, OkBtn, CancelBtn);
+    buttons->insertWidget(0, MouseBtn);
     grid->addLayout(buttons, 3, 0, 1, 3);
     PrepareDialog(this);
 }

@@ -111,19 +111,13 @@ TSymbolDlg::TSymbolDlg(QWidget* parent) : QDialog(parent)
     ColorBox = NewColorRow(this, ColorCb, [this] { SymbolColorChanged = true; });
     v->addWidget(ColorBox);
 
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this);
+    const TOkCancel okCancel = OkCancelButtons(this, {.OnCancel = [this] { done(mrCancel); }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    v->addLayout(buttons);
+    v->addLayout(okCancel.Row);
 
     FillColorCombo(ColorCb);
 
-    connect(OKBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(RotateButton, &QPushButton::clicked, this, [this] { done(mrTextRotate); });
     connect(ToLineBtn, &QPushButton::clicked, this, [this] { done(mrTextToLine); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });

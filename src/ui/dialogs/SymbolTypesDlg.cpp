@@ -9,7 +9,6 @@
 #include "ui/PrepareDialog.h"
 #include "ui/buttons/DialogButtons.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
@@ -56,16 +55,10 @@ TSymbolTypesDlg::TSymbolTypesDlg(QWidget* parent) : QDialog(parent)
     StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid->setIconSize(QSize(PreviewSize, PreviewSize));
     layout->addWidget(StringGrid);
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"), QStringLiteral("Anuluj"), "OkBtn");
+    const TOkCancel okCancel = OkCancelButtons(this, {.Ok = QStringLiteral("&OK"), .OkName = "OkBtn"});
     OkBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
-    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(okCancel.Row);
     connect(StringGrid, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
     resize(360, 480);
     PrepareDialog(this);

@@ -3,6 +3,7 @@
 #include "document/io/Format.h"
 #include "document/Utils.h"
 #include "ui/dialogs/FontDlg.h"
+#include "ui/dialogs/SmallDialogs.h"
 #include "ui/dialogs/TextDlg.h"
 #include "ui/buttons/DialogButtons.h"
 
@@ -51,21 +52,19 @@ TRotateRow NewRotateRow(QWidget* Parent, const QString& RotateHint)
     return r;
 }
 
-TLeaderButtons NewLeaderButtons(QDialog* Parent, QHBoxLayout* Row)
+TLeaderButtons NewLeaderButtons(QDialog* Parent)
 {
     TLeaderButtons b;
     b.EditLeader = NamedButton(Parent, "EditOdnosnikBtn", QStringLiteral("Edycja odnośnika"));
     b.EditLeader->hide();
     b.DeleteLeader = NamedButton(Parent, "DelOdnosnikBtn", QStringLiteral("X Usuń odnośnik"));
     b.DeleteLeader->hide();
-    const TOkCancel okCancel = OkCancelButtons(Parent);
+    const TOkCancel okCancel = OkCancelButtons(Parent, {.OnCancel = [Parent] { Parent->done(mrCancel); }});
     b.Ok = okCancel.Ok;
     b.Cancel = okCancel.Cancel;
-    Row->addWidget(b.EditLeader);
-    Row->addWidget(b.DeleteLeader);
-    Row->addStretch();
-    Row->addWidget(b.Ok);
-    Row->addWidget(b.Cancel);
+    b.Row = okCancel.Row;
+    b.Row->insertWidget(0, b.EditLeader);
+    b.Row->insertWidget(1, b.DeleteLeader);
     return b;
 }
 

@@ -5,10 +5,10 @@
 // and set from the font dialog.
 #include "platform/Font.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDialog;
-class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QString;
@@ -29,14 +29,16 @@ struct TRotateRow {
 TRotateRow NewRotateRow(QWidget* Parent, const QString& RotateHint);
 
 // The row under a text's fields: "Edycja odnośnika" and "X Usuń odnośnik"
-// (hidden until a text with a leader is edited), OK and Anuluj.
+// (hidden until a text with a leader is edited), OK and Anuluj (which
+// closes the dialog with mrCancel).
 struct TLeaderButtons {
     QPushButton* EditLeader = nullptr;
     QPushButton* DeleteLeader = nullptr;
     QPushButton* Ok = nullptr;
     QPushButton* Cancel = nullptr;
+    QBoxLayout* Row = nullptr;
 };
-TLeaderButtons NewLeaderButtons(QDialog* Parent, QHBoxLayout* Row);
+TLeaderButtons NewLeaderButtons(QDialog* Parent);
 
 // The height box and the style boxes of a text's font.
 struct TFontBoxes {

@@ -14,7 +14,6 @@
 #include "ui/buttons/DialogButtons.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -125,14 +124,11 @@ TVarTextDlg::TVarTextDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(new QLabel(QStringLiteral("mm"), this), 0, 4);
     grid->addWidget(SizeoldL_B, 1, 1);
     grid->addWidget(SizenewL_B, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"));
+    const TOkCancel okCancel =
+        OkCancelButtons(this, {.Ok = QStringLiteral("&OK"), .OnOk = [this] { OKBtnClick(); }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    grid->addLayout(buttons, 2, 0, 1, 5);
+    grid->addLayout(okCancel.Row, 2, 0, 1, 5);
 
     SizeoldL_B->setCurrentRow(2);
     SizenewL_B->setCurrentRow(2);
@@ -141,8 +137,6 @@ TVarTextDlg::TVarTextDlg(QWidget* parent) : QDialog(parent)
 
     connect(SizeoldL_B, &QListWidget::itemClicked, this, [this] { SizeoldL_BClick(); });
     connect(SizenewL_B, &QListWidget::itemClicked, this, [this] { SizenewL_BClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     PrepareDialog(this);
 }
 

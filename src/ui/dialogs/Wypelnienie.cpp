@@ -41,17 +41,11 @@ TDlgWypelnienie::TDlgWypelnienie(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Odstęp pionowy (m):"), rpion);
     form->addRow(QStringLiteral("Kod symbolu:"), codeRow);
     v->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(this, {.Cancel = QStringLiteral("&Anuluj")});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    v->addLayout(buttons);
+    v->addLayout(okCancel.Row);
 
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     PrepareDialog(this);
 }

@@ -70,16 +70,10 @@ TLpopDlg::TLpopDlg(QWidget* parent) : QDialog(parent)
     DLabel->setObjectName(QStringLiteral("DLabel"));
     layout->addWidget(DLabel);
 
-    auto* buttons = new QHBoxLayout;
     const TOkCancel okCancel = OkCancelButtons(this);
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel.Row);
     PrepareDialog(this);
 }
 

@@ -3,7 +3,6 @@
 #include "ui/PrepareDialog.h"
 #include "ui/buttons/DialogButtons.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -21,16 +20,10 @@ TDlgEditAttr::TDlgEditAttr(QWidget* parent)
     ValueListEditor->verticalHeader()->hide();
     ValueListEditor->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(ValueListEditor);
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(this, {.Cancel = QStringLiteral("&Anuluj")});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    layout->addLayout(okCancel.Row);
     resize(360, 300);
     PrepareDialog(this);
 }

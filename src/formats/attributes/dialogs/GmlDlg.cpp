@@ -53,16 +53,10 @@ TGMLDlg::TGMLDlg(QWidget* parent)
     since->addWidget(DateTimePicker);
     layout->addLayout(since);
     connect(SinceDateCB, &QCheckBox::toggled, DateTimePicker, &QWidget::setEnabled);
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(this, {.Cancel = QStringLiteral("&Anuluj")});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    layout->addLayout(okCancel.Row);
     PrepareDialog(this);
 }
 

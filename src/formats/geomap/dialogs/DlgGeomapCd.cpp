@@ -5,7 +5,6 @@
 #include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
@@ -43,7 +42,6 @@ TDlgRecodeLines::TDlgRecodeLines(QWidget* parent)
     setObjectName(QStringLiteral("DlgRecodeLines"));
     setWindowTitle(QStringLiteral("Tabela przekodowania linii"));
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
     auto* boxes = new QVBoxLayout;
     ChangeCode = new QCheckBox(QStringLiteral("Zmień kod dla inii zamkniętych (5xxx) l <-> otwartych (4xxx)"), this);
     ChangeCode->setObjectName(QStringLiteral("ChangeCode"));
@@ -51,13 +49,12 @@ TDlgRecodeLines::TDlgRecodeLines(QWidget* parent)
     SkipEmpty->setObjectName(QStringLiteral("SkipEmpty"));
     boxes->addWidget(ChangeCode);
     boxes->addWidget(SkipEmpty);
-    top->addLayout(boxes);
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"), QStringLiteral("&Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(
+        this, {.Ok = QStringLiteral("&OK"), .Cancel = QStringLiteral("&Anuluj"), .Place = TButtonsPlace::Across});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    top->addWidget(OKBtn);
-    top->addWidget(CancelBtn);
-    layout->addLayout(top);
+    okCancel.Row->insertLayout(0, boxes);
+    layout->addLayout(okCancel.Row);
     StringGridRecodeLines = new QTableWidget(1, 4, this);
     StringGridRecodeLines->setObjectName(QStringLiteral("StringGridRecodeLines"));
     StringGridRecodeLines->verticalHeader()->hide();
@@ -66,8 +63,6 @@ TDlgRecodeLines::TDlgRecodeLines(QWidget* parent)
         StringGridRecodeLines->setColumnWidth(c, widths[c]);
     StringGridRecodeLines->setItemDelegate(new TMissingCodeDelegate(*this, StringGridRecodeLines));
     layout->addWidget(StringGridRecodeLines);
-    connect(OKBtn, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     resize(360, 320);
     PrepareDialog(this);
 }

@@ -53,18 +53,15 @@ TRecodeDlg::TRecodeDlg(QWidget* parent) : QDialog(parent)
     for (QPushButton* b : {OdczytBtn, BitBtn2, BitBtn4, BitBtn5, BitBtn6})
         row1->addWidget(b);
     layout->addLayout(row1);
-    auto* row2 = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"), QStringLiteral("Anuluj"), "BitBtn1", "BitBtn3");
+    const TOkCancel okCancel = OkCancelButtons(this, {.Ok = QStringLiteral("&OK"),
+                                                      .OkName = "BitBtn1",
+                                                      .CancelName = "BitBtn3",
+                                                      .OnOk = [this] { BitBtn1Click(); }});
     BitBtn1 = okCancel.Ok;
     BitBtn3 = okCancel.Cancel;
-    row2->addStretch();
-    row2->addWidget(BitBtn1);
-    row2->addWidget(BitBtn3);
-    layout->addLayout(row2);
+    layout->addLayout(okCancel.Row);
 
     connect(OdczytBtn, &QPushButton::clicked, this, [this] { OdczytBtnClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });

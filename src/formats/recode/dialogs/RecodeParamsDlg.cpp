@@ -10,7 +10,6 @@
 
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,16 +59,10 @@ TRecodeParamsDlg::TRecodeParamsDlg(QWidget* parent)
                             this);
     note->setObjectName(QStringLiteral("Label4"));
     layout->addWidget(note);
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"));
+    const TOkCancel okCancel = OkCancelButtons(this, {.Ok = QStringLiteral("&OK"), .OnOk = [this] { OKBtnClick(); }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    layout->addLayout(okCancel.Row);
     resize(460, 260);
     // The texts only, without the Enter walk of PrepareDialog: Enter here
     // presses OK.

@@ -21,7 +21,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,14 +67,11 @@ TFreeDlg::TFreeDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(ColorBox);
     ColorBox->hide();
 
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this);
+    const TOkCancel okCancel =
+        OkCancelButtons(this, {.OnOk = [this] { OKBtnClick(); }, .OnCancel = [this] { CancelBtnClick(); }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel.Row);
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu1"));
@@ -83,8 +79,6 @@ TFreeDlg::TFreeDlg(QWidget* parent) : QDialog(parent)
     paste->setObjectName(QStringLiteral("WstawNrXYHzeschowka1"));
     connect(paste, &QAction::triggered, this, [this] { WstawNrXYHzeschowka1Click(); });
 
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
     for (QLineEdit* e : {XEd, YEd, HeightEd})
         connect(e, &QLineEdit::textChanged, this, [this, e] { XEdChange(e); });
 

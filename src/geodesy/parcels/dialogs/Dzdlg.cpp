@@ -21,7 +21,6 @@
 
 #include <QFontDatabase>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -95,19 +94,15 @@ TDzialkaDlg::TDzialkaDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Win
     HintLabel->hide();
     layout->addWidget(HintLabel);
 
-    auto* buttons = new QHBoxLayout;
     ZentrixBtn = NamedButton(this, "ZentrixBtn", QStringLiteral("Do Zentrix"));
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    const TOkCancel okCancel = OkCancelButtons(this, {.Cancel = QStringLiteral("&Anuluj"),
+                                                      .OnOk = [this] { OKBtnClick(); },
+                                                      .OnCancel = [this] { CancelBtnClick(); }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addWidget(ZentrixBtn);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    okCancel.Row->insertWidget(0, ZentrixBtn);
+    layout->addLayout(okCancel.Row);
 
-    connect(OKBtn, &QPushButton::clicked, this, &TDzialkaDlg::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TDzialkaDlg::CancelBtnClick);
     connect(ZentrixBtn, &QPushButton::clicked, this, &TDzialkaDlg::ZentrixBtnClick);
     connect(StraightTextBtn, &QPushButton::clicked, this, &TDzialkaDlg::StraightTextBtnClick);
     // The texts only, without the Enter walk of PrepareDialog: Enter here

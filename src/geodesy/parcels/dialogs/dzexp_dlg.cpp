@@ -9,7 +9,6 @@
 
 #include <QDropEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -102,14 +101,10 @@ TDzExportDlg::TDzExportDlg(QWidget* parent) : QDialog(parent)
     SpeedButton2 = NamedButton(this, "SpeedButton2", QStringLiteral("1..9"), QStringLiteral("Sortuj"));
     grid->addWidget(SpeedButton1, 2, 0);
     grid->addWidget(SpeedButton2, 2, 2);
-    auto* buttons = new QHBoxLayout;
     const TOkCancel okCancel = OkCancelButtons(this);
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    grid->addLayout(buttons, 3, 0, 1, 3);
+    grid->addLayout(okCancel.Row, 3, 0, 1, 3);
 
     connect(IncludeBtn, &QPushButton::clicked, this, &TDzExportDlg::IncludeBtnClick);
     connect(IncAllBtn, &QPushButton::clicked, this, &TDzExportDlg::IncAllBtnClick);
@@ -120,8 +115,6 @@ TDzExportDlg::TDzExportDlg(QWidget* parent) : QDialog(parent)
     connect(PrzedzialBtn, &QPushButton::clicked, this, &TDzExportDlg::PrzedzialBtnClick);
     connect(WzorzecBtn, &QPushButton::clicked, this, &TDzExportDlg::WzorzecBtnClick);
     connect(ZaznBtn, &QPushButton::clicked, this, &TDzExportDlg::ZaznBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     PrepareDialog(this);
 }
 

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -55,21 +54,15 @@ TDlgExport::TDlgExport(QWidget* parent)
     const TOkCancel okCancel = OkCancelButtons(this);
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
 
     auto* root = new QVBoxLayout(this);
     auto* typ = new QFormLayout;
     typ->addRow(QStringLiteral("Format eksportu"), Typ);
     root->addLayout(typ);
     root->addWidget(Specyfikacja);
-    root->addLayout(buttons);
+    root->addLayout(okCancel.Row);
 
     connect(Typ, &QComboBox::currentIndexChanged, this, [this] { TypChange(); });
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     TypChange();
     PrepareDialog(this);
 }

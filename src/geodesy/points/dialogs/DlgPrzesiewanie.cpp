@@ -5,7 +5,6 @@
 #include "ui/buttons/DialogButtons.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,15 +39,9 @@ TDlgPrzesiewanie::TDlgPrzesiewanie(QWidget* parent)
     const TOkCancel okCancel = OkCancelButtons(this);
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto* root = new QVBoxLayout(this);
     root->addLayout(grid);
-    root->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    root->addLayout(okCancel.Row);
     PrepareDialog(this);
 }
 

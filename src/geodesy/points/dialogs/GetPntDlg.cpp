@@ -60,7 +60,8 @@ TGetPntDlg::TGetPntDlg(QWidget* parent)
 
     MakeButtons(false);
     PrzesBtn = NamedButton(this, "PrzesBtn", QStringLiteral("&Przesiewanie"));
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("&Anuluj"));
+    const TOkCancel okCancel =
+        OkCancelButtons(this, {.Cancel = QStringLiteral("&Anuluj"), .OnOk = [this] { OKBtnClick(); }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
 
@@ -68,22 +69,16 @@ TGetPntDlg::TGetPntDlg(QWidget* parent)
     PopupMenu->addSeparator();
     WyborTypu = PopupMenu->addAction(QStringLiteral("Wybór punktów w.g. typu"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(PrzesBtn);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    okCancel.Row->insertWidget(0, PrzesBtn);
 
     auto* root = new QVBoxLayout(this);
     root->addLayout(MakeGrid());
     root->addWidget(RefreshBox);
-    root->addLayout(buttons);
+    root->addLayout(okCancel.Row);
 
     ConnectChooser();
     connect(WyborTypu, &QAction::triggered, this, [this] { WyborTypuClick(); });
     connect(PrzesBtn, &QPushButton::clicked, this, [this] { PrzesBtnClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     PrepareDialog(this);
 }
 

@@ -11,6 +11,7 @@
 #include "ui/buttons/DialogButtons.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
@@ -72,7 +73,8 @@ TObjectListDlg::TObjectListDlg(QWidget* parent)
     OpenDlgBtn = NamedButton(this, "OpenDlgBtn", QStringLiteral("Otwórz przy pomocy dialogu"));
     NewTableBtn = NamedButton(this, "NewTableBtn", QStringLiteral("Utwórz nową tabelę punktów w bieżącym katalogu"));
     SearchBtn = NamedButton(this, "SearchBtn", QStringLiteral("Szukaj obiektu"));
-    const TOkCancel okCancel = OkCancelButtons(this);
+    const TOkCancel okCancel =
+        OkCancelButtons(this, {.Place = TButtonsPlace::Bottom, .OnOk = [this] { OKBtnClick(); }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
 
@@ -80,13 +82,10 @@ TObjectListDlg::TObjectListDlg(QWidget* parent)
     dirRow->addWidget(new QLabel(QStringLiteral("Katalog Zentrix:"), this));
     dirRow->addWidget(ZentrixDirEd, 1);
     dirRow->addWidget(DirBtn);
-    auto* side = new QVBoxLayout;
-    side->addWidget(OpenDlgBtn);
-    side->addWidget(NewTableBtn);
-    side->addWidget(SearchBtn);
-    side->addStretch();
-    side->addWidget(OKBtn);
-    side->addWidget(CancelBtn);
+    QBoxLayout* side = okCancel.Row;
+    side->insertWidget(0, OpenDlgBtn);
+    side->insertWidget(1, NewTableBtn);
+    side->insertWidget(2, SearchBtn);
     auto* body = new QHBoxLayout;
     body->addWidget(DirList, 1);
     body->addLayout(side);
@@ -102,8 +101,6 @@ TObjectListDlg::TObjectListDlg(QWidget* parent)
     connect(NewTableBtn, &QPushButton::clicked, this, [this] { NewTableBtnClick(); });
     connect(SearchBtn, &QPushButton::clicked, this, [this] { SearchBtnClick(); });
     connect(DirList, &QListWidget::itemDoubleClicked, this, [this] { OKBtnClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(RecentMenu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
     FillRecentMenu();
     PrepareDialog(this);

@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,26 +58,24 @@ TPktDlg::TPktDlg(QWidget* parent)
     BLLabel = new QLabel(this);
     BLLabel->setObjectName(QStringLiteral("BLLabel"));
 
-    const TOkCancel okClose = OkCancelButtons(this, QStringLiteral("Na mapę"), QStringLiteral("Zamknij"), "OKBtn", "CloseBtn");
+    const TOkCancel okClose = OkCancelButtons(this, {.Ok = QStringLiteral("Na mapę"),
+                                                     .Cancel = QStringLiteral("Zamknij"),
+                                                     .CancelName = "CloseBtn",
+                                                     .Place = TButtonsPlace::Apart,
+                                                     .OnOk = [this] { OKBtnClick(); }});
     OKBtn = okClose.Ok;
     CloseBtn = okClose.Cancel;
     ZentrixBtn = NamedButton(this, "ZentrixBtn", QStringLiteral("Do Zentrix"));
     setTabOrder(OKBtn, ZentrixBtn);
     setTabOrder(ZentrixBtn, CloseBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(ZentrixBtn);
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
+    okClose.Row->insertWidget(okClose.Row->indexOf(OKBtn) + 1, ZentrixBtn);
 
     auto* root = new QVBoxLayout(this);
     root->addLayout(grid);
     root->addWidget(BLLabel);
-    root->addLayout(buttons);
+    root->addLayout(okClose.Row);
 
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(ZentrixBtn, &QPushButton::clicked, this, [this] { ZentrixBtnClick(); });
-    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit* e : {XEd, YEd})
         connect(e, &QLineEdit::textChanged, this, [this, e] { XEdChange(e); });
     // The other separator is turned into the user's in every field, not

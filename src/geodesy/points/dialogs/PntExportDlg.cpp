@@ -4,7 +4,6 @@
 #include "ui/buttons/DialogButtons.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -35,19 +34,12 @@ TPntExportDlg::TPntExportDlg(QWidget* parent)
 
     MakePopupMenu();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-
     auto* root = new QVBoxLayout(this);
     root->addLayout(MakeGrid());
-    root->addLayout(buttons);
+    root->addLayout(okCancel.Row);
 
     ConnectChooser();
     connect(ZaznBtn, &QToolButton::clicked, this, [this] { ZaznBtnClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     PrepareDialog(this);
 }
 

@@ -86,7 +86,7 @@ TPntToPntDlg::TPntToPntDlg(QWidget* parent)
     opis->addWidget(OdnosnikCB, 2, 0, 1, 2);
     opis->addWidget(OpcjeBtn, 3, 0);
 
-    const TOkCancel okCancel = OkCancelButtons(this);
+    const TOkCancel okCancel = OkCancelButtons(this, {.OnOk = [this] { OKBtnClick(); }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
 
@@ -99,13 +99,9 @@ TPntToPntDlg::TPntToPntDlg(QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addLayout(MakeGrid());
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto* root = new QVBoxLayout(this);
     root->addLayout(top);
-    root->addLayout(buttons);
+    root->addLayout(okCancel.Row);
 
     ConnectChooser();
     connect(ZaznBtn, &QToolButton::clicked, this, [this] { ZaznBtnClick(); });
@@ -113,8 +109,6 @@ TPntToPntDlg::TPntToPntDlg(QWidget* parent)
     connect(DodajOpisCB, &QComboBox::currentIndexChanged, this, [this] { DodajOpisCBChange(); });
     connect(PickCodeBtn, &QToolButton::clicked, this, [this] { PickCodeBtnClick(); });
     connect(OpcjeBtn, &QPushButton::clicked, this, [this] { OpcjeBtnClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     CodeConvRBClick();
     DodajOpisCBChange();
     PrepareDialog(this);

@@ -149,25 +149,21 @@ TPrzekrojDlg::TPrzekrojDlg(QWidget* parent) : QDialog(parent)
     layout->addLayout(navigator);
 
     FontBtn = NamedButton(this, "FontBtn", QStringLiteral("Czcionka"));
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&Rysuj"));
+    const TOkCancel okCancel = OkCancelButtons(this, {.Ok = QStringLiteral("&Rysuj"),
+                                                      .OnOk = [this] { OKBtnClick(false); },
+                                                      .OnCancel = [this] { hide(); }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
     NalozBtn = NamedButton(this, "NalozBtn", QStringLiteral("Nałóż na poprz."));
     setTabOrder(OKBtn, NalozBtn);
     setTabOrder(NalozBtn, CancelBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(FontBtn);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(NalozBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    okCancel.Row->insertWidget(0, FontBtn);
+    okCancel.Row->insertWidget(okCancel.Row->indexOf(CancelBtn), NalozBtn);
+    layout->addLayout(okCancel.Row);
 
     connect(PochyleniePrawo, &QRadioButton::toggled, this, [this] { PochylenieClick(); });
     connect(FontBtn, &QPushButton::clicked, this, [this] { FontBtnClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(false); });
     connect(NalozBtn, &QPushButton::clicked, this, [this] { OKBtnClick(true); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::hide);
     connect(InsertBtn, &QPushButton::clicked, this, [this] { TabNewRecord(); });
     connect(DeleteBtn, &QPushButton::clicked, this, [this] { TabDeleteRecord(); });
     connect(Tab, &QTableWidget::itemChanged, this, [this] {

@@ -83,23 +83,17 @@ TMapCoords::TMapCoords(QWidget* parent) : QDialog(parent)
     layout->addLayout(actions);
     layout->addWidget(ShowBorder);
 
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("&OK"));
+    const TOkCancel okCancel = OkCancelButtons(this, {.Ok = QStringLiteral("&OK"), .OnOk = [this] {
+                                                          if (OKBtnClick())
+                                                              accept();
+                                                      }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel.Row);
 
     connect(CountBtn, &QPushButton::clicked, this, [this] { CountBtnClick(); });
     connect(Button65, &QPushButton::clicked, this, [this] { Button65Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (OKBtnClick())
-            accept();
-    });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     PrepareDialog(this);
 }
 

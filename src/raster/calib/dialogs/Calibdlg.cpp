@@ -91,16 +91,10 @@ TCalibListDlg::TCalibListDlg(QWidget* parent) : QDialog(parent)
     connect(typeGroup_, &QButtonGroup::idClicked, this, [this](int) { TypTransformacjiRBClick(); });
     v->addWidget(TypTransformacjiRB);
 
-    auto* buttons = new QHBoxLayout;
     const TOkCancel okCancel = OkCancelButtons(this);
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    v->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    v->addLayout(okCancel.Row);
     TranslateForm(this);
 }
 

@@ -93,20 +93,15 @@ TBmpDlg::TBmpDlg(QWidget* Parent) : QDialog(Parent)
     sizeLayout->addWidget(orientation);
     layout->addWidget(size);
 
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this);
+    const TOkCancel okCancel = OkCancelButtons(this, {.Place = TButtonsPlace::Across, .OnOk = [this] {
+                                                          OKBtnClick();
+                                                          accept();
+                                                      }});
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
     SaveBtn = NamedButton(this, "SaveBtn", QStringLiteral("&Zapisz BMP"));
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(SaveBtn);
-    layout->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
-        OKBtnClick();
-        accept();
-    });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    okCancel.Row->addWidget(SaveBtn);
+    layout->addLayout(okCancel.Row);
     connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
 
     PrepareDialog(this);

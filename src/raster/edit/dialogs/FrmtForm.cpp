@@ -5,7 +5,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -35,15 +34,11 @@ TFormatConversionForm::TFormatConversionForm(QWidget* Parent) : QDialog(Parent)
     QuantizeCB->setObjectName(QStringLiteral("QuantizeCB"));
     layout->addWidget(DitherCB);
     layout->addWidget(QuantizeCB);
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("Anuluj"), "OkBtn", "BitBtn1");
+    const TOkCancel okCancel =
+        OkCancelButtons(this, {.OkName = "OkBtn", .CancelName = "BitBtn1", .Place = TButtonsPlace::Across});
     OkBtn = okCancel.Ok;
     BitBtn1 = okCancel.Cancel;
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(BitBtn1);
-    layout->addLayout(buttons);
-    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(okCancel.Row);
     PrepareDialog(this);
 }
 

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,15 +52,10 @@ TResizeForm::TResizeForm(QWidget* Parent) : QDialog(Parent)
     layout->addWidget(FilterCB);
     layout->addWidget(DestFormatLbl);
     layout->addWidget(DestFormatCB);
-    auto* buttons = new QHBoxLayout;
-    const TOkCancel okCancel = OkCancelButtons(this, QStringLiteral("OK"), QStringLiteral("Anuluj"), "OkBtn");
+    const TOkCancel okCancel = OkCancelButtons(this, {.OkName = "OkBtn", .Place = TButtonsPlace::Across});
     OkBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
-    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(okCancel.Row);
     connect(InterpolatedCB, &QCheckBox::toggled, this, [this] { InterpolatedCBClick(); });
 
     FilterCB->setCurrentIndex(0);

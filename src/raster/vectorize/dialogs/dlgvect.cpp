@@ -118,16 +118,10 @@ TDlgOpcjeVect::TDlgOpcjeVect(QWidget* parent) : QDialog(parent)
     cg->addWidget(ShortLinesVal, 5, 2);
     top->addWidget(clean);
 
-    auto* buttons = new QHBoxLayout;
     const TOkCancel okCancel = OkCancelButtons(this);
     OKBtn = okCancel.Ok;
     CancelBtn = okCancel.Cancel;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    top->addLayout(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    top->addLayout(okCancel.Row);
     connect(DevFactor, &QSlider::valueChanged, this, [this] { DevFactorChange(); });
     connect(MergeFactor, &QSlider::valueChanged, this, [this] { DevFactorChange(); });
     TranslateForm(this);
