@@ -198,9 +198,14 @@ TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
         EXPECT_EQ(code, 0) << path.toStdString();
         return d;
     };
+    // Maps cut inside their header are refused: nothing to write.
+    const QStringList refused = {QStringLiteral("header-layers-cut.tvd"), QStringLiteral("header-symbols-cut.tvd"),
+                                 QStringLiteral("header-lines-cut.tvd")};
     int compared = 0;
     for (const QString& map : maps) {
         SCOPED_TRACE(map.toStdString());
+        if (refused.contains(QFileInfo(map).fileName()))
+            continue;
         QFile::remove(first);
         QFile::remove(second);
         RunCommand(ToolPath(), {QStringLiteral("roundtrip"), map, first}, QByteArray(), &code);
