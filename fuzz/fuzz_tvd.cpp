@@ -1,7 +1,8 @@
 // The map-file reader on arbitrary bytes. Besides the sanitizers' findings
 // it checks the writer: a map that was read is written, read again and
 // written again, and both writings must be the same bytes (whatever the
-// writer puts out reads back as it was).
+// writer puts out reads back as it was), and the second reading must find
+// no damage (the writer never writes what its reader passes over).
 #include "FuzzSupport.h"
 #include "document/Globals.h"
 #include "document/io/Storage.h"
@@ -44,9 +45,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QByteArray first = Write();
     InitGlobalState();
-    if (!OpenMapBytes(first)) {
-        std::fprintf(stderr, "the written map does not read back\n");
-        std::abort();
+    {
+        QByteArray copy = first;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        T_Map_Document doc;
+        if (!ReadMapStream(buffer, doc)) {
+            std::fprintf(stderr, "the written map does not read back\n");
+            std::abort();
+        }
+        T_Map_Damage damage = doc.Damage;
+        damage.UnreadObjects = doc.UnreadObjects;
+        if (damage.Any()) {
+            std::fprintf(stderr, "the written map reads back with damage: %s\n",
+                         MapDamageMessage(damage).toUtf8().constData());
+            std::abort();
+        }
+        InstallMapDocument(doc);
     }
     const QByteArray second = Write();
     if (second != first) {

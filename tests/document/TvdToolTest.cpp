@@ -3,6 +3,7 @@
 #include "platform/NearlyFullDisk.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -150,8 +151,11 @@ QStringList Details(const QByteArray& dump, bool withIdentity)
     QStringList lines = QString::fromUtf8(dump).split(QLatin1Char('\n'));
     while (!lines.isEmpty() && !lines.first().startsWith(QLatin1String("layers ")))
         lines.removeFirst();
-    // Records lost while reading are lost to the written file too.
-    lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("unread objects ")); });
+    // Records lost while reading, and the end of a cut file, are lost to
+    // the written file too.
+    lines.removeIf([](const QString& l) {
+        return l.startsWith(QLatin1String("unread objects ")) || l.startsWith(QLatin1String("file ends early "));
+    });
     if (!withIdentity) {
         static const QRegularExpression identity(QStringLiteral(" id=-?\\d+ time=\\S+"));
         for (QString& l : lines)
@@ -194,9 +198,14 @@ TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
         EXPECT_EQ(code, 0) << path.toStdString();
         return d;
     };
+    // Maps cut inside their header are refused: nothing to write.
+    const QStringList refused = {QStringLiteral("header-layers-cut.tvd"), QStringLiteral("header-symbols-cut.tvd"),
+                                 QStringLiteral("header-lines-cut.tvd")};
     int compared = 0;
     for (const QString& map : maps) {
         SCOPED_TRACE(map.toStdString());
+        if (refused.contains(QFileInfo(map).fileName()))
+            continue;
         QFile::remove(first);
         QFile::remove(second);
         RunCommand(ToolPath(), {QStringLiteral("roundtrip"), map, first}, QByteArray(), &code);
@@ -262,6 +271,25 @@ TEST(TvdTool, DumpAppliesTheRulesOfOpen)
     // Options it does not know.
     RunCommand(ToolPath(), {QStringLiteral("dump"), records, QStringLiteral("--all")}, QByteArray(), &code);
     EXPECT_EQ(code, 2);
+}
+
+// A map cut inside a record: the dump says that the file ends early, where,
+// and what was read.
+TEST(TvdTool, CutMapSaysCutInTheDump)
+{
+    const QString cut = SourcePath(QStringLiteral("tests/document/fixtures/damaged/cut-inside-record.tvd"));
+    QProcess p;
+    p.start(ToolPath(), {QStringLiteral("dump"), cut});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString said = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("Mapa jest uszkodzona: plik kończy się przedwcześnie w linii 247, wewnątrz "
+                                             "obiektu; odczytano 8 obiektów")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(cut))) << said.toStdString();
+    const QString dump = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(dump.contains(QStringLiteral("\nobjects 8\n"))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("\nfile ends early in line 247\n"))) << dump.toStdString();
 }
 
 // The usage is printed from the tool's table of verbs; the README lists

@@ -231,6 +231,7 @@ int Dump(const QString& in, bool objects)
     ReportUnreadObjects(doc);
     const T_Map_Header h = doc.Header;
     const long long unread = doc.UnreadObjects;
+    const T_Map_Damage damage = doc.Damage;
     InstallMapDocument(doc);
     DumpOut out;
     out << QStringLiteral("version %1").arg(h.Version);
@@ -292,6 +293,8 @@ int Dump(const QString& in, bool objects)
         out << QStringLiteral("  type %1: %2").arg(tag).arg(n);
     if (unread > 0)
         out << QStringLiteral("unread objects %1").arg(unread);
+    if (damage.Cut)
+        out << QStringLiteral("file ends early in line %1").arg(damage.CutLine);
     if (objects)
         DumpObjects(out);
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -177,6 +177,8 @@ void PlaceInsertedObjects(std::size_t oldCount, const std::vector<T_Node*>& adde
 bool MergeMapStream(TTextFile& F, bool Freeze, const QString& Prefix, QString* Refused)
 {
     const auto noMap = [&] { Refuse(Refused, QString::fromUtf8(MapHeaderError)); };
+    // Texts as an open reads them.
+    F.PassOverControls(true);
     // A file that is empty, has no version a map can have or no layer
     // section is no map: nothing of it is merged.
     std::string_view first;
@@ -258,9 +260,16 @@ bool MergeMapStream(TTextFile& F, bool Freeze, const QString& Prefix, QString* R
     // Counted as a whole map's open counts them, and said once the objects
     // that were read are in place.
     T_Read_Loss loss;
-    const auto sayLoss = [&loss] {
-        if (const long long told = loss.Told(); told > 0)
-            Prompt().Message(UnreadObjectsMessage(told, loss.Kind()), UserPrompt::Kind::Warning);
+    const auto sayLoss = [&loss, &F, &added] {
+        T_Map_Damage damage;
+        damage.UnreadObjects = loss.Told();
+        damage.Loss = loss.Kind();
+        damage.Cut = loss.Cut;
+        damage.CutLine = loss.CutLine;
+        damage.ObjectsRead = qint64(added.size());
+        damage.Controls = F.ControlsPassedOver();
+        if (const QString text = MapDamageMessage(damage); !text.isEmpty())
+            Prompt().Message(text, UserPrompt::Kind::Warning);
     };
     try {
         while (!F.AtEnd()) {

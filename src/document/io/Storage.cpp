@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -679,9 +680,22 @@ T_Node* ReadUnframedObject(TTextFile& F, T_Read_Loss& Loss)
     if (!F.ReadPlainIntLine(code) && (!F.ReadRawLine(line) || !TTextFile::ToInt(line, code)))
         return nullptr;
     bool known = false;
+    const qint64 nuls = F.NulBytes();
     T_Node* node = ReadRecordFields(F, code, known);
-    if (!node)
+    if (const qint64 zeroed = F.NulBytes() - nuls; zeroed > 0) {
+        // As in a framed record: what a zeroed part left is not taken.
+        delete node;
+        Loss.Damaged = true;
+        Loss.ZeroedRuns.push_back(zeroed);
+        return nullptr;
+    }
+    if (!node && F.AtEnd() && !F.LineTooLong()) {
+        // Its fields ran out with the file.
+        Loss.Cut = true;
+        Loss.CutLine = F.LinesRead();
+    } else if (!node) {
         ++Loss.Records;
+    }
     return node;
 }
 
@@ -734,6 +748,9 @@ T_Node* ReadMapObject(TTextFile& F, T_Read_Loss& Loss)
     const bool fieldsRead = node && !ended && ranInto == 0;
     if (!ended)
         ended = F.SkipPastLine("~");
+    // The file ended inside the record: a record without its closing line
+    // may have lost its last fields, and what was written after it is gone.
+    const bool cut = !ended && !F.LineTooLong();
     const bool direct = fieldsRead && ended && F.LinesSkipped() == 0;
     // Lines "~" and "`" other than the record's own end and start are
     // those of records it ran into; a text may be one of them, so a record
@@ -748,8 +765,9 @@ T_Node* ReadMapObject(TTextFile& F, T_Read_Loss& Loss)
             Loss.SmallestTrailer = trailer;
         return node;
     }
-    if (fieldsRead && ended && zeroed == 0 && otherEnds == 0 && otherStarts == 0) {
-        // Lines between the last field and the end, as older files have.
+    if (fieldsRead && ended && zeroed == 0 && otherEnds == 0 && F.LinesSkipped() < TrailerLines) {
+        // Lines between the last field and the end, as older files have
+        // (a "`" among them too): fewer than the next record would have.
         return node;
     }
     // A record of a type no class reads, framed whole, is no damage.
@@ -759,11 +777,17 @@ T_Node* ReadMapObject(TTextFile& F, T_Read_Loss& Loss)
     if (zeroed > 0)
         Loss.ZeroedRuns.push_back(zeroed);
     // The record itself when it failed, ended without its end line or held
-    // NUL bytes (a node read then is dropped); the records it ran into.
+    // NUL bytes (a node read then is dropped); the records it ran into. A
+    // record the file ends in is said as the cut.
     if (!fieldsRead || !ended || zeroed > 0) {
         delete node;
         node = nullptr;
-        ++Loss.Records;
+        if (cut) {
+            Loss.Cut = true;
+            Loss.CutLine = F.LinesRead();
+        } else {
+            ++Loss.Records;
+        }
     }
     Loss.Records += std::max<long long>(0, otherEnds) + otherStarts;
     return node;
@@ -836,10 +860,73 @@ QString UnreadObjectsMessage(long long Count, T_Map_Loss Loss)
     return QStringLiteral("Nie udało się odczytać %1 mapy.").arg(objects);
 }
 
+QString MapFilePlace(const QString& FileName, long long Line)
+{
+    if (FileName.isEmpty())
+        return QStringLiteral("Linia %1.").arg(Line);
+    return QStringLiteral("Plik: %1, linia %2.").arg(QDir::toNativeSeparators(FileName)).arg(Line);
+}
+
+QString MapDamageMessage(const T_Map_Damage& Damage)
+{
+    if (!Damage.Any())
+        return QString();
+    const QString file =
+        Damage.FileName.isEmpty() ? QString() : QStringLiteral("\nPlik: %1").arg(QDir::toNativeSeparators(Damage.FileName));
+    const bool onlyUnread = Damage.Loss == T_Map_Loss::Unread && !Damage.Cut && !Damage.Header.Any() && Damage.Controls == 0;
+    if (onlyUnread)
+        return UnreadObjectsMessage(Damage.UnreadObjects, T_Map_Loss::Unread) + file;
+
+    // Genitive after "odczytać" and "do", accusative after "odczytano" and
+    // "pominięto".
+    const auto count = [](long long n, const char* one, const char* few, const char* many) {
+        return PolishCount(n, QString::fromUtf8(one), QString::fromUtf8(few), QString::fromUtf8(many));
+    };
+    QStringList parts;
+    if (Damage.UnreadObjects > 0) {
+        const QString objects = count(Damage.UnreadObjects, "obiektu", "obiektów", "obiektów");
+        if (Damage.Loss == T_Map_Loss::Zeroed)
+            parts << QStringLiteral("część pliku jest wyzerowana, utracono do %1").arg(objects);
+        else
+            parts << QStringLiteral("nie udało się odczytać %1").arg(objects);
+    }
+    if (Damage.Header.Any()) {
+        QStringList lost;
+        const T_Header_Loss& h = Damage.Header;
+        if (h.Layers > 0)
+            lost << count(h.Layers, "warstwy", "warstw", "warstw");
+        if (h.Blocks > 0)
+            lost << count(h.Blocks, "bloku", "bloków", "bloków");
+        if (h.Symbols > 0)
+            lost << count(h.Symbols, "definicji symbolu", "definicji symboli", "definicji symboli");
+        if (h.LineTypes > 0)
+            lost << count(h.LineTypes, "typu linii", "typów linii", "typów linii");
+        QString list = lost.takeLast();
+        if (!lost.isEmpty())
+            list = lost.join(QStringLiteral(", ")) + QStringLiteral(" i ") + list;
+        parts << QStringLiteral("część nagłówka jest wyzerowana, utracono do %1").arg(list);
+    }
+    if (Damage.Controls > 0) {
+        parts << QStringLiteral("pominięto %1 w tekstach")
+                     .arg(count(Damage.Controls, "znak sterujący", "znaki sterujące", "znaków sterujących"));
+    }
+    if (Damage.Cut) {
+        // Nothing counts what was written after the cut.
+        parts << QStringLiteral("plik kończy się przedwcześnie w linii %1, wewnątrz obiektu; odczytano %2, "
+                                "a wszystko, co zapisano dalej, jest utracone")
+                     .arg(Damage.CutLine)
+                     .arg(count(Damage.ObjectsRead, "obiekt", "obiekty", "obiektów"));
+    }
+    return QStringLiteral("Mapa jest uszkodzona: ") + parts.join(QStringLiteral("; ")) + QLatin1Char('.') + file;
+}
+
 void ReportUnreadObjects(const T_Map_Document& Doc)
 {
-    if (Doc.UnreadObjects > 0)
-        Prompt().Message(UnreadObjectsMessage(Doc.UnreadObjects, Doc.Loss), UserPrompt::Kind::Warning);
+    T_Map_Damage damage = Doc.Damage;
+    damage.UnreadObjects = Doc.UnreadObjects;
+    damage.Loss = Doc.Loss;
+    if (const QString text = MapDamageMessage(damage); !text.isEmpty())
+        Prompt().Message(text, UserPrompt::Kind::Warning);
 }
 
 bool T_Object_List::Serialize(TTextFile& F, int Mode)
@@ -897,13 +984,43 @@ bool ReadMapFile(const QString& FileName, T_Map_Document& Doc)
         ShowError(QStringLiteral("Nie można otworzyć pliku %1").arg(QDir::toNativeSeparators(FileName)));
         return false;
     }
+    Doc.Damage.FileName = FileName;
     return ReadMapStream(file, Doc);
 }
+
+namespace {
+
+// The entries of a catalogue section that a zeroed part of the file can
+// have held: the NUL bytes the section's reading met, over the fewest
+// bytes an entry takes (its tag line and a byte and a line end for each
+// of its lines), and the entry they end in.
+class T_Section_Zeroes {
+public:
+    T_Section_Zeroes(const TTextFile& F, qint64 LeastEntry)
+        : f_(F)
+        , least_(LeastEntry)
+        , before_(F.NulBytes())
+    {
+    }
+    long long Lost() const
+    {
+        const qint64 zeroed = f_.NulBytes() - before_;
+        return zeroed > 0 ? zeroed / least_ + 1 : 0;
+    }
+
+private:
+    const TTextFile& f_;
+    qint64 least_;
+    qint64 before_;
+};
+
+} // namespace
 
 bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc)
 {
     DotSeparatorScope dot;
     TTextFile F(&Device);
+    F.PassOverControls(true);
     const int oldVersion = MapReadVersion;
     const bool oldModified = MapModified;
     const int oldScale = MapViewport ? MapViewport->Scale : 500;
@@ -918,20 +1035,37 @@ bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc)
                 // A line too long to be read fails the section it is in,
                 // whatever the section's reader made of the failed read.
                 QString last;
+                T_Header_Loss& header = Doc.Damage.Header;
+                // "[Layer]" and 13 lines (5 before version 40, 7 up to 45).
+                const int version = Doc.Header.Version;
+                const T_Section_Zeroes layers(F, version >= 50 ? 35 : version >= 40 ? 23 : 19);
                 failure = MapLayersError;
                 if (SerializeLayers(F, 0, last) && !F.LineTooLong()) {
+                    header.Layers = layers.Lost();
                     failure = MapObjectsError;
+                    // "[Block]" and six lines.
+                    const T_Section_Zeroes blocks(F, 18);
                     if ((last != QLatin1String("[BLOCKS]") || MapBlocks->Serialize(F, 0)) && !F.LineTooLong()) {
+                        header.Blocks = blocks.Lost();
                         failure = MapSymbolsError;
+                        // "[Symbol]", three texts, "True" or "False" and a width.
+                        const T_Section_Zeroes symbols(F, 19);
                         if (SymbolTypes->Serialize(F, false) && !F.LineTooLong()) {
+                            header.Symbols = symbols.Lost();
                             failure = MapLinesError;
+                            // "[Line]" and three lines.
+                            const T_Section_Zeroes lineTypes(F, 11);
                             if (LineTypes->Serialize(F, false) && !F.LineTooLong()) {
+                                header.LineTypes = lineTypes.Lost();
                                 failure = MapObjectsError;
                                 T_Read_Loss loss;
                                 if (ReadObjectsSection(F, *Doc.Objects, loss))
                                     failure = nullptr;
                                 Doc.UnreadObjects = loss.Told();
                                 Doc.Loss = loss.Kind();
+                                Doc.Damage.Cut = loss.Cut;
+                                Doc.Damage.CutLine = loss.CutLine;
+                                Doc.Damage.ObjectsRead = Doc.Objects->Count();
                             }
                         }
                     }
@@ -945,10 +1079,13 @@ bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc)
     MapModified = oldModified;
     if (MapViewport)
         MapViewport->Scale = oldScale;
+    Doc.Damage.Controls = F.ControlsPassedOver();
+    Doc.Damage.UnreadObjects = Doc.UnreadObjects;
+    Doc.Damage.Loss = Doc.Loss;
     if (failure) {
         HookProgressBar(101);
         MapReadVersion = oldVersion;
-        ShowError(Text(failure));
+        ShowError(Text(failure) + QLatin1Char('\n') + MapFilePlace(Doc.Damage.FileName, std::max<long long>(1, F.LinesRead())));
         return false;
     }
     return true;

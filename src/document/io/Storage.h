@@ -65,6 +65,11 @@ struct T_Read_Loss {
     // Bytes of the smallest common part of a record (from its line "`"
     // to its end) among those read whole; 0 while there is none.
     qint64 SmallestTrailer = 0;
+    // The file ended inside a record (the line it ends in): the record and
+    // whatever was written after it are lost, and that cannot be counted.
+    // Records holds the losses before it.
+    bool Cut = false;
+    long long CutLine = 0;
 
     // Records, with the most that the zeroed parts can have held: records
     // whose common part is as small as the smallest one read whole, with
@@ -72,6 +77,40 @@ struct T_Read_Loss {
     long long Told() const;
     T_Map_Loss Kind() const;
 };
+
+// What the layer, block, symbol and line-type sections lost to zeroed
+// parts of the file: at most these many entries of each.
+struct T_Header_Loss {
+    long long Layers = 0, Blocks = 0, Symbols = 0, LineTypes = 0;
+    bool Any() const { return Layers + Blocks + Symbols + LineTypes > 0; }
+};
+
+// Everything a reading of a map file lost, as the box after it says it.
+struct T_Map_Damage {
+    // The map file; empty for one read from elsewhere (the clipboard).
+    QString FileName;
+    // Object records lost (T_Read_Loss::Told) and how.
+    long long UnreadObjects = 0;
+    T_Map_Loss Loss = T_Map_Loss::Unread;
+    // The file ends inside a record, in line CutLine; ObjectsRead were read.
+    bool Cut = false;
+    long long CutLine = 0;
+    long long ObjectsRead = 0;
+    T_Header_Loss Header;
+    // Control characters passed over in the texts.
+    long long Controls = 0;
+
+    bool Any() const { return UnreadObjects > 0 || Cut || Header.Any() || Controls > 0; }
+};
+
+// The box's text: "Mapa jest uszkodzona: " and what was lost, each in the
+// form its count takes, then the file (when there is one); or, when only
+// records no class reads were passed over, "Nie udało się odczytać N
+// obiektów mapy."; empty when nothing was lost.
+QString MapDamageMessage(const T_Map_Damage& Damage);
+// "Plik: NAME, linia N." (without a name: "Linia N."), said after the
+// message of a section that failed.
+QString MapFilePlace(const QString& FileName, long long Line);
 
 // A whole map held in lists of its own.
 class T_Map_Document {
@@ -86,6 +125,9 @@ public:
     // than were lost: T_Read_Loss::Told) and how the file told it.
     long long UnreadObjects = 0;
     T_Map_Loss Loss = T_Map_Loss::Unread;
+    // Everything else the reading lost (UnreadObjects and Loss copied in),
+    // and the file's name.
+    T_Map_Damage Damage;
     std::unique_ptr<T_Object_List> Objects;
     std::unique_ptr<T_Layer_List> Layers;
     std::unique_ptr<T_Block_List> Blocks;
@@ -126,8 +168,8 @@ T_Node* ReadMapObject(TTextFile& F, T_Read_Loss& Loss);
 // "Nie udało się odczytać N obiektów mapy." and, for a damaged file,
 // "Mapa jest uszkodzona: ...", the noun in the form the count takes.
 QString UnreadObjectsMessage(long long Count, T_Map_Loss Loss = T_Map_Loss::Unread);
-// The box that tells how many object records of Doc could not be read;
-// nothing when all were.
+// The box that tells what the reading of Doc lost (MapDamageMessage);
+// nothing when it lost nothing.
 void ReportUnreadObjects(const T_Map_Document& Doc);
 // A record read that has no place in a map: a line without vertices, a text
 // without a character. Whole maps and inserted ones drop them alike.
@@ -136,7 +178,8 @@ bool DroppedAfterRead(const T_Node* node);
 // Reads the map file into Doc. The program's catalogue globals point at
 // Doc's lists while the file is read and at their own ones again after;
 // nothing of the open map changes. The error box of the failing section is
-// shown; false then, with MapReadVersion as it was.
+// shown, with the file and the line where the reading stopped; false then,
+// with MapReadVersion as it was.
 bool ReadMapFile(const QString& FileName, T_Map_Document& Doc);
 // ReadMapFile on an open device.
 bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc);

@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -333,8 +334,18 @@ bool TTextFile::Flush()
     return !failed_;
 }
 
-bool TTextFile::WriteLine(const QString& line)
+bool TTextFile::WriteLine(const QString& text)
 {
+    // What a reader would pass over as damage is not written.
+    const auto passed = [](QChar c) { return IsPassedOverControl(c.unicode()); };
+    QString kept;
+    const QString* source = &text;
+    if (std::any_of(text.cbegin(), text.cend(), passed)) [[unlikely]] {
+        kept = text;
+        kept.removeIf(passed);
+        source = &kept;
+    }
+    const QString& line = *source;
     const qsizetype n = line.size();
     char* out = room(n + 2);
     const QChar* in = line.constData();
@@ -564,6 +575,7 @@ bool TTextFile::ReadRawLine(std::string_view& line)
             }
             line = std::string_view(base + rpos_, std::size_t(n));
             rpos_ = end + 1;
+            ++lines_;
             unended_ = false;
             noteLine(line);
             return true;
@@ -594,6 +606,13 @@ bool TTextFile::ReadRawLine(std::string_view& line)
 
 namespace {
 
+// No integer field of a map is wider than 32 bits, signed or not: a larger
+// number is damage, not a value to wrap into its field.
+bool IntFieldRange(long long v)
+{
+    return v >= INT_MIN && v <= qint64(UINT_MAX);
+}
+
 void DecodeLine(std::string_view raw, QString& line)
 {
     const qsizetype n = qsizetype(raw.size());
@@ -605,14 +624,59 @@ void DecodeLine(std::string_view raw, QString& line)
     }
 }
 
+// The NUL bytes of the line that lie in runs of at least Length of them.
+qint64 ZeroRunBytes(std::string_view line, qsizetype Length)
+{
+    qint64 bytes = 0;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '\0', std::size_t(end - p))))) {
+        const char* q = p;
+        while (q != end && *q == '\0')
+            ++q;
+        if (q - p >= Length)
+            bytes += q - p;
+        p = q;
+    }
+    return bytes;
+}
+
 } // namespace
+
+void TTextFile::decode(std::string_view raw, QString& line)
+{
+    DecodeLine(raw, line);
+    if (!passOver_)
+        return;
+    // Rare: a line of a map with such a byte is damaged. The runs of a
+    // zeroed part are counted as that (NulBytes), not again here.
+    const auto passed = [](QChar c) { return IsPassedOverControl(c.unicode()); };
+    if (std::any_of(line.cbegin(), line.cend(), passed)) {
+        const qsizetype before = line.size();
+        line.removeIf(passed);
+        controls_ += before - line.size() - ZeroRunBytes(raw, ZeroedRunLength);
+    }
+}
+
+QString TTextFile::DecodeField(std::string_view raw)
+{
+    QString line;
+    if (!raw.empty())
+        decode(raw, line);
+    return line;
+}
+
+void TTextFile::noteZeroedRuns(std::string_view line)
+{
+    nulBytes_ += ZeroRunBytes(line, ZeroedRunLength);
+}
 
 bool TTextFile::ReadLine(QString& line)
 {
     std::string_view raw;
     if (!ReadRawLine(raw))
         return false;
-    DecodeLine(raw, line);
+    decode(raw, line);
     return true;
 }
 
@@ -626,7 +690,7 @@ bool TTextFile::ReadSharedLine(QString& line)
         return true;
     }
     if (raw.size() > SharedLineMax) {
-        DecodeLine(raw, line);
+        decode(raw, line);
         return true;
     }
     if (!shared_)
@@ -634,15 +698,20 @@ bool TTextFile::ReadSharedLine(QString& line)
     for (int i = 0; i < SharedLines; ++i) {
         if (shared_[i].bytes == raw) {
             line = shared_[i].text;
+            // Counted again: each field lost them.
+            if (passOver_ && shared_[i].passed > 0)
+                controls_ += shared_[i].passed;
             return true;
         }
     }
     QString text;
-    DecodeLine(raw, text);
+    const long long controls = controls_;
+    decode(raw, text);
     SharedLine& slot = shared_[sharedNext_];
     sharedNext_ = (sharedNext_ + 1) % SharedLines;
     slot.bytes.assign(raw);
     slot.text = text;
+    slot.passed = controls_ - controls;
     line = std::move(text);
     return true;
 }
@@ -672,9 +741,12 @@ bool TTextFile::ReadPlainIntLine(long long& value)
     // Converted where the line lies, in the same pass that finds its end.
     const char* base = rbuf_.constData();
     const char* next = nullptr;
-    if (!ParseShortIntLine(base + rpos_, base + rlen_, value, next))
+    long long v = 0;
+    if (!ParseShortIntLine(base + rpos_, base + rlen_, v, next) || !IntFieldRange(v))
         return false;
+    value = v;
     rpos_ = next - base;
+    ++lines_;
     return true;
 }
 
@@ -684,7 +756,11 @@ bool TTextFile::ReadIntLine(long long& value)
     if (ReadPlainIntLine(value))
         return true;
     std::string_view raw;
-    return ReadRawLine(raw) && ToInt(raw, value);
+    long long v = 0;
+    if (!ReadRawLine(raw) || !ToInt(raw, v) || !IntFieldRange(v))
+        return false;
+    value = v;
+    return true;
 }
 
 bool TTextFile::ReadRealLine(double& value)
@@ -696,6 +772,7 @@ bool TTextFile::ReadRealLine(double& value)
     double v = 0;
     if (ParseShortDecimalLine(base + rpos_, base + rlen_, v, next) && SeparatorByte() == '.') {
         rpos_ = next - base;
+        ++lines_;
         value = v;
         return true;
     }
@@ -730,6 +807,7 @@ qsizetype TTextFile::ReadMarkedPairs(double* Out, qsizetype Max)
         p = q;
     }
     rpos_ = p - base;
+    lines_ += 3 * n;
     return n;
 }
 
@@ -742,8 +820,10 @@ bool TTextFile::ReadIntToken(long long& value)
     for (;;) {
         if (rpos_ >= rlen_ && !fillMore())
             return false;
-        if (!IsBlank(rbuf_.constData()[rpos_]))
+        const char c = rbuf_.constData()[rpos_];
+        if (!IsBlank(c))
             break;
+        lines_ += c == '\n';
         ++rpos_;
     }
     for (;;) {
@@ -776,6 +856,7 @@ bool TTextFile::SkipPastLine(std::string_view Tag)
         if (same == n) {
             if (p[n] == '\n' || (p[n] == '\r' && p[n + 1] == '\n')) {
                 rpos_ += n + (p[n] == '\n' ? 1 : 2);
+                ++lines_;
                 noteLine(Tag);
                 skipped_ = 0;
                 return true;
@@ -838,6 +919,7 @@ bool TTextFile::ReadEscaped(qint64 Count, QByteArray& out)
         out.append(p, n);
         rpos_ += n;
     }
+    lines_ += std::count(out.cbegin(), out.cend(), '\n');
     if (guarded_) {
         // A count larger than the data takes the records after it as data:
         // their framing lines are counted as if read, for the record's

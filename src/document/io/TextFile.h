@@ -42,7 +42,8 @@ public:
 
     // Writes the text and a CR LF; false (and Failed()) when the device
     // refuses the bytes. With a write buffer the refusal shows at the
-    // flush that hands them over.
+    // flush that hands them over. The control characters a reader passes
+    // over as damage (IsPassedOverControl) are left out.
     bool WriteLine(const QString& line);
     // Writes a text field of a record: a line feed inside would split the
     // record, so it is left out. A CR stays: the reader drops only the one
@@ -67,6 +68,21 @@ public:
 
     // Reads one line without its line end; false at the end of the file.
     bool ReadLine(QString& line);
+    // With PassOverControls on, the text lines (ReadLine, ReadText,
+    // ReadSharedLine, DecodeField) lose the control characters that no
+    // text of a map holds (IsPassedOverControl); ControlsPassedOver()
+    // counts them. Number lines are not touched: one such byte makes them
+    // no number.
+    void PassOverControls(bool on) { passOver_ = on; }
+    long long ControlsPassedOver() const { return controls_; }
+    // A line's bytes decoded as a text field is (the raw line of a record's
+    // text, read with ReadRawLine).
+    QString DecodeField(std::string_view raw);
+    // Bytes below 32 but tab, CR and 26 (which stored texts have held).
+    static bool IsPassedOverControl(char16_t c)
+    {
+        return c < 0x20 && c != 0x09 && c != 0x0D && c != 0x1A && c != 0x0A;
+    }
     // ReadLine for the short texts that repeat from record to record (font
     // names, codes): a line equal to one of the last few read this way
     // shares its text, so a map of a million texts holds one "Arial".
@@ -83,14 +99,19 @@ public:
     // The line read last ran to the end of the file without a line end: in
     // a file written line by line, where the file was cut.
     bool LineUnended() const { return unended_; }
+    // The number of the line read last (1 for the first): the line ends
+    // passed, and the last line when it has none.
+    long long LinesRead() const { return lines_ + (unended_ ? 1 : 0); }
     // A line converted as ToInt; false at the end of the file or when the
-    // line (which is consumed) is no integer.
+    // line (which is consumed) is no integer or one beyond 32 bits (signed
+    // or not), which no field of a map holds.
     bool ReadIntLine(long long& value);
     // A number line (ReadNumberLine) converted as ToReal.
     bool ReadRealLine(double& value);
     // The next line when it is a plain integer (a sign or none, then at
-    // most 18 digits), converted as ToInt; false, with nothing read, for
-    // any other line (or none), which the calls above then read.
+    // most 18 digits) within 32 bits, converted as ToInt; false, with
+    // nothing read, for any other line (or none), which the calls above
+    // then read.
     bool ReadPlainIntLine(long long& value);
     // The vertex records of a line as the map file writes them, a line "1"
     // and two number lines each, taken where they lie in the read buffer:
@@ -136,9 +157,10 @@ public:
     }
     bool RecordEndMet() const { return recordEndMet_; }
     // What the reads have met so far (the damage a record reader is asked
-    // about): lines "~" and "`", and NUL bytes in lines of at least
-    // ZeroedLineLength bytes (a zeroed block of a file is one such line).
-    static constexpr qsizetype ZeroedLineLength = 64;
+    // about): lines "~" and "`", and the NUL bytes of runs of at least
+    // ZeroedRunLength of them (a zeroed block of a file lies in one line;
+    // a stray NUL or two is no zeroed block).
+    static constexpr qsizetype ZeroedRunLength = 16;
     long long TildeLines() const { return tildes_; }
     long long BackquoteLines() const { return backquotes_; }
     // The position after the last line "`" read.
@@ -180,10 +202,12 @@ private:
                 ++backquotes_;
                 backquoteEnd_ = Position();
             }
-        } else if (n >= std::size_t(ZeroedLineLength)) [[unlikely]] {
-            nulBytes_ += std::count(line.begin(), line.end(), '\0');
+        } else if (n >= std::size_t(ZeroedRunLength)) [[unlikely]] {
+            noteZeroedRuns(line);
         }
     }
+    void noteZeroedRuns(std::string_view line);
+    void decode(std::string_view raw, QString& line);
     bool ensure(qsizetype bytes) const;
     // Room for n more bytes at the end of the write buffer.
     char* room(qsizetype n);
@@ -201,6 +225,8 @@ private:
     struct SharedLine {
         std::string bytes;
         QString text;
+        // Control characters its decoding passed over.
+        long long passed = 0;
     };
     static constexpr int SharedLines = 16;
     static constexpr std::size_t SharedLineMax = 40;
@@ -225,6 +251,10 @@ private:
     qint64 nulBytes_ = 0;
     long long skipped_ = 0;
     long long recordSkipped_ = 0;
+    // Line ends passed.
+    long long lines_ = 0;
+    bool passOver_ = false;
+    long long controls_ = 0;
 };
 
 // The text without its CR and LF: for a field that the file holds as one

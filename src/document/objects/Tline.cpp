@@ -9,7 +9,6 @@
 #include "document/render/PolygonFill.h"
 #include "document/render/PickPixels.h"
 #include "document/render/View.h"
-#include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
 
 #include <algorithm>
@@ -672,7 +671,7 @@ bool T_Line::Serialize(TTextFile& F, bool Write)
         // Most lines have no name: an empty one costs no text of its own.
         if (!F.ReadRawLine(raw))
             return false;
-        Name = raw.empty() ? QString() : cp1250::decode(raw.data(), qsizetype(raw.size())).left(NameLength);
+        Name = F.DecodeField(raw).left(NameLength);
         long long typ = 0, brushColor = 0, brushStyle = 0;
         if (!ReadIntLine(F, typ) || !ReadIntLine(F, brushColor) || !ReadIntLine(F, brushStyle))
             return false;

@@ -196,7 +196,11 @@ bool T_Node::Serialize(TTextFile& F, bool Write)
             return false;
         NodeID = id == 0 ? RandomNodeID() : static_cast<int>(id);
         std::string_view time;
-        if (!F.ReadRawLine(time))
+        // A time stamp is written with its fraction: a whole number in its
+        // place (but the 0 of no time) is an identity or a group of the
+        // lines before it, repeated or shifted.
+        long long whole = 0;
+        if (!F.ReadRawLine(time) || (TTextFile::ToInt(time, whole) && whole != 0))
             return false;
         NodeTime = ParseTimeStamp(time);
     }

@@ -653,7 +653,7 @@ bool T_Text::Serialize(TTextFile& F, bool Write)
         // its own.
         if (!F.ReadRawLine(raw))
             return false;
-        AttrName = raw.empty() ? QString() : cp1250::decode(raw.data(), qsizetype(raw.size())).left(255);
+        AttrName = F.DecodeField(raw).left(255);
     }
     return T_Node::Serialize(F, false);
 }

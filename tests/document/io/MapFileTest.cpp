@@ -354,13 +354,14 @@ public:
 // were lost, and says it before the map replaces the open one. The fixture
 // holds nine records: a free point whose layer is no number, a symbol
 // whose Y is no number, a text whose font size is no number and a last
-// line record cut off after its vertex count.
+// line record cut off after its vertex count (said as the file's end).
 TEST_F(MapFileTest, DamagedMapSaysHowManyRecordsWereLost)
 {
     const T_Object_List* before = MapObjects;
     WatchingPrompt prompt;
     prompt.ExpectMessage(QStringLiteral("Problem z czcionką"));
-    prompt.ExpectMessage(QStringLiteral("Mapa jest uszkodzona: nie udało się odczytać 4 obiektów."));
+    prompt.ExpectMessage(QStringLiteral("Mapa jest uszkodzona: nie udało się odczytać 3 obiektów; plik kończy się "
+                                        "przedwcześnie w linii 221, wewnątrz obiektu; odczytano 5 obiektów"));
     {
         ScopedPrompt scoped(prompt);
         ASSERT_TRUE(LoadMapFile(Fixture(QStringLiteral("map_v50_damaged.tvd"))));
@@ -587,7 +588,7 @@ TEST_F(MapFileTest, TruncatedAtEverySection)
         QByteArray bytes;
         const char* message; // nullptr: loads
         int layers, blocks, symbols, lineTypes, lines;
-        int unread = 0; // records lost, said when the map loads
+        bool cut = false; // the file's end inside a record, said when the map loads
     } cases[] = {
         {"empty", QByteArray(), "parametrów", 0, 0, 0, 0, 0},
         {"before [PARAMETERS]", before("[PARAMETERS]"), "parametrów", 0, 0, 0, 0, 0},
@@ -605,10 +606,10 @@ TEST_F(MapFileTest, TruncatedAtEverySection)
         {"before [OBJECTS]", before("[OBJECTS]"), "typów linii", 0, 0, 0, 0, 0},
         {"after [OBJECTS]", after("[OBJECTS]"), nullptr, 3, 2, 2, 2, 0},
         {"after two records", v50.left(secondRecordEnd), nullptr, 3, 2, 2, 2, 2},
-        {"inside the third record", v50.left(secondRecordEnd + 60), nullptr, 3, 2, 2, 2, 2, 1},
+        {"inside the third record", v50.left(secondRecordEnd + 60), nullptr, 3, 2, 2, 2, 2, true},
         // A record without its closing line may have lost its last
         // fields: it is not taken, and the cut is said.
-        {"without the last closing line", v50.chopped(3), nullptr, 3, 2, 2, 2, 3, 1},
+        {"without the last closing line", v50.chopped(3), nullptr, 3, 2, 2, 2, 3, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -618,8 +619,11 @@ TEST_F(MapFileTest, TruncatedAtEverySection)
         ScriptedPrompt prompt;
         if (c.message)
             prompt.ExpectMessage(QString::fromUtf8(c.message));
-        if (c.unread > 0)
-            prompt.ExpectMessage(UnreadObjectsMessage(c.unread, T_Map_Loss::Damaged));
+        if (c.cut)
+            prompt.ExpectMessage(QStringLiteral("Mapa jest uszkodzona: plik kończy się przedwcześnie w linii %1, wewnątrz "
+                                                "obiektu; odczytano %2 ")
+                                     .arg(c.bytes.count('\n') + (c.bytes.endsWith('\n') ? 0 : 1))
+                                     .arg(c.lines));
         bool ok = false;
         {
             ScopedPrompt scoped(prompt);

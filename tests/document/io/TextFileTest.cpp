@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -263,9 +264,12 @@ TEST(TextFile, NumberLinesInPlaceAsLinesReadWhole)
                 } else if (kind == 1) {
                     long long v = -1, w = -1;
                     ASSERT_TRUE(whole.ReadRawLine(raw));
-                    const bool ok = TTextFile::ToInt(raw, w);
+                    // No integer field is wider than 32 bits.
+                    const bool ok = TTextFile::ToInt(raw, w) && w >= INT_MIN && w <= qint64(UINT_MAX);
                     ASSERT_EQ(fast.ReadIntLine(v), ok);
-                    ASSERT_EQ(v, w);
+                    if (ok) {
+                        ASSERT_EQ(v, w);
+                    }
                 } else if (kind == 3) {
                     // Taken only when plain, and then as ToInt takes it;
                     // otherwise left for the next read.

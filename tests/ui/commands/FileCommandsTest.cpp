@@ -301,8 +301,9 @@ TEST_F(FileCommandsTest, DamagedMapSaysLossBeforeTheMapIsShown)
     const QString damaged = home->File(QStringLiteral("uszkodzona.tvd"));
     ASSERT_TRUE(QFile::copy(SourcePath(QStringLiteral("tests/document/fixtures/damaged/vertex-count-huge.tvd")), damaged));
     MapAtMessagePrompt watching;
-    watching.ExpectOpenFile(damaged).ExpectMessage(
-        QStringLiteral("Mapa jest uszkodzona: nie udało się odczytać 1 obiektu."));
+    // The box names the file it speaks of.
+    watching.ExpectOpenFile(damaged).ExpectMessage(QStringLiteral("Mapa jest uszkodzona: nie udało się odczytać 1 obiektu.\nPlik: ")
+                                                   + QDir::toNativeSeparators(damaged));
     {
         ScopedPrompt scoped(watching);
         form->OpenItemClick();
