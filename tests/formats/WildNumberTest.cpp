@@ -191,6 +191,11 @@ TEST_F(WildNumberPassedOver, OneRecordEachCountedInSmallFiles)
          P89Record("1", 5500000, 7500000, 1) + P89Record("2", 5500010, 7500010, 1e15)
              + P89Record("3", 5500020, 7500020, -1e16) + P89Record("4", 5500030, 7500030, 200000),
          2, 0, 0, 0, 2},
+        // Records of zero bytes (a zeroed block) are no points at 0, 0.
+        {"zerowe.p89", &P89,
+         P89Record("1", 5500000, 7500000, 1) + QByteArray(2 * P89RecordSize, '\0')
+             + P89Record("4", 5500030, 7500030, 1),
+         2, 0, 0, 0, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -42,9 +42,12 @@ int ReadP89Points(QIODevice& Device)
         const QString number = cp1250::decode(r + 1, length);
         // Coordinates of no coordinate system, a height no point keeps (not
         // finite, or 1e15 or more: no height a writer means, however large
-        // its no-height mark), or a number of bytes that are no Windows-1250
-        // text: not a point record.
-        if (WildPoint(x, y) || !std::isfinite(h) || std::fabs(h) >= UnstorableHeight || HasControlCharacters(number)) {
+        // its no-height mark), a number of bytes that are no Windows-1250
+        // text, or nothing but zero bytes (what a zeroed block leaves, no
+        // point at 0, 0): not a point record.
+        const bool zeroed = std::all_of(r, r + P89RecordSize, [](char c) { return c == 0; });
+        if (zeroed || WildPoint(x, y) || !std::isfinite(h) || std::fabs(h) >= UnstorableHeight
+            || HasControlCharacters(number)) {
             PassOverLine();
             continue;
         }

@@ -128,7 +128,7 @@ std::optional<QString> Description(TSwdeReader& R, std::string_view Line)
     QString value = DescriptionValue(R, Line);
     if (HasControlCharacters(value)) {
         if (!HasControlBytes(Line))
-            PassOverLine();
+            PassOverLine(R.LineNumber());
         return std::nullopt;
     }
     return value;
@@ -317,7 +317,7 @@ void ReadLineObjects(TSwdeReader& R, ClassCache& Classes, long WholeUpTo)
                 object->Name = idt.left(T_Line::NameLength);
         }
         if (wild) {
-            PassOverLine();
+            PassOverLine(recordLine);
             continue;
         }
         for (auto& o : made)
@@ -411,14 +411,15 @@ void TSwdeReader::FindDamage(std::string_view Line)
         EndRecord();
 }
 
-long TSwdeReader::DamageCount(long UpTo) const
+void TSwdeReader::PassOverDamage(long UpTo) const
 {
-    long count = 0;
     for (const TDamage& d : damage_) {
-        if (UpTo == 0 || d.line < UpTo)
-            count += 1 + RecordsInZeroRun(d.zeros, smallestRecord_);
+        if (UpTo != 0 && d.line >= UpTo)
+            continue;
+        PassOverLine(d.line);
+        for (long n = RecordsInZeroRun(d.zeros, smallestRecord_); n > 0; --n)
+            PassOverLine(d.line);
     }
-    return count;
 }
 
 void TSwdeReader::EndScan()
@@ -630,8 +631,7 @@ bool ImportSwde(const QString& FileName)
                              : QStringLiteral("urywa się w linii %1 bez rekordu końcowego SWDEX").arg(lines));
     }
     // What the cut took is said as such.
-    for (long n = reader.DamageCount(wholeUpTo); n > 0; --n)
-        PassOverLine();
+    reader.PassOverDamage(wholeUpTo);
     for (TReadPoint& p : points) {
         if ((wholeUpTo == 0 || p.recordLine < wholeUpTo) && !reader.RecordDamaged(p.recordLine))
             MapObjects->Add(p.point.release());

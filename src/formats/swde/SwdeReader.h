@@ -74,11 +74,11 @@ public:
     // Ends the first reading's search for damage (Rewind does too).
     void EndScan();
     void MarkRecordDamaged();
-    // The lines passed over for the damage found before line UpTo (0: in
+    // Passes over, at their lines, the damage found before line UpTo (0: in
     // the whole file): a damaged record once, a damaged line outside the
     // records or in a description once, and for a zeroed run of bytes as
     // many more as the smallest whole record of the file fits in it.
-    long DamageCount(long UpTo) const;
+    void PassOverDamage(long UpTo) const;
 
     // Reads lines up to the next point line and delivers its point: its
     // coordinates, the point of the index it refers to ("P" by id, "K" by

@@ -173,7 +173,7 @@ private:
     void Handle()
     {
         if (Damaged(Line())) {
-            PassOverLine();
+            PassOverLine(lines_.Number());
             return;
         }
         if (Line().size() < 5 || Line()[0] == ';')
@@ -271,7 +271,7 @@ private:
                     return;
                 }
                 if (Damaged(Line()))
-                    PassOverLine();
+                    PassOverLine(lines_.Number());
             }
             // The last line read is handled as the next one.
             if (any && !cut_)
@@ -289,7 +289,7 @@ private:
     // records after it are no other object's.
     void PassOverRecord()
     {
-        PassOverLine();
+        PassOverLine(lines_.Number());
         current_ = nullptr;
     }
 
@@ -404,7 +404,7 @@ private:
         TangoJustOfDigit(digit, horiz, vert);
         const QString value = DecodeField(text);
         if (Damaged(l) || WildPoint(x, y) || WildNumber(xs) || WildNumber(ys) || HasControlCharacters(value)) {
-            PassOverLine();
+            PassOverLine(lines_.Number());
             current_ = nullptr;
             return;
         }
