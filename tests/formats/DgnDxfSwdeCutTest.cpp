@@ -456,7 +456,7 @@ TEST_F(SwdeControlCharactersPassedOver, PointNumbersAndDescriptionsPassedOverAnd
         ScopedPrompt scope(prompt);
         EXPECT_TRUE(ImportSwde(in));
     }
-    EXPECT_EQ(prompt.Messages, QStringList{PassedOverText(in, 4)});
+    EXPECT_EQ(prompt.Messages, QStringList{PassedOverText(in, 4, 13)});
     const auto points = Objects<T_Free_Point>();
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(points[0]->Number, QStringLiteral("12"));

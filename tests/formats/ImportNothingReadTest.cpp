@@ -257,7 +257,7 @@ TEST_F(ImportPassesOverWildLines, CountedAndToldForEveryTextImport)
          Crlf({"[OPCJE]", "[OBIEKTY]", "A,S,1,,0,", "B,1,5500000,7500000,0", "A,S,1,,0,", "B,2,inf,7500000,0",
                "A,S,1,,0,", "B,3,5500000,1e281,0", "A,S,1,,0,", QStringLiteral("B,4\x03,5500000,7500000,0"),
                "A,S,1,,0,", "B,5,5500010,7500010,0"}),
-         0, 3, 0},
+         0, 3, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -132,20 +132,21 @@ TEST_F(WildNumberPassedOver, OneRecordEachCountedInSmallFiles)
         QByteArray bytes;
         int points, lines, symbols, texts; // what comes back
         int passedOver;
+        long first; // the first line passed over the message names (0: none)
     } cases[] = {
         {"nul-w-x.swd", &Swde,
          SwdeHead + point1 + B("RP,,G5PZG,2,2,11;\r\nP,G,55000\0" "0.000,7500000.000,1.000;\r\nD,G5NRP,D,2;\r\nX;\r\n")
              + point9 + SwdeTail,
-         2, 0, 0, 0, 1},
+         2, 0, 0, 0, 1, 11},
         {"sterujace-w-y-i-h.swd", &Swde,
          SwdeHead + point1 + "RP,,G5PZG,2,2,11;\r\nP,G,5500010.000,75\x01" "00000.000,1.000;\r\nD,G5NRP,D,2;\r\nX;\r\n"
              + "RP,,G5PZG,3,3,11;\r\nP,G,5500020.000,7500000.000,1\x7f;\r\nD,G5NRP,D,3;\r\nX;\r\n" + point9 + SwdeTail,
-         2, 0, 0, 0, 2},
+         2, 0, 0, 0, 2, 11},
         {"wysokosci.swd", &Swde,
          SwdeHead + point1 + "RP,,G5PZG,2,2,11;\r\nP,G,5500010.000,7500010.000,nan;\r\nD,G5NRP,D,2;\r\nX;\r\n"
              + "RP,,G5PZG,3,3,11;\r\nP,G,5500020.000,7500020.000,1e15;\r\nD,G5NRP,D,3;\r\nX;\r\n"
              + "RP,,G5PZG,4,4,11;\r\nP,G,5500030.000,7500030.000,-2e15;\r\nD,G5NRP,D,4;\r\nX;\r\n" + point9 + SwdeTail,
-         2, 0, 0, 0, 3},
+         2, 0, 0, 0, 3, 11},
         // The line is not kept short of its vertex: no line, no text.
         {"wierzcholek.swd", &Swde,
          SwdeHead + point1 + line7
@@ -153,49 +154,49 @@ TEST_F(WildNumberPassedOver, OneRecordEachCountedInSmallFiles)
                  "P,G,5500090.000,7500090.000,;\r\nGX;\r\nD,G5IDK,D,B8;\r\nX;\r\n")
              + "RL,,G5BUD,9,9,11;\r\nGL;\r\nP,G,nan,7500000.000,;\r\nP,G,5500010.000,7500010.000,;\r\nGX;\r\nX;\r\n"
              + SwdeTail,
-         1, 1, 0, 1, 2},
+         1, 1, 0, 1, 2, 18},
         // A point passed over takes the line that refers to it along; a
         // reference that merely finds nothing still ends the points.
         {"odwolanie.swd", &Swde,
          SwdeHead + point1 + "RP,,G5PZG,a2,r2,11;\r\nP,G,5500000.000,inf,;\r\nD,G5NRP,D,2;\r\nX;\r\n"
              + "RL,,G5BUD,7,7,11;\r\nGL;\r\nP,P,,1;\r\nP,K,r2;\r\nGX;\r\nX;\r\n"
              + "RL,,G5BUD,8,8,11;\r\nGL;\r\nP,P,,1;\r\nP,K,brak;\r\nGX;\r\nX;\r\n" + SwdeTail,
-         1, 1, 0, 0, 2},
+         1, 1, 0, 0, 2, 11},
         // Zeros from point 2's coordinates to point 4's, two records long:
         // the line they left is counted, and the two records of the
         // smallest length they may have held besides.
         {"wyzerowany.swd", &Swde,
          Zeroed(SwdeHead + SwdePoint(1) + SwdePoint(2) + SwdePoint(3) + SwdePoint(4) + SwdePoint(9) + SwdeTail,
                 "P,G,550002", "P,G,550004"),
-         2, 0, 0, 0, 3},
+         2, 0, 0, 0, 3, 11},
         {"nul-w-symbolu.tng", &Tango,
          TangoHead + tangoSymbol + B("A,S,1,,0,\r\nB,2,55000\0" "00,7500000,0\r\n")
              + "A,S,1,,0,\r\nB,3,5500000,7500000,nan\r\n" + tangoLine,
-         0, 1, 1, 0, 2},
+         0, 1, 1, 0, 2, 7},
         {"nul-w-linii.tng", &Tango,
          TangoHead + tangoSymbol + "A,2283,2,,0,\r\nB,5,5500000,7500000,,1\r\nB,,55\x02" "00010,7500010,,1\r\n"
              + "B,6,5500020,7500020,,1\r\nC,GNE=zgubiona\r\n" + tangoLine,
-         0, 1, 1, 0, 1},
+         0, 1, 1, 0, 1, 8},
         {"tekst.tng", &Tango,
          TangoHead + tangoSymbol + "A,TXT,4,,0.00000,\r\nB,,5500000,7500000,,1\r\n"
              + "D,1,\"zly\",nan,7500000.000,0.00000,7,2.00,,,1\r\n" + tangoLine,
-         0, 1, 1, 0, 1},
+         0, 1, 1, 0, 1, 8},
         // Zeros from symbol 2's point to symbol 3's: two symbols lost, two
         // counted.
         {"wyzerowany.tng", &Tango,
          Zeroed(TangoHead + tangoSymbol + "A,S,1,,0,\r\nB,2,5500000,7500000,0\r\nA,S,1,,0,\r\nB,3,5500000,7500000,0\r\n"
                     + tangoLine,
                 "B,2,55", "B,3,55"),
-         0, 1, 1, 0, 2},
+         0, 1, 1, 0, 2, 7},
         {"wysokosci.p89", &P89,
          P89Record("1", 5500000, 7500000, 1) + P89Record("2", 5500010, 7500010, 1e15)
              + P89Record("3", 5500020, 7500020, -1e16) + P89Record("4", 5500030, 7500030, 200000),
-         2, 0, 0, 0, 2},
+         2, 0, 0, 0, 2, 0},
         // Records of zero bytes (a zeroed block) are no points at 0, 0.
         {"zerowe.p89", &P89,
          P89Record("1", 5500000, 7500000, 1) + QByteArray(2 * P89RecordSize, '\0')
              + P89Record("4", 5500030, 7500030, 1),
-         2, 0, 0, 0, 2},
+         2, 0, 0, 0, 2, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,7 +206,7 @@ TEST_F(WildNumberPassedOver, OneRecordEachCountedInSmallFiles)
         EXPECT_EQ(int(ObjectsOf<T_Line>().size()), c.lines);
         EXPECT_EQ(int(ObjectsOf<T_Symbol>().size()), c.symbols);
         EXPECT_EQ(int(ObjectsOf<T_Text>().size()), c.texts);
-        EXPECT_EQ(r.messages, QStringList{PassedOverText(home->File(QString::fromLatin1(c.name)), c.passedOver)});
+        EXPECT_EQ(r.messages, QStringList{PassedOverText(home->File(QString::fromLatin1(c.name)), c.passedOver, c.first)});
         // Nothing at ParseReal's 0, nor a height no source gave.
         double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
         for (T_Node* n : *MapObjects)

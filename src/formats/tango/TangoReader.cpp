@@ -289,8 +289,15 @@ private:
     // records after it are no other object's.
     void PassOverRecord()
     {
-        PassOverLine(lines_.Number());
+        PassOverLine(wild_ ? wildLine_ : lines_.Number());
         current_ = nullptr;
+    }
+    // The object's first wild line is the one the message names.
+    void MarkWild()
+    {
+        if (!wild_)
+            wildLine_ = lines_.Number();
+        wild_ = true;
     }
 
     // Reads up to the next "B" record; false at the end of the file or at an
@@ -308,7 +315,7 @@ private:
                 return false;
             }
             if (Damaged(Line())) {
-                wild_ = true;
+                MarkWild();
                 continue;
             }
             if (TangoRecordLetter(Line()) != "B")
@@ -324,7 +331,7 @@ private:
             Number = number == TangoNoNumber ? QString() : DecodeField(number);
             if (WildPoint(X, Y) || WildNumber(xs) || WildNumber(ys) || WildNumber(hs)
                 || HasControlCharacters(Number)) {
-                wild_ = true;
+                MarkWild();
                 continue;
             }
             int id = 0;
@@ -431,6 +438,7 @@ private:
     bool cut_ = false;
     bool pointCut_ = false;
     bool wild_ = false; // the object being read is not whole
+    long wildLine_ = 0;  // its first wild line
     bool measuring_ = false, spanOpen_ = false, spanDamaged_ = false;
     std::size_t spanBytes_ = 0, smallestObject_ = 0;
     std::vector<std::size_t> zeroRuns_;
