@@ -11,6 +11,7 @@
 #include "raster/TBmap.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,34 @@ QByteArray Write()
         std::abort();
     }
     return buffer.data();
+}
+
+// The line of a writing that starts at Start, without its line end, cut
+// short for the log.
+QByteArray LineAt(const QByteArray& Text, qsizetype Start)
+{
+    qsizetype end = Text.indexOf('\n', Start);
+    if (end < 0)
+        end = Text.size();
+    QByteArray line = Text.mid(Start, end - Start);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line.left(200);
+}
+
+// Where two writings part, for the log: an input that failed so among the
+// others of a long run need not fail again when it runs alone, and then
+// the log is all that tells what changed.
+void ReportFirstDifference(const QByteArray& First, const QByteArray& Second)
+{
+    const qsizetype common = std::min(First.size(), Second.size());
+    qsizetype i = 0;
+    while (i < common && First[i] == Second[i])
+        ++i;
+    const qsizetype start = i == 0 ? 0 : First.lastIndexOf('\n', i - 1) + 1;
+    const long long line = First.left(start).count('\n') + 1;
+    std::fprintf(stderr, "line %lld of the first writing: \"%s\", of the second: \"%s\"\n", line,
+                 LineAt(First, start).constData(), LineAt(Second, start).constData());
 }
 
 } // namespace
@@ -66,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray second = Write();
     if (second != first) {
         std::fprintf(stderr, "the written map reads back differently\n");
+        ReportFirstDifference(first, second);
         std::abort();
     }
     return 0;
