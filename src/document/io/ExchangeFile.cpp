@@ -285,8 +285,9 @@ bool HasControlBytes(std::string_view Bytes)
 
 bool ZeroedBlockIn(std::string_view Line)
 {
-    // One NUL is a byte gone wrong; a run of them a block of the disk.
-    return LongestZeroRun(Line) >= 16;
+    // One NUL is a byte gone wrong; a run of them a block of the disk. The
+    // map reader draws the line between the two at the same length.
+    return LongestZeroRun(Line) >= std::size_t(TTextFile::ZeroedRunLength);
 }
 
 bool HasC0ControlCharacters(const QString& Text)
