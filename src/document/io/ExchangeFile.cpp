@@ -292,7 +292,7 @@ bool ZeroedBlockIn(std::string_view Line)
 
 bool HasC0ControlCharacters(const QString& Text)
 {
-    return std::any_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.unicode() < 0x20 || C.unicode() == 0x7F; });
+    return std::any_of(Text.cbegin(), Text.cend(), IsC0Control);
 }
 
 QString NothingReadText(const QString& FileName)

@@ -174,10 +174,15 @@ inline bool WildNumber(std::string_view Field)
 // leaves: it may have swallowed whole lines, so what it cost is at least
 // its own line.
 bool ZeroedBlockIn(std::string_view Line);
-// True when Text holds a C0 control character or DEL: what damage leaves in
-// a drawing's text (DXF, DGN). The C1 range does not count there: it comes
-// of letters of another code page (a DOS one, UTF-8 in an old drawing),
-// which the text still holds.
+// A C0 control character or DEL: what damage leaves in a drawing's text
+// (DXF, DGN). The C1 range does not count there: it comes of letters of
+// another code page (a DOS one, UTF-8 in an old drawing), which the text
+// still holds.
+inline bool IsC0Control(QChar C)
+{
+    return C.unicode() < 0x20 || C.unicode() == 0x7F;
+}
+// True when Text holds one (IsC0Control).
 bool HasC0ControlCharacters(const QString& Text);
 
 // Reads Source as it is, except that a CR with no LF after it comes out as

@@ -373,7 +373,7 @@ QString DXF_Reader::layer_name(const QByteArray& Raw, long long Line) const
     QString name = DecodeName(Raw);
     if (!HasC0ControlCharacters(name))
         return name;
-    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    name.removeIf(IsC0Control);
     PassOverLine(long(Line));
     return name;
 }

@@ -676,9 +676,7 @@ TTriangulation TTriangulation::CreateFromFile(const QString& Name)
         const bool cut = eol == end && !endOfFile;
         // A control character in a line is damage, wherever it stands: a
         // number it follows would read as a shorter one.
-        const bool damaged = std::any_of(q, eol, [](char C) {
-            return ((unsigned char)C < 0x20 && C != '\t' && C != '\r') || C == 0x7F;
-        });
+        const bool damaged = std::any_of(q, eol, [](char C) { return C != '\r' && IsControlByte(C); });
         if (q < eol && (cut || damaged)) {
             PassOverLine(line);
         } else if (q < eol) {
