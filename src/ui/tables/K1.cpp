@@ -1,5 +1,6 @@
 #include "ui/tables/K1.h"
 
+#include "document/Globals.h"
 #include "platform/UserPrompt.h"
 #include "ui/panels/CustomToolbar.h"
 #include "ui/tables/K1_edit.h"
