@@ -6,9 +6,9 @@
 // a window of 1 % of the map's area, as when working on a map.
 #include "MapWindowBench.h"
 #include "document/objects/Tnode.h"
-#include "ui/tools/ObjectIndex.h"
+#include "ui/picking/ObjectIndex.h"
 #include "ui/tools/Pointer.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // area and perimeter readout of the closed line. Nothing may walk the
 // object list per mouse event.
 #include "MapWindowBench.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/tools/VertexEdit.h"
 #include "ui/WindowHelpers.h"
 

@@ -20,11 +20,11 @@
 #include "geodesy/sheets/dialogs/Dlgmapgr.h"
 #include "platform/UserPrompt.h"
 #include "ui/AutosaveTimer.h"
-#include "ui/tools/Cursors.h"
+#include "ui/picking/Cursors.h"
 #include "ui/panels/CustomToolbar.h"
 #include "ui/FormTranslate.h"
 #include "ui/tables/K1.h"
-#include "ui/panels/LayerPanel.h"
+#include "ui/SwatchBoxes.h"
 #include "ui/tools/LineTool.h"
 #include "ui/tools/LineTools.h"
 #include "ui/dialogs/LineTypesDlg.h"
@@ -43,7 +43,7 @@
 #include "ui/QtUserPrompt.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/dialogs/SymbolTypesDlg.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAbstractEventDispatcher>

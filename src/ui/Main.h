@@ -9,7 +9,7 @@
 // boxes of the layer panel, the point table).
 #include "document/tables/PointTable.h"
 #include "ui/Paper.h"
-#include "ui/panels/SpeedButton.h"
+#include "ui/buttons/SpeedButton.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -276,7 +276,7 @@ public:
     void Wskanik1Click();
     void PopupMLinePopup();
 
-    // Sets the Paper cursor by number (ui/tools/Cursors.h).
+    // Sets the Paper cursor by number (ui/picking/Cursors.h).
     void SetPaperCursor(int Number);
     int PaperCursor() const { return paperCursor_; }
 

@@ -1,5 +1,8 @@
 #include "ui/SwatchBoxes.h"
 
+#include "document/Globals.h"
+#include "document/Tltlist.h"
+
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -32,4 +35,42 @@ QSize TSwatchDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     s.setHeight(std::max(s.height(), img.height() + 2));
     s.setWidth(s.width() + img.width() + 6);
     return s;
+}
+
+void TLinePreviewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QImage img = index.data(SwatchRole).value<QImage>();
+    painter->save();
+    painter->fillRect(option.rect, option.palette.base());
+    if (!img.isNull())
+        painter->drawImage(option.rect.topLeft(), img, QRect(0, 0, option.rect.width(), option.rect.height()));
+    if (option.state & QStyle::State_Selected) {
+        painter->setPen(option.palette.color(QPalette::Highlight));
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+}
+
+QSize TLinePreviewDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    (void)option;
+    const QImage img = index.data(SwatchRole).value<QImage>();
+    return img.isNull() ? QSize(100, 14) : img.size();
+}
+
+void FillLineCombo(QComboBox* Box, bool SelectFirst)
+{
+    Box->clear();
+    if (!qobject_cast<TLinePreviewDelegate*>(Box->itemDelegate()))
+        Box->setItemDelegate(new TLinePreviewDelegate(Box));
+    if (!LineTypes)
+        return;
+    int i = 0;
+    for (const T_Line_Type* type : *LineTypes) {
+        Box->addItem(QString::number(type->Code));
+        if (i < LineTypeBitmaps.size())
+            Box->setItemData(i, LineTypeBitmaps.at(i), SwatchRole);
+        ++i;
+    }
+    Box->setCurrentIndex(SelectFirst ? 0 : -1);
 }

@@ -17,7 +17,7 @@
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/panels/SpeedButton.h"
+#include "ui/buttons/SpeedButton.h"
 
 #include <QDir>
 #include <QFile>

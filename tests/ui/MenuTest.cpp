@@ -7,7 +7,7 @@
 #include "ui/ModalDialog.h"
 #include "ui/Menus.h"
 #include "ui/tools/Pointer.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 #include <QPushButton>

@@ -5,7 +5,7 @@
 #include "document/TestNode.h"
 #include "document/Tobjlist.h"
 #include "document/render/View.h"
-#include "ui/tools/Cursors.h"
+#include "ui/picking/Cursors.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

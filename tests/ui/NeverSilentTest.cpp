@@ -11,7 +11,7 @@
 #include "ui/tools/Pointer.h"
 #include "ui/QtUserPrompt.h"
 #include "ui/RecentFiles.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 #include "ui/panels/ZoomPanel.h"
 

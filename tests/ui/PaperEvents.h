@@ -6,7 +6,7 @@
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 
 #include <QApplication>
 #include <QMouseEvent>

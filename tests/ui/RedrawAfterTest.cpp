@@ -24,9 +24,9 @@
 #include "ui/ModalDialog.h"
 #include "ui/tools/Pointer.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/panels/SpeedButton.h"
+#include "ui/buttons/SpeedButton.h"
 #include "ui/tools/SymbolTools.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 #include <QCheckBox>

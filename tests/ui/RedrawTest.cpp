@@ -7,7 +7,7 @@
 #include "document/Tobjlist.h"
 #include "document/render/View.h"
 #include "ui/tools/Pointer.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 
 #include <QFile>
 #include <QTest>

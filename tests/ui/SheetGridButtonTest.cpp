@@ -3,7 +3,7 @@
 #include "MainFormFixture.h"
 
 #include "document/render/Hersh.h"
-#include "ui/panels/SpeedButton.h"
+#include "ui/buttons/SpeedButton.h"
 
 #include <QFile>
 #include <QImage>

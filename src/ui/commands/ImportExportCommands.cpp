@@ -6,7 +6,7 @@
 #include "formats/dgn/DgnImport.h"
 #include "formats/recode/dialogs/RecodeDlg.h"
 #include "formats/recode/dialogs/RecodeParamsDlg.h"
-#include "ui/tools/Cursors.h"
+#include "ui/picking/Cursors.h"
 #include "ui/FileDialog.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"

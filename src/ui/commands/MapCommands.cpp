@@ -25,7 +25,7 @@
 #include "document/Tundo.h"
 #include "ui/dialogs/Dlgtabel.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 #include <stdexcept>

@@ -17,7 +17,7 @@
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 // The EWMAPA parcel export.
 #include "formats/ewmapa/EwmapaParcelWriter.h"

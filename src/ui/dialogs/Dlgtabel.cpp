@@ -12,7 +12,7 @@
 #include "ui/Main.h"
 #include "ui/PrepareDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 #include "ui/buttons/DialogButtons.h"
 

@@ -10,7 +10,7 @@
 #include "ui/Main.h"
 #include "ui/FormTranslate.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 #include "ui/buttons/DialogButtons.h"
 

@@ -5,7 +5,7 @@
 #include "platform/NumberMessage.h"
 #include "print/dialogs/PaperButtons.h"
 #include "ui/PrepareDialog.h"
-#include "ui/panels/SpeedButton.h"
+#include "ui/buttons/SpeedButton.h"
 #include "ui/dialogs/SymbolTypesDlg.h"
 #include "ui/buttons/DialogButtons.h"
 

@@ -10,9 +10,9 @@
 #include "document/render/View.h"
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
-#include "ui/tables/K1.h"
+#include "ui/tools/CodeStart.h"
 #include "ui/Main.h"
-#include "ui/panels/SpeedButton.h"
+#include "ui/buttons/SpeedButton.h"
 
 #include <QAction>
 #include <QFileInfo>

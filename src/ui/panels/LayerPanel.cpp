@@ -1,8 +1,6 @@
 // The layer panel of the main window: the active layer box and the colour,
 // line-style and width boxes that keep the active drawing attributes, and
 // the commands that make the layer of the selection active.
-#include "ui/panels/LayerPanel.h"
-
 #include "document/Globals.h"
 #include "document/Tlayer.h"
 #include "document/Tltlist.h"
@@ -12,6 +10,7 @@
 #include "ui/dialogs/LineEditDlg.h"
 #include "ui/dialogs/LineTypesDlg.h"
 #include "ui/Main.h"
+#include "ui/SwatchBoxes.h"
 #include "ui/WindowHelpers.h"
 
 #include <QColorDialog>
@@ -19,26 +18,12 @@
 #include <QLabel>
 #include <QPainter>
 
-void TLinePreviewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    const QImage img = index.data(SwatchRole).value<QImage>();
-    painter->save();
-    painter->fillRect(option.rect, option.palette.base());
-    if (!img.isNull())
-        painter->drawImage(option.rect.topLeft(), img, QRect(0, 0, option.rect.width(), option.rect.height()));
-    if (option.state & QStyle::State_Selected) {
-        painter->setPen(option.palette.color(QPalette::Highlight));
-        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-    }
-    painter->restore();
-}
+namespace {
 
-QSize TLinePreviewDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    (void)option;
-    const QImage img = index.data(SwatchRole).value<QImage>();
-    return img.isNull() ? QSize(100, 14) : img.size();
-}
+// The layer number behind an item of LayerCombo (none for "0").
+constexpr int LayerNumberRole = Qt::UserRole + 2;
+
+} // namespace
 
 QString TMainForm::ExtractLayerText(const QString& w)
 {
@@ -207,23 +192,6 @@ void TMainForm::UstawPopupMnClick()
     const T_Layer* layer = SelectionLayer();
     if (layer && SelectLayerItem(LayerCombo, layer->Name))
         LayerComboChange();
-}
-
-void FillLineCombo(QComboBox* Box, bool SelectFirst)
-{
-    Box->clear();
-    if (!qobject_cast<TLinePreviewDelegate*>(Box->itemDelegate()))
-        Box->setItemDelegate(new TLinePreviewDelegate(Box));
-    if (!LineTypes)
-        return;
-    int i = 0;
-    for (const T_Line_Type* type : *LineTypes) {
-        Box->addItem(QString::number(type->Code));
-        if (i < LineTypeBitmaps.size())
-            Box->setItemData(i, LineTypeBitmaps.at(i), SwatchRole);
-        ++i;
-    }
-    Box->setCurrentIndex(SelectFirst ? 0 : -1);
 }
 
 void TMainForm::ValidateLines()

@@ -8,8 +8,8 @@
 #include "ui/Main.h"
 #include "ui/RecentFiles.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/panels/SpeedButton.h"
-#include "ui/tools/Tools.h"
+#include "ui/buttons/SpeedButton.h"
+#include "ui/picking/PickServices.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -11,12 +11,12 @@
 #include "geodesy/core/Reductions.h"
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
-#include "ui/tools/Cursors.h"
+#include "ui/picking/Cursors.h"
 #include "ui/tools/LineTool.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 #include <cmath>

@@ -9,14 +9,14 @@
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
-#include "ui/tools/Cursors.h"
+#include "ui/picking/Cursors.h"
 #include "ui/tools/LpopDlg.h"
 #include "ui/WindowHelpers.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

@@ -2,7 +2,7 @@
 
 #include "document/Globals.h"
 #include "document/render/View.h"
-#include "ui/tools/Cursors.h"
+#include "ui/picking/Cursors.h"
 #include "ui/Main.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "geodesy/points/dialogs/PktDlg.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
-#include "ui/tools/ObjectIndex.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/ObjectIndex.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 #include <QComboBox>

@@ -10,8 +10,8 @@
 #include "document/render/PickPixels.h"
 #include "document/render/View.h"
 #include "ui/Main.h"
-#include "ui/tools/ObjectIndex.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/ObjectIndex.h"
+#include "ui/picking/PickServices.h"
 
 #include <cmath>
 #include <unordered_set>

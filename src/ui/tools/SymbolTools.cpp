@@ -1,6 +1,6 @@
 #include "ui/tools/SymbolTools.h"
 
-#include "ui/tables/K1.h"
+#include "ui/tools/CodeStart.h"
 
 #include "document/io/Format.h"
 #include "document/Geometry.h"
@@ -13,9 +13,9 @@
 #include "document/render/SymbolDef.h"
 #include "document/render/View.h"
 #include "geodesy/calc/dialogs/Free_dlg.h"
-#include "ui/tools/Cursors.h"
+#include "ui/picking/Cursors.h"
 #include "ui/Main.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/dialogs/SymbolDlg.h"
 #include "ui/dialogs/TextDlg.h"

@@ -11,8 +11,8 @@
 #include "document/render/View.h"
 #include "ui/tools/LineTool.h"
 #include "ui/Main.h"
-#include "ui/tools/ObjectIndex.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/ObjectIndex.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 #include <cmath>

@@ -11,8 +11,8 @@
 #include "raster/vectorize/dialogs/VectTools.h"
 #include "raster/vectorize/dialogs/vect_dlg.h"
 #include "ui/Menus.h"
-#include "ui/panels/SpeedButton.h"
-#include "ui/tools/Tools.h"
+#include "ui/buttons/SpeedButton.h"
+#include "ui/picking/PickServices.h"
 
 #include <QLabel>
 #include <QMenu>

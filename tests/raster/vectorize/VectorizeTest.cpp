@@ -18,7 +18,7 @@
 #include "raster/vectorize/dialogs/dlgvect.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 
 #include <QDir>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "formats/recode/RecodeTable.h"
 #include "formats/recode/dialogs/RecodeDlg.h"
 #include "formats/recode/dialogs/RecodeParamsDlg.h"
-#include "ui/tools/Cursors.h"
+#include "ui/picking/Cursors.h"
 #include "ui/FileDialog.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"

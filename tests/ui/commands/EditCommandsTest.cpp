@@ -21,13 +21,13 @@
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "ui/FileDialog.h"
-#include "ui/dialogs/Map_dlg.h"
+#include "ui/tables/Map_dlg.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 #include "ui/commands/OleCommands.h"
 #include "ui/Paper.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/panels/SpeedButton.h"
+#include "ui/buttons/SpeedButton.h"
 
 #include <QClipboard>
 #include <QComboBox>

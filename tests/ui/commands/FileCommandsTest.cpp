@@ -12,10 +12,10 @@
 #include "document/render/View.h"
 #include "platform/AppPaths.h"
 #include "ui/dialogs/MPasteDlg.h"
-#include "ui/dialogs/Map_dlg.h"
+#include "ui/tables/Map_dlg.h"
 #include "ui/ModalDialog.h"
 #include "ui/RecentFiles.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -16,7 +16,7 @@
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
-#include "ui/tools/Cursors.h"
+#include "ui/picking/Cursors.h"
 #include "ui/FileDialog.h"
 #include "ui/Menus.h"
 

@@ -46,7 +46,7 @@
 #include "ui/dialogs/LineEditDlg.h"
 #include "ui/dialogs/LineTypesDlg.h"
 #include "ui/tools/LpopDlg.h"
-#include "ui/dialogs/Map_dlg.h"
+#include "ui/tables/Map_dlg.h"
 #include "ui/dialogs/MemoDlg.h"
 #include "ui/dialogs/MPasteDlg.h"
 #include "ui/dialogs/Picklay.h"
@@ -59,7 +59,7 @@
 #include "ui/MainFormFixture.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
-#include "ui/panels/SpeedButton.h"
+#include "ui/buttons/SpeedButton.h"
 #include "ui/Paper.h"
 #include "ui/PrepareDialog.h"
 

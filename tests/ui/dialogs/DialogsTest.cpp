@@ -2,7 +2,7 @@
 #include "platform/NumberMessage.h"
 #include "platform/UserPrompt.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/panels/SpeedButton.h"
+#include "ui/buttons/SpeedButton.h"
 
 #include <QApplication>
 #include <QComboBox>

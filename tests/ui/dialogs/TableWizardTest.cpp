@@ -15,7 +15,7 @@
 #include "ui/dialogs/Dlgtabel.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 
 #include <QDialog>
 #include <QFile>

@@ -18,7 +18,7 @@
 #include "ui/Menus.h"
 #include "ui/tools/SymbolTools.h"
 #include "ui/dialogs/TextDlg.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAction>

@@ -3,7 +3,6 @@
 #include "document/TestNode.h"
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
-#include "ui/panels/LayerPanel.h"
 #include "ui/WindowHelpers.h"
 
 #include <QComboBox>

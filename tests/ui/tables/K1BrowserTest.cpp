@@ -10,7 +10,7 @@
 #include "ui/dialogs/SymbolDlg.h"
 #include "ui/tools/SymbolTools.h"
 #include "ui/dialogs/TextDlg.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 #include <QApplication>

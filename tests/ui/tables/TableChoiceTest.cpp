@@ -4,7 +4,7 @@
 #include "document/Tstlist.h"
 #include "document/render/View.h"
 #include "ui/tables/K1.h"
-#include "ui/dialogs/Map_dlg.h"
+#include "ui/tables/Map_dlg.h"
 #include "ui/tables/TableChoice.h"
 
 #include <QComboBox>

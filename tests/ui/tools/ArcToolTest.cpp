@@ -10,7 +10,7 @@
 #include "ui/tools/ArcTool.h"
 #include "ui/ModalDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 
 #include <QLabel>
 #include <QLineEdit>

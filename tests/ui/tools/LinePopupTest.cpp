@@ -11,8 +11,8 @@
 #include "ui/tools/LpopDlg.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
-#include "ui/panels/SpeedButton.h"
-#include "ui/tools/Tools.h"
+#include "ui/buttons/SpeedButton.h"
+#include "ui/picking/PickServices.h"
 
 #include <QComboBox>
 #include <QCursor>

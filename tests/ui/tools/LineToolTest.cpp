@@ -11,7 +11,7 @@
 #include "ui/tools/LpopDlg.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 
 #include <QLabel>
 #include <QLineEdit>

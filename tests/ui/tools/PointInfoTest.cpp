@@ -7,7 +7,7 @@
 #include "geodesy/points/dialogs/PktDlg.h"
 #include "ui/ModalDialog.h"
 #include "ui/tools/PointInfo.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "ui/tools/PickFixture.h"
+#include "ui/picking/PickFixture.h"
 
 #include "document/DocumentHooks.h"
 #include "document/objects/Tfreept.h"

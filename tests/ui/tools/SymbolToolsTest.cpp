@@ -11,7 +11,7 @@
 #include "ui/ModalDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/dialogs/SymbolDlg.h"
-#include "ui/tables/K1.h"
+#include "ui/tools/CodeStart.h"
 #include "ui/tools/SymbolTools.h"
 #include "ui/WindowHelpers.h"
 
@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <functional>
 #include <numbers>
 #include <vector>
@@ -204,7 +205,9 @@ TEST_F(SymbolToolTest, SymbolToolFillsTheSnappedPointsCodeInOneUndoStep)
     MapModified = false;
     form->ValidateObjects();
     home->CopyShippedData();
-    K1Dlg(true)->CurrentSymbolCode = QStringLiteral("FIX");
+    // The code the K-1 browser's last symbol start leaves behind.
+    SetK1BrowserSymbolCode(QStringLiteral("FIX"));
+    const auto forget = qScopeGuard([] { SetK1BrowserSymbolCode(QString()); });
     form->SnapBtn->SetDown(true);
     AnswerOk([](TSymbolDlg& d) {
         EXPECT_EQ(d.NumberEd->text(), QStringLiteral("P12"));

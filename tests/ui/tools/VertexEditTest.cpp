@@ -6,7 +6,7 @@
 
 #include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/tools/VertexEdit.h"
 
 #include <QLabel>

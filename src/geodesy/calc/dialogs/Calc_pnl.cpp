@@ -4,7 +4,7 @@
 #include "ui/FormTranslate.h"
 #include "ui/Main.h"
 #include "ui/RecentFiles.h"
-#include "ui/panels/SpeedButton.h"
+#include "ui/buttons/SpeedButton.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

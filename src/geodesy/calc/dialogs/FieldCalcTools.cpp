@@ -16,7 +16,7 @@
 #include "ui/ModalDialog.h"
 #include "ui/tools/Pointer.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 #include <QCheckBox>

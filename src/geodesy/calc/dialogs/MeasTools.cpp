@@ -21,9 +21,9 @@
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
 #include "ui/tools/Pointer.h"
-#include "ui/tools/ObjectIndex.h"
+#include "ui/picking/ObjectIndex.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include "ui/tools/PointInfo.h"
 #include "ui/Menus.h"
 #include "ui/RecentFiles.h"
-#include "ui/panels/SpeedButton.h"
+#include "ui/buttons/SpeedButton.h"
 #include "ui/WindowHelpers.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "raster/calib/dialogs/Kalib_dlg.h"
 
 #include "raster/calib/dialogs/MCalib.h"
-#include "ui/panels/SpeedButton.h"
+#include "ui/buttons/SpeedButton.h"
 #include "ui/WindowHelpers.h"
 
 #include <QHBoxLayout>

@@ -13,12 +13,12 @@
 #include "raster/calib/Calibrate.h"
 #include "raster/calib/dialogs/Calibdlg.h"
 #include "raster/calib/dialogs/Kalib_dlg.h"
-#include "ui/tools/Cursors.h"
+#include "ui/picking/Cursors.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
-#include "ui/panels/SpeedButton.h"
-#include "ui/tools/Tools.h"
+#include "ui/buttons/SpeedButton.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 #include <QApplication>

@@ -6,10 +6,10 @@
 #include "raster/Bitmap.h"
 #include "raster/TBmap.h"
 #include "raster/edit/RasterEdit.h"
-#include "ui/tools/Cursors.h"
+#include "ui/picking/Cursors.h"
 #include "ui/Main.h"
-#include "ui/panels/SpeedButton.h"
-#include "ui/tools/Tools.h"
+#include "ui/buttons/SpeedButton.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 #include <QPainter>

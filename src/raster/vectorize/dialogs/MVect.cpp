@@ -9,7 +9,7 @@
 #include "raster/vectorize/dialogs/dlgvect.h"
 #include "ui/Main.h"
 #include "ui/ModalDialog.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/WindowHelpers.h"
 
 #include <memory>

@@ -10,7 +10,7 @@
 #include "geodesy/outlines/SquareLine.h"
 #include "geodesy/parcels/Boundary.h"
 #include "platform/UserPrompt.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 #include "ui/tools/VertexEdit.h"
 #include "ui/WindowHelpers.h"
 

@@ -1,11 +1,11 @@
 #include "raster/vectorize/dialogs/vect_dlg.h"
 
 #include "raster/vectorize/dialogs/VectTools.h"
-#include "ui/tools/Cursors.h"
+#include "ui/picking/Cursors.h"
 #include "ui/FormTranslate.h"
 #include "ui/Main.h"
-#include "ui/panels/SpeedButton.h"
-#include "ui/tools/Tools.h"
+#include "ui/buttons/SpeedButton.h"
+#include "ui/picking/PickServices.h"
 #include "ui/tools/VertexEdit.h"
 #include "ui/WindowHelpers.h"
 

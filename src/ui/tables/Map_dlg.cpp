@@ -1,4 +1,4 @@
-#include "ui/dialogs/Map_dlg.h"
+#include "ui/tables/Map_dlg.h"
 
 #include "document/Globals.h"
 #include "platform/UserPrompt.h"

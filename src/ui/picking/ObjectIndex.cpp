@@ -1,4 +1,4 @@
-#include "ui/tools/ObjectIndex.h"
+#include "ui/picking/ObjectIndex.h"
 
 #include "document/Globals.h"
 #include "document/SpatialIndex.h"

@@ -5,7 +5,7 @@
 #include "ui/PaperEvents.h"
 
 #include "ui/tools/Pointer.h"
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 
 class PickServicesTest : public MainFormTest {
 protected:

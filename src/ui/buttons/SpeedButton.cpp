@@ -1,4 +1,4 @@
-#include "ui/panels/SpeedButton.h"
+#include "ui/buttons/SpeedButton.h"
 
 #include "platform/AppPaths.h"
 

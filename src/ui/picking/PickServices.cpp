@@ -1,4 +1,4 @@
-#include "ui/tools/Tools.h"
+#include "ui/picking/PickServices.h"
 
 #include "document/Geometry.h"
 #include "document/Globals.h"
@@ -8,9 +8,9 @@
 #include "document/render/PickPixels.h"
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
-#include "ui/tools/Cursors.h"
+#include "ui/picking/Cursors.h"
 #include "ui/Main.h"
-#include "ui/tools/ObjectIndex.h"
+#include "ui/picking/ObjectIndex.h"
 #include "ui/WindowHelpers.h"
 
 #include <QApplication>

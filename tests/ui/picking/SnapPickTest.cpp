@@ -1,6 +1,6 @@
 // The pick services snap through the object list with the main window's
 // real snap buttons.
-#include "ui/tools/PickFixture.h"
+#include "ui/picking/PickFixture.h"
 
 #include "document/objects/Tfreept.h"
 

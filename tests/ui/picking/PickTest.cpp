@@ -1,4 +1,4 @@
-#include "ui/tools/PickFixture.h"
+#include "ui/picking/PickFixture.h"
 
 #include <cmath>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ui/tools/Cursors.h"
+#include "ui/picking/Cursors.h"
 
 #include <QCoreApplication>
 #include <QHash>
