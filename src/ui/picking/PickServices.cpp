@@ -95,14 +95,6 @@ void XorDraw(int Width, F&& Draw)
     RepaintPaper();
 }
 
-void XorSegment(const T_Real_Point& A, const T_Real_Point& B)
-{
-    XorDraw(1, [&](T_Viewport& v, TCanvas& c) {
-        c.MoveTo(v.t2vy(A.Y), v.t2vx(A.X));
-        c.LineTo(v.t2vy(B.Y), v.t2vx(B.X));
-    });
-}
-
 // The outline of a screen rectangle; the rectangle routines leave the pen
 // in copy mode.
 void XorScreenRect(int L, int T, int R, int B)
@@ -501,6 +493,14 @@ double ToolNow()
         return c();
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count() / 86400.0;
+}
+
+void XorSegment(const T_Real_Point& A, const T_Real_Point& B)
+{
+    XorDraw(1, [&](T_Viewport& v, TCanvas& c) {
+        c.MoveTo(v.t2vy(A.Y), v.t2vx(A.X));
+        c.LineTo(v.t2vy(B.Y), v.t2vx(B.X));
+    });
 }
 
 void XorHighlightLine(T_Line& Line, int Width)

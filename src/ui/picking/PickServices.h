@@ -79,8 +79,9 @@ void RubberRectDown(int X, int Y);
 void RubberRectMove(int X, int Y);
 void RubberRectUp(int X, int Y);
 
-// Not-XOR blue marks: every visible segment of a line, and a 7 by 7 square
-// around a pixel.
+// Not-XOR blue marks: a segment between two terrain points, every visible
+// segment of a line, and a 7 by 7 square around a pixel.
+void XorSegment(const T_Real_Point& A, const T_Real_Point& B);
 void XorHighlightLine(T_Line& Line, int Width);
 void XorVertexMark(int X, int Y);
 

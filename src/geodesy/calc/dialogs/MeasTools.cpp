@@ -80,31 +80,6 @@ void DropAreaLine()
     RedrawFromMap();
 }
 
-T_Viewport* ScreenView()
-{
-    return MapViewport && MapViewport->Canvas ? MapViewport : nullptr;
-}
-
-// Not-XOR blue segment: drawing it twice leaves the picture as it was.
-void XorSegment(const T_Real_Point& A, const T_Real_Point& B)
-{
-    T_Viewport* v = ScreenView();
-    if (!v)
-        return;
-    {
-        TViewportStateGuard guard(*v, TViewportStateGuard::Pen);
-        TCanvas& c = *v->Canvas;
-        c.Pen.Mode = pmNotXor;
-        c.Pen.Color = kBlue;
-        c.Pen.Style = psSolid;
-        c.Pen.Width = 1;
-        c.MoveTo(v->t2vy(A.Y), v->t2vx(A.X));
-        c.LineTo(v->t2vy(B.Y), v->t2vx(B.X));
-    }
-    if (MainForm && MainForm->Paper)
-        MainForm->Paper->update();
-}
-
 // Proposes a point in the free-point dialog and adds it on OK.
 bool ProposeFreePoint(double X, double Y, const QString& XText, const QString& YText, bool WithHeight,
                       bool OwnStep = true)
