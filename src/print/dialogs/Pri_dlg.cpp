@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -125,7 +126,13 @@ TPrintDlg::TPrintDlg(QWidget* Owner, TPrintDlgServices Services)
     PrintBtn = NamedButton(panel, "PrintBtn", QStringLiteral("&Drukuj"));
     RasterBtn = NamedButton(panel, "RasterBtn", QStringLiteral("&Druk rastrowy"));
     PdfBtn = NamedButton(panel, "PdfBtn", QStringLiteral("Druk do &PDF"));
-    CloseBtn = NamedButton(panel, "CloseBtn", QStringLiteral("&Zamknij"));
+    // "Drukuj" stays the default the dialog opens on.
+    const TCloseButton close = CloseButton(this, {.Text = QStringLiteral("&Zamknij"),
+                                                  .Name = "CloseBtn",
+                                                  .Place = TButtonsPlace::Bottom,
+                                                  .Accepts = false,
+                                                  .Default = false});
+    CloseBtn = close.Button;
     auto* tools = new QHBoxLayout;
     SBPrintSafe = ToolButton(panel, "SBPrintSafe", QStringLiteral("R"), QStringLiteral("Wydruk innym sposobem  (rastrowy)"));
     SetupBtn = ToolButton(panel, "SetupBtn", QStringLiteral("U"), QStringLiteral("Ustawienia drukarki"));
@@ -206,12 +213,12 @@ TPrintDlg::TPrintDlg(QWidget* Owner, TPrintDlgServices Services)
     for (QToolButton* b : {ZoomInSB, ZoomOutSB, ZoomAllSB, Zoom111, Spinner})
         zoom->addWidget(b);
     right->addLayout(zoom);
-    right->addStretch(1);
     HintLabel = new QLabel(panel);
     HintLabel->setObjectName(QStringLiteral("HintLabel"));
     HintLabel->setWordWrap(true);
-    right->addWidget(HintLabel);
-    right->addWidget(CloseBtn);
+    // The hint stands over the button, both under the stretch.
+    close.Row->insertWidget(close.Row->indexOf(CloseBtn), HintLabel);
+    right->addLayout(close.Row);
 
     FormPopup = new QMenu(this);
     FormPopup->setObjectName(QStringLiteral("PopupMenu"));
@@ -247,7 +254,6 @@ TPrintDlg::TPrintDlg(QWidget* Owner, TPrintDlgServices Services)
 
     connect(PrintBtn, &QPushButton::clicked, this, [this] { PrintBtnClick(); });
     InstallViewsAndRaster();
-    connect(CloseBtn, &QPushButton::clicked, this, [this] { reject(); });
     connect(SetupBtn, &QToolButton::clicked, this, [this] { SetupBtnClick(); });
     connect(EnvBtn, &QToolButton::clicked, this, [this] { EnvBtnClick(); });
     connect(Mono, &QCheckBox::clicked, this, [this] { MonoClick(); });

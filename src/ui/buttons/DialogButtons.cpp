@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <initializer_list>
+
 namespace {
 
 // Sees the key presses that reach the dialog itself: those its focused
@@ -32,17 +34,19 @@ private:
 };
 
 // The buttons in their order along the row, the stretch where the place
-// puts it.
-QBoxLayout* LayOut(TButtonsPlace Place, QPushButton* Ok, QPushButton* Cancel)
+// puts it: before them (Right, Bottom), after them (Top) or after the first
+// (Apart), so that a lone button stands where the first of two would.
+QBoxLayout* LayOut(TButtonsPlace Place, std::initializer_list<QPushButton*> Buttons)
 {
     const bool column = Place == TButtonsPlace::Top || Place == TButtonsPlace::Bottom;
     auto* row = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     if (Place == TButtonsPlace::Right || Place == TButtonsPlace::Bottom)
         row->addStretch();
-    row->addWidget(Ok);
-    if (Place == TButtonsPlace::Apart)
-        row->addStretch();
-    row->addWidget(Cancel);
+    for (QPushButton* b : Buttons) {
+        row->addWidget(b);
+        if (Place == TButtonsPlace::Apart && b == *Buttons.begin())
+            row->addStretch();
+    }
     if (Place == TButtonsPlace::Top)
         row->addStretch();
     return row;
@@ -74,7 +78,23 @@ TOkCancel OkCancelButtons(QDialog* Dialog, const TOkCancelRow& Row)
         QObject::connect(cancel, &QPushButton::clicked, Dialog, Row.OnCancel);
     else
         QObject::connect(cancel, &QPushButton::clicked, Dialog, &QDialog::reject);
-    return {ok, cancel, LayOut(Row.Place, ok, cancel)};
+    return {ok, cancel, LayOut(Row.Place, {ok, cancel})};
+}
+
+TCloseButton CloseButton(QDialog* Dialog, const TCloseRow& Row)
+{
+    QPushButton* button = NamedButton(Dialog, Row.Name, Row.Text);
+    button->setDefault(Row.Default);
+    if (Row.OnClick)
+        QObject::connect(button, &QPushButton::clicked, Dialog, Row.OnClick);
+    else if (Row.Accepts)
+        QObject::connect(button, &QPushButton::clicked, Dialog, &QDialog::accept);
+    else
+        QObject::connect(button, &QPushButton::clicked, Dialog, &QDialog::reject);
+    // An accepting button has no part in Escape: the dialog rejects itself.
+    if (Row.OnClick || !Row.Accepts)
+        EscapePresses(Dialog, button);
+    return {button, LayOut(Row.Place, {button})};
 }
 
 void EscapePresses(QDialog* Dialog, QPushButton* Button)

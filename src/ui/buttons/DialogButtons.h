@@ -4,7 +4,8 @@
 // as the space bar does. Enter elsewhere in a dialog presses its default
 // button, OK unless the dialog makes another one default; in the dialogs
 // whose Enter walks through their fields (PrepareDialog) it moves on
-// instead. Escape does what the dialog's Cancel (or Close) button does.
+// instead. Escape does what the dialog's Cancel (or Close) button does;
+// in a dialog whose one button only accepts it rejects.
 #include <QBoxLayout>
 #include <QString>
 
@@ -18,7 +19,8 @@ class QWidget;
 // The hint, when given, is its tooltip.
 QPushButton* NamedButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint = QString());
 
-// Where OK and Cancel stand in the row (or column) that holds them.
+// Where OK and Cancel (or a dialog's one closing button) stand in the row
+// (or column) that holds them.
 enum class TButtonsPlace {
     Right,  // side by side at the right end of a row, under most dialogs' fields
     Across, // side by side, sharing the row's width between them
@@ -55,6 +57,38 @@ struct TOkCancel {
 // The OK and Cancel buttons of a dialog, children of Dialog, connected and
 // laid out: OK is its default button and Escape presses Cancel.
 TOkCancel OkCancelButtons(QDialog* Dialog, const TOkCancelRow& Row = {});
+
+// How a dialog's one closing button (an OK, or a "Zamknij" beside the
+// dialog's working buttons) looks, stands and what it does.
+struct TCloseRow {
+    QString Text = QStringLiteral("OK");
+    const char* Name = "OKBtn";
+    TButtonsPlace Place = TButtonsPlace::Right;
+    // A click accepts the dialog; false for a button that only closes it,
+    // which rejects, so that the dialog's own reject() runs.
+    bool Accepts = true;
+    // What a click does instead, for a dialog that saves or stops something
+    // as it closes; the dialog stays open unless this closes it.
+    std::function<void()> OnClick = nullptr;
+    // The button is the dialog's default. False where another one is: one
+    // the dialog marks itself or, in a dialog that marks none, its first
+    // push button, which Qt marks (and gives the focus) as the dialog shows.
+    bool Default = true;
+};
+
+struct TCloseButton {
+    QPushButton* Button;
+    // The button alone, laid out as the place says, for the dialog to put
+    // into its own layout; the dialog's other buttons of the row go into it
+    // beside the button.
+    QBoxLayout* Row;
+};
+
+// The closing button of a dialog that has no Cancel, a child of Dialog,
+// connected and laid out. Escape presses it when it rejects or does the
+// dialog's own closing; a button that only accepts leaves Escape to reject
+// the dialog, which never ends with OK's result.
+TCloseButton CloseButton(QDialog* Dialog, const TCloseRow& Row = {});
 
 // Escape in Dialog, when no control of it takes the key for itself, clicks
 // Button (a disabled button does nothing), so that a dialog whose Cancel

@@ -4,9 +4,9 @@
 #include "document/Globals.h"
 #include "ui/buttons/DialogButtons.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TAboutBox::TAboutBox(QWidget* parent)
@@ -24,8 +24,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     Notice->setReadOnly(true);
     Notice->setMinimumSize(520, 280);
     layout->addWidget(Notice);
-    OKButton = NamedButton(this, "OKButton", QStringLiteral("OK"));
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(OKButton, 0, Qt::AlignRight);
+    const TCloseButton close = CloseButton(this, {.Name = "OKButton"});
+    OKButton = close.Button;
+    layout->addLayout(close.Row);
 }

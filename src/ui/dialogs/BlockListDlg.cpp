@@ -7,6 +7,7 @@
 #include "ui/PrepareDialog.h"
 #include "ui/buttons/DialogButtons.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,7 +36,8 @@ TBlockListDlg::TBlockListDlg(QWidget* parent)
     List = new QListWidget(this);
     List->setObjectName(QStringLiteral("List"));
     List->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("&Zamknij"));
+    const TCloseButton close = CloseButton(this, {.Text = QStringLiteral("&Zamknij"), .Place = TButtonsPlace::Bottom});
+    OKBtn = close.Button;
     Button1 = NamedButton(this, "Button1", QStringLiteral("&Edytuj"));
     Button2 = NamedButton(this, "Button2", QStringLiteral("&Skasuj"));
     SetColorBtn = NamedButton(this, "SetColorBtn", QStringLiteral("&Nadaj kolor"));
@@ -57,14 +59,12 @@ TBlockListDlg::TBlockListDlg(QWidget* parent)
     pattern->addWidget(LayerOnBtn);
     pattern->addWidget(LayerOffBtn);
     buttons->addLayout(pattern);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
+    buttons->addLayout(close.Row);
     auto* top = new QHBoxLayout(this);
     top->addWidget(List, 1);
     top->addLayout(buttons);
     setFixedSize(360, 300);
 
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(SetColorBtn, &QPushButton::clicked, this, [this] { SetColorBtnClick(); });

@@ -16,6 +16,7 @@
 #include "ui/WindowHelpers.h"
 #include "ui/buttons/DialogButtons.h"
 
+#include <QBoxLayout>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -107,13 +108,14 @@ TTabelDlg::TTabelDlg(QWidget* parent)
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(Grid, 1);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
     RysujBtn = NamedButton(this, "RysujBtn", QStringLiteral("Rysuj"));
-    BitBtn2 = NamedButton(this, "BitBtn2", QStringLiteral("Zamknij"));
-    for (QPushButton* b : {RysujBtn, BitBtn2})
-        bottom->addWidget(b);
-    layout->addLayout(bottom);
+    // Closing asks to save a changed table: reject() does it, for the
+    // window's own close too. "Zapisz" stays the default the dialog opens on.
+    const TCloseButton close = CloseButton(
+        this, {.Text = QStringLiteral("Zamknij"), .Name = "BitBtn2", .Accepts = false, .Default = false});
+    BitBtn2 = close.Button;
+    close.Row->insertWidget(close.Row->indexOf(BitBtn2), RysujBtn);
+    layout->addLayout(close.Row);
 
     GridPopup = new QMenu(this);
     QAction* title = GridPopup->addAction(QStringLiteral("Wyrównanie:"));
@@ -150,7 +152,6 @@ TTabelDlg::TTabelDlg(QWidget* parent)
     connect(ClearBtn, &QPushButton::clicked, this, [this] { ClearBtnClick(); });
     connect(ImportBtn, &QPushButton::clicked, this, [this] { ImportBtnClick(); });
     connect(RysujBtn, &QPushButton::clicked, this, [this] { RysujBtnClick(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(Grid, &QTableWidget::cellChanged, this, [this](int r, int c) { CellEdited(r, c); });
     connect(Grid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int i, int, int size) { SectionResized(true, i, size); });

@@ -7,16 +7,15 @@
 #include "ui/PrepareDialog.h"
 #include "ui/buttons/DialogButtons.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -123,11 +122,12 @@ TK1Edit::TK1Edit(QWidget* parent) : QDialog(parent)
     DBNavigator = new TDBNavigator(
         Ms, {N::nbFirst, N::nbPrior, N::nbNext, N::nbLast, N::nbInsert, N::nbDelete, N::nbPost, N::nbCancel}, this);
     layout->addWidget(DBNavigator);
-    auto* bottom = new QHBoxLayout;
-    BitBtn1 = NamedButton(this, "BitBtn1", QStringLiteral("&Zamknij"));
-    bottom->addStretch();
-    bottom->addWidget(BitBtn1);
-    layout->addLayout(bottom);
+    // Closing stores the record, and a record that cannot be stored keeps
+    // the editor open, for Escape too.
+    const TCloseButton close = CloseButton(
+        this, {.Text = QStringLiteral("&Zamknij"), .Name = "BitBtn1", .OnClick = [this] { BitBtn1Click(); }});
+    BitBtn1 = close.Button;
+    layout->addLayout(close.Row);
 
     binding_->Bind(EditKODN, QStringLiteral("KODN"));
     binding_->Bind(EditKODL, QStringLiteral("KODL"));
@@ -156,7 +156,6 @@ TK1Edit::TK1Edit(QWidget* parent) : QDialog(parent)
                                static_cast<QAbstractButton*>(ItalicCB), static_cast<QAbstractButton*>(UnderlineCB)})
         connect(b, &QAbstractButton::clicked, this, &TK1Edit::NachylenieRBClick);
     connect(PickCodeBtn, &QToolButton::clicked, this, &TK1Edit::PickCodeBtnClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TK1Edit::BitBtn1Click);
 }
 
 TK1Edit::~TK1Edit()

@@ -1,5 +1,6 @@
-// The OK and Cancel of a dialog: where the row puts them, and what a click
-// (or Escape) does with and without the dialog's own handlers.
+// The OK and Cancel of a dialog, and the one closing button of a dialog
+// without Cancel: where the row puts them, and what a click, Enter or
+// Escape does with and without the dialog's own handlers.
 #include "ui/buttons/DialogButtons.h"
 
 #include <QBoxLayout>
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <gtest/gtest.h>
@@ -166,6 +168,176 @@ TEST(OkCancelButtonsTest, HandlersTakeThePlaceOfAcceptAndReject)
     ASSERT_EQ(finished.count(), 3);
     EXPECT_EQ(finished.at(2).at(0).toInt(), 2);
     EXPECT_EQ(checks, 2);
+}
+
+// --- A dialog's one closing button.
+
+struct TClosePlaceCase {
+    const char* Name;
+    TButtonsPlace Place;
+    bool Vertical; // the row is a column
+    bool AtStart;  // the button touches the row's start (left or top)
+    bool AtEnd;    // and its end (right or bottom)
+};
+
+void PrintTo(const TClosePlaceCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+// A lone button stands where the first of two would: Apart keeps it at the
+// start, Across gives it the whole width.
+const TClosePlaceCase kClosePlaces[] = {
+    {"Right", TButtonsPlace::Right, false, false, true},
+    {"Across", TButtonsPlace::Across, false, true, true},
+    {"Apart", TButtonsPlace::Apart, false, true, false},
+    {"Top", TButtonsPlace::Top, true, true, false},
+    {"Bottom", TButtonsPlace::Bottom, true, false, true},
+};
+
+class ClosePlaceTest : public ::testing::TestWithParam<TClosePlaceCase> {};
+
+TEST_P(ClosePlaceTest, StandsWhereThePlaceSays)
+{
+    const TClosePlaceCase& c = GetParam();
+    QDialog dlg;
+    auto* outer = new QVBoxLayout(&dlg);
+    outer->setContentsMargins(0, 0, 0, 0);
+    const TCloseButton close = CloseButton(&dlg, {.Place = c.Place});
+    EXPECT_GE(close.Row->indexOf(close.Button), 0);
+    EXPECT_EQ(close.Row->direction(), c.Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    outer->addLayout(close.Row);
+    dlg.resize(600, 400);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+
+    const QRect b = close.Button->geometry(), all = dlg.rect();
+    if (c.Vertical) {
+        EXPECT_EQ(b.top() == all.top(), c.AtStart);
+        EXPECT_EQ(b.bottom() == all.bottom(), c.AtEnd);
+        EXPECT_LT(b.height(), all.height() / 2);
+    } else {
+        EXPECT_EQ(b.left() == all.left(), c.AtStart);
+        EXPECT_EQ(b.right() == all.right(), c.AtEnd);
+        EXPECT_LT(b.height(), all.height() / 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ClosePlaceTest, ::testing::ValuesIn(kClosePlaces),
+                         [](const ::testing::TestParamInfo<TClosePlaceCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// How the dialog ends after a click, Enter or Escape; Open: it stays open.
+constexpr int Open = -1;
+
+struct TCloseActionCase {
+    const char* Name;
+    std::function<TCloseRow(QDialog*)> Row;
+    int ClickResult;      // after a click, and Enter, which presses the button
+    int EscapeResult;     // after Escape
+    bool EscapePresses;   // Escape goes through the button
+    int RejectsPerRound;  // calls of the dialog's reject() for click, Enter and Escape
+};
+
+void PrintTo(const TCloseActionCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+const TCloseActionCase kCloseActions[] = {
+    // An OK: Escape closes the dialog without OK's result.
+    {"Accepts", [](QDialog*) { return TCloseRow{}; }, QDialog::Accepted, QDialog::Rejected, false, 1},
+    // A "Zamknij" that only closes: through the dialog's own reject(), for
+    // Escape too.
+    {"Rejects", [](QDialog*) { return TCloseRow{.Accepts = false}; }, QDialog::Rejected, QDialog::Rejected, true, 3},
+    // A dialog that closes with a result of its own.
+    {"OwnResult", [](QDialog* d) { return TCloseRow{.OnClick = [d] { d->done(2); }}; }, 2, 2, true, 0},
+    // A dialog whose closing failed (a record not saved): Escape leaves it
+    // open as the click does.
+    {"StaysOpen", [](QDialog*) { return TCloseRow{.OnClick = [] {}}; }, Open, Open, true, 0},
+};
+
+class CloseActionTest : public ::testing::TestWithParam<TCloseActionCase> {};
+
+TEST_P(CloseActionTest, ClickEnterAndEscape)
+{
+    const TCloseActionCase& c = GetParam();
+    TRecordingDialog dlg;
+    const TCloseButton close = CloseButton(&dlg, c.Row(&dlg));
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* field = new QLineEdit(&dlg);
+    layout->addWidget(field);
+    layout->addLayout(close.Row);
+    EXPECT_TRUE(close.Button->isDefault());
+    QSignalSpy clicks(close.Button, &QPushButton::clicked);
+    QSignalSpy finished(&dlg, &QDialog::finished);
+
+    // What the dialog did since the last look: its result, or Open.
+    qsizetype seen = 0;
+    const auto outcome = [&] {
+        if (finished.count() == seen)
+            return dlg.isVisible() ? Open : -2;
+        EXPECT_EQ(finished.count(), seen + 1);
+        seen = finished.count();
+        EXPECT_FALSE(dlg.isVisible());
+        return finished.last().at(0).toInt();
+    };
+
+    dlg.show();
+    close.Button->click();
+    EXPECT_EQ(outcome(), c.ClickResult);
+    EXPECT_EQ(clicks.count(), 1);
+
+    dlg.show();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(outcome(), c.ClickResult);
+    EXPECT_EQ(clicks.count(), 2);
+
+    dlg.show();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(outcome(), c.EscapeResult);
+    EXPECT_EQ(clicks.count(), c.EscapePresses ? 3 : 2);
+    EXPECT_EQ(dlg.Rejects, c.RejectsPerRound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, CloseActionTest, ::testing::ValuesIn(kCloseActions),
+                         [](const ::testing::TestParamInfo<TCloseActionCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// An OK, the default button; a "Zamknij" beside the dialog's own default
+// leaves it the mark, and Enter presses that one.
+TEST(CloseButtonTest, DefaultUnlessTheDialogHasAnother)
+{
+    QDialog plain;
+    const TCloseButton ok = CloseButton(&plain);
+    (new QVBoxLayout(&plain))->addLayout(ok.Row);
+    EXPECT_EQ(ok.Button->text(), QStringLiteral("OK"));
+    EXPECT_EQ(ok.Button->objectName(), QStringLiteral("OKBtn"));
+    EXPECT_TRUE(ok.Button->isDefault());
+
+    QDialog dlg;
+    QPushButton* draw = NamedButton(&dlg, "DrawBtn", QStringLiteral("Rysuj"));
+    draw->setDefault(true);
+    QSignalSpy draws(draw, &QPushButton::clicked);
+    const TCloseButton close = CloseButton(
+        &dlg, {.Text = QStringLiteral("&Zamknij"), .Name = "CloseBtn", .Accepts = false, .Default = false});
+    EXPECT_EQ(close.Button->text(), QStringLiteral("&Zamknij"));
+    EXPECT_EQ(close.Button->objectName(), QStringLiteral("CloseBtn"));
+    EXPECT_FALSE(close.Button->isDefault());
+    EXPECT_TRUE(draw->isDefault());
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* field = new QLineEdit(&dlg);
+    layout->addWidget(field);
+    layout->addWidget(draw);
+    layout->addLayout(close.Row);
+    QSignalSpy finished(&dlg, &QDialog::finished);
+    dlg.show();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(draws.count(), 1);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(finished.count(), 0);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "ui/buttons/DialogButtons.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -173,8 +174,8 @@ TPointsDlg::TPointsDlg(QWidget* parent)
     NewTableSB = new QToolButton(this);
     NewTableSB->setText(QStringLiteral("X"));
     NewTableSB->setToolTip(QStringLiteral("Usuń połączenie z tabelą"));
-    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("OK"));
-    OKBtn->setDefault(true);
+    const TCloseButton close = CloseButton(this, {.Place = TButtonsPlace::Bottom});
+    OKBtn = close.Button;
     HintLabel = new QLabel(this);
     HintLabel->setWordWrap(true);
     HintLabel->hide();
@@ -187,8 +188,7 @@ TPointsDlg::TPointsDlg(QWidget* parent)
     small->addWidget(NewTableSB);
     small->addStretch();
     side->addLayout(small);
-    side->addStretch();
-    side->addWidget(OKBtn);
+    side->addLayout(close.Row);
     auto* top = new QHBoxLayout;
     top->addWidget(PointsDBG, 1);
     top->addLayout(side);
@@ -203,7 +203,6 @@ TPointsDlg::TPointsDlg(QWidget* parent)
     connect(PojedynczeBtn, &QPushButton::clicked, this, [this] { PojedynczeBtnClick(); });
     connect(ZentrixBtn, &QToolButton::clicked, this, [this] { ZentrixBtnClick(); });
     connect(NewTableSB, &QToolButton::clicked, this, [this] { NewTableSBClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     PrepareDialog(this);
 }
 

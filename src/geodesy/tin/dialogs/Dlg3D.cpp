@@ -10,6 +10,7 @@
 #include "ui/buttons/DialogButtons.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,11 +52,16 @@ TDlg3D::TDlg3D(QWidget* parent)
     side->addWidget(scale);
     PrintBtn = NamedButton(this, "PrintBtn", QStringLiteral("&Drukuj"));
     BitBtn1 = NamedButton(this, "BitBtn1", QStringLiteral("&Zapisz"));
-    CloseBtn = NamedButton(this, "CloseBtn", QStringLiteral("&Zamknij"));
+    // The first arrow stays the default the dialog opens on.
+    const TCloseButton close = CloseButton(this, {.Text = QStringLiteral("&Zamknij"),
+                                                  .Name = "CloseBtn",
+                                                  .Place = TButtonsPlace::Bottom,
+                                                  .Accepts = false,
+                                                  .Default = false});
+    CloseBtn = close.Button;
     side->addWidget(PrintBtn);
     side->addWidget(BitBtn1);
-    side->addStretch();
-    side->addWidget(CloseBtn);
+    side->addLayout(close.Row);
     root->addLayout(side);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { Angles.Up(); Redraw3D(); });
@@ -65,7 +71,6 @@ TDlg3D::TDlg3D(QWidget* parent)
     connect(SkalaHEd, &QLineEdit::editingFinished, this, [this] { Redraw3D(); });
     connect(PrintBtn, &QPushButton::clicked, this, [this] { PrintBtnClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
     PrepareDialog(this);
 }
 

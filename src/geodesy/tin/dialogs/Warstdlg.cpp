@@ -12,6 +12,7 @@
 #include "ui/buttons/DialogButtons.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -111,8 +112,11 @@ TWarstwice::TWarstwice(QWidget* parent)
     smooth->addWidget(SmoothFactor, 1, 1);
     root->addLayout(smooth);
 
-    OKBtn = NamedButton(this, "OKBtn", QStringLiteral("&Zamknij"));
-    root->addWidget(OKBtn, 0, Qt::AlignRight);
+    // "Wybór punktów", the first step, stays the default the dialog opens on.
+    const TCloseButton close =
+        CloseButton(this, {.Text = QStringLiteral("&Zamknij"), .Accepts = false, .Default = false});
+    OKBtn = close.Button;
+    root->addLayout(close.Row);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -120,7 +124,6 @@ TWarstwice::TWarstwice(QWidget* parent)
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(ShowTrian, &QCheckBox::clicked, this, [this] { ShowTrianClick(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::close);
     PrepareDialog(this);
     UpdateSelectionControls();
 }
