@@ -19,39 +19,6 @@
 
 namespace {
 
-struct TToolRun {
-    int Code = -1;
-    QString Errors;
-};
-
-TToolRun RunTool(const QStringList& Args)
-{
-    QProcess p;
-    p.start(ToolPath(), Args);
-    p.waitForFinished(600000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
-}
-
-// The objects of a map as the tool lists them, each with its vertices or
-// lines, without what differs from one import to another (identifiers,
-// times).
-QStringList ObjectsOf(const QString& Map)
-{
-    int code = -1;
-    const QString dump = QString::fromUtf8(RunCommand(ToolPath(), {QStringLiteral("dump"), Map, QStringLiteral("--objects")},
-                                                      QByteArray(), &code));
-    EXPECT_EQ(code, 0) << Map.toStdString();
-    static const QRegularExpression varying(QStringLiteral(" (id|time|masterid)=\\S+"));
-    QStringList objects;
-    for (const QString& line : dump.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("object ")))
-            objects << QString(line).remove(varying);
-        else if (line.startsWith(QLatin1String("  ")) && !objects.isEmpty())
-            objects.last() += QLatin1Char('\n') + line;
-    }
-    return objects;
-}
-
 // Keeps every message and answers every question yes.
 class YesPrompt : public KeepingPrompt {
 public:
@@ -101,7 +68,7 @@ TEST(CutExportsOfTheSample, CutImportSaysSo_GeoMapTangoEwmapaAndPointFilesAtFrac
         const TToolRun read = RunTool({QLatin1String(f.importVerb), whole, wholeMap});
         ASSERT_EQ(read.Code, 0) << read.Errors.toStdString();
         EXPECT_FALSE(read.Errors.contains(QStringLiteral("niepełny"))) << read.Errors.toStdString();
-        const QStringList all = ObjectsOf(wholeMap);
+        const QStringList all = DumpedObjects(wholeMap);
         ASSERT_GT(all.size(), 4);
         const qsizetype firstLine = std::max<qsizetype>(1, bytes.indexOf('\n') - 3);
         for (const qsizetype at : {firstLine, bytes.size() * 35 / 100, bytes.size() * 60 / 100, bytes.size() * 85 / 100}) {
@@ -123,7 +90,7 @@ TEST(CutExportsOfTheSample, CutImportSaysSo_GeoMapTangoEwmapaAndPointFilesAtFrac
                 continue;
             }
             ASSERT_EQ(run.Code, 0) << run.Errors.toStdString();
-            const QStringList kept = ObjectsOf(cutMap);
+            const QStringList kept = DumpedObjects(cutMap);
             EXPECT_GT(kept.size(), 0);
             EXPECT_LT(kept.size(), all.size());
             // The first object that differs, if any.

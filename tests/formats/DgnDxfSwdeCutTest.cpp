@@ -22,16 +22,6 @@
 
 namespace {
 
-int RunTool(const QStringList& Args, QByteArray* Errors = nullptr)
-{
-    QProcess p;
-    p.start(ToolPath(), Args);
-    p.waitForFinished(180000);
-    if (Errors)
-        *Errors = p.readAllStandardError();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
 // One object as a line of text: its kind, extent, and what it says (the
 // vertices of a line, the text, the number, the symbol's code), so that two
 // imports compare object by object.
@@ -89,11 +79,9 @@ protected:
         const QString seed = home->File(QStringLiteral("Template.dgn"));
         if (!QFile::exists(seed))
             Write(QStringLiteral("Template.dgn"), MakeSeedDgn());
-        QByteArray errors;
-        EXPECT_EQ(RunTool({QLatin1String(Format.exportVerb), BinaryPath(QStringLiteral("bin/MAPY/sample.tvd")), out},
-                          &errors),
-                  0)
-            << errors.constData();
+        const TToolRun run =
+            RunTool({QLatin1String(Format.exportVerb), BinaryPath(QStringLiteral("bin/MAPY/sample.tvd")), out});
+        EXPECT_EQ(run.Code, 0) << run.Errors.toStdString();
         return Bytes(out);
     }
 
@@ -372,12 +360,11 @@ TEST_F(DgnDxfSwdeCutImportSaysSo, ToolExitsZeroWithTheMessageOrOneWhenNothingWas
             const QString in = Write(QStringLiteral("ciety.%1").arg(QLatin1String(format.extension)), whole.left(c.size));
             const QString out = home->File(QStringLiteral("out.tvd"));
             QFile::remove(out);
-            QByteArray errors;
-            EXPECT_EQ(RunTool({QLatin1String(format.importVerb), in, out}, &errors), c.exit) << errors.constData();
-            const QString told = QString::fromUtf8(errors);
-            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(in))) << errors.constData();
+            const TToolRun run = RunTool({QLatin1String(format.importVerb), in, out});
+            EXPECT_EQ(run.Code, c.exit) << run.Errors.toStdString();
+            EXPECT_TRUE(run.Errors.contains(QDir::toNativeSeparators(in))) << run.Errors.toStdString();
             if (c.exit == 0) {
-                EXPECT_TRUE(told.contains(QStringLiteral("jest niepełny"))) << errors.constData();
+                EXPECT_TRUE(run.Errors.contains(QStringLiteral("jest niepełny"))) << run.Errors.toStdString();
                 EXPECT_TRUE(QFile::exists(out));
             } else {
                 EXPECT_FALSE(QFile::exists(out));

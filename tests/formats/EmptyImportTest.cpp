@@ -13,16 +13,6 @@
 
 namespace {
 
-// Runs the tool; its exit code, and its standard error in *errors.
-int RunTool(const QStringList& args, QByteArray* errors)
-{
-    QProcess p;
-    p.start(ToolPath(), args);
-    p.waitForFinished(120000);
-    *errors = p.readAllStandardError();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
 QByteArray WithCrOnly(QByteArray bytes)
 {
     bytes.replace("\r\n", "\r");
@@ -78,18 +68,17 @@ TEST_F(EmptyImport, EmptyImportSaysSoThroughTheTool)
         const QString in = Write(QString::fromLatin1(c.name), c.bytes);
         const QString out = home->File(QStringLiteral("out.tvd"));
         QFile::remove(out);
-        QByteArray errors;
-        EXPECT_EQ(RunTool({QLatin1String(c.verb), in, out}, &errors), 1) << c.name << "\n" << errors.constData();
-        EXPECT_TRUE(errors.contains(QFile::encodeName(QDir::toNativeSeparators(in)))) << c.name << "\n"
-                                                                                       << errors.constData();
+        const TToolRun run = RunTool({QLatin1String(c.verb), in, out});
+        EXPECT_EQ(run.Code, 1) << c.name << "\n" << run.Errors.toStdString();
+        EXPECT_TRUE(run.Errors.contains(QDir::toNativeSeparators(in))) << c.name << "\n" << run.Errors.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out)) << c.name;
     }
 
     // A design file of its control element alone (the seed's first one,
     // then the end-of-design word): nothing to convert.
     const QString seed = home->File(QStringLiteral("seed.dgn"));
-    QByteArray errors;
-    ASSERT_EQ(RunTool({QStringLiteral("make-seed-dgn"), seed}, &errors), 0) << errors.constData();
+    const TToolRun made = RunTool({QStringLiteral("make-seed-dgn"), seed});
+    ASSERT_EQ(made.Code, 0) << made.Errors.toStdString();
     QByteArray control = ReadBytes(seed);
     ASSERT_GE(control.size(), 4);
     const int words = static_cast<unsigned char>(control[2]) | static_cast<unsigned char>(control[3]) << 8;
@@ -97,8 +86,9 @@ TEST_F(EmptyImport, EmptyImportSaysSoThroughTheTool)
     control.truncate(4 + 2 * words);
     control.append("\xff\xff", 2);
     const QString alone = Write(QStringLiteral("sterowanie.dgn"), control);
-    EXPECT_EQ(RunTool({QStringLiteral("import-dgn"), alone, home->File(QStringLiteral("seed.tvd"))}, &errors), 1);
-    EXPECT_TRUE(errors.contains(QFile::encodeName(alone))) << errors.constData();
+    const TToolRun run = RunTool({QStringLiteral("import-dgn"), alone, home->File(QStringLiteral("seed.tvd"))});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_TRUE(run.Errors.contains(alone)) << run.Errors.toStdString();
 }
 
 // The window's import tells the same in its message, and leaves the map.
@@ -137,8 +127,8 @@ TEST_F(EmptyImport, EmptyImportSaysNothingOfCrOnlyLineEnds)
         for (int cr = 0; cr < 2; ++cr) {
             const QString in = Write(QString::number(cr) + QLatin1String(c.name), cr ? WithCrOnly(c.bytes) : c.bytes);
             const QString out = home->File(QStringLiteral("out%1.tvd").arg(cr));
-            QByteArray errors;
-            ASSERT_EQ(RunTool({QLatin1String(c.verb), in, out}, &errors), 0) << c.name << cr << errors.constData();
+            const TToolRun run = RunTool({QLatin1String(c.verb), in, out});
+            ASSERT_EQ(run.Code, 0) << c.name << cr << run.Errors.toStdString();
             int code = -1;
             dumps[cr] = RunCommand(ToolPath(), {QStringLiteral("dump"), out, QStringLiteral("--objects")}, QByteArray(), &code);
             EXPECT_EQ(code, 0);

@@ -1,7 +1,9 @@
 #pragma once
 // What the GEO-MAP, TANGO and attribute tests share: a fresh map with the
 // attribute hook in place, files written and read in the test's home, the
-// objects of the map by class, and the small map of the golden files.
+// objects of the map by class, and the small map of the golden files; and
+// what the tests of damaged files share: the map tool's run and the objects
+// of the map it wrote.
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/objects/Tarc.h"
@@ -21,7 +23,47 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
 #include <vector>
+
+// A run of the map tool: its exit code (-1 when it did not end by itself)
+// and what it wrote to standard error.
+struct TToolRun {
+    int Code = -1;
+    QString Errors;
+};
+
+inline TToolRun RunTool(const QStringList& Args)
+{
+    QProcess p;
+    p.start(ToolPath(), Args);
+    p.waitForFinished(600000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The objects of a map as the tool lists them, each with its vertices or
+// lines, without what differs from one import to another (identifiers,
+// times) and without its place in the list (one object less before it
+// moves the rest).
+inline QStringList DumpedObjects(const QString& Map)
+{
+    int code = -1;
+    const QString dump = QString::fromUtf8(
+        RunCommand(ToolPath(), {QStringLiteral("dump"), Map, QStringLiteral("--objects")}, QByteArray(), &code));
+    EXPECT_EQ(code, 0) << Map.toStdString();
+    static const QRegularExpression varying(QStringLiteral(" (id|time|masterid)=\\S+"));
+    static const QRegularExpression place(QStringLiteral("^object \\d+ "));
+    QStringList objects;
+    for (const QString& line : dump.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("object ")))
+            objects << QString(line).remove(varying).remove(place);
+        else if (line.startsWith(QLatin1String("  ")) && !objects.isEmpty())
+            objects.last() += QLatin1Char('\n') + line;
+    }
+    return objects;
+}
 
 class ExchangeTest : public GlobalStateTest {
 protected:

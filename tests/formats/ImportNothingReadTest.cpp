@@ -103,15 +103,6 @@ void ExpectExtent(const TExtent& Before)
     EXPECT_EQ(after.maxY, Before.maxY);
 }
 
-int RunTool(const QStringList& args, QByteArray* errors)
-{
-    QProcess p;
-    p.start(ToolPath(), args);
-    p.waitForFinished(120000);
-    *errors = p.readAllStandardError();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
 } // namespace
 
 class ImportSaysNothingRead : public ExchangeTest {};
@@ -193,18 +184,18 @@ TEST_F(ImportSaysNothingRead, ToolExitsOneNamingTheFile)
         const QString in = Write(QString::fromLatin1(c.name), c.bytes);
         const QString out = home->File(QStringLiteral("out.tvd"));
         QFile::remove(out);
-        QByteArray errors;
-        EXPECT_EQ(RunTool({QLatin1String(c.verb), in, out}, &errors), 1) << errors.constData();
-        EXPECT_TRUE(errors.contains(QFile::encodeName(QDir::toNativeSeparators(in)))) << errors.constData();
+        const TToolRun run = RunTool({QLatin1String(c.verb), in, out});
+        EXPECT_EQ(run.Code, 1) << run.Errors.toStdString();
+        EXPECT_TRUE(run.Errors.contains(QDir::toNativeSeparators(in))) << run.Errors.toStdString();
         // Garbage asks no question per line.
-        EXPECT_FALSE(errors.contains("[ok]")) << errors.constData();
+        EXPECT_FALSE(run.Errors.contains(QStringLiteral("[ok]"))) << run.Errors.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));
     }
     const QString empty = Write(QStringLiteral("pusty.xyz"), QByteArray());
-    QByteArray errors;
-    EXPECT_EQ(RunTool({QStringLiteral("triangulate"), empty, home->File(QStringLiteral("t.txt"))}, &errors), 1);
-    EXPECT_TRUE(errors.contains("nie ma niczego, co można wczytać")) << errors.constData();
-    EXPECT_TRUE(errors.contains(QFile::encodeName(empty))) << errors.constData();
+    const TToolRun run = RunTool({QStringLiteral("triangulate"), empty, home->File(QStringLiteral("t.txt"))});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_TRUE(run.Errors.contains(QStringLiteral("nie ma niczego, co można wczytać"))) << run.Errors.toStdString();
+    EXPECT_TRUE(run.Errors.contains(empty)) << run.Errors.toStdString();
 }
 
 class ImportPassesOverWildLines : public ExchangeTest {
@@ -578,13 +569,14 @@ TEST_F(ImportPassesOverWildLines, RandomP89IntoAMapIsRefusedByTheTool)
 {
     const QString base = home->File(QStringLiteral("base.tvd"));
     const QString good = Write(QStringLiteral("good.p89"), P89Record("1", 5500000, 7500000));
-    QByteArray errors;
-    ASSERT_EQ(RunTool({QStringLiteral("import-p89"), good, base}, &errors), 0) << errors.constData();
+    const TToolRun made = RunTool({QStringLiteral("import-p89"), good, base});
+    ASSERT_EQ(made.Code, 0) << made.Errors.toStdString();
     const QByteArray map = ReadBytes(base);
     const QString random = Write(QStringLiteral("random.p89"), RandomBytes(2000, 66));
     const QString out = home->File(QStringLiteral("merged.tvd"));
-    EXPECT_EQ(RunTool({QStringLiteral("import-p89"), random, out, QStringLiteral("--into"), base}, &errors), 1);
-    EXPECT_TRUE(errors.contains(QFile::encodeName(random))) << errors.constData();
+    const TToolRun run = RunTool({QStringLiteral("import-p89"), random, out, QStringLiteral("--into"), base});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_TRUE(run.Errors.contains(random)) << run.Errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_EQ(ReadBytes(base), map);
 }

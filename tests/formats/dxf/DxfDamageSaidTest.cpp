@@ -4,6 +4,7 @@
 // file, the lines passed over and how many objects went with them ("co
 // najmniej" where the damage may have swallowed whole entities).
 #include "formats/dxf/DxfSupport.h"
+#include "formats/ExchangeSupport.h"
 
 #include "document/Tlayer.h"
 #include "document/io/ExchangeFile.h"
@@ -141,40 +142,6 @@ TEST_F(DxfDamageSaid, LayerNameControlCharactersPassedOverAndCounted)
 
 namespace {
 
-struct TDamagedDxfRun {
-    int Code = -1;
-    QString Errors;
-};
-
-TDamagedDxfRun RunToolOnDamagedDxf(const QStringList& Args)
-{
-    QProcess p;
-    p.start(ToolPath(), Args);
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
-}
-
-// The objects of a map as the tool lists them, without what differs from
-// one import to another.
-QStringList DamagedDxfMapObjects(const QString& Map)
-{
-    int code = -1;
-    const QString dump = QString::fromUtf8(
-        RunCommand(ToolPath(), {QStringLiteral("dump"), Map, QStringLiteral("--objects")}, QByteArray(), &code));
-    EXPECT_EQ(code, 0) << Map.toStdString();
-    static const QRegularExpression varying(QStringLiteral(" (id|time|masterid)=\\S+"));
-    // The place in the list: one object less before it moves the rest.
-    static const QRegularExpression number(QStringLiteral("^object \\d+ "));
-    QStringList objects;
-    for (const QString& line : dump.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("object ")))
-            objects << QString(line).remove(varying).remove(number);
-        else if (line.startsWith(QLatin1String("  ")) && !objects.isEmpty())
-            objects.last() += QLatin1Char('\n') + line;
-    }
-    return objects;
-}
-
 // GDAL's reading of a drawing: its feature count, and the line where it
 // met an error (0: none). Its reader stops at damage.
 struct TOgrReading {
@@ -214,12 +181,12 @@ TEST(DxfDamageSaidSample, DamagedExportReadPastTheDamage)
     TempHome home;
     const QString sample = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
     const QString whole = home.File(QStringLiteral("mapa.dxf"));
-    ASSERT_EQ(RunToolOnDamagedDxf({QStringLiteral("export-dxf"), sample, whole}).Code, 0);
+    ASSERT_EQ(RunTool({QStringLiteral("export-dxf"), sample, whole}).Code, 0);
     const QString wholeMap = home.File(QStringLiteral("whole.tvd"));
-    const TDamagedDxfRun read = RunToolOnDamagedDxf({QStringLiteral("import-dxf"), whole, wholeMap});
+    const TToolRun read = RunTool({QStringLiteral("import-dxf"), whole, wholeMap});
     ASSERT_EQ(read.Code, 0) << read.Errors.toStdString();
     EXPECT_FALSE(read.Errors.contains(QStringLiteral("uszkodzony"))) << read.Errors.toStdString();
-    const QStringList all = DamagedDxfMapObjects(wholeMap);
+    const QStringList all = DumpedObjects(wholeMap);
     ASSERT_GT(all.size(), 50);
     const TOgrReading ogrWhole = OgrReading(whole);
     if (ogrWhole.ran) {
@@ -262,7 +229,7 @@ TEST(DxfDamageSaidSample, DamagedExportReadPastTheDamage)
             out.close();
             const QString map = home.File(QStringLiteral("damaged.tvd"));
             QFile::remove(map);
-            const TDamagedDxfRun run = RunToolOnDamagedDxf({QStringLiteral("import-dxf"), in, map});
+            const TToolRun run = RunTool({QStringLiteral("import-dxf"), in, map});
             ASSERT_EQ(run.Code, 0) << run.Errors.toStdString();
             EXPECT_TRUE(run.Errors.contains(QStringLiteral("Plik %1 jest uszkodzony: ").arg(QDir::toNativeSeparators(in))))
                 << run.Errors.toStdString();
@@ -275,7 +242,7 @@ TEST(DxfDamageSaidSample, DamagedExportReadPastTheDamage)
             const int told = m.captured(4).toInt();
             // The objects kept are the whole file's, in order, less those
             // the damage took.
-            const QStringList kept = DamagedDxfMapObjects(map);
+            const QStringList kept = DumpedObjects(map);
             qsizetype j = 0;
             for (qsizetype i = 0; i < all.size() && j < kept.size(); ++i)
                 j += all[i] == kept[j] ? 1 : 0;

@@ -126,42 +126,6 @@ TEST_F(EwmapaWildNumberPassedOver, ParcelThatLostAVertexIsNamedNotKept)
     }
 }
 
-namespace {
-
-struct TWildEwmapaRun {
-    int Code = -1;
-    QString Errors;
-};
-
-TWildEwmapaRun RunToolOnWildEwmapa(const QStringList& Args)
-{
-    QProcess p;
-    p.start(ToolPath(), Args);
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
-}
-
-QStringList WildEwmapaMapObjects(const QString& Map)
-{
-    int code = -1;
-    const QString dump = QString::fromUtf8(
-        RunCommand(ToolPath(), {QStringLiteral("dump"), Map, QStringLiteral("--objects")}, QByteArray(), &code));
-    EXPECT_EQ(code, 0) << Map.toStdString();
-    static const QRegularExpression varying(QStringLiteral(" (id|time|masterid)=\\S+"));
-    // The place in the list: one object less before it moves the rest.
-    static const QRegularExpression number(QStringLiteral("^object \\d+ "));
-    QStringList objects;
-    for (const QString& line : dump.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("object ")))
-            objects << QString(line).remove(varying).remove(number);
-        else if (line.startsWith(QLatin1String("  ")) && !objects.isEmpty())
-            objects.last() += QLatin1Char('\n') + line;
-    }
-    return objects;
-}
-
-} // namespace
-
 // Our export of the sample map with one NUL in a number, and with 512 zero
 // bytes, at a third, the half and two thirds of its bytes: the tool reads
 // it with exit 0 and says it, the file and the line named; one NUL costs
@@ -172,11 +136,11 @@ TEST(EwmapaWildNumberPassedOverSample, DamagedExportReadAndSaid)
     TempHome home;
     const QString sample = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
     const QString whole = home.File(QStringLiteral("mapa.ewm"));
-    ASSERT_EQ(RunToolOnWildEwmapa({QStringLiteral("export-ewmapa"), sample, whole}).Code, 0);
+    ASSERT_EQ(RunTool({QStringLiteral("export-ewmapa"), sample, whole}).Code, 0);
     const QString wholeMap = home.File(QStringLiteral("whole.tvd"));
-    const TWildEwmapaRun read = RunToolOnWildEwmapa({QStringLiteral("import-ewmapa"), whole, wholeMap});
+    const TToolRun read = RunTool({QStringLiteral("import-ewmapa"), whole, wholeMap});
     ASSERT_EQ(read.Code, 0) << read.Errors.toStdString();
-    const QStringList all = WildEwmapaMapObjects(wholeMap);
+    const QStringList all = DumpedObjects(wholeMap);
     ASSERT_GT(all.size(), 50);
     const QByteArray bytes = ReadBytes(whole);
     const int drawingLine = int(bytes.left(bytes.indexOf("\r\n****\r\n")).count('\n')) + 2;
@@ -200,7 +164,7 @@ TEST(EwmapaWildNumberPassedOverSample, DamagedExportReadAndSaid)
             out.close();
             const QString map = home.File(QStringLiteral("damaged.tvd"));
             QFile::remove(map);
-            const TWildEwmapaRun run = RunToolOnWildEwmapa({QStringLiteral("import-ewmapa"), in, map});
+            const TToolRun run = RunTool({QStringLiteral("import-ewmapa"), in, map});
             ASSERT_EQ(run.Code, 0) << run.Errors.toStdString();
             const QString file = QDir::toNativeSeparators(in);
             if (block)
@@ -211,7 +175,7 @@ TEST(EwmapaWildNumberPassedOverSample, DamagedExportReadAndSaid)
                     << run.Errors.toStdString();
             else
                 EXPECT_TRUE(run.Errors.contains(PassedOverText(in, 1, line))) << run.Errors.toStdString();
-            const QStringList kept = WildEwmapaMapObjects(map);
+            const QStringList kept = DumpedObjects(map);
             qsizetype j = 0;
             for (qsizetype i = 0; i < all.size() && j < kept.size(); ++i)
                 j += all[i] == kept[j] ? 1 : 0;
