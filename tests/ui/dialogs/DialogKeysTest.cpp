@@ -620,6 +620,23 @@ protected:
 
 enum class TClose { Escape, Cancel, Ok };
 
+// Closes a dialog as the user would: Escape in Field, or a click on its
+// Cancel or OK.
+void CloseBy(TClose How, QWidget* Field, QPushButton* Cancel, QPushButton* Ok)
+{
+    switch (How) {
+    case TClose::Escape:
+        QTest::keyClick(Field, Qt::Key_Escape);
+        break;
+    case TClose::Cancel:
+        Cancel->click();
+        break;
+    case TClose::Ok:
+        Ok->click();
+        break;
+    }
+}
+
 } // namespace
 
 // Unticking "Budynki" hides its square on the map at once; Escape or Cancel
@@ -651,17 +668,7 @@ TEST_F(DialogScreenTest, LayerManagerEscapeRestoresScreen)
             EXPECT_EQ(budynki->text(), QStringLiteral("Budynki"));
             budynki->setCheckState(Qt::Unchecked); // as a click on the box does
             during = PixelsOf(Picture(), clRed);
-            switch (c.Close) {
-            case TClose::Escape:
-                QTest::keyClick(d->LayerListLb, Qt::Key_Escape);
-                break;
-            case TClose::Cancel:
-                d->CancelBtn->click();
-                break;
-            case TClose::Ok:
-                d->OKBtn->click();
-                break;
-            }
+            CloseBy(c.Close, d->LayerListLb, d->CancelBtn, d->OKBtn);
             EXPECT_FALSE(d->isVisible());
             return d->result();
         };
@@ -808,17 +815,7 @@ TEST_F(DialogScreenTest, MapBordersEscapeRestoresScreen)
             d->LDYEd->setText(QStringLiteral("450"));
             d->RUXEd->setText(QStringLiteral("550"));
             d->RUYEd->setText(QStringLiteral("550"));
-            switch (c.Close) {
-            case TClose::Escape:
-                QTest::keyClick(d->LDXEd, Qt::Key_Escape);
-                break;
-            case TClose::Cancel:
-                d->CancelBtn->click();
-                break;
-            case TClose::Ok:
-                d->OKBtn->click();
-                break;
-            }
+            CloseBy(c.Close, d->LDXEd, d->CancelBtn, d->OKBtn);
             EXPECT_FALSE(d->isVisible());
             return d->result();
         };
