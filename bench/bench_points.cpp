@@ -10,7 +10,7 @@
 #include "geodesy/points/PointChooser.h"
 #include "geodesy/points/PointExport.h"
 #include "geodesy/points/ZentrixTable.h"
-#include "geodesy/points/dialogs/PntExportDlg.h"
+#include "geodesy/points/window/PntExportDlg.h"
 #include "platform/DecimalSeparator.h"
 
 #include <QApplication>

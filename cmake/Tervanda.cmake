@@ -218,7 +218,7 @@ endfunction()
 # A header that has no source of its own is compiled alone by no source of
 # ours; for the compile-alone check each such header of src/, tools/ and
 # fuzz/ gets a one-line source in the build folder that includes nothing
-# else. Headers of the widget rooms (ui/, app/ and the dialogs/ folders)
+# else. Headers of the widget rooms (ui/, app/ and the window/ folders)
 # see QtWidgets; the others see only what the libraries without widgets
 # bring.
 function(tervanda_headers_alone)
@@ -235,7 +235,7 @@ function(tervanda_headers_alone)
     set(include_line "#include \"${PROJECT_SOURCE_DIR}/${header}\"")
     # Written only when it changes, so a new configure compiles nothing again.
     file(CONFIGURE OUTPUT ${out} CONTENT "@include_line@\n" @ONLY)
-    if(header MATCHES "^src/(ui|app)/|/dialogs/")
+    if(header MATCHES "^src/(ui|app)/|/window/")
       list(APPEND widgets ${out})
     else()
       list(APPEND plain ${out})

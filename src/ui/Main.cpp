@@ -12,12 +12,12 @@
 #include "document/render/CanvasWatch.h"
 #include "document/render/Hersh.h"
 #include "document/render/View.h"
-#include "formats/recode/dialogs/RecodeDlg.h"
-#include "formats/recode/dialogs/RecodeParamsDlg.h"
-#include "geodesy/calc/dialogs/FieldCalcTools.h"
+#include "formats/recode/window/RecodeDlg.h"
+#include "formats/recode/window/RecodeParamsDlg.h"
+#include "geodesy/calc/window/FieldCalcTools.h"
 #include "geodesy/tin/TerrainMap.h"
 #include "geodesy/tin/Trian.h"
-#include "geodesy/sheets/dialogs/Dlgmapgr.h"
+#include "geodesy/sheets/window/Dlgmapgr.h"
 #include "platform/UserPrompt.h"
 #include "ui/AutosaveTimer.h"
 #include "ui/picking/Cursors.h"
@@ -32,7 +32,7 @@
 #include "ui/tables/PointTableDir.h"
 #include "ui/tools/Pointer.h"
 #include "ui/commands/CalcCommands.h"
-#include "raster/calib/dialogs/MCalib.h"
+#include "raster/calib/window/MCalib.h"
 #include "raster/vectorize/RouterLibrary.h"
 #include "ui/commands/RasterCommands.h"
 #include "ui/commands/ContourCommands.h"
@@ -66,19 +66,6 @@
 #include <QWindow>
 #include <cmath>
 #include <exception>
-
-TMainForm* MainForm = nullptr;
-
-QString TTableLocation::Path() const
-{
-    return DatabaseName + QLatin1Char('/') + TableName;
-}
-
-std::array<TToolRoutines, ToolModeCount>& ToolRoutines()
-{
-    static std::array<TToolRoutines, ToolModeCount> routines;
-    return routines;
-}
 
 namespace {
 
@@ -163,7 +150,7 @@ QLabel* Panel(const char* name, QWidget* parent)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+TMainForm::TMainForm(QWidget* parent) : TMapWindow(parent)
 {
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
@@ -249,20 +236,15 @@ void TMainForm::CreateComponents()
         UpdateModifiedPanel();
     };
     Paper->OnMouseLeave = [this] { MouseLeave(); };
+    Paper->OnScreenChange = [this] { FormResize(); };
 
-    SelectNextBtn = new TSpeedButton(ScrollBox1);
-    SelectNextBtn->setObjectName(QStringLiteral("SelectNextBtn"));
-    SetHint(SelectNextBtn, QStringLiteral("Szukaj głębiej"));
+    SelectNextBtn = NewSpeedButton(ScrollBox1, "SelectNextBtn", QStringLiteral("Szukaj głębiej"), QIcon(),
+                                   QStringLiteral("?"));
     SelectNextBtn->setGeometry(0, 0, 24, 24);
-    SelectNextBtn->setText(QStringLiteral("?"));
-    SetProgramIcon(SelectNextBtn);
     SelectNextBtn->hide();
-    MoverBtn = new TSpeedButton(ScrollBox1);
-    MoverBtn->setObjectName(QStringLiteral("MoverBtn"));
-    SetHint(MoverBtn, QStringLiteral("Przesuwanie zaznaczonego elementu"));
+    MoverBtn = NewSpeedButton(ScrollBox1, "MoverBtn", QStringLiteral("Przesuwanie zaznaczonego elementu"), QIcon(),
+                              QStringLiteral("+"));
     MoverBtn->setGeometry(0, 24, 25, 25);
-    MoverBtn->setText(QStringLiteral("+"));
-    SetProgramIcon(MoverBtn);
     MoverBtn->OnMouseDown = [this](int x, int y) { SetArrowButtonTag(MoverBtn, x, y); };
     MoverBtn->hide();
     CreateCommandBars();

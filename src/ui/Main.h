@@ -7,8 +7,7 @@
 // Its components are public: the tools and commands read and set them
 // directly (Paper, the tool and snap buttons, the hint and zoom panels, the
 // boxes of the layer panel, the point table).
-#include "document/tables/PointTable.h"
-#include "ui/Paper.h"
+#include "ui/MapWindow.h"
 #include "ui/buttons/SpeedButton.h"
 
 #include <QElapsedTimer>
@@ -37,26 +36,7 @@ class TPrintDlg;
 class TMRUManager;
 class TMenuTree;
 
-// A catalogue table: its folder and its file name ("SK1_500.DB").
-struct TTableLocation {
-    QString DatabaseName;
-    QString TableName;
-    QString Path() const;
-};
-
-// Mouse routines of one tool mode. X and Y are Paper pixels (column, row).
-struct TToolRoutines {
-    std::function<void(int X, int Y, Qt::MouseButton Button, TShiftState Shift)> MouseDown;
-    std::function<void(int X, int Y, TShiftState Shift)> MouseMove;
-    std::function<void(int X, int Y, Qt::MouseButton Button)> MouseUp;
-    std::function<void()> MouseLeave;
-};
-// Tool modes 0 to 26 have routines; a higher mode has none.
-constexpr int ToolModeCount = 27;
-// The routines per mode; each tool fills its own entry when it is built.
-std::array<TToolRoutines, ToolModeCount>& ToolRoutines();
-
-class TMainForm : public QMainWindow {
+class TMainForm : public TMapWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -73,7 +53,6 @@ public:
     QAction* CutMnItem = nullptr;
     QAction* DelMnItem = nullptr;
 
-    QMenu* MainPopupMenu = nullptr;
     QAction* EdycjaPopupMN = nullptr;
     QAction* KasujPopupMN = nullptr;
     QAction* InfoPopupMN = nullptr;
@@ -82,8 +61,6 @@ public:
     QAction* SeparatorPopupMN = nullptr;
     QAction* Pokawszystko1 = nullptr;
     QAction* Przerysuj1 = nullptr;
-    // The form's popup menu: MainPopupMenu, or nothing after a drag.
-    QMenu* PopupMenu = nullptr;
 
     QToolBar* SpeedPanel = nullptr;
     TSpeedButton* ExitBtn = nullptr;
@@ -96,7 +73,6 @@ public:
     TSpeedButton* UndoButton = nullptr;
     TSpeedButton* ZoomAllObjectsBtn = nullptr;
     TSpeedButton* RefreshBtn = nullptr;
-    QComboBox* LayerCombo = nullptr;
     TSpeedButton* InfoBtn = nullptr;
     TSpeedButton* GridBtn = nullptr;
     TSpeedButton* Grid65Btn = nullptr;
@@ -104,38 +80,17 @@ public:
     TSpeedButton* RedoButton = nullptr;
 
     QToolBar* LayerPanel = nullptr;
-    QComboBox* ColorCb = nullptr;
-    QComboBox* LineCb = nullptr;
-    QComboBox* WidthCb = nullptr;
-    TSpeedButton* SnapBtn = nullptr;
-    TSpeedButton* SnapLineBtn = nullptr;
-    TSpeedButton* SnapGridBtn = nullptr;
-    TSpeedButton* SnapIntersectionBtn = nullptr;
-    TSpeedButton* LockLinesBtn = nullptr;
     TSpeedButton* HideRasterBtn = nullptr;
     TSpeedButton* ShowNodesBtn = nullptr;
 
-    QToolBar* ToolBar = nullptr;
-    TSpeedButton* ArrowBtn = nullptr;
     TSpeedButton* Spinner = nullptr;
-    QToolBar* CustomPanel = nullptr;
 
     QLabel* ModifiedPanel = nullptr;
-    QLabel* StatusPanel = nullptr;
-    QLabel* HintPanel = nullptr;
-    QLabel* ZoomPanel = nullptr;
     QProgressBar* ProgressBar = nullptr;
 
     QWidget* ScrollBox1 = nullptr;
-    TPaper* Paper = nullptr;
-    TSpeedButton* SelectNextBtn = nullptr;
     TSpeedButton* MoverBtn = nullptr;
 
-    // Catalogue tables (folders set at creation) and the point table shared
-    // with Zentrix (folder set at run time).
-    TTableLocation SymbolTb;
-    TTableLocation LineTb;
-    T_Point_Table GetPointTb;
 
     // Paper pixel of the last mouse-down, the origin of the distance in the
     // status bar; until the first press it follows the mouse.
@@ -150,22 +105,22 @@ public:
     bool CommandLineOpenPending() const { return commandLineOpenPending_; }
 
     // --- Operations other parts call ------------------------------------
-    void ValidateObjects();
+    void ValidateObjects() override;
     void DrawBorder(T_Viewport& Viewport);
-    void UnselectObjects();
-    void SthSelected(bool sel);
+    void UnselectObjects() override;
+    void SthSelected(bool sel) override;
     void OnProgress(int PercentProgress);
     bool OtherVisible(unsigned LayerNumber) const;
-    void SetSnapLevel(bool levelp, bool levell);
-    void ValidateLayers(bool CleanList);
-    void ValidateLines();
+    void SetSnapLevel(bool levelp, bool levell) override;
+    void ValidateLayers(bool CleanList) override;
+    void ValidateLines() override;
     static QString ExtractLayerText(const QString& w);
     QString ActiveLayerName() const;
     // True when the file became the open map.
     bool OpenMap(const QString& fname, bool NewMap);
     // "Zmodyfikowany" in ModifiedPanel while the map has unsaved changes,
     // empty otherwise.
-    void UpdateModifiedPanel();
+    void UpdateModifiedPanel() override;
 
     // --- File commands (MainFile.cpp) -------------------------------------
     TMRUManager* MRUManager = nullptr;
@@ -193,22 +148,22 @@ public:
     void AttribItemClick();
     // Aims the symbol and line tables at the family's tables for the map's
     // scale and reloads both catalogues.
-    void OpenSymbolTables(int TabelaSymboli);
+    void OpenSymbolTables(int TabelaSymboli) override;
 
     // Keys and the wheel; tool panels forward theirs here.
-    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
-    void FormMouseWheel(Qt::KeyboardModifiers Shift, int WheelDelta, QPoint MousePos, bool& Handled);
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void FormMouseWheel(Qt::KeyboardModifiers Shift, int WheelDelta, QPoint MousePos, bool& Handled) override;
 
     // --- Handlers -------------------------------------------------------
     void FormShow();
-    void FormResize();
+    void FormResize() override;
     bool FormCloseQuery();
     void AppIdle();
     void OpenItemClick();
     // Saves the map (asking for a name when it has none); true when saved.
     bool SaveItemClick();
     void ExitItemClick();
-    void ArrowBtnClick();
+    void ArrowBtnClick() override;
     void RefreshBtnClick();
     void ZoomAllObjectsBtnClick();
     void GridBtnClick();
@@ -220,7 +175,7 @@ public:
     void MouseLeave();
     void LayerComboChange();
     // Sender: the colour box that changed (ColorCb when none is given).
-    void ColorCbChange(QComboBox* Sender = nullptr);
+    void ColorCbChange(QComboBox* Sender = nullptr) override;
     void LineCbChange();
     // The line style chosen in the line-type picker.
     void PickCodeBtnClick();
@@ -237,23 +192,20 @@ public:
     TSpeedButton* EnvBtn = nullptr;
     TSpeedButton* LayerBtn = nullptr;
     TSpeedButton* MarkBtn = nullptr;
-    TSpeedButton* ZoomBtn = nullptr;
     TSpeedButton* MeasBtn = nullptr;
     TSpeedButton* CalcBtn = nullptr;
     TSpeedButton* PanBtn = nullptr;
     TSpeedButton* PickCodeBtn = nullptr;
     TSpeedButton* KodBtn = nullptr;
-    // WCutBtn, SymbolBtn, ..., SpeedButton18 of the custom panel.
-    std::vector<TSpeedButton*> CustomButtons;
     QButtonGroup* ToolButtons = nullptr;
     // Set by the remove-button command of the custom panel.
     bool RemoveButtonMode = false;
     // An item of the menu tree by name (nullptr for an unknown name).
     QAction* MenuItem(const QString& Name) const;
     // Puts one button of the left bar's group down.
-    void PressToolButton(TSpeedButton* Button);
+    void PressToolButton(TSpeedButton* Button) override;
     void UndoButtonClick();
-    void EditBtnClick();
+    void EditBtnClick() override;
     void DeleteBtnClick();
     void GroupBtnClick();
     void UnGroupBtnClick();
@@ -277,8 +229,8 @@ public:
     void PopupMLinePopup();
 
     // Sets the Paper cursor by number (ui/picking/Cursors.h).
-    void SetPaperCursor(int Number);
-    int PaperCursor() const { return paperCursor_; }
+    void SetPaperCursor(int Number) override;
+    int PaperCursor() const override { return paperCursor_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -320,5 +272,3 @@ private:
     int paperCursor_ = -2;
 };
 
-// The program's only main window while it exists.
-extern TMainForm* MainForm;

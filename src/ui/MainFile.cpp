@@ -16,7 +16,7 @@
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
-#include "print/dialogs/Pri_dlg.h"
+#include "print/window/Pri_dlg.h"
 #include "ui/picking/Cursors.h"
 #include "ui/dialogs/Env_dlg.h"
 #include "ui/PrepareDialog.h"

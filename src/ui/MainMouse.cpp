@@ -8,11 +8,13 @@
 #include "ui/tools/LineTool.h"
 #include "ui/tools/MPan.h"
 #include "ui/Main.h"
+#include "ui/Menus.h"
 #include "ui/tools/Pointer.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QWheelEvent>
@@ -23,6 +25,40 @@ namespace {
 const TToolRoutines* Routines()
 {
     return ToolMode < ToolModeCount ? &ToolRoutines()[ToolMode] : nullptr;
+}
+
+// While a line is drawn in mode 5, the keys of the line popup's items run
+// those items wherever the window's focus is; true when the key was one of
+// them (it then goes no further).
+bool LinePopupKey(TMainForm& Form, const QKeyEvent& Key)
+{
+    if (ToolMode != tmLine || !LineInProgress() || !Form.Menus)
+        return false;
+    // The keypad's Enter is the Enter key; the arrows may come from the
+    // keypad too.
+    const int key = Key.key() == Qt::Key_Enter ? int(Qt::Key_Return) : Key.key();
+    const Qt::KeyboardModifiers mods = Key.modifiers() & ~Qt::KeypadModifier;
+    const QKeySequence pressed(QKeyCombination(mods, Qt::Key(key)));
+    for (const TMenuRow& row : MenuTable()) {
+        if (QLatin1String(row.Parent) != QLatin1String("PopupMLine") || !row.Shortcut[0] || !row.Name[0])
+            continue;
+        if (QKeySequence(QString::fromUtf8(row.Shortcut)) != pressed)
+            continue;
+        // The items are enabled by the line as when the popup opens.
+        Form.PopupMLinePopup();
+        Form.Menus->Click(QString::fromUtf8(row.Name));
+        return true;
+    }
+    return false;
+}
+
+// The popup a right click on the map opens now: the line popup while a line
+// is drawn in mode 5, else the window's own (none after a drag took it).
+QMenu* PaperPopupMenu(const TMainForm& Form)
+{
+    if (ToolMode == tmLine && LineInProgress())
+        return Form.PopupMLine;
+    return Form.PopupMenu;
 }
 
 } // namespace

@@ -12,7 +12,8 @@
 #include "document/objects/Tole.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
-#include "geodesy/calc/dialogs/MeasTools.h"
+#include "geodesy/calc/window/FreePointTool.h"
+#include "geodesy/calc/window/MeasTools.h"
 #include "ui/dialogs/BlockListDlg.h"
 #include "ui/picking/Cursors.h"
 #include "ui/tables/K1.h"
@@ -277,13 +278,6 @@ QStringList TMenuTree::UnknownHandlers() const
     return unknown;
 }
 
-QString NotAvailableText(const QString& Caption)
-{
-    QString c = Caption;
-    c.remove(QLatin1Char('&'));
-    return QStringLiteral("Polecenie „") + c.trimmed() + QStringLiteral("” nie jest jeszcze dostępne.");
-}
-
 // ----------------------------------------------------------------- bars
 
 namespace {
@@ -518,10 +512,22 @@ void TMainForm::CreateCommandBars()
 
     InstallPickServices();
     InstallPointerTool();
-    InstallLineTools(*this);
+    InstallLineTools();
+    Menus->SetHandler(QStringLiteral("EndLPmClick"), [] { FinishDrawnLine(); });
+    Menus->SetHandler(QStringLiteral("ResignPmClick"), [] {
+        if (ToolMode == tmLine)
+            ResignDrawnLine();
+    });
+    Menus->SetHandler(QStringLiteral("ClosePmClick"), [] { CloseLineCommand(); });
+    Menus->SetHandler(QStringLiteral("CloseperPmClick"), [] { CloseLinePerpendicular(); });
+    Menus->SetHandler(QStringLiteral("ClosenotPmClick"), [] { CloseLineByIntersection(); });
+    Menus->SetHandler(QStringLiteral("NextpointPmClick"), [] { RunNextPointDialog(); });
+    Menus->SetHandler(QStringLiteral("Usuostpkt1Click"), [] { DeleteLastDrawnVertex(); });
+    Menus->SetHandler(QStringLiteral("Usupierwszypkt1Click"), [] { DeleteFirstDrawnVertex(); });
     // Text, memo, symbol and free-point tools.
     InstallTextTools();
     InstallSymbolTools();
+    InstallFreePointTool();
 }
 
 void TMainForm::PopupMLinePopup()

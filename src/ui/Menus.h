@@ -19,10 +19,6 @@ class QMenu;
 class TMainForm;
 class TSpeedButton;
 
-// "Polecenie „<caption>” nie jest jeszcze dostępne." for a command not
-// built yet; the caption's accelerator ampersands are dropped.
-QString NotAvailableText(const QString& Caption);
-
 struct TMenuRow {
     const char* Name;    // component name; empty for a plain separator
     const char* Parent;  // "" for the main menu bar, else the parent's name

@@ -3,7 +3,6 @@
 #include "document/Globals.h"
 #include "document/render/CanvasWatch.h"
 #include "document/render/View.h"
-#include "ui/Main.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,9 +31,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == paper_ && event->type() == QEvent::ScreenChangeInternal && !paper_->BitmapFits() && MainForm
-            && MainForm->Paper == paper_)
-            MainForm->FormResize();
+        if (watched == paper_ && event->type() == QEvent::ScreenChangeInternal && !paper_->BitmapFits()
+            && paper_->OnScreenChange)
+            paper_->OnScreenChange();
         return QObject::eventFilter(watched, event);
     }
 

@@ -57,6 +57,9 @@ public:
     std::function<void(TShiftState, int, int)> OnMouseMove;
     std::function<void(Qt::MouseButton, TShiftState, int, int)> OnMouseUp;
     std::function<void()> OnMouseLeave;
+    // On a screen whose pixel ratio the bitmap does not fit: the window
+    // draws the map anew at its size.
+    std::function<void()> OnScreenChange;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

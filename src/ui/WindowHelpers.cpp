@@ -3,15 +3,17 @@
 #include "document/Globals.h"
 #include "document/tables/PointTable.h"
 #include "document/Utils.h"
-#include "geodesy/calc/dialogs/MeasTools.h"
 #include "platform/UserPrompt.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
+#include "ui/buttons/SpeedButton.h"
 #include "ui/SwatchBoxes.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 void SetHintPanelText(const QString& Text)
 {
@@ -32,18 +34,35 @@ void SetZoomPanelText(const QString& Text)
         MainForm->ZoomPanel->setText(Text);
 }
 
-void (*ToolModeChangeHook)(unsigned char Mode) = nullptr;
+namespace {
+
+std::vector<TToolModeChangeHook>& ToolModeChangeHooks()
+{
+    static std::vector<TToolModeChangeHook> hooks;
+    return hooks;
+}
+
+} // namespace
+
+void AddToolModeChangeHook(TToolModeChangeHook Hook)
+{
+    auto& hooks = ToolModeChangeHooks();
+    if (std::find(hooks.begin(), hooks.end(), Hook) == hooks.end())
+        hooks.push_back(Hook);
+}
+
+void RemoveToolModeChangeHook(TToolModeChangeHook Hook)
+{
+    auto& hooks = ToolModeChangeHooks();
+    hooks.erase(std::remove(hooks.begin(), hooks.end(), Hook), hooks.end());
+}
 
 void SetToolMode(unsigned char Mode)
 {
     ToolMode = Mode;
-    // The area measured point by point shows its hatched outline only while
-    // it is the tool: whatever takes its place (a button, a menu command, a
-    // code of the K-1 browser, the pointer) takes the outline away with it.
-    // The measurement arms its pick before it makes the outline.
-    EndAreaOutline();
-    // Read before the call: the hook may clear itself.
-    if (const auto hook = ToolModeChangeHook)
+    // A copy: a hook may remove itself.
+    const std::vector<TToolModeChangeHook> hooks = ToolModeChangeHooks();
+    for (const TToolModeChangeHook hook : hooks)
         hook(Mode);
 }
 
@@ -55,6 +74,13 @@ void SelectArrowTool()
     }
     MainForm->ArrowBtn->SetDown(true);
     MainForm->ArrowBtnClick();
+}
+
+QString NotAvailableText(const QString& Caption)
+{
+    QString c = Caption;
+    c.remove(QLatin1Char('&'));
+    return QStringLiteral("Polecenie „") + c.trimmed() + QStringLiteral("” nie jest jeszcze dostępne.");
 }
 
 bool ConfirmYesNo(const QString& Text)

@@ -19,14 +19,20 @@ void SetZoomPanelText(const QString& Text);
 // Makes Mode the drawing surface's tool (ToolMode); what the tool it
 // replaces left over the map goes with it.
 void SetToolMode(unsigned char Mode);
-// While set, SetToolMode calls it with the new mode after the change: what
-// waits for its tool to be left (a code start's additions to the map) sets
-// it and clears it once settled.
-extern void (*ToolModeChangeHook)(unsigned char Mode);
+// SetToolMode calls every hook added with the new mode after the change, in
+// the order they were added: what waits for its tool to be left (a code
+// start's additions to the map, the measured area's outline) adds one and
+// removes it once settled. Adding a hook twice keeps one.
+using TToolModeChangeHook = void (*)(unsigned char Mode);
+void AddToolModeChangeHook(TToolModeChangeHook Hook);
+void RemoveToolModeChangeHook(TToolModeChangeHook Hook);
 // The pointer tool becomes current: ArrowBtn down, tool mode 0, arrow
 // cursor, hint panel hidden.
 void SelectArrowTool();
 bool ConfirmYesNo(const QString& Text);
+// "Polecenie „<caption>” nie jest jeszcze dostępne." for a command not
+// built yet; the caption's accelerator ampersands are dropped.
+QString NotAvailableText(const QString& Caption);
 
 // Tag := the quarter of the button, split along its diagonals, that holds
 // (X, Y): 1 top, 2 right, 3 bottom, 4 left.

@@ -10,8 +10,8 @@
 #include "document/render/View.h"
 #include "geodesy/sections/CrossSection.h"
 #include "geodesy/sections/SectionRows.h"
-#include "geodesy/sections/dialogs/Przekdlg.h"
-#include "geodesy/points/dialogs/PntExportDlg.h"
+#include "geodesy/sections/window/Przekdlg.h"
+#include "geodesy/points/window/PntExportDlg.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 

@@ -7,8 +7,8 @@
 #include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
-#include "geodesy/parcels/dialogs/Dzdlg.h"
-#include "geodesy/parcels/dialogs/dzexp_dlg.h"
+#include "geodesy/parcels/window/Dzdlg.h"
+#include "geodesy/parcels/window/dzexp_dlg.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 

@@ -2,7 +2,7 @@
 #include "document/Globals.h"
 #include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
-#include "geodesy/calc/dialogs/Free_dlg.h"
+#include "geodesy/calc/window/Free_dlg.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"

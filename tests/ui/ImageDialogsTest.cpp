@@ -6,9 +6,9 @@
 #include "raster/Bitmap.h"
 #include "raster/TBmap.h"
 #include "raster/edit/ImageConvert.h"
-#include "raster/edit/dialogs/Bmp_dlg.h"
-#include "raster/edit/dialogs/FrmtForm.h"
-#include "raster/edit/dialogs/ReszForm.h"
+#include "raster/edit/window/Bmp_dlg.h"
+#include "raster/edit/window/FrmtForm.h"
+#include "raster/edit/window/ReszForm.h"
 #include "support/TestSupport.h"
 
 #include <QButtonGroup>

@@ -9,7 +9,7 @@
 #include "document/Tundo.h"
 #include "document/render/Hersh.h"
 #include "document/render/View.h"
-#include "geodesy/sheets/dialogs/Dlgmapgr.h"
+#include "geodesy/sheets/window/Dlgmapgr.h"
 #include "platform/Cp1250.h"
 #include "platform/DecimalSeparator.h"
 #include "ui/PrepareDialog.h"

@@ -7,7 +7,7 @@
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "geodesy/core/SheetNames.h"
-#include "geodesy/sheets/dialogs/Dlgmapgr.h"
+#include "geodesy/sheets/window/Dlgmapgr.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 

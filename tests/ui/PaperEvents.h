@@ -7,6 +7,7 @@
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "ui/picking/PickServices.h"
+#include "support/ObjectsOf.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -58,9 +59,7 @@ inline T_Line* AddLine(std::initializer_list<QPoint> pixels, unsigned layer = 0)
         line->AddPoint(t.X, t.Y);
     }
     line->SetExtends();
-    UndoList->UndoOff();
-    MapObjects->Add(line);
-    UndoList->UndoOn();
+    AddWithoutUndo(line);
     MapModified = false;
     return line;
 }

@@ -6,7 +6,7 @@
 #include "document/Tundo.h"
 #include "geodesy/points/PointExport.h"
 #include "geodesy/points/ZentrixTable.h"
-#include "geodesy/points/dialogs/PktDlg.h"
+#include "geodesy/points/window/PktDlg.h"
 #include "platform/DecimalSeparator.h"
 #include "ui/ModalDialog.h"
 

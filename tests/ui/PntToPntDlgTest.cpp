@@ -9,7 +9,7 @@
 #include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
-#include "geodesy/points/dialogs/PntToPntDlg.h"
+#include "geodesy/points/window/PntToPntDlg.h"
 #include "platform/DecimalSeparator.h"
 #include "ui/dialogs/Env_dlg.h"
 #include "ui/Menus.h"

@@ -1,7 +1,7 @@
 #include "document/Globals.h"
 #include "document/objects/Tfreept.h"
 #include "document/Tobjlist.h"
-#include "geodesy/points/dialogs/PntExportDlg.h"
+#include "geodesy/points/window/PntExportDlg.h"
 #include "platform/UserPrompt.h"
 #include "support/TestSupport.h"
 #include "ui/FileDialog.h"

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <initializer_list>
 
@@ -59,6 +60,16 @@ QPushButton* NamedButton(QWidget* Parent, const char* Name, const QString& Text,
     auto* b = new QPushButton(Text, Parent);
     b->setObjectName(QLatin1String(Name));
     b->setAutoDefault(true);
+    if (!Hint.isEmpty())
+        b->setToolTip(Hint);
+    return b;
+}
+
+QToolButton* NamedToolButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint)
+{
+    auto* b = new QToolButton(Parent);
+    b->setObjectName(QLatin1String(Name));
+    b->setText(Text);
     if (!Hint.isEmpty())
         b->setToolTip(Hint);
     return b;

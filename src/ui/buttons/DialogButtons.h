@@ -13,11 +13,16 @@
 
 class QDialog;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 // A push button with the object name the texts and the tests find it by.
 // The hint, when given, is its tooltip.
 QPushButton* NamedButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint = QString());
+// The small square button beside a box ("...", "+", an arrow), named and
+// hinted as NamedButton; a bar's button is a TSpeedButton (NewSpeedButton).
+QToolButton* NamedToolButton(QWidget* Parent, const char* Name, const QString& Text,
+                             const QString& Hint = QString());
 
 // Where OK and Cancel (or a dialog's one closing button) stand in the row
 // (or column) that holds them.

@@ -6,7 +6,7 @@
 #include "document/Utils.h"
 #include "platform/AppPaths.h"
 #include "geodesy/sheets/SheetFrame.h"
-#include "geodesy/sheets/dialogs/Dlgmapgr.h"
+#include "geodesy/sheets/window/Dlgmapgr.h"
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
 #include "ui/dialogs/Elay_dlg.h"

@@ -43,14 +43,8 @@ TBlockListDlg::TBlockListDlg(QWidget* parent)
     SetColorBtn = NamedButton(this, "SetColorBtn", QStringLiteral("&Nadaj kolor"));
     Button4 = NamedButton(this, "Button4", QStringLiteral("&Nadaj grubość"));
     Button3 = NamedButton(this, "Button3", QStringLiteral("&Sortuj"));
-    LayerOnBtn = new QToolButton(this);
-    LayerOnBtn->setObjectName(QStringLiteral("LayerOnBtn"));
-    LayerOnBtn->setText(QStringLiteral("+"));
-    LayerOnBtn->setToolTip(QStringLiteral("Włączanie grupy warstw"));
-    LayerOffBtn = new QToolButton(this);
-    LayerOffBtn->setObjectName(QStringLiteral("LayerOffBtn"));
-    LayerOffBtn->setText(QStringLiteral("-"));
-    LayerOffBtn->setToolTip(QStringLiteral("Wyłączanie grupy warstw"));
+    LayerOnBtn = NamedToolButton(this, "LayerOnBtn", QStringLiteral("+"), QStringLiteral("Włączanie grupy warstw"));
+    LayerOffBtn = NamedToolButton(this, "LayerOffBtn", QStringLiteral("-"), QStringLiteral("Wyłączanie grupy warstw"));
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {Button1, Button2, SetColorBtn, Button4, Button3})

@@ -1,6 +1,6 @@
 #include "ui/dialogs/DlgMenuItem.h"
 
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/FormTranslate.h"
 #include "ui/buttons/DialogButtons.h"
 

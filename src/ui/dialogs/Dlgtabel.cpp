@@ -9,7 +9,7 @@
 #include "platform/NumberMessage.h"
 #include "ui/FileDialog.h"
 #include "ui/dialogs/FontDlg.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/PrepareDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/picking/PickServices.h"

@@ -7,7 +7,7 @@
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
 #include "ui/dialogs/FontDlg.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
 #include "ui/buttons/DialogButtons.h"

@@ -11,7 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
 #include "ui/dialogs/Elay_dlg.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
 #include "ui/RecentFiles.h"

@@ -6,8 +6,7 @@
 #include "platform/UserPrompt.h"
 #include "ui/SwatchBoxes.h"
 #include "ui/dialogs/LineTypesDlg.h"
-#include "ui/Main.h"
-#include "ui/Menus.h"
+#include "ui/MapWindow.h"
 #include "ui/FormTranslate.h"
 #include "ui/buttons/SpeedButton.h"
 #include "ui/WindowHelpers.h"
@@ -56,10 +55,7 @@ TLineEditDlg::TLineEditDlg(QWidget* parent) : QDialog(parent)
     ColorCbx = Box(this, "ColorCbx");
     StyleLb = Label(this, "StyleLb", QStringLiteral("Styl linii :"));
     LineCb = Box(this, "LineCb");
-    PickCodeBtn = new TSpeedButton(this);
-    PickCodeBtn->setObjectName(QStringLiteral("PickCodeBtn"));
-    PickCodeBtn->setText(QStringLiteral("..."));
-    SetHint(PickCodeBtn, QStringLiteral("Tabela linii"));
+    PickCodeBtn = NewSpeedButton(this, "PickCodeBtn", QStringLiteral("Tabela linii"), QIcon(), QStringLiteral("..."));
     WidthLb = Label(this, "WidthLb", QStringLiteral("Grubość :"));
     WidthCb = Box(this, "WidthCb");
     grid->addWidget(ColorLb, 0, 0);

@@ -7,7 +7,7 @@
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
 #include "document/render/View.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/FormTranslate.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/picking/PickServices.h"

@@ -179,7 +179,7 @@ TMemoDlg::TMemoDlg(QWidget* parent) : QDialog(parent)
     connect(EditOdnosnikBtn, &QPushButton::clicked, this, [this] { done(mrTextToLine); });
     connect(DelOdnosnikBtn, &QPushButton::clicked, this, [this] { done(mrTextDeleteLeader); });
     connect(ClearBtn, &QPushButton::clicked, this, [this] { ClearBtnClick(); });
-    connect(TextFontBtn, &QPushButton::clicked, this, [this] { TextFontBtnClick(); });
+    connect(TextFontBtn, &QPushButton::clicked, this, [this] { ChooseTextFont(FontPart()); });
     connect(JustificationGrid, &QTableWidget::cellClicked, this, [this] { JustificationGridEnter(); });
     connect(ZLewejCB, &QRadioButton::clicked, this, [this] {
         ZPrawejCB->setChecked(!ZLewejCB->isChecked());
@@ -274,20 +274,14 @@ void TMemoDlg::done(int r)
     QDialog::done(r);
 }
 
-TFontBoxes TMemoDlg::FontBoxes() const
+TFontPart TMemoDlg::FontPart()
 {
-    return {HeightCB, HideMemoCB, ItalicTextCB, UnderlineCB};
+    return {{HeightCB, HideMemoCB, ItalicTextCB, UnderlineCB}, MemoFont, FontSizeChanged, FontStyleChanged};
 }
 
 void TMemoDlg::ReadHeightAndStyle()
 {
-    ::ReadHeightAndStyle(MemoFont, FontBoxes());
-}
-
-void TMemoDlg::TextFontBtnClick()
-{
-    if (ChooseTextFont(MemoFont, FontBoxes(), FontSizeChanged))
-        FontStyleChanged = true;
+    ::ReadHeightAndStyle(FontPart());
 }
 
 void TMemoDlg::JustificationGridEnter()

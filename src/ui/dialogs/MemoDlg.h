@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 
-struct TFontBoxes;
+struct TFontPart;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -61,10 +61,9 @@ public:
 
     // The lines of MemoMe (a last empty line after a line break is none).
     QStringList Lines() const;
-    // The height box and the style boxes of MemoFont.
-    TFontBoxes FontBoxes() const;
+    // The height box, the style boxes and MemoFont.
+    TFontPart FontPart();
     void ReadHeightAndStyle();
-    void TextFontBtnClick();
     void JustificationGridEnter();
     void ClearBtnClick();
 

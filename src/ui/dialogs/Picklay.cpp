@@ -3,7 +3,7 @@
 #include "document/Globals.h"
 #include "document/Tlayer.h"
 #include "platform/UserPrompt.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
 #include "ui/WindowHelpers.h"

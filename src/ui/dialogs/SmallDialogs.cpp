@@ -3,7 +3,7 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/UserPrompt.h"
 #include "platform/NumberMessage.h"
-#include "print/dialogs/PaperButtons.h"
+#include "ui/buttons/PaperButtons.h"
 #include "ui/PrepareDialog.h"
 #include "ui/buttons/SpeedButton.h"
 #include "ui/dialogs/SymbolTypesDlg.h"
@@ -80,10 +80,7 @@ TGetTwoStringsDlg::TGetTwoStringsDlg(QWidget* parent) : QDialog(parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    PickSymbolCB = new TSpeedButton(this);
-    PickSymbolCB->setObjectName(QStringLiteral("PickSymbolCB"));
-    PickSymbolCB->setText(QStringLiteral("..."));
-    SetHint(PickSymbolCB, QStringLiteral("Wybierz kod"));
+    PickSymbolCB = NewSpeedButton(this, "PickSymbolCB", QStringLiteral("Wybierz kod"), QIcon(), QStringLiteral("..."));
     PickSymbolCB->hide();
     connect(PickSymbolCB, &QToolButton::clicked, this, [this] { PickSymbolCBClick(); });
     grid->addWidget(Label2, 2, 0);
@@ -261,9 +258,7 @@ TDlgProstok::TDlgProstok(QWidget* parent) : QDialog(parent)
     grid->addWidget(Orientacja, 0, 2, 2, 1);
     auto* papers = new QHBoxLayout;
     for (std::size_t i = 0; i < kPaperButtonNames.size(); ++i) {
-        auto* b = new TSpeedButton(this);
-        b->setObjectName(QLatin1String(kPaperButtonNames[i]));
-        b->setText(QStringLiteral("A%1").arg(i));
+        TSpeedButton* b = NewSpeedButton(this, kPaperButtonNames[i], QString(), QIcon(), QStringLiteral("A%1").arg(i));
         connect(b, &QToolButton::clicked, this, [this, i] { PaperClick(int(i)); });
         papers->addWidget(b);
         PaperButtons.push_back(b);

@@ -9,7 +9,7 @@
 #include "platform/NumberMessage.h"
 #include "ui/dialogs/Elay_dlg.h"
 #include "ui/dialogs/FontDlg.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/PrepareDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/dialogs/SymbolTypesDlg.h"
@@ -69,10 +69,7 @@ TSymbolDlg::TSymbolDlg(QWidget* parent) : QDialog(parent)
     CodeEd->setEditable(true);
     CodeEd->setToolTip(QStringLiteral("Dwuklik = kod z punktu swobodnego"));
     CodeEd->lineEdit()->installEventFilter(this);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setToolTip(QStringLiteral("Wybierz kod"));
+    SpeedButton1 = NamedToolButton(this, "SpeedButton1", QStringLiteral("..."), QStringLiteral("Wybierz kod"));
     codeRow->addWidget(CodeEd, 1);
     codeRow->addWidget(SpeedButton1);
     form->addRow(QStringLiteral("Kod :"), codeRow);

@@ -152,7 +152,7 @@ TTextDlg::TTextDlg(QWidget* parent) : QDialog(parent)
     connect(ToLineBtn, &QPushButton::clicked, this, [this] { done(mrTextToLine); });
     connect(EditOdnosnikBtn, &QPushButton::clicked, this, [this] { done(mrTextEditLeader); });
     connect(DelOdnosnikBtn, &QPushButton::clicked, this, [this] { done(mrTextDeleteLeader); });
-    connect(TextFontBtn, &QPushButton::clicked, this, [this] { TextFontBtnClick(); });
+    connect(TextFontBtn, &QPushButton::clicked, this, [this] { ChooseTextFont(FontPart()); });
     connect(JustificationGrid, &QTableWidget::cellClicked, this, [this] { JustificationGridEnter(); });
     connect(TextEd, &QLineEdit::textChanged, this, [this] { TextChanged = true; });
     connect(HeightCB, &QComboBox::currentTextChanged, this, [this] { FontSizeChanged = true; });
@@ -220,20 +220,14 @@ int TTextDlg::GetJustVert() const
     return std::max(0, JustificationGrid->currentRow());
 }
 
-TFontBoxes TTextDlg::FontBoxes() const
+TFontPart TTextDlg::FontPart()
 {
-    return {HeightCB, HideTextCB, ItalicTextCB, UnderlineCB};
+    return {{HeightCB, HideTextCB, ItalicTextCB, UnderlineCB}, TekstFont, FontSizeChanged, FontStyleChanged};
 }
 
 void TTextDlg::ReadHeightAndStyle()
 {
-    ::ReadHeightAndStyle(TekstFont, FontBoxes());
-}
-
-void TTextDlg::TextFontBtnClick()
-{
-    if (ChooseTextFont(TekstFont, FontBoxes(), FontSizeChanged))
-        FontStyleChanged = true;
+    ::ReadHeightAndStyle(FontPart());
 }
 
 void TTextDlg::JustificationGridEnter()

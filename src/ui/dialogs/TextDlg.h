@@ -8,7 +8,7 @@
 
 #include <QDialog>
 
-struct TFontBoxes;
+struct TFontPart;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -67,12 +67,11 @@ public:
     void SetJust(int Horiz, int Vert);
     int GetJustHoriz() const;
     int GetJustVert() const;
-    // The height box and the style boxes of TekstFont.
-    TFontBoxes FontBoxes() const;
+    // The height box, the style boxes and TekstFont.
+    TFontPart FontPart();
     // The height (when it gives a size above 0) and the italic and
     // underline boxes into TekstFont; other style bits stay.
     void ReadHeightAndStyle();
-    void TextFontBtnClick();
     void JustificationGridEnter();
 
 protected:

@@ -18,10 +18,8 @@ namespace {
 
 QToolButton* NewGradsStep(QWidget* Parent, const char* Name, Qt::ArrowType Arrow, QLineEdit* Angle, int Step)
 {
-    auto* b = new QToolButton(Parent);
-    b->setObjectName(QLatin1String(Name));
+    QToolButton* b = NamedToolButton(Parent, Name, QString(), QStringLiteral("+/- 100 gradów"));
     b->setArrowType(Arrow);
-    b->setToolTip(QStringLiteral("+/- 100 gradów"));
     QObject::connect(b, &QToolButton::clicked, Parent,
                      [Angle, Step] { Angle->setText(FormatDecimals(1, ParseReal(Angle->text()) + Step)); });
     return b;
@@ -68,31 +66,33 @@ TLeaderButtons NewLeaderButtons(QDialog* Parent)
     return b;
 }
 
-void ReadHeightAndStyle(TFont& Font, const TFontBoxes& Boxes)
+void ReadHeightAndStyle(const TFontPart& Part)
 {
     int size = 0;
-    if (HeightToFontSize(Boxes.Height->currentText(), size))
-        Font.Size = size;
-    Font.Italic = Boxes.Italic->isChecked();
-    Font.Underline = Boxes.Underline->isChecked();
+    if (HeightToFontSize(Part.Boxes.Height->currentText(), size))
+        Part.Font.Size = size;
+    Part.Font.Italic = Part.Boxes.Italic->isChecked();
+    Part.Font.Underline = Part.Boxes.Underline->isChecked();
 }
 
-bool ChooseTextFont(TFont& Font, const TFontBoxes& Boxes, bool& SizeChanged)
+void ChooseTextFont(const TFontPart& Part)
 {
-    ReadHeightAndStyle(Font, Boxes);
+    const TFontBoxes& Boxes = Part.Boxes;
+    TFont& Font = Part.Font;
+    ReadHeightAndStyle(Part);
     const int before = Font.Size;
     TFontDlg& fd = FontDlg();
     fd.SetFont(Font, Boxes.Hide->isChecked());
     bool hide = Boxes.Hide->isChecked();
     if (!fd.ExecuteAssign(Font, hide))
-        return false;
+        return;
     Boxes.Hide->setChecked(hide);
     Boxes.Italic->setChecked(Font.Italic);
     Boxes.Underline->setChecked(Font.Underline);
     // Setting the height box raises the flag by itself; only a real change
     // of size may leave it raised.
-    const bool sizeChanged = SizeChanged;
+    const bool sizeChanged = Part.SizeChanged;
     Boxes.Height->setCurrentText(FontHeightText(Font.Size));
-    SizeChanged = sizeChanged || Font.Size != before;
-    return true;
+    Part.SizeChanged = sizeChanged || Font.Size != before;
+    Part.StyleChanged = true;
 }

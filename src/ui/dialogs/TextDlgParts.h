@@ -48,10 +48,20 @@ struct TFontBoxes {
     QCheckBox* Underline = nullptr;
 };
 
-// The height typed in millimetres and the style ticked, into Font.
-void ReadHeightAndStyle(TFont& Font, const TFontBoxes& Boxes);
+// A dialog's text font: its boxes, the font they edit, and the dialog's
+// flags of a changed size and a changed style.
+struct TFontPart {
+    TFontBoxes Boxes;
+    TFont& Font;
+    bool& SizeChanged;
+    bool& StyleChanged;
+};
 
-// "Czcionka": the font dialog on Font (after the boxes are read into it);
-// on OK the boxes show what it chose, and SizeChanged is raised when the
-// size changed (it stays raised when it was). False when cancelled.
-bool ChooseTextFont(TFont& Font, const TFontBoxes& Boxes, bool& SizeChanged);
+// The height typed in millimetres (when it gives a size above 0) and the
+// italic and underline boxes into the font; other style bits stay.
+void ReadHeightAndStyle(const TFontPart& Part);
+
+// "Czcionka": the font dialog on the font (after the boxes are read into
+// it); on OK the boxes show what it chose, StyleChanged is raised, and
+// SizeChanged too when the size changed (it stays raised when it was).
+void ChooseTextFont(const TFontPart& Part);

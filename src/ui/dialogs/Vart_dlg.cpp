@@ -8,7 +8,7 @@
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/PrepareDialog.h"
 #include "ui/dialogs/TextDlg.h"
 #include "ui/buttons/DialogButtons.h"

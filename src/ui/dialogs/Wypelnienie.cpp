@@ -30,10 +30,7 @@ TDlgWypelnienie::TDlgWypelnienie(QWidget* parent) : QDialog(parent)
     rpion->setObjectName(QStringLiteral("rpion"));
     code = new QLineEdit(this);
     code->setObjectName(QStringLiteral("code"));
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setToolTip(QStringLiteral("Wybierz kod"));
+    SpeedButton1 = NamedToolButton(this, "SpeedButton1", QStringLiteral("..."), QStringLiteral("Wybierz kod"));
     auto* codeRow = new QHBoxLayout;
     codeRow->addWidget(code, 1);
     codeRow->addWidget(SpeedButton1);

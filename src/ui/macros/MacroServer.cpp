@@ -301,7 +301,8 @@ void StartMacroServer()
 {
     if (!MainForm)
         return;
-    TMainForm* form = MainForm;
+    // The window is always the frame.
+    TMainForm* form = static_cast<TMainForm*>(MainForm);
     auto* server = new TMacroServer([form](const QStringList& Lines) { return DdeServerExecuteMacro(*form, Lines); },
                                     form);
     server->Notice = [](const QString& Text) { SetHintPanelText(Text); };

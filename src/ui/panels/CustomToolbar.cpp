@@ -11,7 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/UserPrompt.h"
 #include "ui/tools/CodeStart.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/buttons/SpeedButton.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "ui/panels/ToolWindow.h"
 
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/RecentFiles.h"
 #include "ui/buttons/SpeedButton.h"
 
@@ -106,11 +106,7 @@ TSpeedButton* TToolWindow::AddRowButton(const char* Name, const QString& Hint, c
         row_->setContentsMargins(2, 2, 2, 2);
         row_->setSpacing(1);
     }
-    auto* b = new TSpeedButton(this);
-    b->setObjectName(QLatin1String(Name));
-    b->setText(Text);
-    SetProgramIcon(b);
-    SetHint(b, Hint);
+    TSpeedButton* b = NewSpeedButton(this, Name, Hint, QIcon(), Text);
     row_->addWidget(b);
     return b;
 }

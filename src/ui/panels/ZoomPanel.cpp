@@ -5,7 +5,7 @@
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
 #include "ui/FormTranslate.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/RecentFiles.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/buttons/SpeedButton.h"
@@ -43,11 +43,7 @@ TZoomPanelDlg::TZoomPanelDlg(QWidget* parent) : TToolWindow(QStringLiteral("Zoom
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(1);
     auto button = [this, row](const char* name, const QString& hint, const QString& text) {
-        auto* b = new TSpeedButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        SetProgramIcon(b);
-        SetHint(b, hint);
+        TSpeedButton* b = NewSpeedButton(this, name, hint, QIcon(), text);
         row->addWidget(b);
         return b;
     };

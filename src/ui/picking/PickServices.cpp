@@ -9,7 +9,8 @@
 #include "document/render/View.h"
 #include "platform/UserPrompt.h"
 #include "ui/picking/Cursors.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
+#include "ui/buttons/SpeedButton.h"
 #include "ui/picking/ObjectIndex.h"
 #include "ui/WindowHelpers.h"
 

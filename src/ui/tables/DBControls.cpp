@@ -2,6 +2,7 @@
 
 #include "document/tables/DataSet.h"
 #include "platform/UserPrompt.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +10,21 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
+
+bool OpenTableForEditing(TDataSet& Table, const QString& Path)
+{
+    QString error;
+    const QString path = WritableTablePath(Path, &error);
+    if (path.isEmpty()) {
+        ShowError(error);
+        return false;
+    }
+    if (!Table.OpenFile(path)) {
+        ShowError(Table.ErrorText());
+        return false;
+    }
+    return true;
+}
 
 namespace {
 
@@ -34,11 +50,8 @@ TDBNavigator::TDBNavigator(TDataSet& DataSet, const QList<TButton>& Buttons, QWi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
     for (TButton b : Buttons) {
-        auto* button = new QToolButton(this);
         const TButtonLook& look = Looks[b];
-        button->setObjectName(QLatin1String(look.name));
-        button->setText(QString::fromUtf8(look.text));
-        button->setToolTip(QString::fromUtf8(look.hint));
+        QToolButton* button = NamedToolButton(this, look.name, QString::fromUtf8(look.text), QString::fromUtf8(look.hint));
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, b] { BtnClick(b); });
         buttons_.append({b, button});

@@ -14,6 +14,10 @@ class QLineEdit;
 class QToolButton;
 class TDataSet;
 
+// Opens the table for editing, from the user's writable copy of a shipped
+// one; what fails is shown in a message and gives false.
+bool OpenTableForEditing(TDataSet& Table, const QString& Path);
+
 class TDBNavigator : public QWidget {
     Q_OBJECT
 public:

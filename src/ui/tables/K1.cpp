@@ -4,7 +4,7 @@
 #include "platform/UserPrompt.h"
 #include "ui/panels/CustomToolbar.h"
 #include "ui/tables/K1_edit.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
 #include "ui/WindowHelpers.h"
@@ -72,11 +72,9 @@ TK1Dlg::TK1Dlg(QWidget* parent) : TToolWindow(QStringLiteral("K1Dlg"), parent)
     button(LineBtn, "LineBtn", QStringLiteral("linia"), QStringLiteral("Kreślenie llinii"));
     button(TextBtn, "TextBtn", QStringLiteral("opis"), QStringLiteral("Wpisanie tekstu"));
     button(EditBtn, "EditBtn", QStringLiteral("edycja"), QStringLiteral("Edycja danych"));
-    TrybPlusBtn = new QToolButton(this);
-    TrybPlusBtn->setObjectName(QStringLiteral("TrybPlusBtn"));
-    TrybPlusBtn->setText(QStringLiteral("+"));
+    TrybPlusBtn = NamedToolButton(this, "TrybPlusBtn", QStringLiteral("+"),
+                                  QStringLiteral("Przejście w tryb tworzenia\nmenu prodręcznego"));
     TrybPlusBtn->setCheckable(true);
-    TrybPlusBtn->setToolTip(QStringLiteral("Przejście w tryb tworzenia\nmenu prodręcznego"));
     buttons->addWidget(TrybPlusBtn);
     layout->addLayout(buttons);
 

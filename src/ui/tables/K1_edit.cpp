@@ -3,7 +3,7 @@
 #include "platform/UserPrompt.h"
 #include "ui/tables/DBControls.h"
 #include "ui/dialogs/LineTypesDlg.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/PrepareDialog.h"
 #include "ui/buttons/DialogButtons.h"
 
@@ -56,10 +56,7 @@ TK1Edit::TK1Edit(QWidget* parent) : QDialog(parent)
     auto* lines = new QGroupBox(QStringLiteral("Linie"), this);
     auto* lg = new QGridLayout(lines);
     EditKodLinii = NewEdit(lines, "EditKodLinii");
-    PickCodeBtn = new QToolButton(lines);
-    PickCodeBtn->setObjectName(QStringLiteral("PickCodeBtn"));
-    PickCodeBtn->setText(QStringLiteral("..."));
-    PickCodeBtn->setToolTip(QStringLiteral("Tabela linii"));
+    PickCodeBtn = NamedToolButton(lines, "PickCodeBtn", QStringLiteral("..."), QStringLiteral("Tabela linii"));
     lg->addWidget(new QLabel(QStringLiteral("Typ linii:"), lines), 0, 0);
     lg->addWidget(EditKodLinii, 0, 1);
     lg->addWidget(PickCodeBtn, 0, 2);
@@ -167,17 +164,7 @@ TK1Edit::~TK1Edit()
 
 bool TK1Edit::OpenTable(const QString& Path)
 {
-    QString error;
-    const QString path = WritableTablePath(Path, &error);
-    if (path.isEmpty()) {
-        ShowError(error);
-        return false;
-    }
-    if (!Ms.OpenFile(path)) {
-        ShowError(Ms.ErrorText());
-        return false;
-    }
-    return true;
+    return OpenTableForEditing(Ms, Path);
 }
 
 bool TK1Edit::LocateID(int ID)

@@ -3,7 +3,7 @@
 #include "document/Globals.h"
 #include "platform/UserPrompt.h"
 #include "ui/dialogs/LineTypesDlg.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/PrepareDialog.h"
 #include "ui/dialogs/SymbolTypesDlg.h"
 #include "ui/tables/K1.h"

@@ -3,7 +3,7 @@
 #include "document/Globals.h"
 #include "document/Utils.h"
 #include "ui/FileDialog.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 
 #include <QDir>
 #include <QFileInfo>

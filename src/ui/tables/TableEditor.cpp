@@ -1,4 +1,5 @@
 #include "ui/tables/TableEditor.h"
+#include "ui/buttons/DialogButtons.h"
 
 #include "document/Utils.h"
 #include "platform/UserPrompt.h"
@@ -37,10 +38,7 @@ TTableEditor::TTableEditor(const QString& Name, const QString& Caption, QSize Pr
                                    {N::nbFirst, N::nbPrior, N::nbNext, N::nbLast, N::nbInsert, N::nbDelete,
                                     N::nbPost, N::nbCancel, N::nbRefresh},
                                    this);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("+"));
-    SpeedButton1->setToolTip(QStringLiteral("Dodaj symbole z innej tabeli"));
+    SpeedButton1 = NamedToolButton(this, "SpeedButton1", QStringLiteral("+"), QStringLiteral("Dodaj symbole z innej tabeli"));
     binding_->Bind(EditCode, QStringLiteral("Code"));
     binding_->Bind(EditName, QStringLiteral("Name"));
     binding_->Bind(EditDesc, QStringLiteral("Desc"));
@@ -83,17 +81,7 @@ void TTableEditor::Finish(QWidget* ownFields)
 
 bool TTableEditor::EditTable(const QString& Name)
 {
-    QString error;
-    const QString path = WritableTablePath(Name, &error);
-    if (path.isEmpty()) {
-        ShowError(error);
-        return false;
-    }
-    if (!Ms.OpenFile(path)) {
-        ShowError(Ms.ErrorText());
-        return false;
-    }
-    return true;
+    return OpenTableForEditing(Ms, Name);
 }
 
 void TTableEditor::DataSource1DataChange()

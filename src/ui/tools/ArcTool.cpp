@@ -13,7 +13,7 @@
 #include "platform/NumberMessage.h"
 #include "ui/picking/Cursors.h"
 #include "ui/tools/LineTool.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/ModalDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/picking/PickServices.h"

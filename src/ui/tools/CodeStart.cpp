@@ -9,7 +9,7 @@
 #include "document/render/View.h"
 #include "document/tables/ParadoxTable.h"
 #include "platform/UserPrompt.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 #include "ui/WindowHelpers.h"
 #include "ui/dialogs/TextDlg.h"
 #include "ui/picking/PickServices.h"
@@ -158,7 +158,7 @@ public:
         codeStart.Level = UndoList ? UndoList->UndoLevel : 0;
         codeStart.History = UndoList ? UndoList->History() : 0;
         codeStart.WasLayer = wasLayer_;
-        ToolModeChangeHook = CodeStartToolChanged;
+        AddToolModeChangeHook(CodeStartToolChanged);
         if (!SameTool(mode_, ToolMode))
             SettleCodeStart();
     }
@@ -178,7 +178,7 @@ void SettleCodeStart()
     if (!codeStart.Open)
         return;
     TCodeStart start = std::exchange(codeStart, TCodeStart{});
-    ToolModeChangeHook = nullptr;
+    RemoveToolModeChangeHook(CodeStartToolChanged);
     // Another map since (opened, or a new one): its lists are not the
     // start's.
     if (!UndoList || UndoList->History() != start.History || start.Added.Empty())

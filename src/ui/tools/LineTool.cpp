@@ -12,14 +12,11 @@
 #include "ui/picking/Cursors.h"
 #include "ui/tools/LpopDlg.h"
 #include "ui/WindowHelpers.h"
-#include "ui/Main.h"
-#include "ui/Menus.h"
+#include "ui/MapWindow.h"
 #include "ui/ModalDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/picking/PickServices.h"
 
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <cmath>
 
 namespace {
@@ -146,6 +143,8 @@ bool AskNumber(const QString& Caption, const QString& Prompt_, double& Value)
     return ReadNumber(text, Value);
 }
 
+} // namespace
+
 void RunNextPointDialog()
 {
     TLpopDlg& dlg = LpopDlg();
@@ -155,8 +154,6 @@ void RunNextPointDialog()
         return;
     AddVertexByLengthAndAngle(dlg.Input());
 }
-
-} // namespace
 
 TLineButton& LinePanelButton()
 {
@@ -491,51 +488,10 @@ bool AddVertexByLengthAndAngle(const TNextPointInput& Input)
     return true;
 }
 
-bool LinePopupKey(TMainForm& Form, const QKeyEvent& Key)
-{
-    if (ToolMode != tmLine || !LineInProgress() || !Form.Menus)
-        return false;
-    // The keypad's Enter is the Enter key; the arrows may come from the
-    // keypad too.
-    const int key = Key.key() == Qt::Key_Enter ? int(Qt::Key_Return) : Key.key();
-    const Qt::KeyboardModifiers mods = Key.modifiers() & ~Qt::KeypadModifier;
-    const QKeySequence pressed(QKeyCombination(mods, Qt::Key(key)));
-    for (const TMenuRow& row : MenuTable()) {
-        if (QLatin1String(row.Parent) != QLatin1String("PopupMLine") || !row.Shortcut[0] || !row.Name[0])
-            continue;
-        if (QKeySequence(QString::fromUtf8(row.Shortcut)) != pressed)
-            continue;
-        // The items are enabled by the line as when the popup opens.
-        Form.PopupMLinePopup();
-        Form.Menus->Click(QString::fromUtf8(row.Name));
-        return true;
-    }
-    return false;
-}
-
-QMenu* PaperPopupMenu(const TMainForm& Form)
-{
-    if (ToolMode == tmLine && LineInProgress())
-        return Form.PopupMLine;
-    return Form.PopupMenu;
-}
-
-void InstallLineTool(TMainForm& Form)
+void InstallLineTool()
 {
     ToolRoutines()[tmLine] = {LineMouseDown, [](int X, int Y, TShiftState) { LineMouseMove(X, Y); }, nullptr,
                               nullptr};
-    TMenuTree& m = *Form.Menus;
-    m.SetHandler(QStringLiteral("EndLPmClick"), [] { FinishDrawnLine(); });
-    m.SetHandler(QStringLiteral("ResignPmClick"), [] {
-        if (ToolMode == tmLine)
-            ResignDrawnLine();
-    });
-    m.SetHandler(QStringLiteral("ClosePmClick"), [] { CloseLineCommand(); });
-    m.SetHandler(QStringLiteral("CloseperPmClick"), [] { CloseLinePerpendicular(); });
-    m.SetHandler(QStringLiteral("ClosenotPmClick"), [] { CloseLineByIntersection(); });
-    m.SetHandler(QStringLiteral("NextpointPmClick"), [] { RunNextPointDialog(); });
-    m.SetHandler(QStringLiteral("Usuostpkt1Click"), [] { DeleteLastDrawnVertex(); });
-    m.SetHandler(QStringLiteral("Usupierwszypkt1Click"), [] { DeleteFirstDrawnVertex(); });
 }
 
 void ResetLineTool()

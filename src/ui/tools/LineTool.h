@@ -15,10 +15,7 @@
 #include <QString>
 #include <vector>
 
-class QKeyEvent;
-class QMenu;
 class T_Line;
-class TMainForm;
 
 // The constraint buttons of the line panel (one exclusive group). The panel
 // itself is not part of the program; the choice lives here.
@@ -68,15 +65,11 @@ bool AddVertexByLengthAndAngle(const TNextPointInput& Input);
 // restored); drawing it twice erases it. Shared with the arc tool.
 void XorRubberPolyline(const std::vector<T_Real_Point>& Points);
 
-// While a line is drawn in mode 5, the keys of the line popup's items run
-// those items wherever the window's focus is; true when the key was one of
-// them (it then goes no further).
-bool LinePopupKey(TMainForm& Form, const QKeyEvent& Key);
-// The popup a right click on the map opens now: the line popup while a line
-// is drawn in mode 5, else the window's own (none after a drag took it).
-QMenu* PaperPopupMenu(const TMainForm& Form);
+// The "Kolejny punkt" dialog of the line popup: a vertex by length and angle.
+void RunNextPointDialog();
 
-// Registers mode 5's routines and the handlers of the line popup.
-void InstallLineTool(TMainForm& Form);
+// Registers mode 5's routines; the frame binds the line popup's items to the
+// commands above.
+void InstallLineTool();
 // Forgets the tool's state (a new window, tests).
 void ResetLineTool();

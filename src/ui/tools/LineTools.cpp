@@ -6,9 +6,9 @@
 #include "ui/tools/LpopDlg.h"
 #include "ui/tools/VertexEdit.h"
 
-void InstallLineTools(TMainForm& Form)
+void InstallLineTools()
 {
-    InstallLineTool(Form);
+    InstallLineTool();
     InstallVertexEditTool();
     InstallArcTool();
 }

@@ -3,7 +3,7 @@
 #include "document/Globals.h"
 #include "document/render/View.h"
 #include "ui/picking/Cursors.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void ResetPan()
     Pan = TPanState{};
 }
 
-void PanMouseDown(TMainForm& Form, int X, int Y)
+void PanMouseDown(TMapWindow& Form, int X, int Y)
 {
     Form.Paper->Aligned = false;
     Pan.SavedCursor = Form.PaperCursor();
@@ -41,7 +41,7 @@ void PanMouseDown(TMainForm& Form, int X, int Y)
     Pan.OffsetX = Pan.OffsetY = 0;
 }
 
-void PanMouseMove(TMainForm& Form, int X, int Y)
+void PanMouseMove(TMapWindow& Form, int X, int Y)
 {
     if (Pan.Busy)
         return;
@@ -56,7 +56,7 @@ void PanMouseMove(TMainForm& Form, int X, int Y)
     Pan.Busy = false;
 }
 
-bool PanMouseUp(TMainForm& Form)
+bool PanMouseUp(TMapWindow& Form)
 {
     if (!Pan.Dragging)
         return false;
@@ -80,7 +80,7 @@ bool PanMouseUp(TMainForm& Form)
     return moved;
 }
 
-void PanMouseLeave(TMainForm& Form)
+void PanMouseLeave(TMapWindow& Form)
 {
     PanMouseUp(Form);
 }

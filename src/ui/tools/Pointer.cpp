@@ -9,7 +9,8 @@
 #include "document/Tundo.h"
 #include "document/render/PickPixels.h"
 #include "document/render/View.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
+#include "ui/buttons/SpeedButton.h"
 #include "ui/picking/ObjectIndex.h"
 #include "ui/picking/PickServices.h"
 

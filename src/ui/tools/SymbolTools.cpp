@@ -12,9 +12,9 @@
 #include "document/Tundo.h"
 #include "document/render/SymbolDef.h"
 #include "document/render/View.h"
-#include "geodesy/calc/dialogs/Free_dlg.h"
 #include "ui/picking/Cursors.h"
-#include "ui/Main.h"
+#include "ui/MapWindow.h"
+#include "ui/buttons/SpeedButton.h"
 #include "ui/picking/PickServices.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/dialogs/SymbolDlg.h"
@@ -257,30 +257,6 @@ void SymbolPairMouseMove(int X, int Y)
     (void)Y;
 }
 
-void FreePointMouseDown(int X, int Y, Qt::MouseButton Button)
-{
-    if (Button != Qt::LeftButton || !MapObjects)
-        return;
-    T_Real_Point p = PaperToTerrain(X, Y);
-    T_Free_Point* aux = nullptr;
-    if (!MapObjects->CheckSnap(p, aux))
-        return;
-    TFreeDlg& dlg = FreeDlg();
-    // The next number is proposed unless the last point was cancelled.
-    dlg.ProposeNumber();
-    dlg.XEd->setText(FormatDecimals(4, p.X));
-    dlg.YEd->setText(FormatDecimals(4, p.Y));
-    if (dlg.NoCommitCB->isChecked() || dlg.Execute())
-        MapObjects->AddFreePoint(dlg.Fields());
-}
-
-void StartFreePointTool()
-{
-    SetToolMode(tmFreePoint);
-    if (MainForm)
-        MainForm->SetPaperCursor(crFree);
-}
-
 void StartSymbolTool(const QString& Code, bool NoDialog)
 {
     SymbolDlg().CodeEd->setCurrentText(Code);
@@ -303,8 +279,6 @@ void InstallSymbolTools()
     auto& r = ToolRoutines();
     r[tmSymbol] = {[](int X, int Y, Qt::MouseButton B, TShiftState) { SymbolMouseDown(X, Y, B); },
                    [](int X, int Y, TShiftState) { SymbolMouseMove(X, Y); }, nullptr, nullptr};
-    r[tmFreePoint] = {[](int X, int Y, Qt::MouseButton B, TShiftState) { FreePointMouseDown(X, Y, B); }, nullptr,
-                      nullptr, nullptr};
     r[tmSymbolPair] = {[](int X, int Y, Qt::MouseButton B, TShiftState) { SymbolPairMouseDown(X, Y, B); },
                        [](int X, int Y, TShiftState) { SymbolPairMouseMove(X, Y); }, nullptr, nullptr};
     // The fill dialog is made at the start so its choice is there for the

@@ -2,8 +2,9 @@
 // The click tools that insert point-like objects:
 //   mode 3:  a catalogue symbol through the symbol dialog, turned by a
 //            second click when its type may rotate;
-//   mode 16: pairs of facing symbols along clicked segments;
-//   mode 2:  free points through the free-point dialog.
+//   mode 16: pairs of facing symbols along clicked segments.
+// (Mode 2, free points through the free-point dialog, is the free-point
+// tool of geodesy/calc/window.)
 // The symbol preview is drawn with the not-XOR pen, so that erasing it
 // leaves the picture as it was.
 #include "document/RealPoint.h"
@@ -42,13 +43,11 @@ void SymbolMouseDown(int X, int Y, Qt::MouseButton Button);
 void SymbolMouseMove(int X, int Y);
 void SymbolPairMouseDown(int X, int Y, Qt::MouseButton Button);
 void SymbolPairMouseMove(int X, int Y);
-void FreePointMouseDown(int X, int Y, Qt::MouseButton Button);
 
 // Arms mode 3 (what the K-1 browser does: the code into the dialog, the
 // symbol cursor, and NoDialog) and mode 16.
 void StartSymbolTool(const QString& Code, bool NoDialog);
 void StartSymbolPairTool();
-void StartFreePointTool();
 
 void InstallSymbolTools();
 void ResetSymbolTools();

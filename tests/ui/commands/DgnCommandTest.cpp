@@ -8,7 +8,7 @@
 #include "document/Tundo.h"
 #include "formats/dgn/DgnWriter.h"
 #include "formats/recode/RecodeTable.h"
-#include "formats/recode/dialogs/RecodeParamsDlg.h"
+#include "formats/recode/window/RecodeParamsDlg.h"
 #include "platform/AtomicFile.h"
 #include "ui/FileDialog.h"
 #include "ui/Menus.h"

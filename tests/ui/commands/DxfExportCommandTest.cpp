@@ -6,7 +6,7 @@
 #include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
 #include "formats/recode/RecodeTable.h"
-#include "formats/recode/dialogs/RecodeParamsDlg.h"
+#include "formats/recode/window/RecodeParamsDlg.h"
 #include "ui/picking/Cursors.h"
 #include "ui/FileDialog.h"
 #include "ui/Menus.h"

@@ -28,6 +28,7 @@
 #include "ui/Paper.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/buttons/SpeedButton.h"
+#include "support/ObjectsOf.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -63,9 +64,7 @@ protected:
     template <class T>
     T* Add(T* Node)
     {
-        UndoList->UndoOff();
-        MapObjects->Add(Node);
-        UndoList->UndoOn();
+        AddWithoutUndo(Node);
         MapModified = false;
         return Node;
     }

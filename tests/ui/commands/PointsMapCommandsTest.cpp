@@ -12,11 +12,12 @@
 #include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
-#include "geodesy/calc/dialogs/Free_dlg.h"
+#include "geodesy/calc/window/Free_dlg.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/picking/PickServices.h"
+#include "support/ObjectsOf.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -45,9 +46,7 @@ protected:
     template <class T>
     T* Add(T* Node)
     {
-        UndoList->UndoOff();
-        MapObjects->Add(Node);
-        UndoList->UndoOn();
+        AddWithoutUndo(Node);
         MapModified = false;
         return Node;
     }

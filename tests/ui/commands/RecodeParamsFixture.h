@@ -5,7 +5,7 @@
 #include "ui/MainFormFixture.h"
 
 #include "formats/recode/RecodeTable.h"
-#include "formats/recode/dialogs/RecodeParamsDlg.h"
+#include "formats/recode/window/RecodeParamsDlg.h"
 #include "ui/ModalDialog.h"
 
 #include <QDialog>

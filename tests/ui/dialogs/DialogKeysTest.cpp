@@ -8,31 +8,31 @@
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
-#include "formats/attributes/dialogs/DEditAttr.h"
-#include "formats/attributes/dialogs/GmlDlg.h"
-#include "formats/geomap/dialogs/DlgGeomapCd.h"
-#include "formats/recode/dialogs/RecodeDlg.h"
-#include "formats/recode/dialogs/RecodeParamsDlg.h"
-#include "geodesy/calc/dialogs/Free_dlg.h"
-#include "geodesy/parcels/dialogs/Dzdlg.h"
-#include "geodesy/parcels/dialogs/dzexp_dlg.h"
-#include "geodesy/points/dialogs/DlgExport.h"
-#include "geodesy/points/dialogs/DlgPrzesiewanie.h"
-#include "geodesy/points/dialogs/ObjectListDlg.h"
-#include "geodesy/points/dialogs/PktDlg.h"
-#include "geodesy/points/dialogs/PntExportDlg.h"
-#include "geodesy/points/dialogs/PntToPntDlg.h"
-#include "geodesy/sheets/dialogs/Dlgmapgr.h"
-#include "geodesy/tin/dialogs/Dlg3D.h"
-#include "geodesy/tin/dialogs/Warstdlg.h"
+#include "formats/attributes/window/DEditAttr.h"
+#include "formats/attributes/window/GmlDlg.h"
+#include "formats/geomap/window/DlgGeomapCd.h"
+#include "formats/recode/window/RecodeDlg.h"
+#include "formats/recode/window/RecodeParamsDlg.h"
+#include "geodesy/calc/window/Free_dlg.h"
+#include "geodesy/parcels/window/Dzdlg.h"
+#include "geodesy/parcels/window/dzexp_dlg.h"
+#include "geodesy/points/window/DlgExport.h"
+#include "geodesy/points/window/DlgPrzesiewanie.h"
+#include "geodesy/points/window/ObjectListDlg.h"
+#include "geodesy/points/window/PktDlg.h"
+#include "geodesy/points/window/PntExportDlg.h"
+#include "geodesy/points/window/PntToPntDlg.h"
+#include "geodesy/sheets/window/Dlgmapgr.h"
+#include "geodesy/tin/window/Dlg3D.h"
+#include "geodesy/tin/window/Warstdlg.h"
 #include "platform/UserPrompt.h"
-#include "print/dialogs/DSaveToBmp.h"
-#include "print/dialogs/Pri_dlg.h"
-#include "raster/calib/dialogs/Calibdlg.h"
-#include "raster/edit/dialogs/Bmp_dlg.h"
-#include "raster/edit/dialogs/FrmtForm.h"
-#include "raster/edit/dialogs/ReszForm.h"
-#include "raster/vectorize/dialogs/dlgvect.h"
+#include "print/window/DSaveToBmp.h"
+#include "print/window/Pri_dlg.h"
+#include "raster/calib/window/Calibdlg.h"
+#include "raster/edit/window/Bmp_dlg.h"
+#include "raster/edit/window/FrmtForm.h"
+#include "raster/edit/window/ReszForm.h"
+#include "raster/vectorize/window/dlgvect.h"
 #include "support/TestSupport.h"
 #include "ui/commands/MapCommands.h"
 #include "ui/dialogs/AboutBox.h"
@@ -62,6 +62,7 @@
 #include "ui/buttons/SpeedButton.h"
 #include "ui/Paper.h"
 #include "ui/PrepareDialog.h"
+#include "support/ObjectsOf.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -591,9 +592,7 @@ protected:
         for (auto [x, y] : pts)
             line->AddPoint(x, y);
         line->SetExtends();
-        UndoList->UndoOff();
-        MapObjects->Add(line);
-        UndoList->UndoOn();
+        AddWithoutUndo(line);
     }
     // Pixels of the picture in exactly this colour.
     static int PixelsOf(const QImage& img, TColor c)

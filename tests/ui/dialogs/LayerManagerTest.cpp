@@ -11,6 +11,7 @@
 #include "ui/dialogs/Lay_dlg.h"
 #include "ui/Menus.h"
 #include "ui/ModalDialog.h"
+#include "support/ObjectsOf.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -53,9 +54,7 @@ protected:
         for (auto [x, y] : pts)
             line->AddPoint(x, y);
         line->SetExtends();
-        UndoList->UndoOff();
-        MapObjects->Add(line);
-        UndoList->UndoOn();
+        AddWithoutUndo(line);
         return line;
     }
     TLayerDlg& Show()
@@ -461,9 +460,7 @@ TEST_F(LayerManagerTest, LayerManagerStatisticsAgainstGdal)
             xy << QStringLiteral("%1 %2").arg(x, 0, 'f', 6).arg(y, 0, 'f', 6);
         }
         line->SetExtends();
-        UndoList->UndoOff();
-        MapObjects->Add(line);
-        UndoList->UndoOn();
+        AddWithoutUndo(line);
         ++id;
         lineCsv += QStringLiteral("%1,\"LINESTRING (%2)\"\n").arg(id).arg(xy.join(QStringLiteral(", ")));
         if (pts.front() == pts.back())

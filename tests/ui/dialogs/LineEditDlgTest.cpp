@@ -6,10 +6,10 @@
 #include "document/io/Format.h"
 #include "document/objects/Tline.h"
 #include "document/Tltlist.h"
-#include "geodesy/parcels/dialogs/Dzdlg.h"
+#include "geodesy/parcels/window/Dzdlg.h"
 #include "ui/dialogs/LineEditDlg.h"
 #include "ui/dialogs/LineTypesDlg.h"
-#include "ui/Menus.h"
+#include "ui/WindowHelpers.h"
 #include "ui/ModalDialog.h"
 
 #include <QComboBox>

@@ -4,10 +4,11 @@
 
 #include "document/objects/Tfreept.h"
 #include "document/objects/Tsymbol.h"
-#include "geodesy/points/dialogs/PktDlg.h"
+#include "geodesy/points/window/PktDlg.h"
 #include "ui/ModalDialog.h"
-#include "ui/tools/PointInfo.h"
+#include "geodesy/points/window/PointInfo.h"
 #include "ui/picking/PickServices.h"
+#include "support/ObjectsOf.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -43,9 +44,7 @@ protected:
     }
     static void AddQuietly(T_Node* node)
     {
-        UndoList->UndoOff();
-        MapObjects->Add(node);
-        UndoList->UndoOn();
+        AddWithoutUndo(node);
     }
     static TPointInfoPick At(double X, double Y) { return {X, Y, 0, QString(), QString()}; }
     // The three numbers of the hint: distance, azimuth, angle.

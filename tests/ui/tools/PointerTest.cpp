@@ -3,6 +3,7 @@
 #include "document/DocumentHooks.h"
 #include "document/objects/Tfreept.h"
 #include "document/TestNode.h"
+#include "support/ObjectsOf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +26,7 @@ protected:
     template <typename T>
     T* Add(T* node)
     {
-        UndoList->UndoOff();
-        MapObjects->Add(node);
-        UndoList->UndoOn();
+        AddWithoutUndo(node);
         MapModified = false;
         return node;
     }

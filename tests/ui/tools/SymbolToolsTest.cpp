@@ -7,12 +7,13 @@
 #include "document/objects/Tfreept.h"
 #include "document/Tstlist.h"
 #include "document/objects/Tsymbol.h"
-#include "geodesy/calc/dialogs/Free_dlg.h"
+#include "geodesy/calc/window/Free_dlg.h"
 #include "ui/ModalDialog.h"
 #include "ui/dialogs/SmallDialogs.h"
 #include "ui/dialogs/SymbolDlg.h"
 #include "ui/tools/CodeStart.h"
 #include "ui/tools/SymbolTools.h"
+#include "geodesy/calc/window/FreePointTool.h"
 #include "ui/WindowHelpers.h"
 
 #include <QCheckBox>
@@ -199,9 +200,7 @@ TEST_F(SymbolToolTest, SymbolToolFillsTheSnappedPointsCodeInOneUndoStep)
     Begin();
     const T_Real_Point at = At({200, 200});
     auto* fp = new T_Free_Point(QStringLiteral("P12"), at.X, at.Y, 101.5, QString(), 0, clBlack);
-    UndoList->UndoOff();
-    MapObjects->Add(fp);
-    UndoList->UndoOn();
+    AddWithoutUndo(fp);
     MapModified = false;
     form->ValidateObjects();
     home->CopyShippedData();

@@ -15,6 +15,7 @@
 #include "ui/tools/TextTools.h"
 #include "ui/dialogs/Vart_dlg.h"
 #include "ui/WindowHelpers.h"
+#include "support/ObjectsOf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,9 +78,7 @@ protected:
     template <typename T>
     T* Put(T* node)
     {
-        UndoList->UndoOff();
-        MapObjects->Add(node);
-        UndoList->UndoOn();
+        AddWithoutUndo(node);
         MapModified = false;
         return node;
     }
