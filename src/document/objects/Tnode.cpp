@@ -12,6 +12,7 @@
 #include "document/Tundo.h"
 #include "document/render/View.h"
 #include "formats/core/AciColors.h"
+#include "formats/core/AppendFixed.h"
 
 #include <QDateTime>
 #include <charconv>
@@ -256,11 +257,13 @@ QString DxfEntityLayerName(unsigned LayerNumber)
 
 } // namespace
 
+// As every exchange file writes a real: no minus sign on a value that
+// rounds to zero, 0 for one that is not finite.
 void WriteDxfFixed(TTextFile& F, double Value, int Decimals)
 {
-    char buf[400];
-    const int n = TTextFile::FormatFixed(Value, Decimals, buf);
-    F.WriteBytesLine(std::string_view(buf, std::size_t(n)));
+    std::string text;
+    AppendFixed(text, Value, Decimals);
+    F.WriteBytesLine(text);
 }
 
 void T_Node::ExportDxf(TTextFile& F)

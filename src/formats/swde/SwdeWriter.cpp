@@ -6,13 +6,14 @@
 #include "document/objects/Tfreept.h"
 #include "document/objects/Tline.h"
 #include "document/Tobjlist.h"
+#include "formats/core/AppendFixed.h"
 
 
 namespace {
 
 QString Fixed(double Value)
 {
-    return QString::asprintf("%.3f", Value);
+    return FixedText(Value, 3);
 }
 
 void WriteFreePoint(TTextFile& F, const T_Free_Point& P, int Index)

@@ -12,25 +12,20 @@
 #include "document/objects/Tsymbol.h"
 #include "document/objects/Ttext.h"
 #include "document/render/View.h"
+#include "formats/core/AppendFixed.h"
 
 #include <cmath>
 
 namespace {
 
-// C's fixed notation: '.' whatever the user's separator.
-QString Fixed(double Value, int Decimals)
-{
-    return QString::asprintf("%.*f", Decimals, Value);
-}
-
 QString PointRecord(double X, double Y)
 {
-    return QStringLiteral("P,G,%1,%2,;").arg(Fixed(X, 3), Fixed(Y, 3));
+    return QStringLiteral("P,G,%1,%2,;").arg(FixedText(X, 3), FixedText(Y, 3));
 }
 
 QString PointRecordWithHeight(double X, double Y, double H)
 {
-    return QStringLiteral("P,G,%1,%2,%3;").arg(Fixed(X, 3), Fixed(Y, 3), Fixed(H, 3));
+    return QStringLiteral("P,G,%1,%2,%3;").arg(FixedText(X, 3), FixedText(Y, 3), FixedText(H, 3));
 }
 
 // The text record: angle in radians, the height on the ground in metres
@@ -39,7 +34,7 @@ QString TextRecord(double AngleDegrees, const TFont& Font, TColor Color, double 
 {
     const int scale = MapViewport ? MapViewport->Scale : 500;
     return QStringLiteral("I,,,%1,STANDARD,%2,,%3,%4,1;")
-        .arg(Fixed(AngleDegrees / 57.29577951308, 6), Fixed(Font.Size / 2830.0 * scale, 6), SwingColor(Color),
+        .arg(FixedText(AngleDegrees / 57.29577951308, 6), FixedText(Font.Size / 2830.0 * scale, 6), SwingColor(Color),
              QString::number(HideBackground == HideBackgroundOn ? 0 : 1));
 }
 
@@ -54,7 +49,7 @@ void WriteSymbol(TTextFile& F, const T_Symbol& S)
 {
     F.WriteTextLine(QStringLiteral("RP,%1,,,,;").arg(S.Code));
     F.WriteLine(PointRecordWithHeight(S.X, S.Y, S.Height));
-    F.WriteTextLine(QStringLiteral("S,,,%1,,,%2,%3,;").arg(S.Code, Fixed(S.Angle, 6), SwingColor(S.Color())));
+    F.WriteTextLine(QStringLiteral("S,,,%1,,,%2,%3,;").arg(S.Code, FixedText(S.Angle, 6), SwingColor(S.Color())));
     F.WriteLine(QStringLiteral("X;"));
 }
 
@@ -86,11 +81,11 @@ void WriteArc(TTextFile& F, const T_Arc& A)
     F.WriteLine(QStringLiteral("GL;"));
     F.WriteLine(PointRecord(xs + r * std::cos(a3), ys + r * std::sin(a3)));
     F.WriteLine(QStringLiteral("%1,G,%2,%3,;").arg(large ? QStringLiteral("OASD") : QStringLiteral("OASM"),
-                                                   Fixed(xs, 3), Fixed(ys, 3)));
+                                                   FixedText(xs, 3), FixedText(ys, 3)));
     // The end is moved off the start, so that a full circle's two ends
     // never coincide for the reader.
-    F.WriteLine(QStringLiteral("P,G,%1,%2,;").arg(Fixed(xs + r * std::cos(a4) + 0.0001, 4),
-                                                  Fixed(ys + r * std::sin(a4), 3)));
+    F.WriteLine(QStringLiteral("P,G,%1,%2,;").arg(FixedText(xs + r * std::cos(a4) + 0.0001, 4),
+                                                  FixedText(ys + r * std::sin(a4), 3)));
     F.WriteLine(QStringLiteral("GX;"));
     F.WriteLine(QStringLiteral("X;"));
 }

@@ -119,6 +119,17 @@ TEST_F(Swde, PointsAndLinesExportAsWrittenByHand)
     EXPECT_EQ(QString::fromLatin1(Bytes(Export())), QString::fromLatin1(Bytes(Golden("points_lines.swd"))));
 }
 
+// A coordinate that rounds to zero has no minus sign, and one that is not
+// a number is written as 0: a reader takes neither "-0.000" nor "nan".
+TEST_F(Swde, ZeroHasNoSignAndNoNumberIsZero)
+{
+    MapObjects->Add(new T_Free_Point(QStringLiteral("1"), -0.0004, -0.0, std::nan(""), QString(), 0, clBlack));
+    const QByteArray out = Bytes(Export());
+    EXPECT_TRUE(out.contains("\r\nP,G,0.000,0.000,0.000;\r\n")) << out.toStdString();
+    EXPECT_FALSE(out.contains("-0.000"));
+    EXPECT_FALSE(out.contains("nan"));
+}
+
 TEST_F(Swde, TheExportReadsBack)
 {
     SampleMap();

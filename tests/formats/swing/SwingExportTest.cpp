@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <cmath>
 
 namespace {
 
@@ -140,4 +141,19 @@ TEST_F(SwingExport, AFileThatCannotBeWrittenIsToldAndTheOldOneStays)
     EXPECT_TRUE(prompt.Done());
     EXPECT_TRUE(prompt.Failures().isEmpty());
     EXPECT_EQ(Bytes(path), QByteArray("stary"));
+}
+
+// A value that rounds to zero has no minus sign, and one that is not a
+// number is written as 0: a reader takes neither "-0.000" nor "nan".
+TEST_F(SwingExport, ZeroHasNoSignAndNoNumberIsZero)
+{
+    auto* line = new T_Line(0, 0, 0, clBlack, 0, 1.3);
+    line->AddPoint(-0.0004, -0.0);
+    line->AddPoint(10, 10);
+    MapObjects->Add(line);
+    MapObjects->Add(new T_Symbol(QStringLiteral("1"), 5, 5, std::nan(""), 0, QStringLiteral("K1"), 0, clBlack));
+    const QByteArray out = Export();
+    EXPECT_TRUE(out.contains("\r\nP,G,0.000,0.000,;\r\n")) << out.toStdString();
+    EXPECT_FALSE(out.contains("-0.0"));
+    EXPECT_FALSE(out.contains("nan"));
 }
