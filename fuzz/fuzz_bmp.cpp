@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -22,10 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size)) {
-            std::fprintf(stderr, "cannot write the fuzz input\n");
-            std::abort();
-        }
+            || f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+            Fail("cannot write the fuzz input");
     }
     TBitmap bitmap;
     if (!bitmap.LoadFromFile(path) || bitmap.Empty())

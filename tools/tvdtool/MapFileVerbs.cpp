@@ -7,6 +7,7 @@
 #include "document/Tltlist.h"
 #include "document/Tobjlist.h"
 #include "document/Tstlist.h"
+#include "document/io/ExchangeFile.h"
 #include "document/io/Storage.h"
 #include "document/objects/TBlocks.h"
 #include "document/objects/Tfreept.h"
@@ -51,7 +52,7 @@ QString Quoted(const QString& text)
     for (const QChar c : text) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
             out += QLatin1Char('\\') + c;
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+        else if (IsC0Control(c))
             out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
         else
             out += c;
