@@ -15,39 +15,11 @@
 #include "platform/PolishCount.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <algorithm>
 #include <typeinfo>
 
 namespace {
-
-// One object as a line of text: its kind, extent, and what it says (the
-// vertices of a line, the text, the number, the symbol's code), so that two
-// imports compare object by object.
-QString Describe(T_Node* N)
-{
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    N->GetMax(x0, y0, x1, y1);
-    QString s = QStringLiteral("%1 [%2 %3 %4 %5]")
-                    .arg(QLatin1String(typeid(*N).name()))
-                    .arg(x0, 0, 'f', 3)
-                    .arg(y0, 0, 'f', 3)
-                    .arg(x1, 0, 'f', 3)
-                    .arg(y1, 0, 'f', 3);
-    if (auto* l = dynamic_cast<T_Line*>(N)) {
-        s += QStringLiteral(" %1 wierzchołków%2:").arg(l->Count()).arg(l->Closed() ? QStringLiteral(", zamknięta") : QString());
-        for (int i = 0; i < l->Count(); ++i)
-            s += QStringLiteral(" %1,%2").arg(l->GetPoint(i).X, 0, 'f', 3).arg(l->GetPoint(i).Y, 0, 'f', 3);
-    }
-    if (auto* t = dynamic_cast<T_Text*>(N))
-        s += QStringLiteral(" „%1”").arg(t->Text);
-    if (auto* p = dynamic_cast<T_Free_Point*>(N))
-        s += QStringLiteral(" nr %1").arg(p->Number);
-    if (auto* y = dynamic_cast<T_Symbol*>(N))
-        s += QStringLiteral(" kod %1").arg(y->Code);
-    return s;
-}
 
 struct TFormat {
     const char* name;
@@ -106,7 +78,7 @@ protected:
         }
         r.messages = prompt.Messages;
         for (T_Node* n : *MapObjects)
-            (dynamic_cast<T_Free_Point*>(n) ? r.points : r.others) << Describe(n);
+            (dynamic_cast<T_Free_Point*>(n) ? r.points : r.others) << DescribeObject(n, false);
         r.count = MapObjects->Count();
         return r;
     }

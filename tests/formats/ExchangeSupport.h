@@ -2,8 +2,9 @@
 // What the GEO-MAP, TANGO and attribute tests share: a fresh map with the
 // attribute hook in place, files written and read in the test's home, the
 // objects of the map by class, and the small map of the golden files; and
-// what the tests of damaged files share: the map tool's run and the objects
-// of the map it wrote.
+// what the tests of damaged files share: the map tool's run, the objects of
+// the map it wrote, an object described for comparing imports, and whether
+// the objects kept are the whole file's in order.
 #include "document/DocumentHooks.h"
 #include "document/Globals.h"
 #include "document/objects/Tarc.h"
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <typeinfo>
 #include <vector>
 
 // A run of the map tool: its exit code (-1 when it did not end by itself)
@@ -63,6 +65,64 @@ inline QStringList DumpedObjects(const QString& Map)
             objects.last() += QLatin1Char('\n') + line;
     }
     return objects;
+}
+
+// The sample map exported by the tool into the file File of Home and read
+// back into a map of its own: the objects of that map. A sound export reads
+// without a word of damage.
+inline QStringList SampleReadBack(const TempHome& Home, const QString& ExportVerb, const QString& ImportVerb,
+                                  const QString& File)
+{
+    const QString sample = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
+    EXPECT_EQ(RunTool({ExportVerb, sample, File}).Code, 0);
+    const QString map = Home.File(QStringLiteral("whole.tvd"));
+    const TToolRun read = RunTool({ImportVerb, File, map});
+    EXPECT_EQ(read.Code, 0) << read.Errors.toStdString();
+    EXPECT_FALSE(read.Errors.contains(QStringLiteral("uszkodzony"))) << read.Errors.toStdString();
+    return DumpedObjects(map);
+}
+
+// Whether Kept is All less some of its objects, in All's order; what fails
+// names the first object kept that All has not.
+inline ::testing::AssertionResult KeptInOrder(const QStringList& All, const QStringList& Kept)
+{
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < All.size() && j < Kept.size(); ++i)
+        j += All[i] == Kept[j] ? 1 : 0;
+    if (j == Kept.size())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "an object kept that the whole file has not: " << Kept[j].toStdString();
+}
+
+// One object as a line of text: its kind, extent, and what it says (the
+// vertices of a line and whether it is closed, the text, the number and,
+// with Height, the height of a free point, the symbol's code), so that two
+// imports compare object by object.
+inline QString DescribeObject(T_Node* N, bool Height)
+{
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    N->GetMax(x0, y0, x1, y1);
+    QString s = QStringLiteral("%1 [%2 %3 %4 %5]")
+                    .arg(QLatin1String(typeid(*N).name()))
+                    .arg(x0, 0, 'f', 3)
+                    .arg(y0, 0, 'f', 3)
+                    .arg(x1, 0, 'f', 3)
+                    .arg(y1, 0, 'f', 3);
+    if (auto* l = dynamic_cast<T_Line*>(N)) {
+        s += QStringLiteral(" %1 wierzchołków%2:").arg(l->Count()).arg(l->Closed() ? QStringLiteral(", zamknięta") : QString());
+        for (int i = 0; i < l->Count(); ++i)
+            s += QStringLiteral(" %1,%2").arg(l->GetPoint(i).X, 0, 'f', 3).arg(l->GetPoint(i).Y, 0, 'f', 3);
+    }
+    if (auto* t = dynamic_cast<T_Text*>(N))
+        s += QStringLiteral(" „%1”").arg(t->Text);
+    if (auto* p = dynamic_cast<T_Free_Point*>(N)) {
+        s += QStringLiteral(" nr %1").arg(p->Number);
+        if (Height)
+            s += QStringLiteral(" h %1").arg(p->Height);
+    }
+    if (auto* y = dynamic_cast<T_Symbol*>(N))
+        s += QStringLiteral(" kod %1").arg(y->Code);
+    return s;
 }
 
 class ExchangeTest : public GlobalStateTest {

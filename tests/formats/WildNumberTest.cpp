@@ -13,7 +13,6 @@
 #include "support/ObjectsOf.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <algorithm>
 #include <cstring>
@@ -62,31 +61,6 @@ QByteArray P89Record(const QByteArray& Number, double X, double Y, double H)
     return r;
 }
 
-// One object as a line of text: its kind, extent and what it says.
-QString Describe(T_Node* N)
-{
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    N->GetMax(x0, y0, x1, y1);
-    QString s = QStringLiteral("%1 [%2 %3 %4 %5]")
-                    .arg(QLatin1String(typeid(*N).name()))
-                    .arg(x0, 0, 'f', 3)
-                    .arg(y0, 0, 'f', 3)
-                    .arg(x1, 0, 'f', 3)
-                    .arg(y1, 0, 'f', 3);
-    if (auto* l = dynamic_cast<T_Line*>(N)) {
-        s += QStringLiteral(" %1:").arg(l->Count());
-        for (int i = 0; i < l->Count(); ++i)
-            s += QStringLiteral(" %1,%2").arg(l->GetPoint(i).X, 0, 'f', 3).arg(l->GetPoint(i).Y, 0, 'f', 3);
-    }
-    if (auto* t = dynamic_cast<T_Text*>(N))
-        s += QStringLiteral(" „%1”").arg(t->Text);
-    if (auto* p = dynamic_cast<T_Free_Point*>(N))
-        s += QStringLiteral(" nr %1 h %2").arg(p->Number).arg(p->Height);
-    if (auto* y = dynamic_cast<T_Symbol*>(N))
-        s += QStringLiteral(" kod %1").arg(y->Code);
-    return s;
-}
-
 } // namespace
 
 class WildNumberPassedOver : public ExchangeTest {
@@ -107,7 +81,7 @@ protected:
         }
         r.messages = prompt.Messages;
         for (T_Node* n : *MapObjects)
-            r.objects << Describe(n);
+            r.objects << DescribeObject(n, true);
         return r;
     }
     static bool Swde(const QString& F) { return ImportSwde(F); }
@@ -226,10 +200,8 @@ TEST_F(WildNumberPassedOver, OneRecordEachCountedInSmallFiles)
 TEST_F(WildNumberPassedOver, ZeroedBlockOfTheSampleIsSaid)
 {
     const QString swde = home->File(QStringLiteral("whole.swd"));
-    QProcess tool;
-    tool.start(ToolPath(), {QStringLiteral("export-swde"), BinaryPath(QStringLiteral("bin/MAPY/sample.tvd")), swde});
-    ASSERT_TRUE(tool.waitForFinished(180000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+    const TToolRun exported = RunTool({QStringLiteral("export-swde"), BinaryPath(QStringLiteral("bin/MAPY/sample.tvd")), swde});
+    ASSERT_EQ(exported.Code, 0) << exported.Errors.toStdString();
     const bool python = HaveProgram(QStringLiteral("python3"));
     // The objects of the records wholly outside [off, off + 512): a point
     // record gives a point, a line record its line and its name's text.

@@ -179,14 +179,8 @@ TOgrReading OgrReading(const QString& Path)
 TEST(DxfDamageSaidSample, DamagedExportReadPastTheDamage)
 {
     TempHome home;
-    const QString sample = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
     const QString whole = home.File(QStringLiteral("mapa.dxf"));
-    ASSERT_EQ(RunTool({QStringLiteral("export-dxf"), sample, whole}).Code, 0);
-    const QString wholeMap = home.File(QStringLiteral("whole.tvd"));
-    const TToolRun read = RunTool({QStringLiteral("import-dxf"), whole, wholeMap});
-    ASSERT_EQ(read.Code, 0) << read.Errors.toStdString();
-    EXPECT_FALSE(read.Errors.contains(QStringLiteral("uszkodzony"))) << read.Errors.toStdString();
-    const QStringList all = DumpedObjects(wholeMap);
+    const QStringList all = SampleReadBack(home, QStringLiteral("export-dxf"), QStringLiteral("import-dxf"), whole);
     ASSERT_GT(all.size(), 50);
     const TOgrReading ogrWhole = OgrReading(whole);
     if (ogrWhole.ran) {
@@ -243,10 +237,7 @@ TEST(DxfDamageSaidSample, DamagedExportReadPastTheDamage)
             // The objects kept are the whole file's, in order, less those
             // the damage took.
             const QStringList kept = DumpedObjects(map);
-            qsizetype j = 0;
-            for (qsizetype i = 0; i < all.size() && j < kept.size(); ++i)
-                j += all[i] == kept[j] ? 1 : 0;
-            EXPECT_EQ(j, kept.size()) << "an object kept that the whole file has not: " << kept.value(j).toStdString();
+            EXPECT_TRUE(KeptInOrder(all, kept));
             const qsizetype lost = all.size() - kept.size();
             EXPECT_GE(lost, 1);
             if (atLeast)

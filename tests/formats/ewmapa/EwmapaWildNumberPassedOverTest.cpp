@@ -134,13 +134,8 @@ TEST_F(EwmapaWildNumberPassedOver, ParcelThatLostAVertexIsNamedNotKept)
 TEST(EwmapaWildNumberPassedOverSample, DamagedExportReadAndSaid)
 {
     TempHome home;
-    const QString sample = BinaryPath(QStringLiteral("bin/MAPY/sample.tvd"));
     const QString whole = home.File(QStringLiteral("mapa.ewm"));
-    ASSERT_EQ(RunTool({QStringLiteral("export-ewmapa"), sample, whole}).Code, 0);
-    const QString wholeMap = home.File(QStringLiteral("whole.tvd"));
-    const TToolRun read = RunTool({QStringLiteral("import-ewmapa"), whole, wholeMap});
-    ASSERT_EQ(read.Code, 0) << read.Errors.toStdString();
-    const QStringList all = DumpedObjects(wholeMap);
+    const QStringList all = SampleReadBack(home, QStringLiteral("export-ewmapa"), QStringLiteral("import-ewmapa"), whole);
     ASSERT_GT(all.size(), 50);
     const QByteArray bytes = ReadBytes(whole);
     const int drawingLine = int(bytes.left(bytes.indexOf("\r\n****\r\n")).count('\n')) + 2;
@@ -176,10 +171,7 @@ TEST(EwmapaWildNumberPassedOverSample, DamagedExportReadAndSaid)
             else
                 EXPECT_TRUE(run.Errors.contains(PassedOverText(in, 1, line))) << run.Errors.toStdString();
             const QStringList kept = DumpedObjects(map);
-            qsizetype j = 0;
-            for (qsizetype i = 0; i < all.size() && j < kept.size(); ++i)
-                j += all[i] == kept[j] ? 1 : 0;
-            EXPECT_EQ(j, kept.size()) << "an object kept that the whole file has not: " << kept.value(j).toStdString();
+            EXPECT_TRUE(KeptInOrder(all, kept));
             if (block)
                 EXPECT_GE(all.size() - kept.size(), 1);
             else
