@@ -11,6 +11,8 @@
 #include "document/Tundo.h"
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 QHash<unsigned, int> CountObjectsPerLayer()
 {
@@ -90,42 +92,100 @@ void AssignFontKeepUnderline(TFont& Font, const TFont& Source)
         Font.Underline = true;
 }
 
+namespace {
+
+// What a layer gives its objects; each part only when set.
+struct TLayerLook {
+    std::optional<TColor> Colour;
+    std::optional<double> Width;
+    std::optional<int> LineCode;
+    // Turns a text's font into the layer's (the flag: the text leads).
+    std::function<void(TFont&, bool)> Font;
+    std::optional<double> HideBackground;
+};
+
+// The object with the look: recorded, changed and drawn anew only when the
+// look changes something, so that giving an object what it has is no
+// change of the map.
+void GiveLook(T_Node& Node, const TLayerLook& Look)
+{
+    const auto fontDiffers = [&Look](const TFont& f, bool leader, double hide) {
+        if (!Look.Font)
+            return false;
+        TFont wanted = f;
+        Look.Font(wanted, leader);
+        return !(wanted == f) || hide != *Look.HideBackground;
+    };
+    bool differs = Look.Colour && Node.Color() != *Look.Colour;
+    if (Node.TypeTag() == otLine) {
+        const auto& line = static_cast<const T_Line&>(Node);
+        differs = differs || (Look.Colour && line.BrushColor != *Look.Colour) || (Look.Width && line.Width != *Look.Width)
+                  || (Look.LineCode && line.LineCode != *Look.LineCode);
+    } else if (Node.TypeTag() == otText) {
+        const auto& text = static_cast<const T_Text&>(Node);
+        differs = differs || fontDiffers(text.Font, text.MaOdnosnik(), text.HideBackground);
+    } else if (Node.TypeTag() == otMemo) {
+        const auto& memo = static_cast<const T_Memo&>(Node);
+        differs = differs || fontDiffers(memo.Font, memo.MaOdnosnik(), memo.HideBackground);
+    }
+    if (!differs)
+        return;
+    if (UndoList)
+        UndoList->Add(&Node, udModify);
+    DrawOnScreen(Node, true);
+    if (Look.Colour)
+        Node.SetColor(*Look.Colour);
+    if (Node.TypeTag() == otLine) {
+        auto& line = static_cast<T_Line&>(Node);
+        if (Look.Colour)
+            line.BrushColor = *Look.Colour;
+        if (Look.Width)
+            line.Width = *Look.Width;
+        if (Look.LineCode)
+            line.LineCode = *Look.LineCode;
+    } else if (Look.Font && Node.TypeTag() == otText) {
+        auto& text = static_cast<T_Text&>(Node);
+        Look.Font(text.Font, text.MaOdnosnik());
+        text.HideBackground = *Look.HideBackground;
+    } else if (Look.Font && Node.TypeTag() == otMemo) {
+        auto& memo = static_cast<T_Memo&>(Node);
+        Look.Font(memo.Font, memo.MaOdnosnik());
+        memo.HideBackground = *Look.HideBackground;
+    }
+    T_Object_List::Reshaped(Node);
+    DrawOnScreen(Node, false);
+    MapModified = true;
+}
+
+} // namespace
+
 void ApplyLayersAttributes(const QHash<unsigned, const T_Layer*>& Layers, bool Fonts)
 {
     if (!MapObjects || Layers.isEmpty())
         return;
+    // The looks once per layer, not per object.
     const TColor white = RGBColor(255, 255, 255);
-    for (T_Node* node : *MapObjects) {
-        const auto it = Layers.constFind(node->LayerNumber);
-        if (it == Layers.constEnd())
-            continue;
-        const T_Layer& layer = **it;
-        if (UndoList)
-            UndoList->Add(node, udModify);
-        DrawOnScreen(*node, true);
-        const bool colour = layer.Color != white;
-        if (colour)
-            node->SetColor(layer.Color);
-        if (node->TypeTag() == otLine) {
-            auto& line = static_cast<T_Line&>(*node);
-            if (layer.Width != -1)
-                line.Width = layer.Width;
-            if (layer.LineCode != -1)
-                line.LineCode = layer.LineCode;
-            if (colour)
-                line.BrushColor = layer.Color;
-        } else if (Fonts && node->TypeTag() == otText) {
-            auto& text = static_cast<T_Text&>(*node);
-            AssignFontKeepUnderline(text.Font, layer.LayerFont);
-            text.HideBackground = layer.HideBackground ? HideBackgroundOn : HideBackgroundOff;
-        } else if (Fonts && node->TypeTag() == otMemo) {
-            auto& memo = static_cast<T_Memo&>(*node);
-            AssignFontKeepUnderline(memo.Font, layer.LayerFont);
-            memo.HideBackground = layer.HideBackground ? HideBackgroundOn : HideBackgroundOff;
+    QHash<unsigned, TLayerLook> looks;
+    looks.reserve(Layers.size());
+    for (auto it = Layers.constBegin(); it != Layers.constEnd(); ++it) {
+        const T_Layer* layer = it.value();
+        TLayerLook look;
+        if (layer->Color != white)
+            look.Colour = layer->Color;
+        if (layer->Width != -1)
+            look.Width = layer->Width;
+        if (layer->LineCode != -1)
+            look.LineCode = layer->LineCode;
+        if (Fonts) {
+            look.Font = [layer](TFont& f, bool) { AssignFontKeepUnderline(f, layer->LayerFont); };
+            look.HideBackground = layer->HideBackground ? HideBackgroundOn : HideBackgroundOff;
         }
-        T_Object_List::Reshaped(*node);
-        DrawOnScreen(*node, false);
-        MapModified = true;
+        looks.insert(it.key(), std::move(look));
+    }
+    for (T_Node* node : *MapObjects) {
+        const auto it = looks.constFind(node->LayerNumber);
+        if (it != looks.constEnd())
+            GiveLook(*node, *it);
     }
 }
 
@@ -138,41 +198,25 @@ void EditLayerObjects(const T_Layer& Layer, bool Colour, bool Width, bool Line, 
 {
     if (!MapObjects)
         return;
-    const auto fontOf = [&Layer](TFont& f, bool Leader) {
-        const bool underlined = f.Underline;
-        f = Layer.LayerFont;
-        if (underlined && Leader)
-            f.Underline = true;
-    };
-    for (T_Node* node : *MapObjects) {
-        if (node->LayerNumber != Layer.Number)
-            continue;
-        if (UndoList)
-            UndoList->Add(node, udModify);
-        DrawOnScreen(*node, true);
-        if (Colour)
-            node->SetColor(Layer.Color);
-        if (node->TypeTag() == otLine) {
-            auto& line = static_cast<T_Line&>(*node);
-            if (Colour)
-                line.BrushColor = Layer.Color;
-            if (Width)
-                line.Width = Layer.Width;
-            if (Line)
-                line.LineCode = Layer.LineCode;
-        } else if (Font && node->TypeTag() == otText) {
-            auto& text = static_cast<T_Text&>(*node);
-            fontOf(text.Font, text.MaOdnosnik());
-            text.HideBackground = Layer.HideBackground ? HideBackgroundOn : HideBackgroundOff;
-        } else if (Font && node->TypeTag() == otMemo) {
-            auto& memo = static_cast<T_Memo&>(*node);
-            fontOf(memo.Font, memo.MaOdnosnik());
-            memo.HideBackground = Layer.HideBackground ? HideBackgroundOn : HideBackgroundOff;
-        }
-        T_Object_List::Reshaped(*node);
-        DrawOnScreen(*node, false);
-        MapModified = true;
+    TLayerLook look;
+    if (Colour)
+        look.Colour = Layer.Color;
+    if (Width)
+        look.Width = Layer.Width;
+    if (Line)
+        look.LineCode = Layer.LineCode;
+    if (Font) {
+        look.Font = [&Layer](TFont& f, bool Leader) {
+            const bool underlined = f.Underline;
+            f = Layer.LayerFont;
+            if (underlined && Leader)
+                f.Underline = true;
+        };
+        look.HideBackground = Layer.HideBackground ? HideBackgroundOn : HideBackgroundOff;
     }
+    for (T_Node* node : *MapObjects)
+        if (node->LayerNumber == Layer.Number)
+            GiveLook(*node, look);
 }
 
 void SortObjectsByLayers(const std::vector<unsigned>& Order)

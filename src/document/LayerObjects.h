@@ -27,15 +27,16 @@ int RemoveLayerObjects(unsigned Number, bool ToLayerZero);
 void AssignFontKeepUnderline(TFont& Font, const TFont& Source);
 
 // Gives every object of each layer in Layers (by number) its layer's
-// attributes, each object recorded as modified and drawn anew: the colour
+// attributes, each object that changes recorded as modified and drawn anew
+// (one that has them already is left alone, unrecorded): the colour
 // unless the layer's is white (white means "unchanged"), a line's width
 // and line code unless -1, and with Fonts a text's or memo's font and
 // background flag. Sets MapModified when an object changed.
 void ApplyLayersAttributes(const QHash<unsigned, const T_Layer*>& Layers, bool Fonts);
 void ApplyLayerAttributes(const T_Layer& Layer, bool Fonts);
 
-// The edit of one layer reaching its objects: each recorded as modified
-// and drawn anew, it takes the layer's colour (white too), a line its
+// The edit of one layer reaching its objects: each that changes recorded
+// as modified and drawn anew (as above), it takes the layer's colour (white too), a line its
 // width and line code, a text or memo its font (a leader's underline
 // kept) and background flag, each only where the flag says the user
 // changed it.

@@ -11,6 +11,7 @@
 #include "platform/UserPrompt.h"
 
 #include <QSet>
+#include <unordered_map>
 #include <new>
 #include <utility>
 
@@ -481,6 +482,40 @@ void T_Undo_List::AddBeside(TMapAdditions Additions, unsigned Level)
     beside_.push_back({std::move(Additions), Level, 0});
 }
 
+void T_Undo_List::JoinLevelsFrom(unsigned Level)
+{
+    if (batch_ || UndoLevel <= Level + 1)
+        return;
+    ClearRedo();
+    // Copies are recorded with rising levels: those of the joined levels
+    // are the tail. A copy whose object had been recorded at a joined level
+    // holds a state between them and goes.
+    std::size_t first = List.size();
+    while (first > 0 && List[first - 1]->UndoLevel >= Level)
+        --first;
+    std::size_t kept = first;
+    for (std::size_t i = first; i < List.size(); ++i) {
+        T_Node* copy = List[i];
+        if (copy->UndoLevel < UndoLevel && copy->PrevUndoLevel >= Level) {
+            delete copy;
+            continue;
+        }
+        if (copy->UndoLevel < UndoLevel)
+            copy->UndoLevel = Level;
+        List[kept++] = copy;
+    }
+    List.resize(kept);
+    if (MapObjects)
+        for (T_Node* node : *MapObjects)
+            if (node->UndoLevel >= Level && node->UndoLevel < UndoLevel)
+                node->UndoLevel = Level;
+    for (TBeside& b : beside_)
+        if (b.Level >= Level && b.Level < UndoLevel)
+            b.Level = Level;
+    UndoLevel = Level + 1;
+    ++generation_;
+}
+
 TUndoWhole::TUndoWhole()
 {
     if (UndoList) {
@@ -506,4 +541,81 @@ TUndoStep::~TUndoStep()
 {
     if (UndoList)
         UndoList->EndUndo();
+}
+
+TUndoSession::TUndoSession()
+{
+    modified_ = MapModified;
+    if (UndoList) {
+        level_ = UndoList->UndoLevel;
+        history_ = UndoList->History();
+    }
+    if (MapObjects) {
+        order_.reserve(std::size_t(MapObjects->Count()));
+        for (const T_Node* node : *MapObjects)
+            order_.push_back({node, node->NodeID});
+    }
+}
+
+bool TUndoSession::Changed() const
+{
+    return reordered_ || (UndoList && UndoList->History() == history_ && UndoList->UndoLevel > level_);
+}
+
+void TUndoSession::Keep()
+{
+    if (done_)
+        return;
+    done_ = true;
+    if (UndoList && UndoList->History() == history_)
+        UndoList->JoinLevelsFrom(level_);
+}
+
+void TUndoSession::TakeBack()
+{
+    if (done_)
+        return;
+    done_ = true;
+    const bool recorded = UndoList && UndoList->History() == history_ && UndoList->UndoLevel > level_;
+    if (recorded) {
+        UndoList->JoinLevelsFrom(level_);
+        UndoList->Undo();
+        UndoList->ClearRedo();
+    }
+    if ((recorded || reordered_) && MapObjects && std::size_t(MapObjects->Count()) == order_.size()) {
+        // An object the undo brought back is a copy of the one noted: it
+        // takes the noted place of the same number that no object kept.
+        std::unordered_map<const T_Node*, std::size_t> byNode;
+        byNode.reserve(order_.size());
+        for (std::size_t i = 0; i < order_.size(); ++i)
+            byNode.emplace(order_[i].Node, i);
+        std::vector<T_Node*> placed(order_.size(), nullptr);
+        std::vector<T_Node*> copies;
+        for (T_Node* node : *MapObjects) {
+            const auto it = byNode.find(node);
+            if (it != byNode.end() && order_[it->second].Id == node->NodeID && !placed[it->second])
+                placed[it->second] = node;
+            else
+                copies.push_back(node);
+        }
+        // The places left, by number, each number's in map order.
+        std::unordered_map<int, std::vector<std::size_t>> free;
+        for (std::size_t i = 0; i < order_.size(); ++i)
+            if (!placed[i])
+                free[order_[i].Id].push_back(i);
+        std::unordered_map<int, std::size_t> next;
+        std::vector<T_Node*> rest;
+        for (T_Node* node : copies) {
+            const auto it = free.find(node->NodeID);
+            std::size_t& n = next[node->NodeID];
+            if (it != free.end() && n < it->second.size())
+                placed[it->second[n++]] = node;
+            else
+                rest.push_back(node);
+        }
+        // Every place is taken when the counts agree and nothing is left.
+        if (rest.empty())
+            MapObjects->Reorder(std::move(placed));
+    }
+    MapModified = modified_;
 }

@@ -102,6 +102,10 @@ public:
     // What the command whose objects were recorded at Level added beside
     // them: undoing the level takes it out of the map, redo puts it back.
     void AddBeside(TMapAdditions Additions, unsigned Level);
+    // Makes the levels recorded from Level on one level: one undo then
+    // takes them all back. The states an object passed through between
+    // them are dropped; its state before Level is what comes back.
+    void JoinLevelsFrom(unsigned Level);
     // Changes with every Clear, and differs between lists: levels noted
     // under another history mean nothing now.
     std::uint64_t History() const { return history_; }
@@ -151,4 +155,41 @@ public:
     ~TUndoStep();
     TUndoStep(const TUndoStep&) = delete;
     TUndoStep& operator=(const TUndoStep&) = delete;
+};
+
+// What a dialog does to the map's objects while it is open (each of its
+// operations an undo step of its own) is the dialog's to keep or to take
+// back when it closes: kept, it is one undo step; taken back, the objects,
+// their order and the modified flag are as the dialog found them, and no
+// redo brings the cancelled work back.
+class TUndoSession {
+public:
+    // Notes the undo level, the modified flag and the order of the map's
+    // objects: one pass over the map.
+    TUndoSession();
+    TUndoSession(const TUndoSession&) = delete;
+    TUndoSession& operator=(const TUndoSession&) = delete;
+
+    // The dialog has recorded a change of the objects, or reordered them.
+    bool Changed() const;
+    // The first undo level the dialog records at.
+    unsigned Level() const { return level_; }
+    // The objects' order changed outside the undo list (a sort).
+    void NoteReordered() { reordered_ = true; }
+    // One undo step of all that was recorded.
+    void Keep();
+    // Everything recorded undone, the order and the modified flag back.
+    void TakeBack();
+
+private:
+    struct TSlot {
+        const T_Node* Node;
+        int Id;
+    };
+    std::vector<TSlot> order_;
+    unsigned level_ = 0;
+    std::uint64_t history_ = 0;
+    bool modified_ = false;
+    bool reordered_ = false;
+    bool done_ = false;
 };

@@ -1,12 +1,23 @@
 #include "platform/NumberMessage.h"
 
-#include "platform/DecimalSeparator.h"
+#include <QLocale>
+#include <cmath>
+
+bool ReadTypedReal(const QString& Text, double& Value)
+{
+    QString t = Text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    Value = v;
+    return true;
+}
 
 QString SeparatorHint()
 {
-    const QChar expected = GetDecimalSeparator();
-    const QChar typed = expected == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
-    return QStringLiteral("(może wprowadziłeś %1 zamiast %2)").arg(typed, expected);
+    return QStringLiteral("(może wprowadziłeś . zamiast ,)");
 }
 
 QString BadRealNumberMessage()

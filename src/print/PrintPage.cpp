@@ -9,6 +9,7 @@
 #include "document/render/Canvas.h"
 #include "document/render/View.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/NumberMessage.h"
 #include "platform/UserPrompt.h"
 #include "print/Printer.h"
 #include "print/RasterPrint.h"
@@ -43,13 +44,7 @@ bool ReadRealNumber(const QString& Text, double& Value, bool EmptyIsZero)
         Value = 0;
         return true;
     }
-    t.replace(GetDecimalSeparator(), QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    Value = v;
-    return true;
+    return ReadTypedReal(t, Value);
 }
 
 bool PrintScale(const TPrintOptions& Options, int& Scale)

@@ -132,7 +132,15 @@ QStringList DialogFilters(const QString& Filter)
             if (p == QLatin1String("*.*"))
                 p = QStringLiteral("*");
         }
-        out << parts.at(i) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        // The toolkit reads the patterns from the text's last brackets: the
+        // label's own brackets give way to them, shown once.
+        QString label = parts.at(i).trimmed();
+        if (label.endsWith(QLatin1Char(')'))) {
+            const qsizetype open = label.lastIndexOf(QLatin1Char('('));
+            if (open > 0)
+                label = label.left(open).trimmed();
+        }
+        out << label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return out;
 }

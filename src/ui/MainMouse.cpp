@@ -68,9 +68,12 @@ QMenu* PaperPopupMenu(const TMainForm& Form)
 void TMainForm::PaperMouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
 {
     const QPoint at = Paper->ToDevice(QPoint(X, Y));
+    const unsigned toolBefore = unsigned(ToolMode);
     if (const TToolRoutines* r = Routines(); r && r->MouseDown)
         r->MouseDown(at.x(), at.y(), Button, Shift);
-    if (Button == Qt::RightButton)
+    // A right click that ended the tool does only that: no pan starts, so
+    // its release opens no popup either.
+    if (Button == Qt::RightButton && unsigned(ToolMode) == toolBefore)
         PanMouseDown(*this, X, Y);
     WithoutClick = false;
     PointClick = at;

@@ -197,8 +197,20 @@ bool TMenuTree::Run(const QString& Handler, const QString& Sender) const
         return false;
     // Nested runs (a handler clicking another item) see their own sender.
     const QString outer = sender_;
+    // A command that starts clears what an earlier one said; a command run
+    // by another is part of it.
+    if (depth_ == 0)
+        SetHintPanelText(QString());
     sender_ = Sender;
-    handlers_.value(Handler).Run();
+    {
+        // Undone however the handler ends (an error reaches the loop).
+        struct TDepth {
+            int& Depth;
+            explicit TDepth(int& D) : Depth(D) { ++Depth; }
+            ~TDepth() { --Depth; }
+        } depth(depth_);
+        handlers_.value(Handler).Run();
+    }
     sender_ = outer;
     // Whatever the command changed, the modified panel says so at once.
     form_.UpdateModifiedPanel();

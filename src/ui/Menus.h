@@ -94,5 +94,7 @@ private:
     QHash<QString, QString> buttons_;
     QStringList buttonOrder_;
     mutable QString sender_;
+    // Runs in progress: a run inside another is part of that command.
+    mutable int depth_ = 0;
 };
 

@@ -172,7 +172,8 @@ TEST_F(SettingsTest, NoFileGivesTheReadDefaults)
     EXPECT_EQ(Cfg.DecimalSeparator, QLatin1Char('-'));
     EXPECT_EQ(Cfg.autosavename, QStringLiteral("autosave.tvd"));
     EXPECT_EQ(Cfg.KatalogMap, QString());
-    EXPECT_EQ(Cfg.Path, QStringLiteral("C:\\Zentrix"));
+    EXPECT_EQ(Cfg.Path, AppPaths::UserDataDir());
+    EXPECT_TRUE(QFileInfo(Cfg.Path).isDir());
     EXPECT_EQ(Cfg.DirectionX, 0);
     EXPECT_EQ(Cfg.DirectionY, 0);
 }
@@ -544,10 +545,12 @@ TEST_F(SettingsTest, RealsAsWrittenAndRead)
 }
 
 // The Zentrix folder: the registry stand-in first, then Talvo.ini, then the
-// fixed default; the settings take it when they have no Path of their own.
+// user's data folder, which is there once offered; the settings take it
+// when they have no Path of their own.
 TEST_F(SettingsTest, ZentrixDirectoryAndPathDefault)
 {
-    EXPECT_EQ(ZentrixDirectory(), QStringLiteral("C:\\Zentrix"));
+    EXPECT_EQ(ZentrixDirectory(), AppPaths::UserDataDir());
+    EXPECT_TRUE(QFileInfo(ZentrixDirectory()).isDir());
 
     QFile talvo(home->File(QStringLiteral("TALVO.INI")));
     ASSERT_TRUE(talvo.open(QIODevice::WriteOnly));

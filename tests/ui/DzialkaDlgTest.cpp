@@ -100,9 +100,8 @@ TEST_F(DzialkaDlgTest, DzialkaDlgOkWritesOneUndoableChange)
 TEST_F(DzialkaDlgTest, DzialkaDlgBadHeightKeepsTheDialog)
 {
     T_Line* l = AddSquare(0, 0, 10);
-    // Under '.' the message names ',' as the separator typed instead.
     SeparatorGuard dot(QLatin1Char('.'));
-    prompt.ExpectMessage(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś , zamiast .)"));
+    prompt.ExpectMessage(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
     EXPECT_TRUE(Run(l, [](TDzialkaDlg& d) {
         d.EditH->setText(QStringLiteral("12x"));
         d.OKBtn->click();
@@ -111,6 +110,24 @@ TEST_F(DzialkaDlgTest, DzialkaDlgBadHeightKeepsTheDialog)
         d.OKBtn->click();
     }));
     EXPECT_EQ(l->Height(), 12);
+}
+
+// The height typed with a point on a comma desktop, and with a comma on a
+// point desktop, is the same height.
+TEST_F(DzialkaDlgTest, DzialkaDlgHeightNumberTypedEitherWay)
+{
+    for (const auto& [separator, typed] : {std::pair{',', "123.45"}, std::pair{'.', "123,45"}}) {
+        SCOPED_TRACE(separator);
+        MapObjects->RemoveList();
+        T_Line* l = AddSquare(0, 0, 10);
+        SeparatorGuard sep{QLatin1Char(separator)};
+        const QString text = QString::fromUtf8(typed);
+        EXPECT_TRUE(Run(l, [&text](TDzialkaDlg& d) {
+            d.EditH->setText(text);
+            d.OKBtn->click();
+        }));
+        EXPECT_DOUBLE_EQ(l->Height(), 123.45);
+    }
 }
 
 TEST_F(DzialkaDlgTest, DzialkaDlgLeftOpenNeverWritesToAGoneLine)

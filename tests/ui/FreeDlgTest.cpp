@@ -159,7 +159,7 @@ TEST_F(FreeDlgTest, OkRefusesWhatIsNoNumberAndFocusesIt)
     dlg.XEd->setText(QStringLiteral("100"));
     dlg.YEd->setText(QStringLiteral("200"));
     dlg.HeightEd->setText(QString());
-    const QString bad = QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś , zamiast .)");
+    const QString bad = QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
     prompt.ExpectMessage(bad).ExpectMessage(bad);
     std::vector<QString> focused;
     ModalDialogRunner() = [&](QDialog& d) {

@@ -117,7 +117,7 @@ TEST_F(PktDlgTest, ABadNumberIsReportedTheFieldFocusedAndTheDialogStays)
 {
     form->GetPointTb.DatabaseName = folder;
     UndoList->Clear();
-    prompt.ExpectMessage("Nieprawidłowa liczba rzeczywista (może wprowadziłeś , zamiast .)");
+    prompt.ExpectMessage("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
     prompt.ExpectMessage("Nieprawidłowa liczba rzeczywista");
     const int r = Run([&](TPktDlg& d) {
         Fill(d, "5", "100", "200", "1.2.3", "");

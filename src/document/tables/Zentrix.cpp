@@ -30,9 +30,20 @@ QString TalvoIniFile()
     return sharedFile(QStringLiteral("Talvo.ini"));
 }
 
+namespace {
+
+QString UserDataFolder()
+{
+    const QString dir = AppPaths::UserDataDir();
+    if (QFileInfo(dir).isDir() || QDir().mkpath(dir))
+        return dir;
+    return QDir::homePath();
+}
+
+} // namespace
+
 QString ZentrixDirectory()
 {
-    const QString fallback = QStringLiteral("C:\\Zentrix");
     const QString registry = ZentrixRegistryFile();
     if (QFileInfo(registry).isFile()) {
         QSettings key(registry, QSettings::IniFormat);
@@ -43,7 +54,7 @@ QString ZentrixDirectory()
                 return path;
         }
     }
-    // A missing Talvo.ini reads as an empty ini, which yields the fallback.
     const IniFile talvo(TalvoIniFile());
-    return talvo.ReadString(QStringLiteral("Zentrix"), QStringLiteral("Path"), fallback);
+    const QString path = talvo.ReadString(QStringLiteral("Zentrix"), QStringLiteral("Path"), QString());
+    return path.isEmpty() ? UserDataFolder() : path;
 }

@@ -7,7 +7,9 @@
 
 // The Zentrix folder: the value "Path" of the registry key
 // "Software\Zentrix"; when that is missing or empty, the key "Path" of
-// section [Zentrix] of Talvo.ini; "C:\Zentrix" when neither gives one.
+// section [Zentrix] of Talvo.ini; when neither gives one, the user's data
+// folder (AppPaths::UserDataDir(), made when missing): a folder that is
+// there on this system, offered where nothing names another.
 QString ZentrixDirectory();
 
 // The QSettings file standing for the registry key "Software\Zentrix" of the

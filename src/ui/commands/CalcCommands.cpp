@@ -74,8 +74,8 @@ void InstallFieldCalcHandlers(TMainForm* form, TMenuTree& menus)
 }
 
 // "&Przesunięcie" of the whole map, or of the selection from the menu of
-// transforms of the selected objects. As the map's own command did, an
-// empty selection is told and still leaves the map marked modified.
+// transforms of the selected objects. An empty selection is told; the map
+// is modified only when objects moved.
 void TranslationMmClick(TMainForm* form, bool Selection)
 {
     QString dx = QStringLiteral("0"), dy = QStringLiteral("0");
@@ -93,9 +93,10 @@ void TranslationMmClick(TMainForm* form, bool Selection)
                 list.push_back(node);
         if (Selection && list.empty())
             ShowError(QStringLiteral("Nie zaznaczono żadnych obiektów na rysunku"));
-        else
+        else if ((x != 0 || y != 0) && !list.empty()) {
             TranslateObjects(list, true, x, y);
-        MapModified = true;
+            MapModified = true;
+        }
         form->ValidateObjects();
     }
     form->UpdateModifiedPanel();
@@ -112,6 +113,9 @@ void Zmiabakodusymboli1Click(TMainForm* form)
     if (!dlg.Finish(ShowModal(dlg), oldCode, newCode) || !MapObjects)
         return;
     newCode.truncate(T_Symbol::CodeLength);
+    // The same code again changes no symbol.
+    if (newCode == oldCode)
+        return;
     TUndoStep step;
     for (T_Node* node : *MapObjects) {
         auto* symbol = dynamic_cast<T_Symbol*>(node);
@@ -142,7 +146,7 @@ void Zmianawarstwy1Click(TMainForm* form)
         for (T_Node* node : *MapObjects)
             any = any || node->Selected;
     if (!any) {
-        ShowMessage(QStringLiteral("Najpierw zaznacz obiekty którym chcesz zmienić warstwę "));
+        ShowMessage(QStringLiteral("Najpierw zaznacz obiekty, którym chcesz zmienić warstwę "));
         return;
     }
     // A layer the dialog creates goes with the undo of the move.
@@ -156,15 +160,30 @@ void Zmianawarstwy1Click(TMainForm* form)
     if (!ok)
         return;
     const T_Layer* layer = LayerByNumber(number);
+    const bool withAttributes = attributes && layer;
+    // An object already on the layer, with its attributes when they go
+    // along, is left as it is: no undo record, no change of the map.
+    const auto differs = [&](const T_Node& node) {
+        if (node.LayerNumber != number)
+            return true;
+        if (!withAttributes)
+            return false;
+        if (node.Color() != layer->Color)
+            return true;
+        if (const auto* line = dynamic_cast<const T_Line*>(&node))
+            return line->LineCode != layer->LineCode || line->Width != layer->Width ||
+                   line->BrushColor != layer->Color;
+        return false;
+    };
     {
         TUndoStep step;
         for (T_Node* node : *MapObjects) {
-            if (!node->Selected)
+            if (!node->Selected || !differs(*node))
                 continue;
             if (UndoList)
                 UndoList->Add(node, udModify);
             node->LayerNumber = number;
-            if (attributes && layer) {
+            if (withAttributes) {
                 node->SetColor(layer->Color);
                 if (auto* line = dynamic_cast<T_Line*>(node)) {
                     line->LineCode = layer->LineCode;
@@ -173,8 +192,8 @@ void Zmianawarstwy1Click(TMainForm* form)
                 }
                 T_Object_List::Reshaped(*node);
             }
+            MapModified = true;
         }
-        MapModified = true;
     }
     form->ValidateObjects();
     form->UpdateModifiedPanel();
@@ -192,9 +211,11 @@ void InstallCalcCommands(TMainForm& Form)
     // coordinates, collected by the calibration tool.
     menus.SetHandler(QStringLiteral("Pobraniepunktw1Click"), [] { StartCollectCalibPoints(); });
     menus.SetHandler(QStringLiteral("Kontynuujkalibracj1Click"), [] { ContinueCalibration(); });
-    // Transforms of the map and of the selection. Turning, the angle and the
-    // Helmert transformation itself have no action of their own (their items
-    // stand in hidden menus); rescaling only opens and closes an undo step.
+    // Transforms of the map and of the selection. Turning (of the map and of
+    // the selection), the angle and the Helmert transformation itself have
+    // no action of their own in this edition, though their items are shown
+    // under "Obliczenia"; rescaling, shown there too, only opens and closes
+    // an undo step and so does nothing either.
     menus.SetHandler(QStringLiteral("TranslationMmClick"), [form, &menus] {
         TranslationMmClick(form, menus.Sender() == QLatin1String("TranslateSelectedMn"));
     });

@@ -110,11 +110,19 @@ public:
             dialog_.FilterIndex = Steps.Filter;
         if (Steps.Extension)
             dialog_.DefaultExt = QLatin1String(Steps.Extension);
+        // Without a folder of its own or an earlier file, the dialog starts
+        // beside the open map, where its exchange files usually lie.
+        if (dialog_.InitialDir.isEmpty() && dialog_.FileName.isEmpty() && !MapFileName.isEmpty()) {
+            dialog_.InitialDir = QFileInfo(MapFileName).absolutePath();
+            besideMap_ = true;
+        }
     }
     ~TExchangeFile()
     {
         dialog_.FilterIndex = 1;
         dialog_.DefaultExt = extension_;
+        if (besideMap_)
+            dialog_.InitialDir.clear();
     }
     TExchangeFile(const TExchangeFile&) = delete;
     TExchangeFile& operator=(const TExchangeFile&) = delete;
@@ -124,6 +132,7 @@ public:
 private:
     TFileDialog& dialog_;
     QString extension_;
+    bool besideMap_ = false;
 };
 
 bool TablesAccepted(const TExchangeSteps& Steps)

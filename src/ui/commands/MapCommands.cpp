@@ -40,9 +40,9 @@ void TMainForm::EnvBtnClick()
 
 void TMainForm::LayerBtnClick()
 {
+    // The dialog's OK marks the map changed when it changed something.
     if (!TLayerDlg::Execute(this))
         return;
-    MapModified = true;
     ValidateLayers(true);
     if (MapObjects) {
         for (T_Node* node : *MapObjects)

@@ -9,7 +9,9 @@
 #include "ui/FormTranslate.h"
 #include "ui/buttons/DialogButtons.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -40,6 +42,9 @@ TEditLayerDlg::TEditLayerDlg(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < PaletteCount; ++i)
         ColorCbx->addItem(i < ColorSwatches.size() ? QIcon(QPixmap::fromImage(ColorSwatches.at(i))) : QIcon(),
                           QString::fromUtf8(PaletteNames[std::size_t(i)]));
+    // Wide enough for the longest name with its swatch, closed and open.
+    ColorCbx->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ColorCbx->view()->setMinimumWidth(ColorCbx->minimumSizeHint().width());
     form->addRow(QStringLiteral("Kolor :"), ColorCbx);
 
     auto* lineRow = new QHBoxLayout;

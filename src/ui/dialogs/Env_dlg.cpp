@@ -56,7 +56,7 @@ bool ReadInt(const QLineEdit* Ed, int& Value)
 
 bool ReadReal(const QLineEdit* Ed, double& Value)
 {
-    return ReadUserReal(Ed->text(), Value);
+    return ReadTypedReal(Ed->text(), Value);
 }
 
 // Offsets of free-point labels and their edits' look: grey and disabled
@@ -82,7 +82,7 @@ QStringList FontSizeItems()
 int MillimetreTextToFontSize(const QString& Text)
 {
     double v = 0;
-    if (!ReadMillimetres(Text, v) || !(v > 0))
+    if (!ReadTypedReal(Text, v) || !(v > 0))
         return 8;
     return int(std::lround(v * 4));
 }

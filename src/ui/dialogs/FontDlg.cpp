@@ -5,6 +5,7 @@
 #include "document/render/Canvas.h"
 #include "document/render/Hersh.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/NumberMessage.h"
 #include "ui/ModalDialog.h"
 #include "ui/PrepareDialog.h"
 #include "ui/buttons/DialogButtons.h"
@@ -34,35 +35,6 @@ constexpr int SampleWidth = 260, SampleHeight = 60;
 QString VectorFontListName()
 {
     return QStringLiteral("#Wektorowy");
-}
-
-bool ReadUserReal(const QString& Text, double& Value)
-{
-    QString t = Text.trimmed();
-    const QChar sep = GetDecimalSeparator();
-    if (sep != QLatin1Char('.')) {
-        if (t.contains(QLatin1Char('.')))
-            return false;
-        t.replace(sep, QLatin1Char('.'));
-    }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    Value = v;
-    return true;
-}
-
-bool ReadMillimetres(const QString& Text, double& Value)
-{
-    if (ReadUserReal(Text, Value))
-        return true;
-    bool ok = false;
-    const double v = Text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    Value = v;
-    return true;
 }
 
 QString FontHeightText(int Size)
@@ -196,7 +168,7 @@ void TFontDlg::ReadFontFromControls()
         return;
     UserFont.Name = FontEd->text();
     double h = 0;
-    if (!ReadMillimetres(SizeEd->text(), h)) {
+    if (!ReadTypedReal(SizeEd->text(), h)) {
         h = 2.5;
         SizeEd->setText(QStringLiteral("2.5"));
     }

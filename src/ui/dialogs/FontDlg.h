@@ -18,11 +18,6 @@ class QPushButton;
 // The name under which the stroke font is listed.
 QString VectorFontListName();
 
-// A real typed by the user: with the user's decimal separator only (a '.'
-// where the separator is ',' does not read); false for anything else.
-bool ReadUserReal(const QString& Text, double& Value);
-// A height in millimetres: with the user's separator, else with '.'.
-bool ReadMillimetres(const QString& Text, double& Value);
 // "%0.1f" of |Size| / 4 with the user's separator.
 QString FontHeightText(int Size);
 

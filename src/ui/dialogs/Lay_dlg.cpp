@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -298,6 +299,9 @@ unsigned TLayerDlg::LargestNumber() const
 void TLayerDlg::FormShow()
 {
     screenShowsCopies_ = false;
+    session_ = std::make_unique<TUndoSession>();
+    deleted_.clear();
+    activeAtShow_ = ActiveLayer;
     LayerListLb->clear();
     copies_.clear();
     if (DefaultLayer)
@@ -338,6 +342,48 @@ void TLayerDlg::FormClose()
     }
 }
 
+void TLayerDlg::KeepObjects()
+{
+    if (session_)
+        session_->Keep();
+    session_.reset();
+}
+
+void TLayerDlg::TakeBackObjects()
+{
+    if (!session_)
+        return;
+    const bool changed = session_->Changed();
+    session_->TakeBack();
+    session_.reset();
+    const bool activeChanged = ActiveLayer != activeAtShow_;
+    ActiveLayer = activeAtShow_;
+    if (!MainForm)
+        return;
+    if (activeChanged)
+        MainForm->ValidateLayers(false);
+    if (changed) {
+        screenShowsCopies_ = false;
+        MainForm->ValidateObjects();
+    }
+    MainForm->UpdateModifiedPanel();
+}
+
+bool TLayerDlg::LayersChanged() const
+{
+    if (!MapLayers || MapLayers->Count() != Count() - 1)
+        return true;
+    for (int r = 1; r < Count(); ++r) {
+        const T_Layer* c = ItemLayer(r);
+        const T_Layer* l = MapLayers->Items(r - 1);
+        if (c->Number != l->Number || c->Name != l->Name || c->Color != l->Color || c->LineCode != l->LineCode ||
+            c->Width != l->Width || c->SubLayer != l->SubLayer || c->Freezed != l->Freezed ||
+            !(c->LayerFont == l->LayerFont) || c->HideBackground != l->HideBackground || Checked(r) != l->Showed())
+            return true;
+    }
+    return false;
+}
+
 void TLayerDlg::StorePlacement()
 {
     QSettings settings(TMRUManager::StorageFile(), QSettings::IniFormat);
@@ -359,6 +405,10 @@ bool TLayerDlg::Execute(QWidget* parent)
     dlg.FormShow();
     dlg.FormActivate();
     const int result = ShowModal(dlg);
+    if (result == QDialog::Accepted || result == ApplyResult)
+        dlg.KeepObjects();
+    else
+        dlg.TakeBackObjects();
     dlg.FormClose();
     return result == QDialog::Accepted;
 }
@@ -369,6 +419,17 @@ void TLayerDlg::OKBtnClick(bool FromOK)
 {
     if (!MapLayers)
         return;
+    // The same layers again are no change of the map.
+    if (LayersChanged())
+        MapModified = true;
+    // Objects of a layer deleted here come back with an undo on "0": their
+    // layer is gone (and its number may be given to a new one).
+    if (UndoList && session_ && !deleted_.isEmpty())
+        for (auto it = UndoList->List.rbegin(); it != UndoList->List.rend() && (*it)->UndoLevel >= session_->Level();
+             ++it)
+            if (deleted_.contains((*it)->LayerNumber))
+                (*it)->LayerNumber = 0;
+    deleted_.clear();
     MapLayers->Clear();
     for (int r = 1; r < Count(); ++r) {
         const T_Layer* c = ItemLayer(r);
@@ -384,7 +445,6 @@ void TLayerDlg::OKBtnClick(bool FromOK)
         ActiveLayer = ItemLayer(cur)->Number;
     else
         ActiveLayer = 0;
-    MapModified = true;
     if (MapObjects)
         for (T_Node* node : *MapObjects)
             node->Selected = false;
@@ -393,6 +453,7 @@ void TLayerDlg::OKBtnClick(bool FromOK)
         MainForm->ValidateLayers(true);
         MainForm->SthSelected(false);
         MainForm->ValidateObjects();
+        MainForm->UpdateModifiedPanel();
     }
     SetCurrent(cur);
     done(FromOK ? QDialog::Accepted : ApplyResult);
@@ -516,7 +577,10 @@ void TLayerDlg::DeleteLayer()
     T_Layer* l = ItemLayer(r);
     if (UndoList)
         UndoList->BeginUndo();
-    RemoveLayerObjects(l->Number, true);
+    // Recorded on their own layer, which a cancel keeps; the apply sends
+    // the records to "0" once the layer has left the map.
+    RemoveLayerObjects(l->Number, false);
+    deleted_.insert(l->Number);
     filling_ = true;
     delete LayerListLb->takeItem(r);
     filling_ = false;
@@ -823,8 +887,11 @@ void TLayerDlg::SortObjects()
         order.push_back(ItemLayer(r)->Number);
     SortObjectsByLayers(order);
     // The new order is a change of the map (drawing and file order follow
-    // it), though not one undo can take back.
+    // it), though not one undo can take back; a cancel of the dialog puts
+    // the old order back.
     MapModified = true;
+    if (session_)
+        session_->NoteReordered();
     if (MainForm) {
         MainForm->UpdateModifiedPanel();
         MainForm->ValidateObjects();

@@ -3,9 +3,11 @@
 // layers (item 0 is layer "0" itself), their check marks being the layers'
 // visibility; the map's layer list is replaced only when the user applies
 // (OK or "&Zastosuj"). Operations on the objects of a layer (delete,
-// clear, adjust attributes) change the map at once, as undo steps.
+// clear, adjust attributes, sort) show on the map at once; applied, they
+// are one undo step, and a cancel takes them back.
 #include <QDialog>
 #include <QListWidget>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,6 +16,7 @@ class QAction;
 class QMenu;
 class QPushButton;
 class T_Layer;
+class TUndoSession;
 
 // The list: drops of one item on another go to the dialog.
 class TLayerListBox : public QListWidget {
@@ -73,6 +76,13 @@ public:
     void FormShow();
     void FormActivate();
     void FormClose();
+    // What the dialog did to the objects since FormShow: kept as one undo
+    // step, or taken back with the active layer and the modified flag.
+    void KeepObjects();
+    void TakeBackObjects();
+    // The working copies differ from the map's layers (order, attributes,
+    // visibility).
+    bool LayersChanged() const;
     // Apply; from OKBtn the dialog closes with OK, from ApplyBtn with the
     // close result.
     void OKBtnClick(bool FromOK = true);
@@ -132,6 +142,10 @@ private:
     // A click on a check mark shows or hides the layer's objects on the map
     // at once; a close without applying draws the map again as it is.
     bool screenShowsCopies_ = false;
+    std::unique_ptr<TUndoSession> session_;
+    // Numbers of the layers deleted with their objects since FormShow.
+    QSet<unsigned> deleted_;
+    unsigned activeAtShow_ = 0;
 };
 
 TLayerDlg& LayerDlg();

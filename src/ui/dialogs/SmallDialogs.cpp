@@ -302,14 +302,7 @@ void TDlgProstok::OrientacjaClick()
 
 bool TDlgProstok::Read(const QLineEdit* Edit, double& Value) const
 {
-    QString t = Edit->text().trimmed();
-    t.replace(GetDecimalSeparator(), QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    Value = v;
-    return true;
+    return ReadTypedReal(Edit->text(), Value);
 }
 
 void TDlgProstok::done(int r)
@@ -351,15 +344,6 @@ bool TDlgProstok::Execute(double& d1, double& d2)
 }
 
 // ----------------------------------------------------------------- access
-
-bool ReadTypedReal(const QString& Text, double& Value)
-{
-    QString t = Text.trimmed();
-    t.replace(GetDecimalSeparator(), QLatin1Char('.'));
-    bool ok = false;
-    Value = t.toDouble(&ok);
-    return ok && std::isfinite(Value);
-}
 
 TGetTwoStringsDlg& GetTwoStringsDlg()
 {

@@ -4,6 +4,8 @@
 // size of a rectangle with paper presets. Each Execute is split into the
 // preparation, the modal loop and the reading of the answer, so that the
 // answer can be read for any way the dialog ended.
+#include "platform/NumberMessage.h"
+
 #include <QDialog>
 #include <functional>
 #include <vector>
@@ -109,9 +111,6 @@ private:
     bool Read(const QLineEdit* Edit, double& Value) const;
 };
 
-// A real number typed in a field, with the user's decimal separator; false
-// for text that is no finite number.
-bool ReadTypedReal(const QString& Text, double& Value);
 
 // The dialogs of the program, created on first use and kept.
 TGetTwoStringsDlg& GetTwoStringsDlg();

@@ -36,7 +36,7 @@ std::unique_ptr<TSymbolDlg> g_symbolDlg;
 double ReadOrZero(const QLineEdit* Edit)
 {
     double v = 0;
-    return ReadUserReal(Edit->text(), v) ? v : 0;
+    return ReadTypedReal(Edit->text(), v) ? v : 0;
 }
 
 } // namespace
@@ -155,7 +155,7 @@ void TSymbolDlg::done(int r)
     if (r == mrOk || r == mrTextToLine) {
         for (QLineEdit* e : {XEd, YEd, HeightEd}) {
             double v = 0;
-            if (!ReadUserReal(e->text(), v)) {
+            if (!ReadTypedReal(e->text(), v)) {
                 ShowError(BadRealNumberMessage());
                 e->setFocus();
                 e->selectAll();

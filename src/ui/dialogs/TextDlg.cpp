@@ -7,6 +7,7 @@
 #include "document/Settings.h"
 #include "document/objects/Ttext.h"
 #include "document/Utils.h"
+#include "platform/NumberMessage.h"
 #include "ui/dialogs/FontDlg.h"
 #include "ui/FormTranslate.h"
 #include "ui/dialogs/SmallDialogs.h"
@@ -41,13 +42,8 @@ constexpr double kMaxFontSize = 100000;
 
 bool HeightToFontSize(const QString& Text, int& Size)
 {
-    // Either separator: a height typed with a point reads under a comma
-    // separator and the other way round.
-    QString t = Text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double h = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(h))
+    double h = 0;
+    if (!ReadTypedReal(Text, h))
         return false;
     const double s = std::round(h * 4);
     // A height below 0.125 mm rounds to size 0, which no text may have.

@@ -7,6 +7,7 @@
 #include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "document/render/View.h"
+#include "platform/NumberMessage.h"
 #include "platform/UserPrompt.h"
 #include "ui/MapWindow.h"
 #include "ui/PrepareDialog.h"
@@ -55,11 +56,17 @@ std::vector<int> OnScreen(T_Viewport* View, double Growth)
 int ChangeTextSizes(const QString& OldHeight, const QString& NewHeight)
 {
     int oldSize = 0, newSize = 0;
+    double typed = 0;
+    if (!ReadTypedReal(OldHeight, typed) || !ReadTypedReal(NewHeight, typed)) {
+        ShowError(BadRealNumberMessage());
+        return -1;
+    }
     if (!HeightToFontSize(OldHeight, oldSize) || !HeightToFontSize(NewHeight, newSize)) {
         ShowError(QStringLiteral("Nieprawidłowa wysokość tekstu !"));
         return -1;
     }
-    if (!MapObjects)
+    // The same height again changes no text.
+    if (!MapObjects || oldSize == newSize)
         return 0;
     T_Viewport* view = MapViewport && MapViewport->Canvas ? MapViewport : nullptr;
 
@@ -94,7 +101,7 @@ int ChangeTextSizes(const QString& OldHeight, const QString& NewHeight)
         UndoList->EndUndo();
     if (view && changed > 0 && MainForm && MainForm->Paper)
         MainForm->Paper->update();
-    if (changed > 0 && oldSize != newSize)
+    if (changed > 0)
         MapModified = true;
     return changed;
 }

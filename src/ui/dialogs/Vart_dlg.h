@@ -7,9 +7,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// Heights in millimetres ('.' or ','). A height that does not read or gives
-// no font size above 0 is refused with a message before anything is
-// recorded (-1). Otherwise every text and memo on a shown layer whose font
+// Heights in millimetres ('.' or ','). A height that is no number, or gives
+// no font size above 0, is refused with a message before anything is
+// recorded (-1); the same height twice changes nothing (0). Otherwise every text and memo on a shown layer whose font
 // size is the old one is recorded for undo and given the new size, all in
 // one undo step; those near the screen's window are erased and drawn again.
 // The number of objects given the new size.

@@ -18,8 +18,10 @@
 #include "ui/ModalDialog.h"
 #include "ui/dialogs/Picklay.h"
 #include "ui/dialogs/SmallDialogs.h"
+#include "ui/WindowHelpers.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,15 +125,17 @@ TEST_F(CalcMenu, TranslationMovesTheMapOrTheSelectionInOneUndoStep)
     EXPECT_EQ(Xs(), (std::vector<double>{10, 30}));
 }
 
-TEST_F(CalcMenu, TranslationOfAnEmptySelectionSaysSoAndStillMarksTheMap)
+TEST_F(CalcMenu, TranslationOfAnEmptySelectionSaysSoAndMarksNothing)
 {
     T_Symbol* a = AddSymbol(10, 20, QStringLiteral("A"));
+    UndoList->Clear();
     MapModified = false;
     prompt.ExpectMessage(QStringLiteral("Nie zaznaczono żadnych obiektów na rysunku"));
     AnswerTwo(QStringLiteral("1"), QStringLiteral("1"));
     Click("TranslateSelectedMn");
     EXPECT_DOUBLE_EQ(a->X, 10);
-    EXPECT_TRUE(MapModified);
+    EXPECT_FALSE(MapModified);
+    EXPECT_FALSE(UndoList->CanUndo());
 
     // Cancel changes nothing at all.
     MapModified = false;
@@ -224,7 +228,7 @@ TEST_F(CalcMenu, LayerChangeWithNothingSelectedAsksNothing)
         ADD_FAILURE() << "no dialog expected";
         return int(QDialog::Rejected);
     };
-    prompt.ExpectMessage(QStringLiteral("Najpierw zaznacz obiekty którym chcesz zmienić warstwę"));
+    prompt.ExpectMessage(QStringLiteral("Najpierw zaznacz obiekty, którym chcesz zmienić warstwę"));
     Click("Zmianawarstwy1");
     EXPECT_FALSE(MapModified);
 }
@@ -440,4 +444,28 @@ TEST_F(TopologyMenu, ParcelNumbersSaysNothingFound)
     Click("Zanumerowaniedziaek1");
     EXPECT_EQ(MapObjects->Count(), objects + 1);
     EXPECT_TRUE(HintShown().isEmpty());
+}
+
+// A command that starts clears what an earlier one said in the hint panel;
+// a command that has something to say says it after that.
+TEST_F(CalcMenu, CommandStartClearsTheHintPanel)
+{
+    const QString old = QStringLiteral("Nie znaleziono obiektów");
+    SetHintPanelText(old);
+    ASSERT_TRUE(form->HintPanel->isVisibleTo(form.get()));
+    AnswerTwo(QStringLiteral("A"), QStringLiteral("B"), false);
+    Click("Zmiabakodusymboli1");
+    EXPECT_EQ(form->HintPanel->text(), QString());
+    EXPECT_FALSE(form->HintPanel->isVisibleTo(form.get()));
+
+    SetHintPanelText(old);
+    prompt.ExpectMessage(QStringLiteral("Najpierw zaznacz obiekty, którym"));
+    Click("Zmianawarstwy1");
+    EXPECT_EQ(form->HintPanel->text(), QString());
+
+    // What the command itself says stays.
+    SetHintPanelText(old);
+    form->Menus->SetHandler(QStringLiteral("Zmiabakodusymboli1Click"), [] { SetHintPanelText(QStringLiteral("nowy")); });
+    Click("Zmiabakodusymboli1");
+    EXPECT_EQ(form->HintPanel->text(), QStringLiteral("nowy"));
 }

@@ -72,6 +72,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -682,6 +683,56 @@ TEST_F(DialogScreenTest, LayerManagerEscapeRestoresScreen)
             EXPECT_EQ(PixelsOf(after, clRed), 0);
             EXPECT_GT(PixelsOf(after, clBlue), 20);
             EXPECT_FALSE(MapLayers->Items(0)->Showed());
+        }
+    }
+}
+
+// "Warstwy" > "Budynki" > "Edytuj" > "Zielony" > OK > "Tak" paints the
+// red square green at once; Escape or "Anuluj" in "Warstwy" paint it red
+// again (the picture as before, the map unmodified), OK keeps it green.
+TEST_F(DialogScreenTest, LayerManagerCancelTakesBackObjectsOnScreen)
+{
+    constexpr TColor clGreen = RGBColor(0, 128, 0);
+    const QImage before = Picture();
+    const int red = PixelsOf(before, clRed);
+    ASSERT_GT(red, 20);
+    for (const TClose close : {TClose::Escape, TClose::Cancel, TClose::Ok}) {
+        SCOPED_TRACE(int(close));
+        MapModified = false;
+        prompt.ExpectYesNo(QStringLiteral("Zmienić atrybuty"), true);
+        int during = -1;
+        ModalDialogRunner() = [&](QDialog& dlg) {
+            if (auto* e = qobject_cast<TEditLayerDlg*>(&dlg)) {
+                e->ColorCbx->setCurrentIndex(3); // "Zielony"
+                e->ColorCbxChange();
+                e->OKBtn->click();
+                return e->result();
+            }
+            auto* d = qobject_cast<TLayerDlg*>(&dlg);
+            if (!d)
+                return int(QDialog::Rejected);
+            Activate(*d, d->LayerListLb);
+            d->SetCurrent(1);
+            d->EditBtn->click();
+            during = PixelsOf(Picture(), clGreen);
+            CloseBy(close, d->LayerListLb, d->CancelBtn, d->OKBtn);
+            return d->result();
+        };
+        form->LayerBtnClick();
+        EXPECT_TRUE(prompt.Done());
+        EXPECT_GT(during, 20);
+        const QImage after = Picture();
+        if (close == TClose::Ok) {
+            EXPECT_EQ(PixelsOf(after, clRed), 0);
+            EXPECT_GT(PixelsOf(after, clGreen), 20);
+            EXPECT_TRUE(MapModified);
+            EXPECT_EQ(MapLayers->Items(0)->Color, clGreen);
+        } else {
+            EXPECT_EQ(PixelsOf(after, clGreen), 0);
+            EXPECT_EQ(PixelsOf(after, clRed), red);
+            EXPECT_FALSE(MapModified);
+            EXPECT_EQ(form->ModifiedPanel->text(), QString());
+            EXPECT_EQ(MapLayers->Items(0)->Color, clRed);
         }
     }
 }

@@ -148,41 +148,54 @@ TEST(DialogsTest, RectangleSizeSwapsOnlyOnAChangeOfOrientation)
     EXPECT_EQ(dlg.dx->text(), QStringLiteral("210"));
 }
 
-// The message of a refused number names the separator the fields expect
-// and the one typed instead, under either separator; under '.' a size
-// typed with ',' is refused with it and the dialog stays open.
-TEST(DialogsTest, RefusedNumberNamesTheExpectedSeparator)
+// A number reads with a point or a comma under either desktop separator;
+// what is no number is refused with the one message, the same under both,
+// and the rectangle dialog stays open on it.
+TEST(DialogsTest, NumberTypedEitherWay)
 {
     const struct {
-        char separator;
-        const char* message;
+        const char* text;
+        bool reads;
+        double value;
     } cases[] = {
-        {'.', "Nieprawidłowa liczba rzeczywista (może wprowadziłeś , zamiast .)"},
-        {',', "Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"},
+        {"123.45", true, 123.45}, {"123,45", true, 123.45}, {" -7,5 ", true, -7.5},  {"5566123.04", true, 5566123.04},
+        {"1e3", true, 1000},      {"0", true, 0},           {"12x", false, 0},       {"", false, 0},
+        {"1.2.3", false, 0},      {"1,2.3", false, 0},      {"1 234,5", false, 0},   {"nan", false, 0},
+        {"inf", false, 0},        {"1e999", false, 0},      {",", false, 0},
     };
-    for (const auto& c : cases) {
-        SeparatorGuard sep{QLatin1Char(c.separator)};
-        EXPECT_EQ(BadRealNumberMessage(), QString::fromUtf8(c.message)) << c.separator;
+    for (const char separator : {'.', ','}) {
+        SeparatorGuard sep{QLatin1Char(separator)};
+        EXPECT_EQ(BadRealNumberMessage(),
+                  QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
+        for (const auto& c : cases) {
+            double v = -1;
+            EXPECT_EQ(ReadTypedReal(QString::fromUtf8(c.text), v), c.reads) << separator << " " << c.text;
+            EXPECT_DOUBLE_EQ(v, c.reads ? c.value : -1) << separator << " " << c.text;
+        }
     }
 
-    SeparatorGuard sep{QLatin1Char('.')};
-    ScriptedPrompt prompt;
-    ScopedPrompt scoped(prompt);
-    TDlgProstok dlg;
-    dlg.dx->setText(QStringLiteral("10"));
-    dlg.dy->setText(QStringLiteral("12,5"));
-    prompt.ExpectMessage(QString::fromUtf8(cases[0].message));
-    QTimer::singleShot(0, &dlg, [&dlg] {
-        dlg.OkBtn->click();
-        EXPECT_TRUE(dlg.isVisible());
-        dlg.dy->setText(QStringLiteral("12.5"));
-        dlg.OkBtn->click();
-    });
-    double d1 = 0, d2 = 0;
-    EXPECT_TRUE(dlg.Execute(d1, d2));
-    EXPECT_EQ(d2, 12.5);
-    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(prompt.Done());
+    for (const char separator : {'.', ','}) {
+        SCOPED_TRACE(separator);
+        SeparatorGuard sep{QLatin1Char(separator)};
+        ScriptedPrompt prompt;
+        ScopedPrompt scoped(prompt);
+        TDlgProstok dlg;
+        dlg.dx->setText(QStringLiteral("10,25"));
+        dlg.dy->setText(QStringLiteral("12x"));
+        prompt.ExpectMessage(QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)"));
+        QTimer::singleShot(0, &dlg, [&dlg] {
+            dlg.OkBtn->click();
+            EXPECT_TRUE(dlg.isVisible());
+            dlg.dy->setText(QStringLiteral("12.5"));
+            dlg.OkBtn->click();
+        });
+        double d1 = 0, d2 = 0;
+        EXPECT_TRUE(dlg.Execute(d1, d2));
+        EXPECT_EQ(d1, 10.25);
+        EXPECT_EQ(d2, 12.5);
+        EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(prompt.Done());
+    }
 }
 
 TEST(DialogsTest, TwoStringsAnsweredOnlyOnOk)

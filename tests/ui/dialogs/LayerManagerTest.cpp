@@ -585,3 +585,158 @@ TEST_F(LayerManagerTest, LayerEditModifiedOnlyWhenChanged)
         EXPECT_EQ(form->ModifiedPanel->text(), c.modified ? QStringLiteral("Zmodyfikowany") : QString());
     }
 }
+
+namespace {
+
+// The map's objects as the user would compare them: in their order, each
+// its layer, colour, line look and first vertex.
+QStringList ObjectsSeen()
+{
+    QStringList seen;
+    for (const T_Node* n : *MapObjects) {
+        QString s = QStringLiteral("%1 c%2").arg(n->LayerNumber).arg(n->Color());
+        if (const auto* l = dynamic_cast<const T_Line*>(n))
+            s += QStringLiteral(" w%1 k%2 n%3 (%4,%5)")
+                     .arg(l->Width)
+                     .arg(l->LineCode)
+                     .arg(l->Count())
+                     .arg(l->GetPoint(0).X)
+                     .arg(l->GetPoint(0).Y);
+        seen << s;
+    }
+    return seen;
+}
+
+} // namespace
+
+// What "Warstwy" did to the objects while it was open (the layer edit's
+// "Tak", the group edit, the attributes of the ticked layers, a layer
+// deleted or cleared, the objects sorted) is taken back, on screen and in
+// the data, by "Anuluj" or Escape: the objects as they were and in their
+// order, the map unmodified, nothing left to undo or redo. OK keeps it all
+// as one undo step, which one Ctrl+Z takes back whole.
+TEST_F(LayerManagerTest, LayerManagerCancelTakesBackObjects)
+{
+    enum class Leave { Escape, Cancel, Ok };
+    const auto editToGreen = [](TEditLayerDlg& e) {
+        e.ColorCbx->setCurrentIndex(3); // "Zielony"
+        e.ColorCbxChange();
+        e.OKBtn->click();
+    };
+    const struct {
+        const char* name;
+        std::function<void(TLayerDlg&)> act;
+        std::function<void()> expect; // questions asked on the way
+        unsigned backOnZero = 0;      // the layer whose objects undo gives "0"
+    } ops[] = {
+        {"Edytuj, Zielony, Tak",
+         [](TLayerDlg& m) {
+             m.SetCurrent(1);
+             m.EditBtn->click();
+         },
+         [this] { prompt.ExpectYesNo(QStringLiteral("Zmienić atrybuty"), true); }},
+        {"Edytuj on two layers",
+         [](TLayerDlg& m) {
+             m.SetCurrent(1);
+             m.EditBtn->click();
+             m.SetCurrent(2);
+             m.EditBtn->click();
+         },
+         [this] {
+             prompt.ExpectYesNo(QStringLiteral("Zmienić atrybuty"), true);
+             prompt.ExpectYesNo(QStringLiteral("Zmienić atrybuty"), true);
+         }},
+        {"group edit",
+         [](TLayerDlg& m) {
+             m.SelectAllItems();
+             m.GroupEdit();
+         },
+         [this] { prompt.ExpectYesNo(QStringLiteral("czcionkę"), false); }},
+        {"attributes of the ticked",
+         [](TLayerDlg& m) { m.AdjustTickedAttributes(); },
+         [this] { prompt.ExpectYesNo(QStringLiteral("czcionkę"), false); }},
+        {"layer deleted",
+         [](TLayerDlg& m) {
+             m.SetCurrent(1);
+             m.DeleteLayer();
+         },
+         [] {}, 1},
+        {"layer cleared, then sorted",
+         [](TLayerDlg& m) {
+             m.SetCurrent(3);
+             m.MoveFirst();
+             m.ClearLayer();
+             m.SortObjects();
+         },
+         [this] { prompt.ExpectYesNo(QStringLiteral("zostaną usunięte"), true); }},
+    };
+    for (const auto& op : ops) {
+        for (const Leave leave : {Leave::Escape, Leave::Cancel, Leave::Ok}) {
+            SCOPED_TRACE(std::string(op.name) + (leave == Leave::Ok ? " OK" : leave == Leave::Cancel ? " Anuluj" : " Esc"));
+            MapObjects->RemoveList();
+            Line(1, {{0, 0}, {10, 0}});
+            Line(3, {{0, 9}, {10, 9}}, clBlue);
+            Line(1, {{0, 3}, {10, 3}});
+            Line(2, {{0, 6}, {10, 6}}, clRed);
+            Line(3, {{0, 12}, {10, 12}});
+            UndoList->Clear();
+            MapModified = false;
+            ActiveLayer = 1;
+            form->UpdateModifiedPanel();
+            const QStringList before = ObjectsSeen();
+            op.expect();
+            ModalDialogRunner() = [&](QDialog& d) {
+                if (auto* e = dynamic_cast<TEditLayerDlg*>(&d)) {
+                    editToGreen(*e);
+                    return e->result();
+                }
+                auto* m = dynamic_cast<TLayerDlg*>(&d);
+                if (!m) {
+                    ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+                    return int(QDialog::Rejected);
+                }
+                op.act(*m);
+                EXPECT_NE(ObjectsSeen(), before) << "the operation changed no object";
+                switch (leave) {
+                case Leave::Escape:
+                    QTest::keyClick(m, Qt::Key_Escape);
+                    break;
+                case Leave::Cancel:
+                    m->CancelBtn->click();
+                    break;
+                case Leave::Ok:
+                    m->OKBtn->click();
+                    break;
+                }
+                return m->result();
+            };
+            form->Menus->Click(QStringLiteral("LayerItem"));
+            EXPECT_TRUE(prompt.Done());
+            if (leave != Leave::Ok) {
+                EXPECT_EQ(ObjectsSeen(), before);
+                EXPECT_FALSE(MapModified);
+                EXPECT_EQ(form->ModifiedPanel->text(), QString());
+                EXPECT_FALSE(UndoList->CanUndo());
+                EXPECT_FALSE(UndoList->CanRedo());
+                EXPECT_EQ(ActiveLayer, 1u);
+                continue;
+            }
+            const QStringList after = ObjectsSeen();
+            EXPECT_NE(after, before);
+            EXPECT_TRUE(MapModified);
+            ASSERT_TRUE(UndoList->CanUndo());
+            UndoList->Undo();
+            QStringList undone = ObjectsSeen(), original = before;
+            if (op.backOnZero != 0)
+                for (QString& o : original)
+                    if (o.startsWith(QString::number(op.backOnZero) + QLatin1Char(' ')))
+                        o.replace(0, QString::number(op.backOnZero).size(), QStringLiteral("0"));
+            // An undo brings the objects back; their order is the sort's
+            // (which no undo takes back) or the undo's own.
+            undone.sort();
+            original.sort();
+            EXPECT_EQ(undone, original);
+            EXPECT_FALSE(UndoList->CanUndo()) << "OK left more than one undo step";
+        }
+    }
+}

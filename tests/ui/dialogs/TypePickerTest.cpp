@@ -130,8 +130,7 @@ TEST(TypePickerFileDialog, TypePickerFileDialogFiltersIndexExtensionOverwrite)
 {
     TempHome home;
     EXPECT_EQ(DialogFilters(QStringLiteral("Wszystkie pliki (*.*)|*.*|Rastry (*.bmp,*.jpg)|*.bmp;*.jpg")),
-              (QStringList{QStringLiteral("Wszystkie pliki (*.*) (*)"),
-                           QStringLiteral("Rastry (*.bmp,*.jpg) (*.bmp *.jpg)")}));
+              (QStringList{QStringLiteral("Wszystkie pliki (*)"), QStringLiteral("Rastry (*.bmp *.jpg)")}));
     EXPECT_EQ(DialogFilters(ImportDialog().Filter).size(), 6);
     EXPECT_EQ(DialogFilters(ExportDlg().Filter).size(), 4);
     EXPECT_TRUE(ExportDlg().OverwritePrompt);
@@ -158,7 +157,7 @@ TEST(TypePickerFileDialog, TypePickerFileDialogFiltersIndexExtensionOverwrite)
     EXPECT_EQ(save.FilterIndex, 4);
     ASSERT_EQ(prompt.FileDialogs().size(), 2u);
     EXPECT_EQ(prompt.FileDialogs().at(0).filterIndex, 2);
-    EXPECT_EQ(prompt.FileDialogs().at(0).filters.at(1), QStringLiteral("Pliki DXF (*.dxf) (*.dxf)"));
+    EXPECT_EQ(prompt.FileDialogs().at(0).filters.at(1), QStringLiteral("Pliki DXF (*.dxf)"));
     EXPECT_EQ(prompt.FileDialogs().at(1).fileName, existing);
 
     // Yes overwrites; a name with an extension keeps it; Cancel keeps all.

@@ -28,6 +28,8 @@
 #include <QTableWidget>
 #include <QWidget>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 using namespace paper;
@@ -457,25 +459,33 @@ TEST_F(VarTextTest, VarTextRedrawnInPlaceAsAFullRedraw)
     EXPECT_EQ(inPlace, form->Paper->Picture);
 }
 
-// Equal heights: the texts are recorded and redrawn unchanged, the map not
-// marked; an unreadable or non-positive height is refused with a message
-// before anything is recorded.
+// Equal heights change nothing: nothing recorded, the map not marked. A
+// height that is no number gets the one message of a field that refused a
+// number, a number that is no text height its own; both before anything is
+// recorded.
 TEST_F(VarTextTest, VarTextEqualAndRefusedHeights)
 {
     Begin();
     T_Text* t = Put(NewText(QStringLiteral("a"), 10));
     const unsigned level = UndoList->UndoLevel;
-    EXPECT_EQ(ChangeTextSizes(QStringLiteral("2.5"), QStringLiteral("2.5")), 1);
+    EXPECT_EQ(ChangeTextSizes(QStringLiteral("2.5"), QStringLiteral("2,5")), 0);
     EXPECT_EQ(t->Font.Size, 10);
     EXPECT_FALSE(MapModified);
-    EXPECT_EQ(UndoList->UndoLevel, level + 1);
+    EXPECT_EQ(UndoList->UndoLevel, level);
 
-    const char* bad[][2] = {{"x", "3.5"}, {"2.5", ""}, {"2.5", "0"}, {"-1", "2.5"}, {"2.5", "0,1"}};
+    const QString noNumber = QStringLiteral("Nieprawidłowa liczba rzeczywista (może wprowadziłeś . zamiast ,)");
+    const QString noHeight = QStringLiteral("Nieprawidłowa wysokość tekstu !");
+    const struct {
+        const char* from;
+        const char* to;
+        const QString& message;
+    } bad[] = {{"x", "3.5", noNumber}, {"2.5", "", noNumber}, {"2.5", "0", noHeight},
+               {"-1", "2.5", noHeight}, {"2.5", "0,1", noHeight}};
     for (const auto& b : bad) {
-        prompt.ExpectMessage(QStringLiteral("Nieprawidłowa wysokość tekstu"));
-        EXPECT_EQ(ChangeTextSizes(QString::fromUtf8(b[0]), QString::fromUtf8(b[1])), -1) << b[0] << " " << b[1];
+        prompt.ExpectMessage(b.message);
+        EXPECT_EQ(ChangeTextSizes(QString::fromUtf8(b.from), QString::fromUtf8(b.to)), -1) << b.from << " " << b.to;
         EXPECT_EQ(t->Font.Size, 10);
-        EXPECT_EQ(UndoList->UndoLevel, level + 1);
+        EXPECT_EQ(UndoList->UndoLevel, level);
     }
     EXPECT_FALSE(MapModified);
 }
@@ -487,7 +497,7 @@ TEST_F(VarTextTest, VarTextFromTheCalculationsMenu)
     Begin();
     T_Text* t = Put(NewText(QStringLiteral("a"), 7));
     ASSERT_TRUE(form->Menus->HasHandler(QStringLiteral("HeightextClick")));
-    prompt.ExpectMessage(QStringLiteral("Nieprawidłowa wysokość tekstu"));
+    prompt.ExpectMessage(QStringLiteral("Nieprawidłowa liczba rzeczywista"));
     int shown = 0;
     ModalDialogRunner() = [&shown](QDialog& dlg) {
         auto& v = static_cast<TVarTextDlg&>(dlg);
@@ -560,4 +570,34 @@ TEST_F(TextToolsTest, TextDlgAlignmentPickerShowsTheWholeGrid)
         dlg.hide();
     }
     QApplication::setFont(original);
+}
+
+// The right click that ends the text or the memo tool ends it and does
+// nothing else: the map's popup menu stays shut. The next right click, on
+// the pointer tool, opens it as ever.
+TEST_F(TextToolTest, RightClickEndsOnlyTheTool)
+{
+    Begin();
+    TPaper* p = form->Paper;
+    const std::vector<std::pair<const char*, std::function<void()>>> tools = {
+        {"text", [] { PlaceTextOnMap(QStringLiteral("7")); }},
+        {"memo", [] { StartMemoPlacing(NewMemo({QStringLiteral("a"), QStringLiteral("b")}), false, false); }},
+    };
+    for (const auto& [name, start] : tools) {
+        SCOPED_TRACE(name);
+        start();
+        ASSERT_NE(ToolMode, tmArrow);
+        Move(p, {60, 60});
+        Press(p, {60, 60}, Qt::RightButton);
+        Release(p, {60, 60}, Qt::RightButton);
+        EXPECT_EQ(ToolMode, tmArrow);
+        QApplication::processEvents();
+        EXPECT_FALSE(form->MainPopupMenu->isVisible());
+
+        Press(p, {60, 60}, Qt::RightButton);
+        Release(p, {60, 60}, Qt::RightButton);
+        EXPECT_TRUE(form->MainPopupMenu->isVisible());
+        form->MainPopupMenu->hide();
+    }
+    EXPECT_EQ(MapObjects->Count(), 0);
 }

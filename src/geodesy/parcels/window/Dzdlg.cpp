@@ -164,6 +164,7 @@ void TDzialkaDlg::Fill()
     Memo1->setPlainText(rows.join(QLatin1Char('\n')));
     Hsr->setText(heights ? Fixed("H śr.: %0.3f", sum / heights) : QString());
     EditH->setText(Line->Height() == T_Line::NoHeight ? QString() : Fixed("%0.2f", Line->Height()));
+    shownHeight_ = EditH->text();
 }
 
 bool TDzialkaDlg::LineAlive() const
@@ -191,7 +192,7 @@ void TDzialkaDlg::OKBtnClick()
 {
     double h = T_Line::NoHeight;
     const QString text = EditH->text().trimmed();
-    if (!text.isEmpty() && !ReadUserReal(text, h)) {
+    if (!text.isEmpty() && !ReadTypedReal(text, h)) {
         ShowError(BadRealNumberMessage());
         EditH->setFocus();
         EditH->selectAll();
@@ -203,13 +204,21 @@ void TDzialkaDlg::OKBtnClick()
         Finish(false);
         return;
     }
+    // The height shown and not edited is the line's own, not its rounding.
+    if (EditH->text() == shownHeight_)
+        h = Line->Height();
+    const QString name = Nr->text().left(T_Line::NameLength);
+    if (name == Line->Name && h == Line->Height()) {
+        Finish(true);
+        return;
+    }
     const bool onMap = MapObjects && std::find(MapObjects->begin(), MapObjects->end(), Line) != MapObjects->end();
     if (onMap && UndoList) {
         UndoList->BeginUndo();
         UndoList->Add(Line, udModify);
         UndoList->EndUndo();
     }
-    Line->Name = Nr->text().left(T_Line::NameLength);
+    Line->Name = name;
     Line->SetHeight(h);
     MapModified = true;
     Finish(true);

@@ -59,6 +59,8 @@ private:
 
     bool modal_ = false;
     int lineId_ = 0;
+    // The height as shown, rounded: kept as it is unless the user edits it.
+    QString shownHeight_;
 };
 
 // The program's instance, created on first use and kept.

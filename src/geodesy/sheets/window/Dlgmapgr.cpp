@@ -168,8 +168,8 @@ void TMapCoords::Button65Click()
 void TMapCoords::Button2Click()
 {
     double ldx = 0, ldy = 0, rux = 0, ruy = 0;
-    if (!ReadUserReal(LDXEd->text(), ldx) || !ReadUserReal(LDYEd->text(), ldy)
-        || !ReadUserReal(RUXEd->text(), rux) || !ReadUserReal(RUYEd->text(), ruy))
+    if (!ReadTypedReal(LDXEd->text(), ldx) || !ReadTypedReal(LDYEd->text(), ldy)
+        || !ReadTypedReal(RUXEd->text(), rux) || !ReadTypedReal(RUYEd->text(), ruy))
         return;
     if (!MapObjects)
         return;
@@ -191,7 +191,7 @@ bool TMapCoords::OKBtnClick()
     double v[4] = {};
     QLineEdit* edits[4] = {LDXEd, LDYEd, RUXEd, RUYEd};
     for (int i = 0; i < 4; ++i) {
-        if (!ReadUserReal(edits[i]->text(), v[i])) {
+        if (!ReadTypedReal(edits[i]->text(), v[i])) {
             ShowError(BadRealNumberMessage());
             edits[i]->setFocus();
             return false;
@@ -222,8 +222,8 @@ bool TMapCoords::OKBtnClick()
 
 bool TMapCoords::Border(double& LDX, double& LDY, double& RUX, double& RUY) const
 {
-    return ShowBorder->isChecked() && ReadUserReal(LDXEd->text(), LDX) && ReadUserReal(LDYEd->text(), LDY)
-           && ReadUserReal(RUXEd->text(), RUX) && ReadUserReal(RUYEd->text(), RUY);
+    return ShowBorder->isChecked() && ReadTypedReal(LDXEd->text(), LDX) && ReadTypedReal(LDYEd->text(), LDY)
+           && ReadTypedReal(RUXEd->text(), RUX) && ReadTypedReal(RUYEd->text(), RUY);
 }
 
 TMapCoords& MapCoords()

@@ -7,6 +7,7 @@
 #include "geodesy/tin/TerrainModel.h"
 #include "geodesy/tin/Trian.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/NumberMessage.h"
 #include "platform/UserPrompt.h"
 #include "ui/PrepareDialog.h"
 #include "ui/buttons/DialogButtons.h"
@@ -43,17 +44,10 @@ bool HaveModel()
 
 bool ReadUserNumber(const QString& Text, double& Value)
 {
-    QString t = Text.trimmed();
-    const QChar sep = GetDecimalSeparator();
-    if (sep != QLatin1Char('.'))
-        t.replace(sep, QLatin1Char('.'));
-    bool ok = false;
-    Value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(Value)) {
-        ShowError(QStringLiteral("„%1” nie jest prawidłową liczbą").arg(Text));
-        return false;
-    }
-    return true;
+    if (ReadTypedReal(Text, Value))
+        return true;
+    ShowError(BadRealNumberMessage());
+    return false;
 }
 
 TWarstwice::TWarstwice(QWidget* parent)
