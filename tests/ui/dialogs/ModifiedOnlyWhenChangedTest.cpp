@@ -8,7 +8,7 @@
 #include "document/Tlayer.h"
 #include "document/Tobjlist.h"
 #include "document/Tundo.h"
-#include "geodesy/parcels/dialogs/Dzdlg.h"
+#include "geodesy/parcels/window/Dzdlg.h"
 #include "ui/commands/MapCommands.h"
 #include "ui/dialogs/Elay_dlg.h"
 #include "ui/dialogs/Lay_dlg.h"
