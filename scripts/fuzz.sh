@@ -106,14 +106,14 @@ run_one() {
 # The kept corpus of a target made again from what runs reached: the
 # hand-made seeds and the fixtures go first, then libFuzzer's merge adds,
 # from the inputs kept before and the corpus the runs grew in
-# $BUILD/corpus/TARGET, one by one (smallest first), each that reaches a branch of
-# the code the others do not. Branches only, not how often a loop went
-# round (-use_counters=0): that keeps a few hundred inputs per reader
-# instead of thousands. What the merge added replaces the merged inputs
-# kept before; seeds stay, fixtures stay where they are. Inputs are cut to
-# the run's longest (max_len). So a refresh is: run the targets a while
-# (scripts/fuzz.sh all 300), then scripts/fuzz.sh merge all, and commit
-# fuzz/corpus.
+# $BUILD/corpus/TARGET, one by one (smallest first), each input that
+# reaches a branch of the code the others do not. Branches only, not how
+# often a loop went round (-use_counters=0): that keeps a few hundred
+# inputs per reader instead of thousands. What the merge added replaces
+# the merged inputs kept before; seeds stay, fixtures stay where they are.
+# Inputs are cut to the run's longest (max_len). So a refresh is: run the
+# targets a while (scripts/fuzz.sh all 300), then scripts/fuzz.sh merge
+# all, and commit fuzz/corpus.
 merge_one() {
   local t=$1 kept="fuzz/corpus/$1" work="$BUILD/merge/$1"
   local log="$BUILD/logs/$t.merge.log" f name
