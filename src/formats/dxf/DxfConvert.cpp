@@ -566,7 +566,8 @@ T_Node* Ellipse_::ToTervanda(TDxfTarget& Target, const OptMatrix& OCS, double, d
         v.reserve(std::size_t(n) + 1);
         for (int k = 0; k <= n; ++k) {
             const double t = param1 + sweep * k / n;
-            const Point3D q = vector_add(p1, vector_add(vector_scale(endpoint, std::cos(t)), vector_scale(minor, std::sin(t))));
+            const Point3D q =
+                vector_add(p1, vector_add(vector_scale(endpoint, std::cos(t)), vector_scale(minor, std::sin(t))));
             const T_Real_Point p = ToMap(transform_point(OCS, q));
             v.emplace_back(p.X, p.Y);
         }
@@ -678,7 +679,7 @@ T_Node* Insert_::ToTervanda(TDxfTarget& Target, const OptMatrix& OCS, double, do
         if (d.x != 0 || d.y != 0)
             angle = std::atan2(d.y, d.x);
     }
-    const bool mirrored = M && OCS_axis.z < 0;
+    const bool mirrored = OCS_WCS && OCS_axis.z < 0;
     // Copies on one place are one.
     const long long cols = column_spacing != 0 ? std::max(columns, 1) : 1;
     const long long rowCount = row_spacing != 0 ? std::max(rows, 1) : 1;

@@ -1268,7 +1268,8 @@ bool DXF_Reader::read_wipeout(const std::string& Name, int& LayerIndex, std::uni
     pts.reserve(clip.size());
     for (const Point3D& q : clip)
         pts.push_back(vector_add(origin, vector_add(vector_scale(u, q.x), vector_scale(v, height - q.y))));
-    Entity = std::make_unique<Polyline_>(Point3D{0, 0, 1}, std::move(pts), std::vector<double>{}, e.colour, true, 0, 0.0);
+    Entity = std::make_unique<Polyline_>(Point3D{0, 0, 1}, std::move(pts), std::vector<double>{}, e.colour, true, 0,
+                                         0.0);
     return true;
 }
 

@@ -76,6 +76,27 @@ void ExpectAt(double X, double Y, double x, double y, const std::string& what, d
     EXPECT_NEAR(Y, x, tolerance) << what;
 }
 
+// The points GDAL's ogr2ogr reads of the file's point features (inserts,
+// points, texts), in file order.
+std::vector<Point3D> GdalPoints(const QString& file)
+{
+    const QByteArray out = RunCommand(QStringLiteral("env"),
+                                      {QStringLiteral("DXF_INLINE_BLOCKS=FALSE"), QStringLiteral("ogr2ogr"),
+                                       QStringLiteral("-f"), QStringLiteral("CSV"), QStringLiteral("/vsistdout/"), file,
+                                       QStringLiteral("entities"), QStringLiteral("-lco"),
+                                       QStringLiteral("GEOMETRY=AS_WKT")});
+    std::vector<Point3D> points;
+    for (const QString& row : QString::fromUtf8(out).split(QLatin1Char('\n'))) {
+        if (!row.startsWith(QLatin1String("\"POINT Z (")))
+            continue;
+        const QString coords = row.section(QLatin1Char('('), 1, 1).section(QLatin1Char(')'), 0, 0);
+        const QStringList v = coords.split(QLatin1Char(' '));
+        if (v.size() == 3)
+            points.push_back(Point3D{v[0].toDouble(), v[1].toDouble(), v[2].toDouble()});
+    }
+    return points;
+}
+
 double AngleDifference(double a, double b)
 {
     return std::remainder(a - b, 2 * M_PI);
@@ -119,6 +140,35 @@ TEST_F(DxfExtrusionPlaced, InsertsAndEveryCopyLandOnEzdxfsWorldPoints)
     // Scales stay with their axes.
     EXPECT_DOUBLE_EQ(symbols[4]->ReScaleY, 2);
     EXPECT_DOUBLE_EQ(symbols[4]->ReScaleX, 3);
+}
+
+// GDAL reads the same inserts, copies, points and texts where the import
+// puts them (it repeats copies that share a place, which are one symbol).
+TEST_F(DxfExtrusionPlaced, GdalReadsTheSamePoints)
+{
+    if (!HaveProgram(QStringLiteral("ogr2ogr")))
+        GTEST_SKIP() << "GDAL missing";
+    for (const char* name : {"extrusion", "world_points"}) {
+        FreeGlobalObjects();
+        InitGlobalState();
+        Import(QString::fromLatin1(name));
+        std::vector<const T_Node*> ours;
+        for (const T_Symbol* s : ObjectsOf<T_Symbol>())
+            ours.push_back(s);
+        for (const T_Free_Point* p : ObjectsOf<T_Free_Point>())
+            ours.push_back(p);
+        for (const T_Text* t : ObjectsOf<T_Text>())
+            ours.push_back(t);
+        const auto gdal = GdalPoints(Placed(QString::fromLatin1(name)));
+        ASSERT_GE(gdal.size(), ours.size()) << name;
+        ASSERT_GE(ours.size(), 4u) << name;
+        for (const Point3D& g : gdal) {
+            bool found = false;
+            for (const T_Node* n : ours)
+                found = found || (std::fabs(n->X - g.y) < 1e-6 && std::fabs(n->Y - g.x) < 1e-6);
+            EXPECT_TRUE(found) << name << ": " << g.x << " " << g.y;
+        }
+    }
 }
 
 // POINT, MTEXT and MLINE hold world points whatever their extrusion; a
