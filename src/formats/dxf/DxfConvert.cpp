@@ -96,20 +96,31 @@ void TDxfLeftOut::Add(const QString& Kind, long long Count)
 {
     if (Count <= 0)
         return;
-    const qsizetype i = kinds_.indexOf(Kind);
-    if (i >= 0) {
-        counts_[std::size_t(i)] += Count;
+    const auto it = index_.constFind(Kind);
+    if (it != index_.constEnd()) {
+        counts_[std::size_t(*it)] += Count;
         return;
     }
+    index_.insert(Kind, kinds_.size());
     kinds_.append(Kind);
     counts_.push_back(Count);
 }
 
 QString TDxfLeftOut::List() const
 {
+    // A damaged file may name any number of kinds: the message names the
+    // first ones and counts the rest.
+    constexpr qsizetype Named = 20;
     QStringList parts;
-    for (qsizetype i = 0; i < kinds_.size(); ++i)
-        parts << QString::number(counts_[std::size_t(i)]) + QLatin1Char(' ') + kinds_.at(i);
+    long long others = 0;
+    for (qsizetype i = 0; i < kinds_.size(); ++i) {
+        if (i < Named)
+            parts << QString::number(counts_[std::size_t(i)]) + QLatin1Char(' ') + kinds_.at(i);
+        else
+            others += counts_[std::size_t(i)];
+    }
+    if (others > 0)
+        parts << QStringLiteral("inne: %1").arg(others);
     return parts.join(QStringLiteral(", "));
 }
 

@@ -4,6 +4,7 @@
 // arcs and the question asked when a converted entity fails.
 #include "formats/dxf/DxfGeometry.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -41,13 +42,14 @@ public:
     TDxfLeftOut& operator=(const TDxfLeftOut&) = delete;
     void Add(const QString& Kind, long long Count);
     bool Empty() const { return kinds_.isEmpty(); }
-    // "1 TRACE, 1 HELIX, 2 HATCH".
+    // "1 TRACE, 1 HELIX, 2 HATCH"; beyond 20 kinds the rest as "inne: N".
     QString List() const;
     // What the import says of FileName: the list after "pominięto: ".
     QString Text(const QString& FileName) const;
 
 private:
     QStringList kinds_;
+    QHash<QString, qsizetype> index_; // of kinds_
     std::vector<long long> counts_;
     TDxfLeftOut* outer_;
 };

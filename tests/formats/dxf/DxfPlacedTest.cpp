@@ -355,6 +355,15 @@ TEST_F(DxfLeftOutSaid, EachKindLeftOutIsCounted)
     const QStringList wipeout{"0", "WIPEOUT", "8", "0", "10", "0", "20", "0", "91", "2",
                               "14", "-0.5", "24", "-0.5", "14", "0.5", "24", "0.5"};
     const QStringList diameter{"0", "DIMENSION", "8", "0", "70", "3", "10", "0", "20", "0", "15", "1", "25", "1"};
+    // A damaged file may name any number of kinds: twenty are named.
+    QStringList manyKinds = line;
+    QStringList named;
+    for (int k = 0; k < 22; ++k) {
+        manyKinds << "0" << QStringLiteral("K%1").arg(k);
+        if (k < 20)
+            named << QStringLiteral("1 K%1").arg(k);
+    }
+    const QByteArray manySaid = (named.join(QStringLiteral(", ")) + QStringLiteral(", inne: 2")).toUtf8();
     const struct {
         const char* what;
         QStringList entities;
@@ -366,6 +375,7 @@ TEST_F(DxfLeftOutSaid, EachKindLeftOutIsCounted)
          "1 ACAD_PROXY_ENTITY, 1 VERTEX"},
         {"wipeout without size", line + wipeout, "1 WIPEOUT"},
         {"diameter dimension", line + diameter + trace, "1 DIMENSION, 1 TRACE"},
+        {"many kinds", manyKinds, manySaid.constData()},
     };
     QTemporaryDir tmp;
     for (const auto& c : cases) {
