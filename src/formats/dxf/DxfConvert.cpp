@@ -23,6 +23,7 @@
 #include "platform/Cp1250.h"
 #include "platform/UserPrompt.h"
 
+#include <QDir>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,65 @@ QString PrepareText(const QString& text)
 } // namespace
 
 // ------------------------------------------------------------------ helpers
+
+namespace {
+TDxfLeftOut* CurrentLeftOut = nullptr;
+} // namespace
+
+TDxfLeftOut::TDxfLeftOut()
+    : outer_(CurrentLeftOut)
+{
+    CurrentLeftOut = this;
+}
+
+TDxfLeftOut::~TDxfLeftOut()
+{
+    CurrentLeftOut = outer_;
+}
+
+void TDxfLeftOut::Add(const QString& Kind, long long Count)
+{
+    if (Count <= 0)
+        return;
+    const auto it = index_.constFind(Kind);
+    if (it != index_.constEnd()) {
+        counts_[std::size_t(*it)] += Count;
+        return;
+    }
+    index_.insert(Kind, kinds_.size());
+    kinds_.append(Kind);
+    counts_.push_back(Count);
+}
+
+QString TDxfLeftOut::List() const
+{
+    // A damaged file may name any number of kinds: the message names the
+    // first ones and counts the rest.
+    constexpr qsizetype Named = 20;
+    QStringList parts;
+    long long others = 0;
+    for (qsizetype i = 0; i < kinds_.size(); ++i) {
+        if (i < Named)
+            parts << QString::number(counts_[std::size_t(i)]) + QLatin1Char(' ') + kinds_.at(i);
+        else
+            others += counts_[std::size_t(i)];
+    }
+    if (others > 0)
+        parts << QStringLiteral("inne: %1").arg(others);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString TDxfLeftOut::Text(const QString& FileName) const
+{
+    return QStringLiteral("Rysunek %1 zawiera elementy, których import nie przenosi na mapę; pominięto: %2.")
+        .arg(QDir::toNativeSeparators(FileName), List());
+}
+
+void DxfLeaveOut(const QString& Kind, long long Count)
+{
+    if (CurrentLeftOut)
+        CurrentLeftOut->Add(Kind, Count);
+}
 
 QStringList& DxfUnrecognisedLineTypes()
 {
@@ -357,7 +417,9 @@ T_Node* DXF_Entity::ToTervanda(TDxfTarget&, const OptMatrix&, double, double)
 
 T_Node* Point_::ToTervanda(TDxfTarget& Target, const OptMatrix& OCS, double, double)
 {
-    const T_Real_Point p = ToMap(transform_point(combine_transforms(OCS_WCS, OCS), p1));
+    // A POINT's location is a world point; its extrusion only tells which
+    // way its thickness goes.
+    const T_Real_Point p = ToMap(transform_point(OCS, p1));
     auto* node = new T_Free_Point(QString(), p.X, p.Y, p.Z, QString(), ActiveLayer, colour);
     Target.Add(node);
     return node;
@@ -437,6 +499,7 @@ T_Node* Polyline_::ToTervanda(TDxfTarget& Target, const OptMatrix& OCS, double, 
 
 T_Node* Polyface_mesh_::ToTervanda(TDxfTarget&, const OptMatrix&, double, double)
 {
+    DxfLeaveOut(QStringLiteral("POLYLINE (siatka ścian)"));
     return nullptr;
 }
 
@@ -482,15 +545,50 @@ T_Node* Ellipse_::ToTervanda(TDxfTarget& Target, const OptMatrix& OCS, double, d
 {
     if (angle1 == angle2)
         return nullptr;
-    const T_Real_Point c = ToMap(transform_point(OCS, p1));
     const double major = std::sqrt(endpoint.x * endpoint.x + endpoint.y * endpoint.y + endpoint.z * endpoint.z);
-    if (!(major > 0) || !std::isfinite(major) || !std::isfinite(ratio))
+    if (!(major > 0) || !std::isfinite(major) || !std::isfinite(ratio) || !std::isfinite(param1)
+        || !std::isfinite(param2))
         return nullptr;
-    const double az = AzimuthOfSegment(0, 0, endpoint.y, endpoint.x);
-    T_Line* line = EllipseToLine(c.X, c.Y, major, major * ratio, az);
+    constexpr double FullTurn = 2 * M_PI;
+    double sweep = std::fmod(param2 - param1, FullTurn);
+    if (sweep <= 0)
+        sweep += FullTurn;
+    const bool full = std::fabs(sweep - FullTurn) <= 1e-9 || param2 - param1 >= FullTurn;
+    // The centre and the major axis are world points and vectors.
+    const bool flat = OCS_axis.x == 0 && OCS_axis.y == 0;
+    T_Line* line = nullptr;
+    if (full && flat) {
+        const T_Real_Point c = ToMap(transform_point(OCS, p1));
+        const double az = AzimuthOfSegment(0, 0, endpoint.y, endpoint.x);
+        line = EllipseToLine(c.X, c.Y, major, major * ratio, az);
+        line->LineCode = 0;
+    } else {
+        // The minor axis lies across the major one in the entity's plane:
+        // the parameters run counter-clockwise seen from the extrusion
+        // direction, so clockwise in the map for an extrusion of -z.
+        const Point3D axis = points_equal(OCS_axis, Point3D{}) ? Point3D{0, 0, 1} : OCS_axis;
+        const Point3D minor = vector_scale(normalize(cross_product(axis, endpoint)), major * ratio);
+        if (full)
+            sweep = FullTurn;
+        // At most 10 degrees of parameter a segment, as a whole ellipse.
+        const int n = std::max(1, int(std::ceil(sweep / (FullTurn / 36) - 1e-9)));
+        line = new T_Line(0, 0, ActiveLayer, colour, 0, 0);
+        std::vector<T_Line_Point> v;
+        v.reserve(std::size_t(n) + 1);
+        for (int k = 0; k <= n; ++k) {
+            const double t = param1 + sweep * k / n;
+            const Point3D q =
+                vector_add(p1, vector_add(vector_scale(endpoint, std::cos(t)), vector_scale(minor, std::sin(t))));
+            const T_Real_Point p = ToMap(transform_point(OCS, q));
+            v.emplace_back(p.X, p.Y);
+        }
+        // A whole ellipse ends exactly where it began.
+        if (full)
+            v.back() = v.front();
+        line->SetVertices(std::move(v));
+    }
     // The ellipse keeps its own colour and weight, as every other entity.
     line->PColor = colour;
-    line->LineCode = 0;
     line->Width = WidthOfWeight(lineweight);
     line->LayerNumber = ActiveLayer;
     Target.Add(line);
@@ -550,7 +648,8 @@ T_Node* MText_::ToTervanda(TDxfTarget& Target, const OptMatrix& OCS, double ReSc
         lines.removeLast();
     if (lines.isEmpty())
         return nullptr;
-    const Point3D at = transform_point(combine_transforms(OCS_WCS, OCS), p1);
+    // An MTEXT's insertion point is a world point.
+    const Point3D at = transform_point(OCS, p1);
     if (lines.size() == 1) {
         T_Text* node = MakeText(*this, at, lines.front(), angle + Rotation, ReScale, hor_align, vert_align);
         Target.Add(node);
@@ -574,20 +673,50 @@ T_Node* Attrib_::ToTervanda(TDxfTarget& Target, const OptMatrix& OCS, double ReS
     return Text_::ToTervanda(Target, OCS, ReScale, Rotation);
 }
 
-T_Node* Insert_::ToTervanda(TDxfTarget& Target, const OptMatrix&, double, double)
+T_Node* Insert_::ToTervanda(TDxfTarget& Target, const OptMatrix& OCS, double, double)
 {
     if (!visible)
         return nullptr;
-    // The insertion point's z is the symbol's height, as the export writes
-    // it (and as a POINT's z is a free point's).
-    auto* symbol = new T_Symbol(QString(), p1.y, p1.x, insert_rotation, p1.z, RecodeSymbolCode(blockname),
-                                ActiveLayer, colour);
-    symbol->ReScaleX = scale.y;
-    symbol->ReScaleY = scale.x;
-    Target.Add(symbol);
+    // The insertion point lies in the insert's plane, the grid of copies
+    // too; the block's x axis, turned by the rotation in that plane, gives
+    // the symbol's angle in the map, and a plane seen from below mirrors
+    // the block.
+    const OptMatrix M = combine_transforms(OCS_WCS, OCS);
+    const double c = std::cos(insert_rotation), s = std::sin(insert_rotation);
+    double angle = insert_rotation;
+    if (OCS_WCS) {
+        const Point3D o = transform_point(M, p1);
+        const Point3D d = vector_sub(transform_point(M, Point3D{p1.x + c, p1.y + s, p1.z}), o);
+        if (d.x != 0 || d.y != 0)
+            angle = std::atan2(d.y, d.x);
+    }
+    const bool mirrored = OCS_WCS && OCS_axis.z < 0;
+    // Copies on one place are one.
+    const long long cols = column_spacing != 0 ? std::max(columns, 1) : 1;
+    const long long rowCount = row_spacing != 0 ? std::max(rows, 1) : 1;
+    const long long total = cols * rowCount;
+    long long placed = 0;
+    T_Symbol* first = nullptr;
+    for (long long row = 0; row < rowCount && placed < MaxCopies; ++row) {
+        for (long long col = 0; col < cols && placed < MaxCopies; ++col, ++placed) {
+            const double dx = col * column_spacing, dy = row * row_spacing;
+            const Point3D at = transform_point(M, Point3D{p1.x + dx * c - dy * s, p1.y + dx * s + dy * c, p1.z});
+            // The insertion point's z is the symbol's height, as the export
+            // writes it (and as a POINT's z is a free point's).
+            auto* symbol = new T_Symbol(QString(), at.y, at.x, angle, at.z, RecodeSymbolCode(blockname), ActiveLayer,
+                                        colour);
+            symbol->ReScaleX = mirrored ? -scale.y : scale.y;
+            symbol->ReScaleY = scale.x;
+            Target.Add(symbol);
+            if (!first)
+                first = symbol;
+        }
+    }
+    DxfLeaveOut(QStringLiteral("INSERT (kopie)"), total - placed);
+    // The attributes stand where the drawing has them, once.
     for (const auto& a : attribs)
         a->ToTervanda(Target, std::nullopt, 1, 0);
-    return symbol;
+    return first;
 }
 
 // ------------------------------------------------------------ dimensions
@@ -637,8 +766,10 @@ double Dot(double ax, double ay, double bx, double by)
 T_Node* Dim_::ToTervanda(TDxfTarget& Target, const OptMatrix& OCS, double, double Rotation)
 {
     const int type = dimflags & 15;
-    if (type != 0 && type != 1 && type != 2 && type != 5)
+    if (type != 0 && type != 1 && type != 2 && type != 5) {
+        DxfLeaveOut(QStringLiteral("DIMENSION"));
         return nullptr;
+    }
     const OptMatrix M = combine_transforms(OCS_WCS, OCS);
     // DXF coordinates: x east, y north.
     const Point3D D = transform_point(M, p1), T = transform_point(M, p2), E1 = transform_point(M, p4),
@@ -708,13 +839,23 @@ T_Node* Dim_::ToTervanda(TDxfTarget& Target, const OptMatrix& OCS, double, doubl
             R = std::hypot(d.X - V.X, d.Y - V.Y);
             S = ToMap(E1);
             E = ToMap(E2);
+            // The angle between the two legs, as the angle of two lines
+            // is written.
+            const double ax = E1.x - P6.x, ay = E1.y - P6.y, bx = E2.x - P6.x, by = E2.y - P6.y;
+            const double between = std::atan2(std::fabs(ax * by - ay * bx), Dot(ax, ay, bx, by));
+            if (std::isfinite(between) && (ax != 0 || ay != 0) && (bx != 0 || by != 0))
+                deftext = QString::asprintf("%0.4f", RadiansToAngle(0, between));
         }
         line = DimensionArc(V, R, S, E, colour);
         if (!line)
             return nullptr;
     }
     Target.Add(line);
-    QString text = PrepareText(dimtext);
+    // "<>" in a dimension's text stands for the measured value.
+    QString raw = dimtext;
+    if (!deftext.isEmpty())
+        raw.replace(QLatin1String("<>"), deftext);
+    QString text = PrepareText(raw);
     if (text.isEmpty())
         text = deftext;
     if (text.isEmpty())
@@ -766,8 +907,7 @@ void Block_::DefineTervanda(const OptMatrix& OCS)
             if (e->is_attdef())
                 continue;
             try {
-                if (auto* insert = dynamic_cast<Insert_*>(e.get()))
-                    insert->p1 = transform_point(M, insert->p1);
+                // An insert places itself through M as well.
                 e->ToTervanda(target, M, 1, 0);
             } catch (const TDxfAbort&) {
                 throw;

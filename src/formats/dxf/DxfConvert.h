@@ -4,6 +4,7 @@
 // arcs and the question asked when a converted entity fails.
 #include "formats/dxf/DxfGeometry.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -29,6 +30,33 @@ std::vector<T_Real_Point> bulge_arc_to_line(const Point3D& P1, const Point3D& P2
 // The warning after a failed conversion: OK skips the entity, Abort throws
 // TDxfAbort.
 void report_skipped_entity();
+
+// The entities of a drawing that the import leaves out, kind by kind in
+// the order first met, for the import to say after it has read the file.
+// One tally counts at a time: the innermost one alive.
+class TDxfLeftOut {
+public:
+    TDxfLeftOut();
+    ~TDxfLeftOut();
+    TDxfLeftOut(const TDxfLeftOut&) = delete;
+    TDxfLeftOut& operator=(const TDxfLeftOut&) = delete;
+    void Add(const QString& Kind, long long Count);
+    bool Empty() const { return kinds_.isEmpty(); }
+    // "1 TRACE, 1 HELIX, 2 HATCH"; beyond 20 kinds the rest as "inne: N".
+    QString List() const;
+    // What the import says of FileName: the list after "pominięto: ".
+    QString Text(const QString& FileName) const;
+
+private:
+    QStringList kinds_;
+    QHash<QString, qsizetype> index_; // of kinds_
+    std::vector<long long> counts_;
+    TDxfLeftOut* outer_;
+};
+// Counts Count entities of Kind (a DXF entity name, or such a name with a
+// word on what of it) left out, in the tally alive; none alive: not
+// counted.
+void DxfLeaveOut(const QString& Kind, long long Count = 1);
 
 // The line-type names of the last import that gave no line code, sorted,
 // each once regardless of letter case.

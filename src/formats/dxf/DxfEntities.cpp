@@ -141,6 +141,8 @@ Ellipse_::Ellipse_(const Point3D& OCSaxis, const Point3D& p_1, const Point3D& p_
     : Arc_(OCSaxis, p_1, ratio_, sa, ea, col, lineweight0)
     , ratio(ratio_)
     , endpoint(p_2)
+    , param1(sa)
+    , param2(ea)
 {
 }
 

@@ -104,6 +104,12 @@ public:
     QString blockname;
     Point3D scale;
     double insert_rotation; // radians
+    // A grid of copies (groups 70, 71, 44, 45): counts of at least 1, the
+    // spacings in the insert's plane, turned with it but not scaled.
+    int columns = 1, rows = 1;
+    double column_spacing = 0, row_spacing = 0;
+    // The copies one INSERT places at most; the rest are left out, said.
+    static constexpr long long MaxCopies = 10000;
     T_Node* ToTervanda(TDxfTarget& Target, const OptMatrix& OCS, double ReScale, double Rotation) override;
 };
 
@@ -151,7 +157,10 @@ public:
     Ellipse_(const Point3D& OCSaxis, const Point3D& p_1, const Point3D& p_2, double ratio_, double sa, double ea,
              int col, int lineweight0);
     double ratio;
-    Point3D endpoint; // the major-axis vector
+    Point3D endpoint; // the major-axis vector, in world coordinates
+    // The start and end parameters (radians), running counter-clockwise
+    // seen from the extrusion direction.
+    double param1, param2;
     T_Node* ToTervanda(TDxfTarget& Target, const OptMatrix& OCS, double ReScale, double Rotation) override;
 };
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QStringDecoder>
 #include <algorithm>
+#include <iterator>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -799,6 +800,8 @@ DXF_Reader::Stop DXF_Reader::read_entity_data(abstract_entity& e, bool StopAtRep
             case 41: e.fv1 = value_double(); break;
             case 42: e.fv2 = value_double(); break;
             case 43: e.fv3 = value_double(); break;
+            case 44: e.fv44 = value_double(); break;
+            case 45: e.fv45 = value_double(); break;
             case 50: e.angle1 = value_double(); break;
             case 51: e.angle2 = value_double(); break;
             case 60: e.visible = value_integer(); break;
@@ -808,9 +811,10 @@ DXF_Reader::Stop DXF_Reader::read_entity_data(abstract_entity& e, bool StopAtRep
             case 70: e.flag_70 = value_integer(); e.flag_70read = true; break;
             case 71: e.flag_71 = value_integer(); break;
             case 72: e.flag_72 = value_integer(); break;
-            case 73: e.flag_73 = value_integer(); break;
+            case 73: e.flag_73 = value_integer(); e.flag_73read = true; break;
             case 74: e.flag_74 = value_integer(); break;
             case 91: e.flag_91 = value_integer(); break;
+            case 92: e.flag_92 = value_integer(); break;
             case 210: e.OCS_Z.x = value_double(); break;
             case 220: e.OCS_Z.y = value_double(); break;
             case 230: e.OCS_Z.z = value_double(); break;
@@ -915,7 +919,7 @@ bool DXF_Reader::read_entity_of_kind(const std::string& Name, int& LayerIndex, s
     if (Name == "MLINE")
         return read_mline(LayerIndex, Entity);
     if (Name == "WIPEOUT" || Name == "IMAGE")
-        return read_wipeout(LayerIndex, Entity);
+        return read_wipeout(Name, LayerIndex, Entity);
     if (Name == "HATCH")
         return read_hatch(LayerIndex, Entity);
     if (!NameLike(Name)) {
@@ -927,6 +931,28 @@ bool DXF_Reader::read_entity_of_kind(const std::string& Name, int& LayerIndex, s
         return true;
     }
     skip(QByteArray::fromStdString(Name));
+    // The import takes no entity of this kind: said after the import,
+    // unless it lies on the paper (no entity there is taken). Its groups go
+    // up to the next entity.
+    bool paper = false;
+    int code;
+    std::string scratch;
+    while ((code = read_group_code()) > 0) {
+        if (code == 67) {
+            const std::string_view v = Stripped(fline, scratch);
+            paper = !v.empty() && v != "0";
+        }
+    }
+    // One the end of the file cuts is told as the early end (its name may
+    // be cut as well).
+    if (code != 0)
+        return true;
+    push_back_group(code, fline);
+    // The marks of a drawing's structure met out of place are no entities.
+    static const char* const marks[] = {"SEQEND", "EOF", "SECTION", "ENDSEC", "BLOCK", "ENDBLK", "TABLE", "ENDTAB"};
+    const bool mark = std::any_of(std::begin(marks), std::end(marks), [&Name](const char* m) { return Name == m; });
+    if (!paper && !mark)
+        DxfLeaveOut(Decode(QByteArray::fromStdString(Name)));
     return true;
 }
 
@@ -1042,8 +1068,14 @@ bool DXF_Reader::read_insert(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entit
     }
     Point3D scale{e.fv1 == 0 ? 1 : e.fv1, e.fv2 == 0 ? 1 : e.fv2, e.fv3 == 0 ? 1 : e.fv3};
     const bool visible = !e.flag_70read || e.flag_70 != 0;
-    Entity = std::make_unique<Insert_>(e.OCS_Z, e.p[0], scale, e.angle1, e.colour, visible, std::move(atts),
-                                       DecodeName(e.namestr));
+    auto insert = std::make_unique<Insert_>(e.OCS_Z, e.p[0], scale, e.angle1, e.colour, visible, std::move(atts),
+                                            DecodeName(e.namestr));
+    // Groups 70 and 71 count the columns and rows of a grid of copies.
+    insert->columns = std::max(e.flag_70, 1);
+    insert->rows = std::max(e.flag_71, 1);
+    insert->column_spacing = e.fv44;
+    insert->row_spacing = e.fv45;
+    Entity = std::move(insert);
     return true;
 }
 
@@ -1186,14 +1218,15 @@ bool DXF_Reader::read_mline(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity
     }
     if (skipped_entity(e))
         return true;
-    auto poly = std::make_unique<Polyline_>(e.OCS_Z, std::move(pts), std::vector<double>{}, e.colour,
+    // Its vertices are world points: the extrusion only tells its plane.
+    auto poly = std::make_unique<Polyline_>(Point3D{0, 0, 1}, std::move(pts), std::vector<double>{}, e.colour,
                                             (e.flag_71 & 2) != 0, 0, e.elev);
     poly->mlinetype = e.namestr.isEmpty() ? QStringLiteral("354") : DecodeName(e.namestr);
     Entity = std::move(poly);
     return true;
 }
 
-bool DXF_Reader::read_wipeout(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity)
+bool DXF_Reader::read_wipeout(const std::string& Name, int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity)
 {
     abstract_entity e;
     LayerIndex = read_generic_entity(e, true);
@@ -1201,22 +1234,42 @@ bool DXF_Reader::read_wipeout(int& LayerIndex, std::unique_ptr<DXF_Entity>& Enti
         return false;
     Stop stop = lastStop_;
     const long long count = e.flag_91;
-    std::vector<Point3D> pts;
-    const auto add = [&](const Point3D& q) { pts.push_back(Point3D{q.x + e.p[0].x, q.y + e.p[0].y, q.z}); };
+    // The clip points (14) are in pixels of the image, from the left top
+    // corner of its first pixel's centre, y downwards; the pixel's width
+    // and height are the vectors U (11) and V (12), the image's height in
+    // pixels is 23, and the insertion point (10) is the left bottom corner
+    // of the image.
+    std::vector<Point3D> clip;
     if (count > 0)
-        add(e.p[4]);
+        clip.push_back(e.p[4]);
     abstract_entity run;
-    while (stop == Stop::Repeat && (long long)pts.size() < count) {
+    while (stop == Stop::Repeat && (long long)clip.size() < count) {
         run.clear();
         stop = read_entity_data(run, true);
         if (stop == Stop::End)
             return false;
-        add(run.p[4]);
+        clip.push_back(run.p[4]);
     }
-    // Fewer than two points make no outline.
-    if (skipped_entity(e) || pts.size() < 2)
+    if (skipped_entity(e))
         return true;
-    Entity = std::make_unique<Polyline_>(Point3D{0, 0, 1}, std::move(pts), std::vector<double>{}, e.colour, true, 0, 0.0);
+    const Point3D u = e.p[1], v = e.p[2];
+    const double height = e.p[3].y;
+    const bool sized = !points_equal(u, Point3D{}) && !points_equal(v, Point3D{});
+    // Fewer than two points, or no pixel size, make no outline.
+    if (clip.size() < 2 || !sized) {
+        DxfLeaveOut(Decode(QByteArray::fromStdString(Name)));
+        return true;
+    }
+    // A rectangle is given by two opposite corners.
+    if (clip.size() == 2)
+        clip = {clip[0], Point3D{clip[1].x, clip[0].y, 0}, clip[1], Point3D{clip[0].x, clip[1].y, 0}};
+    const Point3D origin = vector_add(e.p[0], vector_sub(vector_scale(u, 0.5), vector_scale(v, 0.5)));
+    std::vector<Point3D> pts;
+    pts.reserve(clip.size());
+    for (const Point3D& q : clip)
+        pts.push_back(vector_add(origin, vector_add(vector_scale(u, q.x), vector_scale(v, height - q.y))));
+    Entity = std::make_unique<Polyline_>(Point3D{0, 0, 1}, std::move(pts), std::vector<double>{}, e.colour, true, 0,
+                                         0.0);
     return true;
 }
 
@@ -1226,14 +1279,35 @@ bool DXF_Reader::read_hatch(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity
     LayerIndex = read_generic_entity(e, true);
     if (LayerIndex < 0)
         return false;
-    if (lastStop_ != Stop::Repeat)
+    const bool paper = skipped_entity(e);
+    // Up to the first boundary edge's first point: a hatch of no boundary
+    // gives nothing.
+    if (lastStop_ != Stop::Repeat) {
+        if (!paper)
+            DxfLeaveOut(QStringLiteral("HATCH"));
         return true;
+    }
     abstract_entity run;
     if (read_entity_data(run, true) == Stop::End)
         return false;
-    if (skipped_entity(e))
+    if (paper)
         return true;
-    Entity = std::make_unique<Arc_>(e.OCS_Z, run.p[0], run.rad_hgt, run.angle1, run.angle2, e.colour, e.lineweight);
+    // Only a first edge that is a circular arc (edge type 72 = 2 of a path
+    // of edges, not a polyline path: bit 2 of 92) gives its arc.
+    if ((e.flag_92 & 2) != 0 || e.flag_72 != 2) {
+        DxfLeaveOut(QStringLiteral("HATCH"));
+        return true;
+    }
+    // A clockwise edge (73 = 0) keeps its angles measured clockwise: it is
+    // the counter-clockwise arc between their opposites.
+    double start = run.angle1, end = run.angle2;
+    if (run.flag_73read && run.flag_73 == 0) {
+        start = 360 - run.angle2;
+        end = 360 - run.angle1;
+    }
+    // The edges lie in the hatch's plane at its elevation.
+    const Point3D centre{run.p[0].x, run.p[0].y, e.p[0].z};
+    Entity = std::make_unique<Arc_>(e.OCS_Z, centre, run.rad_hgt, start, end, e.colour, e.lineweight);
     return true;
 }
 
@@ -1244,6 +1318,7 @@ bool ImportDxf(const QString& FileName, const std::function<void(const QStringLi
     DotSeparatorScope separator;
     TUndoStep undo;
     TImportScope scope(FileName);
+    TDxfLeftOut leftOut;
     const int before = MapObjects ? MapObjects->Count() : 0;
     QString error;
     bool aborted = false;
@@ -1270,11 +1345,16 @@ bool ImportDxf(const QString& FileName, const std::function<void(const QStringLi
     const QString name = QDir::toNativeSeparators(FileName);
     if (nothing && !aborted && (error.isEmpty() || !error.contains(name)))
         error += (error.isEmpty() ? QString() : QStringLiteral("\r\n")) + NothingReadText(FileName);
+    // A drawing of what the import leaves out alone says what it held.
+    if (nothing && !leftOut.Empty())
+        error += (error.isEmpty() ? QString() : QStringLiteral("\r\n")) + leftOut.Text(FileName);
     if (!error.isEmpty())
         ShowError(error);
     if (nothing)
         return false;
     scope.TellPassedOver();
+    if (!leftOut.Empty())
+        ShowMessage(leftOut.Text(FileName));
     const QStringList& unknown = DxfUnrecognisedLineTypes();
     if (!unknown.isEmpty()
         && Prompt().AskYesNo(QStringLiteral(

@@ -35,9 +35,11 @@ struct abstract_entity {
     Point3D p[7];
     Point3D OCS_Z{0, 0, 1};
     double elev = 0, thickness = 0, rad_hgt = 0, fv1 = 0, fv2 = 0, fv3 = 0, angle1 = 0, angle2 = 0;
+    double fv44 = 0, fv45 = 0; // an INSERT's column and row spacing
     int visible = 0, colour = 256, truecolour = 0, paperspace = 0, attflag = 0, lineweight = 0;
-    int flag_70 = 0, flag_71 = 0, flag_72 = 0, flag_73 = 0, flag_74 = 0, flag_91 = 0;
+    int flag_70 = 0, flag_71 = 0, flag_72 = 0, flag_73 = 0, flag_74 = 0, flag_91 = 0, flag_92 = 0;
     bool flag_70read = false;
+    bool flag_73read = false;
     bool has_p1 = false; // a group 10 was read
 
     void clear() { *this = abstract_entity(); }
@@ -131,7 +133,7 @@ private:
     bool read_lwpolyline(bool NoWidth, int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
     bool read_mline(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
     bool read_hatch(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
-    bool read_wipeout(int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
+    bool read_wipeout(const std::string& Name, int& LayerIndex, std::unique_ptr<DXF_Entity>& Entity);
     void process_events();
     // Text of the file as it was written: UTF-8 from version R2007 on,
     // whatever its code page says, the Windows-1250 code page before.
@@ -189,6 +191,8 @@ private:
 // make a recode table for them; on Yes ShowLineTable receives their names
 // (the program opens its recode editor with them). False when the file
 // could not be opened or gave no object (told in one message naming the
-// file, with the reading error that ended it, if any).
+// file, with the reading error that ended it, if any). The entities left
+// out are said by kind and count after the reading ("pominięto: 1 TRACE,
+// 2 HATCH"), in that one message when nothing was read.
 bool ImportDxf(const QString& FileName,
                const std::function<void(const QStringList& Names)>& ShowLineTable = {});

@@ -172,8 +172,9 @@ TEST_F(DxfImport, CountsInTheFileDoNotDriveTheReading)
     // Counts of billions with a few groups behind them.
     Import(File(EntitiesOnly({"0", "LWPOLYLINE", "90", "2000000000", "10", "0", "20", "0", "10", "1", "20", "1",
                               "0", "MLINE", "72", "2000000000", "10", "0", "20", "0", "11", "0", "21", "0", "11", "2",
-                              "21", "2", "0", "WIPEOUT", "91", "2147483647", "10", "0", "20", "0", "14", "0", "24",
-                              "0", "14", "1", "24", "0", "14", "1", "24", "1",
+                              "21", "2", "0", "WIPEOUT", "91", "2147483647", "10", "0", "20", "0", "11", "1", "21",
+                              "0", "12", "0", "22", "1", "13", "1", "23", "1", "14", "0", "24", "0", "14", "1", "24",
+                              "0", "14", "1", "24", "1",
                               "0", "POLYLINE", "70", "16", "71", "65536", "72", "65536", "0", "VERTEX", "70", "64",
                               "10", "0", "20", "0", "0", "SEQEND"})));
     const auto lines = ObjectsOf<T_Line>();
@@ -241,10 +242,12 @@ TEST_F(DxfImport, InsertWhoseAttributesEndAtTheNextEntityIsRead)
     EXPECT_TRUE(prompt.Shown().isEmpty()) << prompt.Shown().join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(DxfImport, UnknownEntitiesArePassedOverSilently)
+TEST_F(DxfImport, UnknownEntitiesArePassedOverAndSaid)
 {
-    Import(File(EntitiesOnly(Line1 + QStringList{"0", "ACAD_PROXY_ENTITY", "10", "1", "20", "1", "0", "VERTEX",
-                                                 "0", "SEQEND"} + Line2)));
+    ScriptedPrompt prompt;
+    prompt.ExpectMessage(QStringLiteral("pominięto: 1 ACAD_PROXY_ENTITY, 1 VERTEX."));
+    ImportUnder(prompt, File(EntitiesOnly(Line1 + QStringList{"0", "ACAD_PROXY_ENTITY", "10", "1", "20", "1", "0",
+                                                              "VERTEX", "0", "SEQEND"} + Line2)));
     EXPECT_EQ(ObjectsOf<T_Line>().size(), 2u);
 }
 
@@ -274,7 +277,9 @@ TEST_F(DxfImport, OneUndoRemovesTheImportWithItsBlocksLayersStay)
     if (dirPath.isEmpty())
         GTEST_SKIP() << "python3-ezdxf missing";
     UndoList->Clear();
-    Import(QDir(dirPath).filePath(QStringLiteral("all.dxf")));
+    ScriptedPrompt prompt;
+    prompt.ExpectMessage(QStringLiteral("pominięto: 1 POLYLINE (siatka ścian), 1 DIMENSION."));
+    ImportUnder(prompt, QDir(dirPath).filePath(QStringLiteral("all.dxf")));
     ASSERT_GT(MapObjects->Count(), 10);
     const T_Block* block = MapBlocks->GetBlock(QStringLiteral("DRZEWO"));
     ASSERT_NE(block, nullptr);
@@ -342,17 +347,31 @@ TEST_F(DxfImport, EveryEzdxfFixtureGivesItsObjects)
     const struct {
         const char* kind;
         int lines, texts, memos, symbols, points;
+        const char* leftOut; // said after "pominięto: "; empty: nothing
     } cases[] = {
-        {"point", 0, 0, 0, 0, 2},     {"line", 3, 0, 0, 0, 0},       {"lwpolyline", 3, 0, 0, 0, 0},
-        {"bulges", 4, 0, 0, 0, 0},    {"polyline", 3, 0, 0, 0, 0},   {"meshes", 1, 0, 0, 0, 0},
-        {"text", 0, 3, 0, 0, 0},      {"mtext", 0, 2, 1, 0, 0},      {"circle_arc", 5, 0, 0, 0, 0},
-        {"ellipse", 1, 0, 0, 0, 0},   {"solid_face", 2, 0, 0, 0, 0}, {"dimensions", 3, 3, 0, 0, 0},
-        {"hatch", 1, 0, 0, 0, 0},     {"spline", 1, 0, 0, 0, 0},     {"insert", 0, 1, 0, 1, 0},
+        {"point", 0, 0, 0, 0, 2, ""},
+        {"line", 3, 0, 0, 0, 0, ""},
+        {"lwpolyline", 3, 0, 0, 0, 0, ""},
+        {"bulges", 4, 0, 0, 0, 0, ""},
+        {"polyline", 3, 0, 0, 0, 0, ""},
+        {"meshes", 1, 0, 0, 0, 0, "1 POLYLINE (siatka ścian)"},
+        {"text", 0, 3, 0, 0, 0, ""},
+        {"mtext", 0, 2, 1, 0, 0, ""},
+        {"circle_arc", 5, 0, 0, 0, 0, ""},
+        {"ellipse", 1, 0, 0, 0, 0, ""},
+        {"solid_face", 2, 0, 0, 0, 0, ""},
+        {"dimensions", 3, 3, 0, 0, 0, "1 DIMENSION"},
+        {"hatch", 1, 0, 0, 0, 0, ""},
+        {"spline", 1, 0, 0, 0, 0, ""},
+        {"insert", 0, 1, 0, 1, 0, ""},
     };
     for (const auto& c : cases) {
         FreeGlobalObjects();
         InitGlobalState();
-        Import(QDir(dirPath).filePath(QString::fromLatin1(c.kind) + QStringLiteral(".dxf")));
+        ScriptedPrompt prompt;
+        if (*c.leftOut)
+            prompt.ExpectMessage(QStringLiteral("pominięto: ") + QString::fromUtf8(c.leftOut) + QLatin1Char('.'));
+        ImportUnder(prompt, QDir(dirPath).filePath(QString::fromLatin1(c.kind) + QStringLiteral(".dxf")));
         EXPECT_EQ(int(ObjectsOf<T_Line>().size()), c.lines) << c.kind;
         EXPECT_EQ(int(ObjectsOf<T_Text>().size()), c.texts) << c.kind;
         EXPECT_EQ(int(ObjectsOf<T_Memo>().size()), c.memos) << c.kind;

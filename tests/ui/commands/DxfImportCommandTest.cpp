@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QPushButton>
 
 namespace {
@@ -66,6 +67,27 @@ TEST_F(DxfImportCommandTest, ImportsIntoTheMapAndOffersATableForUnknownLineTypes
     EXPECT_EQ(editor->Cell(0, 0), QStringLiteral("ZYGZAK"));
     EXPECT_EQ(editor->Cell(0, 1), QStringLiteral("1"));
     editor->hide();
+}
+
+// The window says what the drawing held that the import left out.
+TEST_F(DxfImportCommandTest, SaysWhatTheImportLeftOut)
+{
+    home->CopyShippedData();
+    Start();
+    const QString path = home->File(QStringLiteral("slady.dxf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0\r\nSECTION\r\n2\r\nENTITIES\r\n"
+            "0\r\nLINE\r\n8\r\nA\r\n10\r\n1\r\n20\r\n2\r\n11\r\n3\r\n21\r\n4\r\n"
+            "0\r\nTRACE\r\n8\r\nA\r\n10\r\n0\r\n20\r\n0\r\n"
+            "0\r\nENDSEC\r\n0\r\nEOF\r\n");
+    f.close();
+    prompt.ExpectOpenFile(path);
+    Params(true);
+    prompt.ExpectMessage(QStringLiteral("pominięto: 1 TRACE."));
+    form->Menus->Click(QStringLiteral("DXF1"));
+    EXPECT_EQ(MapObjects->Count(), 1);
+    EXPECT_TRUE(prompt.Done());
 }
 
 TEST_F(DxfImportCommandTest, CancelledDialogsImportNothingAndRestoreTheFilter)
