@@ -58,8 +58,9 @@ QStringList NamedObjects(const QString& Map)
 // goes with it up to the next symbol or line record, which names a layer
 // again), EWMAPA lines are records and a touched one takes the records
 // after it up to the next header ("**", "***", "****"). A record is
-// touched when a zeroed byte lies in it or is the line end before it (its
-// first line then merges into the damaged one).
+// touched when a zeroed byte lies in it before its last LF (a CR alone
+// still ends a line) or is the line end before it (its first line then
+// merges into the damaged one).
 const char* const WithoutTouched = R"PY(
 import sys
 fmt, src, off, dst = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
@@ -71,7 +72,7 @@ for l in data.split(b'\r\n')[:-1]:
     lines.append((pos, pos + len(l) + 2, l))
     pos += len(l) + 2
 def touched(a, b):
-    return a - 1 < end and b > off
+    return a - 1 < end and b - 1 > off
 out = []
 if fmt == 'ewmapa':
     skipping = False

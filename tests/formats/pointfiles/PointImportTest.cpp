@@ -167,7 +167,7 @@ TEST_F(PointImport, P89RecordsFromPython)
     const QString odd = P89(QStringLiteral("('ĄBCDEFGHIJ',200,1.0,2.0,3.0),('n',1,float('nan'),1.0,1.0),"
                                            "('i',1,1.0,float('inf'),1.0),('h',1,1.0,1.0,float('nan')),"
                                            "('e',1,1.0,1.0,1e15),('m',1,1.0,1.0,-1e15),('g',1,1.0,1.0,9.9e14)"));
-    prompt.ExpectMessage(QStringLiteral(": 5"));
+    prompt.ExpectMessage(QStringLiteral("jest uszkodzony: pominięto rekordy 2–6 (od bajtu 35)."));
     ScopedPrompt scope(prompt);
     EXPECT_EQ(ImportP89Points(odd), 2);
     const auto points = Objects<T_Free_Point>();
