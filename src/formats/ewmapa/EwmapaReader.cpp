@@ -298,6 +298,11 @@ private:
     {
         if (!line_.empty() && damagedGroup_)
             throw TWildNumber{};
+        // A control byte anywhere in a record is damage: in a field that
+        // reads as another (a flag, a quote), it would change the record
+        // without a word. The DOS end-of-file byte alone ends the file.
+        if (HasControlBytes(line_) && line_.find_first_not_of('\x1A') != std::string::npos)
+            throw TWildNumber{};
         if (line_.empty() || !known_)
             return;
         std::string_view l(line_);

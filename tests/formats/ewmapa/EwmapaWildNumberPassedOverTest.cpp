@@ -58,6 +58,9 @@ TEST_F(EwmapaWildNumberPassedOver, DrawingRecordPassedOverTheRestRead)
          QStringLiteral("Pominięto linie z błędnymi liczbami lub znakami sterującymi w pliku %1: 1 (pierwsza w linii 5)")},
         {"NUL in a text's coordinate", 8, "0 1 2" + nul + " 2.5 0 5 \"Ab\"", 3, 0,
          QStringLiteral("Pominięto linie z błędnymi liczbami lub znakami sterującymi w pliku %1: 1 (pierwsza w linii 8)")},
+        // In place of a text's opening quote: no text to read, said.
+        {"NUL for a text's quote", 8, "0 1 2 2.5 0 5 " + nul + "Ab\"", 3, 0,
+         QStringLiteral("Pominięto linie z błędnymi liczbami lub znakami sterującymi w pliku %1: 1 (pierwsza w linii 8)")},
         // The header and the group's three records.
         {"control byte in a group's code", 2, "A 2\x01" "3", 0, 1,
          QStringLiteral("Pominięto linie z błędnymi liczbami lub znakami sterującymi w pliku %1: 4 (pierwsza w linii 2)")},
