@@ -556,7 +556,7 @@ TEST_F(ImportPassesOverWildLines, P89RecordsKeepTheOpenMapsExtent)
         ScopedPrompt scope(prompt);
         EXPECT_EQ(ImportP89Points(in), 2);
     }
-    EXPECT_EQ(prompt.Messages, QStringList{PassedOverText(in, 4)});
+    EXPECT_EQ(prompt.Messages, QStringList{DamagedText(in, {QStringLiteral("pominięto rekordy 2–5 (od bajtu 35)")})});
     EXPECT_EQ(MapObjects->Count(), 4);
     ExpectExtent(before);
     for (T_Free_Point* p : ObjectsOf<T_Free_Point>())

@@ -15,6 +15,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <typeinfo>
 
@@ -107,6 +108,9 @@ TEST_F(WildNumberPassedOver, OneRecordEachCountedInSmallFiles)
         int points, lines, symbols, texts; // what comes back
         int passedOver;
         long first; // the first line passed over the message names (0: none)
+        // P89: the records passed over, by number and first byte, in place
+        // of the count of lines (a binary file has none).
+        const char* records = nullptr;
     } cases[] = {
         {"nul-w-x.swd", &Swde,
          SwdeHead + point1 + B("RP,,G5PZG,2,2,11;\r\nP,G,55000\0" "0.000,7500000.000,1.000;\r\nD,G5NRP,D,2;\r\nX;\r\n")
@@ -165,12 +169,18 @@ TEST_F(WildNumberPassedOver, OneRecordEachCountedInSmallFiles)
         {"wysokosci.p89", &P89,
          P89Record("1", 5500000, 7500000, 1) + P89Record("2", 5500010, 7500010, 1e15)
              + P89Record("3", 5500020, 7500020, -1e16) + P89Record("4", 5500030, 7500030, 200000),
-         2, 0, 0, 0, 2, 0},
+         2, 0, 0, 0, 2, 0, "pominięto rekordy 2–3 (od bajtu 35)"},
         // Records of zero bytes (a zeroed block) are no points at 0, 0.
         {"zerowe.p89", &P89,
          P89Record("1", 5500000, 7500000, 1) + QByteArray(2 * P89RecordSize, '\0')
              + P89Record("4", 5500030, 7500030, 1),
-         2, 0, 0, 0, 2, 0},
+         2, 0, 0, 0, 2, 0, "pominięto rekordy 2–3 (od bajtu 35)"},
+        // A NUL in the number, a height not finite: each record named.
+        {"nazwane.p89", &P89,
+         P89Record(QByteArray("1\0", 2), 5500000, 7500000, 1) + P89Record("2", 5500010, 7500010, 1)
+             + P89Record("3", 5500020, 7500020, std::numeric_limits<double>::quiet_NaN())
+             + P89Record("4", 5500030, 7500030, 1),
+         2, 0, 0, 0, 2, 0, "pominięto rekord 1 (od bajtu 0), pominięto rekord 3 (od bajtu 70)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,7 +190,9 @@ TEST_F(WildNumberPassedOver, OneRecordEachCountedInSmallFiles)
         EXPECT_EQ(int(ObjectsOf<T_Line>().size()), c.lines);
         EXPECT_EQ(int(ObjectsOf<T_Symbol>().size()), c.symbols);
         EXPECT_EQ(int(ObjectsOf<T_Text>().size()), c.texts);
-        EXPECT_EQ(r.messages, QStringList{PassedOverText(home->File(QString::fromLatin1(c.name)), c.passedOver, c.first)});
+        const QString file = home->File(QString::fromLatin1(c.name));
+        EXPECT_EQ(r.messages, QStringList{c.records ? DamagedText(file, {QString::fromUtf8(c.records)})
+                                                    : PassedOverText(file, c.passedOver, c.first)});
         // Nothing at ParseReal's 0, nor a height no source gave.
         double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
         for (T_Node* n : *MapObjects)

@@ -375,7 +375,7 @@ QString DXF_Reader::layer_name(const QByteArray& Raw, long long Line) const
     if (!HasC0ControlCharacters(name))
         return name;
     name.removeIf(IsC0Control);
-    PassOverLine(long(Line));
+    ImportDamaged(QStringLiteral("usunięto znaki sterujące z nazwy warstwy w linii %1").arg(Line));
     return name;
 }
 

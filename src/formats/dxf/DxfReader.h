@@ -118,7 +118,7 @@ private:
     // The entity begun at line Start was damaged: passed over, counted.
     void drop_damaged_entity(long long Start, std::unique_ptr<DXF_Entity>& Entity);
     // A layer's name as the import keeps it; control characters (damage)
-    // are left out of it and counted as a line passed over, Line the line
+    // are left out of it, and that they were is said with Line, the line
     // of the name.
     QString layer_name(const QByteArray& Raw, long long Line) const;
     // Marks the entity being read to be passed over when Text, one that

@@ -9,6 +9,7 @@
 #include "document/objects/Ttext.h"
 #include "document/Tundo.h"
 #include "document/Utils.h"
+#include "formats/core/DecodeField.h"
 #include "formats/ewmapa/EwmapaFields.h"
 #include "platform/Cp1250.h"
 #include "platform/UserPrompt.h"
@@ -36,7 +37,7 @@ struct TParcelCut {};
 void TellBadField(const TBadField& Bad, long Line)
 {
     ShowError(QStringLiteral("Błędna liczba [%1] w linii %2 pliku %3: dalsza część pliku nie została wczytana")
-                  .arg(DecodeField(Bad.field))
+                  .arg(QuotedField(Bad.field))
                   .arg(Line)
                   .arg(ImportFileName()));
 }

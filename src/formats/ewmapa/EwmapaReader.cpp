@@ -16,10 +16,12 @@
 #include "document/Utils.h"
 #include "document/render/View.h"
 #include "formats/core/NearestInt.h"
+#include "formats/core/DecodeField.h"
 #include "formats/ewmapa/EwmapaFields.h"
 #include "formats/ewmapa/EwmapaModel.h"
 #include "formats/recode/RecodeTable.h"
 #include "platform/Cp1250.h"
+#include "platform/PolishCount.h"
 #include "platform/UserPrompt.h"
 
 #include <climits>
@@ -96,6 +98,13 @@ public:
 
     void Run()
     {
+        RunLines();
+        EndZeroed();
+    }
+
+private:
+    void RunLines()
+    {
         bool pending = false;
         while (pending || NextLine()) {
             pending = false;
@@ -103,6 +112,8 @@ public:
                 continue;
             if (ContainsType2(line_))
                 type2_ = true;
+            if (line_ == EwmapaLayerStart || line_ == EwmapaGroupStart || line_ == EwmapaDrawingStart)
+                EndZeroed();
             if (line_ == EwmapaLayerStart) {
                 if (Prompt().AskYesNo(QStringLiteral("Czy odczytywać także definicje warstw?"))) {
                     if (ReadLayerDefinitions(F_, layerTable_, lineNo_))
@@ -133,10 +144,19 @@ public:
                 }
             }
             if (ZeroedBlockIn(line_)) {
-                // The block may have swallowed whole records: how many
-                // cannot be told.
-                ImportDamaged(
-                    QStringLiteral("linia %1 jest wyzerowana, utracono co najmniej 1 obiekt").arg(lineNo_));
+                // The block may have swallowed whole records, and a group's
+                // header among them: the records after it up to the next
+                // header may be another group's (another layer, another
+                // kind), so they are passed over with it.
+                EndZeroed();
+                zeroedLine_ = lineNo_;
+                continue;
+            }
+            if (zeroedLine_ > 0) {
+                if (!line_.empty()) {
+                    ++afterZeroed_;
+                    lastAfterZeroed_ = lineNo_;
+                }
                 continue;
             }
             try {
@@ -147,7 +167,30 @@ public:
         }
     }
 
-private:
+    // A zeroed line and the records after it up to the next header (or
+    // the end) are said as one place: how many records the block took
+    // cannot be told, so the count is "at least".
+    void EndZeroed()
+    {
+        if (zeroedLine_ == 0)
+            return;
+        if (afterZeroed_ == 0)
+            ImportDamaged(
+                QStringLiteral("linia %1 jest wyzerowana, utracono co najmniej 1 obiekt").arg(zeroedLine_));
+        else
+            ImportDamaged(QStringLiteral("linia %1 jest wyzerowana, pominięto też %2 za nią (do nagłówka następnej "
+                                         "grupy: mogą należeć do innej), utracono co najmniej %3")
+                              .arg(zeroedLine_)
+                              .arg(lastAfterZeroed_ == zeroedLine_ + 1
+                                       ? QStringLiteral("linię %1").arg(lastAfterZeroed_)
+                                       : QStringLiteral("linie %1–%2").arg(zeroedLine_ + 1).arg(lastAfterZeroed_))
+                              .arg(PolishCount(afterZeroed_ + 1, QStringLiteral("obiekt"), QStringLiteral("obiekty"),
+                                               QStringLiteral("obiektów"))));
+        zeroedLine_ = 0;
+        afterZeroed_ = 0;
+        lastAfterZeroed_ = 0;
+    }
+
     // The next line; false at the end of the file and at the line the file
     // was cut in: a record cut short is no record.
     bool NextLine()
@@ -254,6 +297,11 @@ private:
     void Record()
     {
         if (!line_.empty() && damagedGroup_)
+            throw TWildNumber{};
+        // A control byte anywhere in a record is damage: in a field that
+        // reads as another (a flag, a quote), it would change the record
+        // without a word. The DOS end-of-file byte alone ends the file.
+        if (HasControlBytes(line_) && line_.find_first_not_of('\x1A') != std::string::npos)
             throw TWildNumber{};
         if (line_.empty() || !known_)
             return;
@@ -449,6 +497,11 @@ private:
     bool type2_ = false;
     std::map<int, std::pair<unsigned, TColor>> layers_; // sub-layer to layer under the current header
     TEwmapaLayers layerTable_;
+    // The last zeroed line, while the records after it are passed over
+    // (0: none); how many there were, and the last of them.
+    long zeroedLine_ = 0;
+    long afterZeroed_ = 0;
+    long lastAfterZeroed_ = 0;
 
 public:
     long LineNumber() const { return lineNo_; }
@@ -540,7 +593,7 @@ bool ReadEwmapa(TTextFile& F)
         import.Run();
     } catch (const TBadNumber& bad) {
         ShowError(QStringLiteral("Błędna liczba [%1] w linii %2 pliku EWMAPA %3: dalsza część pliku nie została wczytana")
-                      .arg(DecodeField(bad.field))
+                      .arg(QuotedField(bad.field))
                       .arg(import.LineNumber())
                       .arg(ImportFileName()));
         return false;

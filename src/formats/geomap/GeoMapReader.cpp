@@ -49,7 +49,7 @@ int StrictInt(std::string_view S)
     int v = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
-        throw TGeoMapNoInteger{DecodeField(S)};
+        throw TGeoMapNoInteger{QuotedField(S)};
     return v;
 }
 
@@ -150,17 +150,105 @@ private:
 
     // The next line; false at the end of the file and at the line the file
     // was cut in, which ends the record it belongs to as cut (an object
-    // line cut short leaves the record before it whole).
+    // line cut short leaves the record before it whole). A damaged line
+    // and every line after it up to the next whole object line are not
+    // given: they belong to a record whose object line the damage may have
+    // taken (its kind, layer and point count), and the record they broke
+    // into is not whole.
     bool NextLine()
     {
-        if (!lines_.NextLine())
-            return false;
-        if (!lines_.Cut())
-            return true;
-        ImportEndedEarly(BrokenOffAt(lines_.Number()));
-        if (Line().empty() || Line()[0] != '*')
-            recordCut_ = true;
-        return false;
+        for (;;) {
+            const bool fresh = !lines_.PushedBack();
+            if (!lines_.NextLine()) {
+                EndDamage();
+                return false;
+            }
+            if (lines_.Cut()) {
+                ImportEndedEarly(BrokenOffAt(lines_.Number()));
+                // Lost lines are not the record's being read.
+                if (!lost_ && (Line().empty() || Line()[0] != '*'))
+                    recordCut_ = true;
+                EndDamage();
+                return false;
+            }
+            if (!fresh)
+                return true;
+            if (Damaged(Line())) {
+                Damage();
+                continue;
+            }
+            if (!lost_)
+                return true;
+            if (ObjectLine(Line())) {
+                EndDamage();
+                return true;
+            }
+            damageLast_ = lines_.Number();
+        }
+    }
+
+    static bool ObjectLine(std::string_view L) { return L.size() >= 5 && L[0] == '*'; }
+    // A line holding control bytes: what damage (a zeroed block's NULs)
+    // leaves. The DOS end-of-file byte alone on the last line is no damage.
+    static bool Damaged(std::string_view L)
+    {
+        return HasControlBytes(L) && L.find_first_not_of('\x1A') != std::string_view::npos;
+    }
+
+    // The current line is damaged. It begins a stretch of lost lines, or
+    // goes on the one begun. A damaged object line is a record lost of its
+    // own, and the record before it ends whole; any other damaged line
+    // breaks into the record being read, which is passed over.
+    void Damage()
+    {
+        const long n = lines_.Number();
+        const bool zeroed = ZeroedBlockIn(Line());
+        if (!lost_) {
+            lost_ = true;
+            damageZeroed_ = zeroed;
+            const bool inRecord = recordLine_ > 0 && !ObjectLine(Line());
+            damageFirst_ = inRecord ? recordLine_ : n;
+            // A damaged object line begins a record of its own: the record
+            // before is whole, and ends at the next whole object line.
+            if (inRecord) {
+                MarkWild(n);
+                // A zeroed block's message counts it.
+                wildSaid_ = wildSaid_ || zeroed;
+            } else if (!zeroed) {
+                PassOverLine(n);
+            }
+        } else if (zeroed && !damageZeroed_) {
+            // A zeroed block in a stretch of damage: it is said as one.
+            damageZeroed_ = true;
+        }
+        damageLast_ = n;
+    }
+    // The stretch of damaged lines ended. A zeroed block (a run of NULs)
+    // may have taken whole records with it, which cannot be counted: it is
+    // said with its lines, the record it broke into counted "at least";
+    // other damage is counted as one line passed over per record.
+    void EndDamage()
+    {
+        if (!lost_)
+            return;
+        lost_ = false;
+        if (damageZeroed_) {
+            ImportDamaged(damageFirst_ == damageLast_
+                              ? QStringLiteral("pominięto linię %1 (co najmniej 1 obiekt)").arg(damageFirst_)
+                              : QStringLiteral("pominięto linie %1–%2 (co najmniej 1 obiekt)")
+                                    .arg(damageFirst_)
+                                    .arg(damageLast_));
+        }
+        damageZeroed_ = false;
+    }
+    // The record being read is not whole: it is passed over, counted once,
+    // Line its first wild line.
+    void MarkWild(long Line)
+    {
+        if (recordWild_)
+            return;
+        recordWild_ = true;
+        wildLine_ = Line;
     }
     void PushBack() { lines_.PushBack(); }
 
@@ -203,9 +291,11 @@ private:
     void EndRecord()
     {
         const bool line = kind_ == GeoMapObjectKind::Line;
-        const bool missing = recordLine_ > 0 && announced_ > 0 && kind_ != GeoMapObjectKind::Other
+        const bool missing = recordLine_ > 0 && announced_ > 0 && kind_ != GeoMapObjectKind::Other && !recordWild_
                             && (line ? pointLines_ < announced_ : pointLines_ == 0);
-        if (recordCut_ || missing) {
+        if (recordWild_ && !wildSaid_)
+            PassOverLine(wildLine_);
+        if (recordCut_ || missing || recordWild_) {
             if (missing)
                 ImportEndedEarly(QStringLiteral("w rekordzie z linii %1 brakuje %2 z %3")
                                      .arg(recordLine_)
@@ -224,6 +314,8 @@ private:
             AddAttributes(f.Node, f.X, f.Y, f.Attributes);
         flushes_.clear();
         recordCut_ = false;
+        recordWild_ = false;
+        wildSaid_ = false;
         recordLine_ = 0;
         kind_ = GeoMapObjectKind::Other;
     }
@@ -422,13 +514,14 @@ private:
     }
 
     // A point of no coordinate system (or written as "nan", "inf"), or a
-    // number with control characters: its line is passed over (counted)
-    // and the next read.
-    bool WildGeoMapPoint(const QString& Number, std::string_view Xs, std::string_view Ys, double X, double Y) const
+    // number with control characters: its record is not whole (a line
+    // short of a vertex would pass for the line), and is passed over,
+    // counted once, when it ends.
+    bool WildGeoMapPoint(const QString& Number, std::string_view Xs, std::string_view Ys, double X, double Y)
     {
         if (!WildPoint(X, Y) && !NonFiniteNumber(Xs) && !NonFiniteNumber(Ys) && !HasControlCharacters(Number))
             return false;
-        PassOverLine(lines_.Number());
+        MarkWild(lines_.Number());
         return true;
     }
 
@@ -525,6 +618,17 @@ private:
     int announced_ = 0;
     int pointLines_ = 0;
     bool recordCut_ = false;
+    // The record is not whole (a wild point, damage): its first such line;
+    // whether a zeroed block's message counts it already.
+    bool recordWild_ = false;
+    long wildLine_ = 0;
+    bool wildSaid_ = false;
+    // A stretch of damaged lines being passed over: its first line (the
+    // object line of the record it broke into) and its last, and whether
+    // a zeroed block is in it.
+    bool lost_ = false;
+    long damageFirst_ = 0, damageLast_ = 0;
+    bool damageZeroed_ = false;
     std::vector<T_Node*> made_;
     std::vector<TFlush> flushes_;
 };

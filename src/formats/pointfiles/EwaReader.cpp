@@ -40,31 +40,55 @@ private:
     bool ok_ = false;
 };
 
-// A line of the file without its blanks and tabs; empty past the end.
-bool NextNumber(TTextFile& F, QString& Number)
-{
-    QString l;
-    const bool there = F.ReadLine(l);
-    Number = StripSpacesAndTabs(l);
-    return there;
-}
+// The lines of the file, counted, each without its blanks and tabs. The
+// last line, when it has no line end, is where the file was cut: what it
+// holds may be a number cut short ("12" of "123"), so it is not read.
+class TEwaLines {
+public:
+    explicit TEwaLines(TTextFile& F) : F_(F) {}
+    // False at the end of the file and at the line it was cut in.
+    bool Next(QString& Number)
+    {
+        QString l;
+        Number.clear();
+        if (cut_ || !F_.ReadLine(l))
+            return false;
+        ++number_;
+        if (LineCutAtEnd(F_, l)) {
+            cut_ = true;
+            ImportEndedEarly(BrokenOffAt(number_));
+            return false;
+        }
+        Number = StripSpacesAndTabs(l);
+        return true;
+    }
+    long Number() const { return number_; }
+    bool Cut() const { return cut_; }
+
+private:
+    TTextFile& F_;
+    long number_ = 0;
+    bool cut_ = false;
+};
 
 } // namespace
 
 bool ReadEwaBoundaries(TTextFile& F, T_Point_Table& Table)
 {
+    TEwaLines lines(F);
     QString l;
-    if (!F.ReadLine(l) || StripSpacesAndTabs(l) != QLatin1String("2")) {
+    if (!lines.Next(l) || l != QLatin1String("2")) {
         ShowError(QStringLiteral("To nie jest plik obwodnic w formacie EWA: %1").arg(ImportFileName()));
         return false;
     }
-    F.ReadLine(l);
+    lines.Next(l);
     TUndoStep undo;
-    while (F.ReadLine(l)) {
+    while (lines.Next(l)) {
+        const long heading = lines.Number();
         QString number;
-        NextNumber(F, number);
+        bool more = lines.Next(number);
         auto* line = new T_Line(0, 0, ActiveLayer, ActiveColor, 0, 1.3);
-        while (number != QLatin1String("0")) {
+        while (more && number != QLatin1String("0")) {
             if (!LocatePointNumber(Table, number)) {
                 ShowError(QStringLiteral("Nie znaleziono punktu %1 z pliku EWA %2 w tabeli punktów %3")
                               .arg(number, QDir::toNativeSeparators(ImportFileName()),
@@ -72,7 +96,7 @@ bool ReadEwaBoundaries(TTextFile& F, T_Point_Table& Table)
                 // The rest of this boundary, so that the next one starts at
                 // its heading.
                 QString rest;
-                while (NextNumber(F, rest) && rest != QLatin1String("0")) {
+                while (lines.Next(rest) && rest != QLatin1String("0")) {
                 }
                 break;
             }
@@ -83,8 +107,26 @@ bool ReadEwaBoundaries(TTextFile& F, T_Point_Table& Table)
                 PassOverLine();
             else
                 line->AddPoint(x, y);
-            NextNumber(F, number);
+            more = lines.Next(number);
         }
+        if (!more && l.isEmpty() && line->Count() == 0) {
+            // A blank line after the last boundary: the end.
+            delete line;
+            break;
+        }
+        if (lines.Cut()) {
+            // Cut in a boundary: it would pass for a whole one.
+            delete line;
+            break;
+        }
+        // A boundary the file ends in before its "0" is kept (files that
+        // leave the last "0" out read so), and that it may lack points is
+        // said.
+        if (!more)
+            ShowError(QStringLiteral("Plik EWA %1 kończy się w obwodnicy z linii %2, bez jej zamykającego „0”: "
+                                     "obwodnica może być niepełna")
+                          .arg(QDir::toNativeSeparators(ImportFileName()))
+                          .arg(heading));
         line->SetExtends();
         MapObjects->Add(line);
     }

@@ -28,14 +28,46 @@ double DoubleAt(const char* P)
     return v;
 }
 
+// The records passed over, said by their numbers and where they begin: a
+// binary file has no lines to name. Consecutive ones are one place.
+class TPassedOverRecords {
+public:
+    // Record N (from 1) is passed over.
+    void Add(long N)
+    {
+        if (first_ && N == last_ + 1) {
+            last_ = N;
+            return;
+        }
+        Flush();
+        first_ = last_ = N;
+    }
+    void Flush()
+    {
+        if (!first_)
+            return;
+        const long long offset = (first_ - 1) * (long long)P89RecordSize;
+        ImportDamaged(first_ == last_
+                          ? QStringLiteral("pominięto rekord %1 (od bajtu %2)").arg(first_).arg(offset)
+                          : QStringLiteral("pominięto rekordy %1–%2 (od bajtu %3)").arg(first_).arg(last_).arg(offset));
+        first_ = last_ = 0;
+    }
+
+private:
+    long first_ = 0, last_ = 0;
+};
+
 } // namespace
 
 int ReadP89Points(QIODevice& Device)
 {
     TUndoStep undo;
     int count = 0;
+    long record = 0;
+    TPassedOverRecords passedOver;
     char r[P89RecordSize];
     while (Device.read(r, P89RecordSize) == P89RecordSize) {
+        ++record;
         const int length = std::min<int>(static_cast<unsigned char>(r[0]), 10);
         const double x = DoubleAt(r + 11), y = DoubleAt(r + 19);
         double h = DoubleAt(r + 27);
@@ -48,7 +80,7 @@ int ReadP89Points(QIODevice& Device)
         const bool zeroed = std::all_of(r, r + P89RecordSize, [](char c) { return c == 0; });
         if (zeroed || WildPoint(x, y) || !std::isfinite(h) || std::fabs(h) >= UnstorableHeight
             || HasControlCharacters(number)) {
-            PassOverLine();
+            passedOver.Add(record);
             continue;
         }
         if (h > 100000)
@@ -56,6 +88,7 @@ int ReadP89Points(QIODevice& Device)
         MapObjects->Add(new T_Free_Point(number, x, y, h, QString(), ActiveLayer, ActiveColor));
         ++count;
     }
+    passedOver.Flush();
     return count;
 }
 

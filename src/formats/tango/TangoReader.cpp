@@ -24,6 +24,7 @@
 #include "platform/UserPrompt.h"
 
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -72,11 +73,19 @@ class TTangoImport {
 public:
     explicit TTangoImport(TTextFile& F) : lines_(F) { font_ = Cfg.SymbolNumberFont; }
 
-    // False when the file has no "[OPCJE]" or "[OBIEKTY]".
+    // False when the file has no "[OPCJE]" or "[OBIEKTY]". A zeroed block
+    // after "[OPCJE]" (or one the file begins with) may have taken
+    // "[OBIEKTY]" with it: the objects are read from the line it left,
+    // which is passed over and counted with what it may have held.
     bool Options()
     {
         bool options = false;
         while (NextLine()) {
+            if (ZeroedBlockIn(Line()) && (options || lines_.Number() == 1)) {
+                sectionLost_ = true;
+                PushBack();
+                return true;
+            }
             if (!options) {
                 options = Line().find("[OPCJE]") != std::string::npos;
                 continue;
@@ -99,6 +108,8 @@ public:
 
     // The file was cut: the line it broke off in is not read.
     bool Cut() const { return cut_; }
+    // "[OBIEKTY]" was not found but taken for lost in a zeroed block.
+    bool SectionLost() const { return sectionLost_; }
 
     void Objects()
     {
@@ -108,9 +119,11 @@ public:
                 if (n)
                     usedIds_.insert(n->NodeID);
         measuring_ = true;
+        if (sectionLost_)
+            Measure(Line());
         while (NextLine()) {
             if (++counter_ > TangoLineLimit) {
-                Prompt().Message(QStringLiteral("Błąd w linii: ") + DecodeField(Line()), UserPrompt::Kind::Error);
+                Prompt().Message(QStringLiteral("Błąd w linii: ") + QuotedField(Line(), 80), UserPrompt::Kind::Error);
                 return;
             }
             Handle();
@@ -169,11 +182,13 @@ private:
     }
 
     // A damaged line outside an object's points is passed over and counted:
-    // it may be what is left of records a zeroed block took.
+    // it may be what is left of records a zeroed block took, and of the
+    // object the attribute and text records after it belong to.
     void Handle()
     {
         if (Damaged(Line())) {
             PassOverLine(lines_.Number());
+            LayerLost();
             return;
         }
         if (Line().size() < 5 || Line()[0] == ';')
@@ -211,6 +226,9 @@ private:
         double w = ParseReal(f.Next());
         wild_ = false;
         if (kind == tkSymbol) {
+            // The texts after it are on its layer, whatever becomes of it.
+            layer_ = Layer(code);
+            layerLost_ = false;
             QString number;
             double x = 0, y = 0, h = 0;
             const bool read = ReadTangoPoint(number, x, y, h);
@@ -218,7 +236,6 @@ private:
                 PassOverRecord();
             if (!read || wild_)
                 return;
-            layer_ = Layer(code);
             auto* symbol =
                 new T_Symbol(number, x, y, SymbolAngleOfGrads(grads), h, RecodeSymbolCode(code), layer_, clBlack);
             symbol->NodeID = IdentifierFor(fileId);
@@ -234,6 +251,7 @@ private:
             if (!integer)
                 lineCode = 0;
             layer_ = Layer(code);
+            layerLost_ = false;
             auto line = std::make_unique<T_Line>(0, 0, layer_, clBlack, lineCode, w * 10000);
             line->NodeID = IdentifierFor(fileId);
             // The line and its numbered vertices go into the map once its
@@ -270,8 +288,10 @@ private:
                     PushBack();
                     return;
                 }
-                if (Damaged(Line()))
+                if (Damaged(Line())) {
                     PassOverLine(lines_.Number());
+                    LayerLost();
+                }
             }
             // The last line read is handled as the next one.
             if (any && !cut_)
@@ -290,6 +310,15 @@ private:
     void PassOverRecord()
     {
         PassOverLine(wild_ ? wildLine_ : lines_.Number());
+        current_ = nullptr;
+    }
+    // Damage may have taken the object record that set the layer of the
+    // texts after it, and the object the attribute records after it
+    // belong to: texts are passed over (counted) until an object record
+    // names a layer again, and attributes until one begins.
+    void LayerLost()
+    {
+        layerLost_ = true;
         current_ = nullptr;
     }
     // The object's first wild line is the one the message names.
@@ -316,6 +345,7 @@ private:
             }
             if (Damaged(Line())) {
                 MarkWild();
+                LayerLost();
                 continue;
             }
             if (TangoRecordLetter(Line()) != "B")
@@ -329,7 +359,9 @@ private:
             H = ParseReal(hs);
             // The export's mark of a symbol without a number is no number.
             Number = number == TangoNoNumber ? QString() : DecodeField(number);
-            if (WildPoint(X, Y) || WildNumber(xs) || WildNumber(ys) || WildNumber(hs)
+            // A height no point keeps (1e15 or more) is no height a writer
+            // means.
+            if (WildPoint(X, Y) || WildNumber(xs) || WildNumber(ys) || WildNumber(hs) || !(std::fabs(H) < 1e15)
                 || HasControlCharacters(Number)) {
                 MarkWild();
                 continue;
@@ -410,7 +442,8 @@ private:
         int horiz = 0, vert = 0;
         TangoJustOfDigit(digit, horiz, vert);
         const QString value = DecodeField(text);
-        if (Damaged(l) || WildPoint(x, y) || WildNumber(xs) || WildNumber(ys) || HasControlCharacters(value)) {
+        if (layerLost_ || Damaged(l) || WildPoint(x, y) || WildNumber(xs) || WildNumber(ys)
+            || HasControlCharacters(value)) {
             PassOverLine(lines_.Number());
             current_ = nullptr;
             return;
@@ -437,6 +470,8 @@ private:
     TExchangeLines lines_;
     bool cut_ = false;
     bool pointCut_ = false;
+    bool sectionLost_ = false;
+    bool layerLost_ = false; // damage may have taken the record that set layer_
     bool wild_ = false; // the object being read is not whole
     long wildLine_ = 0;  // its first wild line
     bool measuring_ = false, spanOpen_ = false, spanDamaged_ = false;
@@ -464,7 +499,12 @@ bool ReadTango(TTextFile& F)
     }
     TUndoStep undo;
     TAttributeIndexScope attributes;
+    const int before = MapObjects ? MapObjects->Count() : 0;
     import.Objects();
+    // Objects taken for those after a lost "[OBIEKTY]": none, no file of
+    // the format.
+    if (import.SectionLost() && !ReadSomething(ImportFileName(), before))
+        return false;
     if (F.LineTooLong()) {
         ShowError(QStringLiteral("Zbyt długa linia w pliku TANGO %1: dalsza część pliku nie została wczytana")
                       .arg(ImportFileName()));

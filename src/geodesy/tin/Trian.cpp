@@ -2,8 +2,12 @@
 
 #include "document/io/ExchangeFile.h"
 #include "platform/AtomicFile.h"
+#include "platform/PolishCount.h"
+#include "platform/UserPrompt.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <charconv>
@@ -653,6 +657,14 @@ TTriangulation TTriangulation::CreateFromFile(const QString& Name)
     const char* p = data.constData();
     const char* end = p + data.size();
     int line = 0;
+    // The last line, when the file was cut in it; the lines passed over.
+    int cutLine = 0;
+    long passedOver = 0, firstPassedOver = 0;
+    auto passOver = [&](int Line) {
+        PassOverLine(Line);
+        firstPassedOver = firstPassedOver ? firstPassedOver : Line;
+        ++passedOver;
+    };
     while (p < end) {
         ++line;
         // A line ends at LF, CR LF or a CR alone.
@@ -677,8 +689,13 @@ TTriangulation TTriangulation::CreateFromFile(const QString& Name)
         // A control character in a line is damage, wherever it stands: a
         // number it follows would read as a shorter one.
         const bool damaged = std::any_of(q, eol, [](char C) { return C != '\r' && IsControlByte(C); });
-        if (q < eol && (cut || damaged)) {
-            PassOverLine(line);
+        if (q < eol && cut) {
+            // Not read: what it holds may be cut anywhere. (A file of
+            // nothing else says so in its refusal.)
+            cutLine = line;
+            ImportEndedEarly(BrokenOffAt(line));
+        } else if (q < eol && damaged) {
+            passOver(line);
         } else if (q < eol) {
             double v[3];
             bool wild = false;
@@ -700,7 +717,7 @@ TTriangulation TTriangulation::CreateFromFile(const QString& Name)
                 q = r.ptr;
             }
             if (wild) {
-                PassOverLine(line);
+                passOver(line);
             } else {
                 if (t.FarLine == 0
                     && !(std::fabs(v[0]) <= trian_detail::MaxCoordinate && std::fabs(v[1]) <= trian_detail::MaxCoordinate))
@@ -714,7 +731,17 @@ TTriangulation TTriangulation::CreateFromFile(const QString& Name)
     // own checks would report as an area spanned by nothing.
     if (t.Punkty.empty())
         throw std::runtime_error(NothingReadText(Name).toStdString());
-    scope.TellPassedOver();
+    // One message of all the file lost, as the point imports give it.
+    QStringList told;
+    if (passedOver > 0)
+        told << PassedOverText(Name, passedOver, firstPassedOver);
+    if (cutLine > 0)
+        told << QStringLiteral("Plik %1 jest niepełny (%2). Wczytano tylko to, co w nim całe: %3.")
+                    .arg(QDir::toNativeSeparators(Name), BrokenOffAt(cutLine),
+                         PolishCount(qsizetype(t.Punkty.size()), QStringLiteral("punkt"), QStringLiteral("punkty"),
+                                     QStringLiteral("punktów")));
+    if (!told.isEmpty())
+        ShowError(told.join(QStringLiteral("\r\n")));
     return t;
 }
 

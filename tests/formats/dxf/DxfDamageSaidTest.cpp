@@ -106,8 +106,9 @@ TEST_F(DxfDamageSaid, EntityHitIsPassedOverAndSaidTheRestRead)
 }
 
 // A layer name with control characters keeps its letters: the characters
-// are passed over and the line counted, as a text's are; the entity stays.
-TEST_F(DxfDamageSaid, LayerNameControlCharactersPassedOverAndCounted)
+// are left out, and the message says so with the name's line (no line was
+// passed over); the entity stays.
+TEST_F(DxfDamageSaid, LayerNameControlCharactersRemovedAndSaid)
 {
     const struct {
         int line;
@@ -124,10 +125,12 @@ TEST_F(DxfDamageSaid, LayerNameControlCharactersPassedOverAndCounted)
         lines[c.line - 1] = QString::fromLatin1(c.name);
         const QString in = WriteFile(dir, QStringLiteral("warstwa.dxf"), DxfText(lines));
         ScriptedPrompt prompt;
-        prompt.ExpectMessage(PassedOverText(in, 1, c.line));
+        const QString said = DamagedText(
+            in, {QStringLiteral("usunięto znaki sterujące z nazwy warstwy w linii %1").arg(c.line)});
+        prompt.ExpectMessage(said);
         ImportUnder(prompt, in);
         ASSERT_EQ(prompt.Shown().size(), 1);
-        EXPECT_EQ(prompt.Shown()[0], PassedOverText(in, 1, c.line));
+        EXPECT_EQ(prompt.Shown()[0], said);
         EXPECT_EQ(ObjectsOf<T_Line>().size(), 3u);
         EXPECT_EQ(ObjectsOf<T_Text>().size(), 1u);
         const QString clean = QString::fromLatin1(c.name).remove(QRegularExpression(QStringLiteral("[\\x01\\x7F]")));

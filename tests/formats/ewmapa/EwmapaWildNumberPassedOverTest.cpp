@@ -58,6 +58,9 @@ TEST_F(EwmapaWildNumberPassedOver, DrawingRecordPassedOverTheRestRead)
          QStringLiteral("Pominięto linie z błędnymi liczbami lub znakami sterującymi w pliku %1: 1 (pierwsza w linii 5)")},
         {"NUL in a text's coordinate", 8, "0 1 2" + nul + " 2.5 0 5 \"Ab\"", 3, 0,
          QStringLiteral("Pominięto linie z błędnymi liczbami lub znakami sterującymi w pliku %1: 1 (pierwsza w linii 8)")},
+        // In place of a text's opening quote: no text to read, said.
+        {"NUL for a text's quote", 8, "0 1 2 2.5 0 5 " + nul + "Ab\"", 3, 0,
+         QStringLiteral("Pominięto linie z błędnymi liczbami lub znakami sterującymi w pliku %1: 1 (pierwsza w linii 8)")},
         // The header and the group's three records.
         {"control byte in a group's code", 2, "A 2\x01" "3", 0, 1,
          QStringLiteral("Pominięto linie z błędnymi liczbami lub znakami sterującymi w pliku %1: 4 (pierwsza w linii 2)")},
@@ -162,11 +165,11 @@ TEST(EwmapaWildNumberPassedOverSample, DamagedExportReadAndSaid)
             const TToolRun run = RunTool({QStringLiteral("import-ewmapa"), in, map});
             ASSERT_EQ(run.Code, 0) << run.Errors.toStdString();
             const QString file = QDir::toNativeSeparators(in);
+            // A zeroed block takes the records after it up to the next group
+            // header along (the header may be among what it took).
             if (block)
                 EXPECT_TRUE(run.Errors.contains(
-                    QStringLiteral("Plik %1 jest uszkodzony: linia %2 jest wyzerowana, utracono co najmniej 1 obiekt.")
-                        .arg(file)
-                        .arg(line)))
+                    QStringLiteral("Plik %1 jest uszkodzony: linia %2 jest wyzerowana, ").arg(file).arg(line)))
                     << run.Errors.toStdString();
             else
                 EXPECT_TRUE(run.Errors.contains(PassedOverText(in, 1, line))) << run.Errors.toStdString();
@@ -177,5 +180,52 @@ TEST(EwmapaWildNumberPassedOverSample, DamagedExportReadAndSaid)
             else
                 EXPECT_EQ(all.size() - kept.size(), 1);
         }
+    }
+}
+
+// A message that quotes a value from the file quotes it without its
+// control characters: a NUL inside it would end the message there, before
+// the line and the file are named. 2,000 random bytes (a fixed sequence)
+// and a count field with a NUL are refused naming both.
+TEST_F(EwmapaWildNumberPassedOver, QuotedValueWithoutControlCharacters)
+{
+    QByteArray random;
+    quint32 state = 85;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        random += char(state >> 24);
+    }
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* quoted; // nullptr: whatever the random bytes hold
+        long line;
+    } cases[] = {
+        {"a NUL in a parcel's count", QByteArray("A\r\n5 5\r\n4") + QByteArray(1, '\0') + "x\r\n1 0 0\r\n", "4x", 3},
+        {"random bytes", random, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapObjects->RemoveList();
+        prompt.Messages.clear();
+        const QString in = Write(QStringLiteral("dzialki.txt"), c.bytes);
+        {
+            ScopedPrompt scope(prompt);
+            EXPECT_FALSE(ImportEwmapaParcels(in));
+        }
+        ASSERT_FALSE(prompt.Messages.isEmpty());
+        const QString told = prompt.Messages.join(QLatin1Char('\n'));
+        const QRegularExpression said(QStringLiteral("Błędna liczba \\[(.*)\\] w linii (\\d+) pliku (.*): dalsza "
+                                                     "część pliku nie została wczytana"));
+        const QRegularExpressionMatch m = said.match(told);
+        ASSERT_TRUE(m.hasMatch()) << told.toStdString();
+        EXPECT_FALSE(HasControlCharacters(m.captured(1))) << told.toStdString();
+        EXPECT_LE(m.captured(1).size(), 41);
+        EXPECT_EQ(m.captured(3), QDir::toNativeSeparators(in));
+        if (c.quoted) {
+            EXPECT_EQ(m.captured(1), QString::fromLatin1(c.quoted));
+            EXPECT_EQ(m.captured(2).toLong(), c.line);
+        }
+        EXPECT_EQ(MapObjects->Count(), 0);
     }
 }

@@ -167,7 +167,7 @@ TEST_F(PointImport, P89RecordsFromPython)
     const QString odd = P89(QStringLiteral("('ĄBCDEFGHIJ',200,1.0,2.0,3.0),('n',1,float('nan'),1.0,1.0),"
                                            "('i',1,1.0,float('inf'),1.0),('h',1,1.0,1.0,float('nan')),"
                                            "('e',1,1.0,1.0,1e15),('m',1,1.0,1.0,-1e15),('g',1,1.0,1.0,9.9e14)"));
-    prompt.ExpectMessage(QStringLiteral(": 5"));
+    prompt.ExpectMessage(QStringLiteral("jest uszkodzony: pominięto rekordy 2–6 (od bajtu 35)."));
     ScopedPrompt scope(prompt);
     EXPECT_EQ(ImportP89Points(odd), 2);
     const auto points = Objects<T_Free_Point>();
@@ -180,9 +180,12 @@ TEST_F(PointImport, P89RecordsFromPython)
 TEST_F(PointImport, EwaBoundariesThroughThePointTable)
 {
     MakeTable();
-    prompt.ExpectMessage(QStringLiteral("Nie znaleziono punktu "));
+    prompt.ExpectMessage(QStringLiteral("Plik EWA %1 kończy się w obwodnicy z linii 10, bez jej zamykającego „0”: "
+                                        "obwodnica może być niepełna")
+                             .arg(home->File(QStringLiteral("o.ewa"))));
     // " 2 " with a tab is "2"; the first boundary has blanks around its
-    // numbers; the second is empty; the last has no closing "0".
+    // numbers; the second is empty; the last has no closing "0": it is
+    // kept, and said.
     ASSERT_TRUE(Ewa({" \t2 ", "nagłówek", "obwód 1", " 1", "2 ", "3", "0", "obwód 2", "0", "obwód 3", "12a", "1"}));
     const auto lines = Objects<T_Line>();
     ASSERT_EQ(lines.size(), 3u);
@@ -202,8 +205,9 @@ TEST_F(PointImport, EwaMissingNumbersAndWrongFiles)
     // The message names the file the number came from and the table.
     prompt.ExpectMessage(QStringLiteral("Nie znaleziono punktu 77 z pliku EWA ") + home->File(QStringLiteral("o.ewa"))
                          + QStringLiteral(" w tabeli punktów ") + table.DatabaseName);
-    // The end of the file where a number should be.
-    prompt.ExpectMessage(QStringLiteral("Nie znaleziono punktu "));
+    // The end of the file where a number should be: said as such, not as
+    // a point of no number.
+    prompt.ExpectMessage(QStringLiteral("kończy się w obwodnicy z linii 13, bez jej zamykającego „0”"));
     ASSERT_TRUE(Ewa({"2", "", "a", "1", "77", "2", "3", "0", "b", "2", "3", "0", "c", "1"}));
     const auto lines = Objects<T_Line>();
     ASSERT_EQ(lines.size(), 3u);
@@ -219,6 +223,26 @@ TEST_F(PointImport, EwaMissingNumbersAndWrongFiles)
     table.DatabaseName = home->File(QStringLiteral("nothing"));
     prompt.ExpectMessage(QStringLiteral("Najpierw podłącz tabelę punktów z Zentrix"));
     EXPECT_FALSE(Ewa({"2", "", "a", "1", "0"}));
+}
+
+// A file cut in its last line (no line end after it): that line may hold a
+// number cut short ("1" of "12a"), so the boundary it is in is not kept;
+// the file is said to be cut there, the boundaries before it kept.
+TEST_F(PointImport, EwaCutFileSaysCut)
+{
+    MakeTable();
+    const QString in = Write(QStringLiteral("o.ewa"), "2\r\n\r\na\r\n1\r\n2\r\n0\r\nb\r\n3\r\n1");
+    prompt.ExpectMessage(QStringLiteral("Plik %1 jest niepełny (urywa się w linii 9). Wczytano tylko to, co w nim "
+                                        "całe: 1 obiekt.")
+                             .arg(in));
+    {
+        ScopedPrompt scope(prompt);
+        ASSERT_TRUE(ImportEwaBoundaries(in, table));
+    }
+    const auto lines = Objects<T_Line>();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->Count(), 2);
+    EXPECT_TRUE(prompt.Failures().isEmpty()) << prompt.Failures().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -342,10 +342,11 @@ TEST(TrianTest, WildLineCounted_NoNumberPassedOverFarPointNamed)
 }
 
 // A line that damage reached (a control character anywhere in it: a
-// number it follows would read as a shorter one) and a last line without
-// its end (cut anywhere: "7500" of "7500123.45") are passed over and
+// number it follows would read as a shorter one) is passed over and
 // counted, the first of them named, as a line of a number that is none
-// is; the model is built of the rest.
+// is; a last line without its end (cut anywhere: "7500" of "7500123.45")
+// is not read, and the file is said to be cut there, with the points read.
+// The model is built of the rest.
 TEST(TrianTest, WildNumberPassedOver_ControlCharactersAndUnendedLastLine)
 {
     struct Kept : HeadlessPrompt {
@@ -355,19 +356,21 @@ TEST(TrianTest, WildNumberPassedOver_ControlCharactersAndUnendedLastLine)
     ScopedPrompt scope(prompt);
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("p.txt"));
+    const QString cutAt = QStringLiteral("Plik %1 jest niepełny (urywa się w linii %2). Wczytano tylko to, co w nim całe: 3 punkty.");
     const struct {
         const char* what;
         QByteArray bytes;
         std::size_t points;
         long passedOver, first;
+        long cut; // the line the file is cut in (0: none)
     } cases[] = {
-        {"control byte in a number", QByteArray("0 0 1\r\n5 5\x01" "2 2\r\n10 0 2\r\n0 10 3\r\n"), 3, 1, 2},
+        {"control byte in a number", QByteArray("0 0 1\r\n5 5\x01" "2 2\r\n10 0 2\r\n0 10 3\r\n"), 3, 1, 2, 0},
         {"NUL after a height", QByteArray("0 0 1\r\n10 0 2\r\n5 5 2") + QByteArray(1, '\0') + ".5\r\n0 10 3\r\n",
-         3, 1, 3},
-        {"last line without its end", "0 0 1\r\n10 0 2\r\n0 10 3\r\n10 10 4", 3, 1, 4},
-        {"both, and nan", "0 0 1\r\nnan 1 1\r\n10 0 2\r\n\x01\r\n0 10 3\r\n10 10", 3, 3, 2},
+         3, 1, 3, 0},
+        {"last line without its end", "0 0 1\r\n10 0 2\r\n0 10 3\r\n10 10 4", 3, 0, 0, 4},
+        {"both, and nan", "0 0 1\r\nnan 1 1\r\n10 0 2\r\n\x01\r\n0 10 3\r\n10 10", 3, 2, 2, 6},
         // The DOS end-of-file byte ends a file whole.
-        {"end-of-file byte", "0 0 1\r\n10 0 2\r\n0 10 3\r\n\x1a", 3, 0, 0},
+        {"end-of-file byte", "0 0 1\r\n10 0 2\r\n0 10 3\r\n\x1a", 3, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -379,7 +382,12 @@ TEST(TrianTest, WildNumberPassedOver_ControlCharactersAndUnendedLastLine)
         }
         TTriangulation t = TTriangulation::CreateFromFile(in);
         EXPECT_EQ(t.Punkty.size(), c.points);
-        EXPECT_EQ(prompt.Shown, c.passedOver ? QStringList{PassedOverText(in, c.passedOver, c.first)} : QStringList{});
+        QStringList told;
+        if (c.passedOver)
+            told << PassedOverText(in, c.passedOver, c.first);
+        if (c.cut)
+            told << cutAt.arg(in).arg(c.cut);
+        EXPECT_EQ(prompt.Shown, told.isEmpty() ? QStringList{} : QStringList{told.join(QStringLiteral("\r\n"))});
         EXPECT_EQ(t.Make(), TTriangulation::MakeResult::Done);
     }
 }
