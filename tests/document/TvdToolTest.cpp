@@ -198,9 +198,12 @@ TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
         EXPECT_EQ(code, 0) << path.toStdString();
         return d;
     };
-    // Maps cut inside their header are refused: nothing to write.
+    // Maps cut inside their header, or whose header is out of its shape
+    // (a window value split over two lines), are refused: nothing to
+    // write.
     const QStringList refused = {QStringLiteral("header-layers-cut.tvd"), QStringLiteral("header-symbols-cut.tvd"),
-                                 QStringLiteral("header-lines-cut.tvd")};
+                                 QStringLiteral("header-lines-cut.tvd"),
+                                 QStringLiteral("oriented-symbol-angle-of-many-turns.tvd")};
     int compared = 0;
     for (const QString& map : maps) {
         SCOPED_TRACE(map.toStdString());
