@@ -199,11 +199,12 @@ TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
         return d;
     };
     // Maps cut inside their header, or whose header is out of its shape
-    // (a window value split over two lines), are refused: nothing to
-    // write.
+    // (a window value split over two lines, control bytes where the
+    // empty line closes it), are refused: nothing to write.
     const QStringList refused = {QStringLiteral("header-layers-cut.tvd"), QStringLiteral("header-symbols-cut.tvd"),
                                  QStringLiteral("header-lines-cut.tvd"),
-                                 QStringLiteral("oriented-symbol-angle-of-many-turns.tvd")};
+                                 QStringLiteral("oriented-symbol-angle-of-many-turns.tvd"),
+                                 QStringLiteral("window-empty-once-written.tvd")};
     int compared = 0;
     for (const QString& map : maps) {
         SCOPED_TRACE(map.toStdString());
