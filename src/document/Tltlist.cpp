@@ -2,6 +2,7 @@
 
 #include "document/Globals.h"
 #include "document/tables/ParadoxTable.h"
+#include "document/io/Storage.h"
 #include "document/io/TextFile.h"
 #include "document/render/Canvas.h"
 #include "document/render/LineStyle.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -171,23 +173,39 @@ bool T_Line_Type_List::Serialize(TTextFile& F, bool Write)
 
     if (Cfg.RefreshSymbols)
         Load(QStringLiteral("lk1"));
-    QString line;
-    if (!F.ReadLine(line) || line != QLatin1String("[Line]"))
+    // The file ending before the section does is a cut, not an empty
+    // section.
+    std::string_view line;
+    if (!F.ReadRawLine(line))
+        return false;
+    if (HeaderReaderStep(F, line, T_Header_Line::Line, T_Header_Line::Objects) != T_Header_Step::Entry)
         return true;
     for (;;) {
         auto type = std::make_unique<T_Line_Type>(0, QString(), QString());
-        if (!type->Serialize(F, false))
+        const qint64 zeroed = F.NulBytes();
+        const bool read = type->Serialize(F, false);
+        // A type a zeroed part of the file reached is passed over (and
+        // counted with that part); any other that cannot be read fails the
+        // section.
+        if (!read && F.NulBytes() == zeroed)
             return false;
         // The catalogue's own type of a code wins over the file's. The
         // look-up is in this list, the one being filled.
-        if (!FindLineType(type->Code))
+        if (read && F.NulBytes() == zeroed && !FindLineType(type->Code))
             Add(type.release());
-        do {
-            if (!F.ReadLine(line))
+        for (bool next = false; !next;) {
+            if (!F.ReadRawLine(line))
                 return false;
-            if (line == QLatin1String("[OBJECTS]"))
+            switch (HeaderReaderStep(F, line, T_Header_Line::Line, T_Header_Line::Objects)) {
+            case T_Header_Step::Entry:
+                next = true;
+                break;
+            case T_Header_Step::Out:
                 return true;
-        } while (line != QLatin1String("[Line]"));
+            case T_Header_Step::Past:
+                break;
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/Globals.h"
 #include "document/tables/ParadoxTable.h"
+#include "document/io/Storage.h"
 #include "document/io/TextFile.h"
 #include "document/render/SymbolDef.h"
 #include "document/render/View.h"
@@ -217,8 +218,12 @@ bool T_Symbol_Type_List::Serialize(TTextFile& F, bool Write)
             Load(QStringLiteral("sk1_500"));
         }
     }
+    // The file ending before the section does is a cut, not an empty
+    // section.
     std::string_view line;
-    if (!F.ReadRawLine(line) || line != "[Symbol]")
+    if (!F.ReadRawLine(line))
+        return false;
+    if (HeaderReaderStep(F, line, T_Header_Line::Symbol, T_Header_Line::Lines) != T_Header_Step::Entry)
         return true;
     // The codes present, as FindSymbolType (exactly) and Add (letter case
     // ignored) look them up: a file of many types must not make every
@@ -230,14 +235,19 @@ bool T_Symbol_Type_List::Serialize(TTextFile& F, bool Write)
     }
     for (;;) {
         auto* type = new T_Symbol_Type;
-        if (!type->Serialize(F, false)) {
+        const qint64 zeroed = F.NulBytes();
+        const bool read = type->Serialize(F, false) && F.NulBytes() == zeroed;
+        // A definition a zeroed part of the file reached is passed over
+        // (and counted with that part); any other that cannot be read
+        // fails the section.
+        if (!read && F.NulBytes() == zeroed) {
             delete type;
             return false;
         }
         // The catalogue's own definition wins over the file's.
         const QString code = type->Code, codeUpper = code.toUpper();
         const bool found = this == SymbolTypes ? exact.contains(code) : FindSymbolType(code) != nullptr;
-        if (found || (!code.isEmpty() && upper.contains(codeUpper))) {
+        if (!read || found || (!code.isEmpty() && upper.contains(codeUpper))) {
             delete type;
         } else {
             List.push_back(type);
@@ -245,13 +255,18 @@ bool T_Symbol_Type_List::Serialize(TTextFile& F, bool Write)
             exact.insert(code);
             upper.insert(codeUpper);
         }
-        for (;;) {
+        for (bool next = false; !next;) {
             if (!F.ReadRawLine(line))
                 return false;
-            if (line == "[LINES]")
-                return true;
-            if (line == "[Symbol]")
+            switch (HeaderReaderStep(F, line, T_Header_Line::Symbol, T_Header_Line::Lines)) {
+            case T_Header_Step::Entry:
+                next = true;
                 break;
+            case T_Header_Step::Out:
+                return true;
+            case T_Header_Step::Past:
+                break;
+            }
         }
     }
 }

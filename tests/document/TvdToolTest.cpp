@@ -198,9 +198,13 @@ TEST(TvdTool, ObjectsDumpSurvivesTheRoundTrip)
         EXPECT_EQ(code, 0) << path.toStdString();
         return d;
     };
-    // Maps cut inside their header are refused: nothing to write.
+    // Maps cut inside their header, or whose header is out of its shape
+    // (a window value split over two lines, control bytes where the
+    // empty line closes it), are refused: nothing to write.
     const QStringList refused = {QStringLiteral("header-layers-cut.tvd"), QStringLiteral("header-symbols-cut.tvd"),
-                                 QStringLiteral("header-lines-cut.tvd")};
+                                 QStringLiteral("header-lines-cut.tvd"),
+                                 QStringLiteral("oriented-symbol-angle-of-many-turns.tvd"),
+                                 QStringLiteral("window-empty-once-written.tvd")};
     int compared = 0;
     for (const QString& map : maps) {
         SCOPED_TRACE(map.toStdString());
@@ -290,6 +294,50 @@ TEST(TvdTool, CutMapSaysCutInTheDump)
     const QString dump = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(dump.contains(QStringLiteral("\nobjects 8\n"))) << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("\nfile ends early in line 247\n"))) << dump.toStdString();
+}
+
+// A map whose last line has no line end: the dump says where the file
+// ends and the message that it may be cut; one cut inside its header is
+// refused with the section's message and exit 1.
+TEST(UnendedLastLineSaid, InTheDumpAndAHeaderCutRefused)
+{
+    QTemporaryDir dir;
+    const QByteArray map = ReadBytes(BinaryPath(QStringLiteral("bin/MAPY/sample.tvd")));
+    ASSERT_TRUE(map.endsWith("\r\n~\r\n"));
+    const QString unended = dir.filePath(QStringLiteral("unended.tvd"));
+    {
+        QFile f(unended);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(map.chopped(2));
+    }
+    const long long last = map.count('\n');
+    QProcess p;
+    p.start(ToolPath(), {QStringLiteral("dump"), unended});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString said = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("Mapa jest uszkodzona: plik kończy się w linii %1 bez znaku końca linii, więc "
+                                             "może być ucięty; odczytano 101 obiektów.")
+                                  .arg(last)))
+        << said.toStdString();
+    const QString dump = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(dump.contains(QStringLiteral("\nobjects 101\n"))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("\nfile ends without a line end in line %1\n").arg(last))) << dump.toStdString();
+
+    const QString cut = dir.filePath(QStringLiteral("cut.tvd"));
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(map.left(map.indexOf("[LAYERS]\r\n") + 10));
+    }
+    QProcess q;
+    q.start(ToolPath(), {QStringLiteral("dump"), cut});
+    ASSERT_TRUE(q.waitForFinished(60000));
+    EXPECT_EQ(q.exitCode(), 1);
+    const QString refused = QString::fromUtf8(q.readAllStandardError());
+    EXPECT_TRUE(refused.contains(QStringLiteral("Błąd podczas odczytu warstw !"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("linia 16."))) << refused.toStdString();
+    EXPECT_TRUE(q.readAllStandardOutput().isEmpty());
 }
 
 // The usage is printed from the tool's table of verbs; the README lists

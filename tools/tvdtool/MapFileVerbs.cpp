@@ -296,6 +296,8 @@ int Dump(const QString& in, bool objects)
         out << QStringLiteral("unread objects %1").arg(unread);
     if (damage.Cut)
         out << QStringLiteral("file ends early in line %1").arg(damage.CutLine);
+    if (damage.Unended)
+        out << QStringLiteral("file ends without a line end in line %1").arg(damage.UnendedLine);
     if (objects)
         DumpObjects(out);
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -5,6 +5,7 @@
 #include "document/objects/TBlocks.h"
 #include "document/objects/Tarc.h"
 #include "document/io/Autosave.h"
+#include "document/io/ExchangeFile.h"
 #include "document/io/ReportFile.h"
 #include "document/io/TextFile.h"
 #include "document/Tlayer.h"
@@ -425,6 +426,19 @@ bool DroppedAfterRead(const T_Node* node)
     return false;
 }
 
+namespace {
+
+bool IsBlankLine(std::string_view line)
+{
+    for (const char c : line) {
+        if (c != ' ' && c != '\t' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 T_Map_Document::T_Map_Document()
     : Objects(std::make_unique<T_Object_List>())
     , Layers(std::make_unique<T_Layer_List>())
@@ -509,17 +523,26 @@ bool ReadMapHeader(TTextFile& F, T_Map_Header& Header)
             Header.WindowMaxY = w[3];
         }
         Header.HasPointTableDir = true;
-        F.ReadText(Header.PointTableDir);
+        // The file ending here is cut inside its header.
+        if (!F.ReadLine(Header.PointTableDir))
+            return false;
     }
     if (Header.Version >= 45) {
         std::string_view system;
         long long n = 0;
-        if (F.ReadRawLine(system) && !system.empty() && TTextFile::ToInt(system, n) && n >= INT_MIN
-            && n <= INT_MAX) {
+        if (!F.ReadRawLine(system))
+            return false;
+        if (!system.empty() && TTextFile::ToInt(system, n) && n >= INT_MIN && n <= INT_MAX) {
             Header.HasCoordinateSystem = true;
             Header.CoordinateSystem = int(n);
         }
-        F.ReadRawLine(system);
+        // From this version on the header has a fixed shape, closed by an
+        // empty line: anything else there is a line repeated or lost
+        // above it, which has shifted the fields (the extent into the
+        // window, a number into the folder) and must not be taken.
+        std::string_view empty;
+        if (!F.ReadRawLine(empty) || !IsBlankLine(empty))
+            return false;
     }
     return true;
 }
@@ -597,24 +620,44 @@ bool SerializeLayers(TTextFile& F, int Mode, QString& LastLine)
 
     if (!F.SkipPastLine("[LAYERS]") || !MapLayers)
         return false;
-    QString line;
-    F.ReadText(line);
+    // The file ending before the section does is a cut, not an empty
+    // section.
+    if (!F.ReadLine(LastLine))
+        return false;
+    return ReadLayerEntries(F, LastLine);
+}
+
+bool ReadLayerEntries(TTextFile& F, QString& line)
+{
     while (line == QLatin1String("[Layer]")) {
         auto* layer = new T_Layer(0, QString(), 0, 0, 0, 0, false, nullptr);
-        if (!layer->Serialize(F, false)) {
+        const qint64 zeroed = F.NulBytes();
+        if (!layer->Serialize(F, false) || F.NulBytes() > zeroed) {
+            // A layer a zeroed part of the file reached is passed over (and
+            // counted with that part); any other that cannot be read fails
+            // the section.
             delete layer;
-            return false;
+            if (F.NulBytes() == zeroed)
+                return false;
+        } else {
+            MapLayers->Add(layer);
         }
-        MapLayers->Add(layer);
         for (;;) {
             if (!F.ReadLine(line))
                 return false;
-            if (line == QLatin1String("[SYMBOLS]") || line == QLatin1String("[BLOCKS]")
-                || line == QLatin1String("[Layer]"))
+            const T_Header_Line kind = HeaderLineKind(line);
+            if (kind == T_Header_Line::Layer)
+                break;
+            if (F.NulBytes() > 0 && kind > T_Header_Line::Layer) {
+                // After a zeroed part the reading goes on where the line
+                // says (ReadMapSections).
+                F.UnreadLine();
+                break;
+            }
+            if (kind == T_Header_Line::Symbols || kind == T_Header_Line::Blocks)
                 break;
         }
     }
-    LastLine = line;
     return true;
 }
 
@@ -660,15 +703,6 @@ T_Node* ReadRecordFields(TTextFile& F, long long Code, bool& Known)
         }
     }
     return node;
-}
-
-bool IsBlankLine(std::string_view line)
-{
-    for (const char c : line) {
-        if (c != ' ' && c != '\t' && c != '\r')
-            return false;
-    }
-    return true;
 }
 
 // Files before version 40 do not frame their records: a line that is no
@@ -796,8 +830,12 @@ T_Node* ReadMapObject(TTextFile& F, T_Read_Loss& Loss)
 namespace {
 
 // The [OBJECTS] section: records up to the end of the file, each appended;
-// a record that cannot be read is skipped and counted in Unread.
-bool ReadObjectsSection(TTextFile& F, T_Object_List& List, T_Read_Loss& Loss)
+// a record that cannot be read is skipped and counted in Unread. With
+// HeaderMet, records read after a zeroed part that may have ended inside
+// the header (a block's entity ends as a record does): a line that begins
+// a section or an entry of the header ends them, left unread, and
+// HeaderMet tells so.
+bool ReadObjectsSection(TTextFile& F, T_Object_List& List, T_Read_Loss& Loss, bool* HeaderMet = nullptr)
 {
     // The bar follows the bytes read: records differ widely in size, and
     // their count is known only at the end. A stream that cannot tell its
@@ -812,6 +850,17 @@ bool ReadObjectsSection(TTextFile& F, T_Object_List& List, T_Read_Loss& Loss)
             heap.Grew();
         if (n % 64 == 0 && total > 0)
             progress.Done(double(total - F.BytesLeft()));
+        if (HeaderMet) {
+            std::string_view line;
+            if (F.ReadRawLine(line)) {
+                const T_Header_Line kind = HeaderLineKind(line);
+                F.UnreadLine();
+                if (kind != T_Header_Line::Other && kind != T_Header_Line::RecordEnd) {
+                    *HeaderMet = true;
+                    break;
+                }
+            }
+        }
         if (T_Node* node = ReadMapObject(F, Loss))
             List.Add(node);
         ++n;
@@ -873,7 +922,8 @@ QString MapDamageMessage(const T_Map_Damage& Damage)
         return QString();
     const QString file =
         Damage.FileName.isEmpty() ? QString() : QStringLiteral("\nPlik: %1").arg(QDir::toNativeSeparators(Damage.FileName));
-    const bool onlyUnread = Damage.Loss == T_Map_Loss::Unread && !Damage.Cut && !Damage.Header.Any() && Damage.Controls == 0;
+    const bool onlyUnread = Damage.Loss == T_Map_Loss::Unread && !Damage.Cut && !Damage.Unended && !Damage.Header.Any()
+        && Damage.Controls == 0;
     if (onlyUnread)
         return UnreadObjectsMessage(Damage.UnreadObjects, T_Map_Loss::Unread) + file;
 
@@ -915,6 +965,10 @@ QString MapDamageMessage(const T_Map_Damage& Damage)
         parts << QStringLiteral("plik kończy się przedwcześnie w linii %1, wewnątrz obiektu; odczytano %2, "
                                 "a wszystko, co zapisano dalej, jest utracone")
                      .arg(Damage.CutLine)
+                     .arg(count(Damage.ObjectsRead, "obiekt", "obiekty", "obiektów"));
+    } else if (Damage.Unended) {
+        parts << QStringLiteral("plik kończy się w linii %1 bez znaku końca linii, więc może być ucięty; odczytano %2")
+                     .arg(Damage.UnendedLine)
                      .arg(count(Damage.ObjectsRead, "obiekt", "obiekty", "obiektów"));
     }
     return QStringLiteral("Mapa jest uszkodzona: ") + parts.join(QStringLiteral("; ")) + QLatin1Char('.') + file;
@@ -990,29 +1044,221 @@ bool ReadMapFile(const QString& FileName, T_Map_Document& Doc)
 
 namespace {
 
-// The entries of a catalogue section that a zeroed part of the file can
-// have held: the NUL bytes the section's reading met, over the fewest
-// bytes an entry takes (its tag line and a byte and a line end for each
-// of its lines), and the entry they end in.
-class T_Section_Zeroes {
-public:
-    T_Section_Zeroes(const TTextFile& F, qint64 LeastEntry)
-        : f_(F)
-        , least_(LeastEntry)
-        , before_(F.NulBytes())
-    {
-    }
-    long long Lost() const
-    {
-        const qint64 zeroed = f_.NulBytes() - before_;
-        return zeroed > 0 ? zeroed / least_ + 1 : 0;
-    }
+// The parts of a map file after its [PARAMETERS], in their order.
+enum class T_Section { Layers, Blocks, Symbols, LineTypes, Objects };
 
-private:
-    const TTextFile& f_;
-    qint64 least_;
-    qint64 before_;
-};
+T_Section SectionOf(T_Header_Line Kind)
+{
+    switch (Kind) {
+    case T_Header_Line::Blocks:
+    case T_Header_Line::Block:
+        return T_Section::Blocks;
+    case T_Header_Line::Symbols:
+    case T_Header_Line::Symbol:
+        return T_Section::Symbols;
+    case T_Header_Line::Lines:
+    case T_Header_Line::Line:
+        return T_Section::LineTypes;
+    case T_Header_Line::Objects:
+    case T_Header_Line::RecordEnd:
+        return T_Section::Objects;
+    default:
+        return T_Section::Layers;
+    }
+}
+
+// A line that begins an entry (or ends a record, after which the next one
+// begins): the entries before it in its section may lie in a zeroed part.
+bool IsEntryLine(T_Header_Line Kind)
+{
+    return Kind == T_Header_Line::Layer || Kind == T_Header_Line::Block || Kind == T_Header_Line::Symbol
+        || Kind == T_Header_Line::Line || Kind == T_Header_Line::RecordEnd;
+}
+
+// After a zeroed part: the next line that begins a section or an entry of
+// one at or after the section At, or ends an object record. An entry's line
+// is left for its section's reader; a section's tag and a record's end are
+// taken. Other at the end of the file.
+T_Header_Line ResumeAfterZeroes(TTextFile& F, T_Section At)
+{
+    std::string_view line;
+    while (F.ReadRawLine(line)) {
+        const T_Header_Line kind = HeaderLineKind(line);
+        if (kind == T_Header_Line::Other || kind == T_Header_Line::Layers || SectionOf(kind) < At)
+            continue;
+        if (kind == T_Header_Line::Layer && At != T_Section::Layers)
+            continue;
+        if (kind == T_Header_Line::Layer || kind == T_Header_Line::Block || kind == T_Header_Line::Symbol
+            || kind == T_Header_Line::Line)
+            F.UnreadLine();
+        return kind;
+    }
+    return T_Header_Line::Other;
+}
+
+// The fewest bytes an entry of the section takes (its tag line, and a byte
+// and a line end for each of its lines): "[Layer]" and 13 lines (5 before
+// version 40, 7 up to 45); "[Block]" and six; "[Symbol]", three texts,
+// "True" or "False" and a width; "[Line]" and three.
+qint64 LeastEntryBytes(T_Section Section, int Version)
+{
+    switch (Section) {
+    case T_Section::Layers:
+        return Version >= 50 ? 35 : Version >= 40 ? 23 : 19;
+    case T_Section::Blocks:
+        return 18;
+    case T_Section::Symbols:
+        return 19;
+    case T_Section::LineTypes:
+        return 11;
+    case T_Section::Objects:
+        break;
+    }
+    return 1;
+}
+
+// Reads the layers, blocks, symbol and line types and the objects; the
+// message of the section that failed, or nullptr. A line too long to be
+// read fails the section it is in, whatever the section's reader made of
+// the failed read.
+//
+// In a valid file each section ends at the next one's tag. A zeroed part
+// of the file may take tags and entries of several sections: the reader
+// that met it goes on to the next entry of its own section, and at the
+// first line of a later section or entry the reading goes on there
+// (ResumeAfterZeroes). Every section the zeroed part reached, the one it
+// began in, those it took whole and the one whose entries it ended among,
+// is told as having lost as many entries as the zeroed bytes can have
+// held (T_Header_Loss), the objects among them (T_Read_Loss).
+const char* ReadMapSections(TTextFile& F, T_Map_Document& Doc)
+{
+    T_Header_Loss& header = Doc.Damage.Header;
+    const int version = Doc.Header.Version;
+    T_Read_Loss loss;
+    // The entries wholly inside the zeroed bytes and the one they end in;
+    // where an entry was being read, that one too and the one its reading
+    // can have run into (the zeroed part took line ends with it, and the
+    // entry's fields ran on over that many lines more).
+    const auto lostTo = [&](T_Section section, qint64 zeroed, bool begun) {
+        const long long entries = zeroed / LeastEntryBytes(section, version) + (begun ? 2 : 1);
+        switch (section) {
+        case T_Section::Layers:
+            header.Layers += entries;
+            break;
+        case T_Section::Blocks:
+            header.Blocks += entries;
+            break;
+        case T_Section::Symbols:
+            header.Symbols += entries;
+            break;
+        case T_Section::LineTypes:
+            header.LineTypes += entries;
+            break;
+        case T_Section::Objects:
+            break;
+        }
+    };
+    const auto messageOf = [](T_Section section) {
+        switch (section) {
+        case T_Section::Layers:
+            return MapLayersError;
+        case T_Section::Symbols:
+            return MapSymbolsError;
+        case T_Section::LineTypes:
+            return MapLinesError;
+        case T_Section::Blocks:
+        case T_Section::Objects:
+            break;
+        }
+        return MapObjectsError;
+    };
+
+    T_Section at = T_Section::Layers;
+    qint64 zeroes = F.NulBytes();
+    // A section whose reader stopped at the file's last line, without a
+    // line end and no tag: the file was cut in that section (a tag cut
+    // short, a field) and ends there.
+    const auto cutShort = [&F] { return F.LineUnended() && HeaderLineKind(F.UnendedLine()) == T_Header_Line::Other; };
+    QString last;
+    if (!SerializeLayers(F, 0, last) || F.LineTooLong() || cutShort())
+        return MapLayersError;
+    // Where the reading goes next: without damage, the blocks after
+    // "[BLOCKS]" and the symbol types after anything else, as always.
+    T_Header_Line next = last == QLatin1String("[BLOCKS]") ? T_Header_Line::Blocks : T_Header_Line::Symbols;
+    for (;;) {
+        // Zeroed bytes that reached the objects: the records they can have
+        // held.
+        qint64 objectsZeroed = 0;
+        if (F.NulBytes() > 0) {
+            // A zeroed part was met (now or before): the line the reader
+            // stopped at, or the next such line, says where to go on.
+            next = ResumeAfterZeroes(F, at);
+            if (next == T_Header_Line::Other) {
+                // The file ends inside the header, in a zeroed part.
+                return messageOf(at);
+            }
+            if (const qint64 zeroed = F.NulBytes() - zeroes; zeroed > 0) {
+                const T_Section to = SectionOf(next);
+                for (int s = int(at); s < int(to); ++s)
+                    lostTo(T_Section(s), zeroed, s == int(at));
+                if (IsEntryLine(next))
+                    lostTo(to, zeroed, to == at);
+                if (next == T_Header_Line::RecordEnd)
+                    objectsZeroed = zeroed;
+            }
+            zeroes = F.NulBytes();
+        }
+        const T_Section from = at;
+        at = SectionOf(next);
+        if (at == T_Section::Objects) {
+            if (next != T_Header_Line::RecordEnd) {
+                if (!ReadObjectsSection(F, *Doc.Objects, loss))
+                    return MapObjectsError;
+                break;
+            }
+            // The records after a record's end where a zeroed part ended
+            // are the map's, unless a line of the header comes after them:
+            // then they were the entities of a block, lost with it, and
+            // the header goes on there.
+            T_Read_Loss records = loss;
+            if (objectsZeroed > 0)
+                records.ZeroedRuns.push_back(objectsZeroed);
+            bool headerMet = false;
+            if (!ReadObjectsSection(F, *Doc.Objects, records, &headerMet))
+                return MapObjectsError;
+            if (!headerMet) {
+                loss = records;
+                break;
+            }
+            Doc.Objects->RemoveList();
+            at = from;
+            continue;
+        }
+        bool read = false;
+        if (next == T_Header_Line::Layer) {
+            read = F.ReadLine(last) && ReadLayerEntries(F, last);
+        } else if (at == T_Section::Blocks) {
+            read = MapBlocks->Serialize(F, 0);
+        } else if (at == T_Section::Symbols) {
+            read = SymbolTypes->Serialize(F, false);
+        } else {
+            read = LineTypes->Serialize(F, false);
+        }
+        if (!read || F.LineTooLong() || cutShort())
+            return messageOf(at);
+        if (F.NulBytes() == 0) {
+            next = at == T_Section::Blocks    ? T_Header_Line::Symbols
+                : at == T_Section::Symbols ? T_Header_Line::Lines
+                                           : T_Header_Line::Objects;
+        }
+    }
+    Doc.UnreadObjects = loss.Told();
+    Doc.Loss = loss.Kind();
+    Doc.Damage.Cut = loss.Cut;
+    Doc.Damage.CutLine = loss.CutLine;
+    Doc.Damage.ObjectsRead = Doc.Objects->Count();
+    return nullptr;
+}
 
 } // namespace
 
@@ -1032,44 +1278,7 @@ bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc)
                 // The catalogue tables are chosen by the scale just read.
                 if (MapViewport)
                     MapViewport->Scale = Doc.Header.Scale;
-                // A line too long to be read fails the section it is in,
-                // whatever the section's reader made of the failed read.
-                QString last;
-                T_Header_Loss& header = Doc.Damage.Header;
-                // "[Layer]" and 13 lines (5 before version 40, 7 up to 45).
-                const int version = Doc.Header.Version;
-                const T_Section_Zeroes layers(F, version >= 50 ? 35 : version >= 40 ? 23 : 19);
-                failure = MapLayersError;
-                if (SerializeLayers(F, 0, last) && !F.LineTooLong()) {
-                    header.Layers = layers.Lost();
-                    failure = MapObjectsError;
-                    // "[Block]" and six lines.
-                    const T_Section_Zeroes blocks(F, 18);
-                    if ((last != QLatin1String("[BLOCKS]") || MapBlocks->Serialize(F, 0)) && !F.LineTooLong()) {
-                        header.Blocks = blocks.Lost();
-                        failure = MapSymbolsError;
-                        // "[Symbol]", three texts, "True" or "False" and a width.
-                        const T_Section_Zeroes symbols(F, 19);
-                        if (SymbolTypes->Serialize(F, false) && !F.LineTooLong()) {
-                            header.Symbols = symbols.Lost();
-                            failure = MapLinesError;
-                            // "[Line]" and three lines.
-                            const T_Section_Zeroes lineTypes(F, 11);
-                            if (LineTypes->Serialize(F, false) && !F.LineTooLong()) {
-                                header.LineTypes = lineTypes.Lost();
-                                failure = MapObjectsError;
-                                T_Read_Loss loss;
-                                if (ReadObjectsSection(F, *Doc.Objects, loss))
-                                    failure = nullptr;
-                                Doc.UnreadObjects = loss.Told();
-                                Doc.Loss = loss.Kind();
-                                Doc.Damage.Cut = loss.Cut;
-                                Doc.Damage.CutLine = loss.CutLine;
-                                Doc.Damage.ObjectsRead = Doc.Objects->Count();
-                            }
-                        }
-                    }
-                }
+                failure = ReadMapSections(F, Doc);
             }
         } catch (const std::exception&) {
             // Out of memory on a file too large for the machine: the
@@ -1085,8 +1294,18 @@ bool ReadMapStream(QIODevice& Device, T_Map_Document& Doc)
     if (failure) {
         HookProgressBar(101);
         MapReadVersion = oldVersion;
-        ShowError(Text(failure) + QLatin1Char('\n') + MapFilePlace(Doc.Damage.FileName, std::max<long long>(1, F.LinesRead())));
+        // A zeroed part is where the damage is, not the line the reading
+        // ran on to looking past it.
+        const long long line = F.FirstZeroedLine() > 0 ? F.FirstZeroedLine() : F.LinesRead();
+        ShowError(Text(failure) + QLatin1Char('\n') + MapFilePlace(Doc.Damage.FileName, std::max<long long>(1, line)));
         return false;
+    }
+    // Every line of a map ends with its line end, the last one too: a file
+    // whose last line has none was cut there, perhaps just after a
+    // record's end, and what followed cannot be told.
+    if (!Doc.Damage.Cut && LineCutAtEnd(F, F.UnendedLine())) {
+        Doc.Damage.Unended = true;
+        Doc.Damage.UnendedLine = F.LinesRead();
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class QIODevice;
@@ -96,11 +97,15 @@ struct T_Map_Damage {
     bool Cut = false;
     long long CutLine = 0;
     long long ObjectsRead = 0;
+    // The file's last line (UnendedLine) has no line end: the file may
+    // have been cut there, after ObjectsRead objects.
+    bool Unended = false;
+    long long UnendedLine = 0;
     T_Header_Loss Header;
     // Control characters passed over in the texts.
     long long Controls = 0;
 
-    bool Any() const { return UnreadObjects > 0 || Cut || Header.Any() || Controls > 0; }
+    bool Any() const { return UnreadObjects > 0 || Cut || Unended || Header.Any() || Controls > 0; }
 };
 
 // The box's text: "Mapa jest uszkodzona: " and what was lost, each in the
@@ -145,12 +150,32 @@ void ApplyMapHeader(const T_Map_Header& Header);
 // Writing: WriteMapHeader. Reading: ReadMapHeader and ApplyMapHeader.
 bool SerializeMapHeader(TTextFile& F, bool Write);
 
+// The lines of a map file that begin a section of its header or an entry
+// of one, in their file order, and the line "~" that ends an object record
+// (the objects have begun); Other for every other line.
+enum class T_Header_Line { Other, Layers, Layer, Blocks, Block, Symbols, Symbol, Lines, Line, Objects, RecordEnd };
+T_Header_Line HeaderLineKind(std::string_view Line);
+T_Header_Line HeaderLineKind(const QString& Line);
+// Where a catalogue reader goes with Line, just read where the next entry
+// of its section (Entry) or the section's end (the tag End) may stand:
+// to that entry; out of the section; or past the line. In a file whose
+// reading met a zeroed part (which may have taken the section's end with
+// it) every line of a later section or entry ends the section too, and is
+// left unread for the reading to go on there, as it is at the section's
+// own end then. A line "~" is no end in the blocks, whose entities end so.
+enum class T_Header_Step { Entry, Out, Past };
+T_Header_Step HeaderReaderStep(TTextFile& F, std::string_view Line, T_Header_Line Entry, T_Header_Line End);
+
 // Some selected object of MapObjects lies on the layer.
 bool LayerHasSelection(const T_Layer& Layer);
 // Section 3. Mode 0 reads into MapLayers and returns in LastLine the line
 // that ended the section ("[BLOCKS]", "[SYMBOLS]", ...); mode 1 writes all
 // layers, mode 2 those holding a selected object.
 bool SerializeLayers(TTextFile& F, int Mode, QString& LastLine);
+// The "[Layer]" records from Line (the current line) on; Line is then the
+// line that ended them. In a file whose reading met a zeroed part, a line
+// of a later section or entry ends them and is left unread.
+bool ReadLayerEntries(TTextFile& F, QString& Line);
 
 // One object record: the new object, or nullptr for a record that cannot be
 // read or whose type no class reads. From version 40 on the reader goes on

@@ -574,6 +574,9 @@ bool TTextFile::ReadRawLine(std::string_view& line)
                 return false;
             }
             line = std::string_view(base + rpos_, std::size_t(n));
+            lastLineStart_ = dropped_ + rpos_;
+            lastLineLength_ = n;
+            lastLineEnded_ = true;
             rpos_ = end + 1;
             ++lines_;
             unended_ = false;
@@ -595,8 +598,12 @@ bool TTextFile::ReadRawLine(std::string_view& line)
                 return false;
             }
             line = std::string_view(rbuf_.constData() + rpos_, std::size_t(rlen_ - rpos_));
+            lastLineStart_ = dropped_ + rpos_;
+            lastLineLength_ = qsizetype(line.size());
+            lastLineEnded_ = false;
             rpos_ = rlen_;
             unended_ = true;
+            unendedLine_.assign(line);
             noteLine(line);
             return true;
         }
@@ -668,7 +675,36 @@ QString TTextFile::DecodeField(std::string_view raw)
 
 void TTextFile::noteZeroedRuns(std::string_view line)
 {
-    nulBytes_ += ZeroRunBytes(line, ZeroedRunLength);
+    const qint64 zeroed = ZeroRunBytes(line, ZeroedRunLength);
+    if (zeroed > 0 && nulBytes_ == 0)
+        firstZeroedLine_ = LinesRead();
+    nulBytes_ += zeroed;
+}
+
+bool TTextFile::UnreadLine()
+{
+    // The line's bytes must still be in the buffer, where it was read.
+    const qint64 start = lastLineStart_ - dropped_;
+    if (lastLineStart_ < 0 || start < 0 || halted_)
+        return false;
+    const std::string_view line(rbuf_.constData() + start, std::size_t(lastLineLength_));
+    // What reading it counted is counted again when it is read again.
+    if (line.size() >= std::size_t(ZeroedRunLength)) {
+        nulBytes_ -= ZeroRunBytes(line, ZeroedRunLength);
+        if (nulBytes_ == 0)
+            firstZeroedLine_ = 0;
+    }
+    if (line.size() == 1) {
+        tildes_ -= line.front() == '~';
+        backquotes_ -= line.front() == '`';
+    }
+    rpos_ = qsizetype(start);
+    if (lastLineEnded_)
+        --lines_;
+    unended_ = false;
+    unendedLine_.clear();
+    lastLineStart_ = -1;
+    return true;
 }
 
 bool TTextFile::ReadLine(QString& line)
@@ -838,7 +874,12 @@ bool TTextFile::ReadIntToken(long long& value)
             return false;
     }
     std::string_view rest;
-    ReadRawLine(rest);
+    if (!ReadRawLine(rest) && !halted_ && !token.empty()) {
+        // The token ran to the end of the file: its line is the last one,
+        // without a line end (and counts as read).
+        unended_ = true;
+        unendedLine_ = token;
+    }
     return !halted_ && ToInt(std::string_view(token), value);
 }
 

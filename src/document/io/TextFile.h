@@ -99,6 +99,13 @@ public:
     // The line read last ran to the end of the file without a line end: in
     // a file written line by line, where the file was cut.
     bool LineUnended() const { return unended_; }
+    // That line's bytes (empty while LineUnended() is false).
+    std::string_view UnendedLine() const { return unended_ ? std::string_view(unendedLine_) : std::string_view(); }
+    // Steps back over the line that ReadRawLine (or ReadLine) gave last, so
+    // that the next read gives it again: a reader that met a line another
+    // one reads leaves it to that one. Only right after that read (no other
+    // read or AtEnd() between); false, with nothing changed, otherwise.
+    bool UnreadLine();
     // The number of the line read last (1 for the first): the line ends
     // passed, and the last line when it has none.
     long long LinesRead() const { return lines_ + (unended_ ? 1 : 0); }
@@ -166,6 +173,8 @@ public:
     // The position after the last line "`" read.
     qint64 BackquoteLineEnd() const { return backquoteEnd_; }
     qint64 NulBytes() const { return nulBytes_; }
+    // The number of the first line holding such a run; 0 while none was met.
+    long long FirstZeroedLine() const { return firstZeroedLine_; }
     // The lines the last SkipPastLine passed over before its tag, and all
     // that its skips passed over since BeginRecord.
     long long LinesSkipped() const { return skipped_; }
@@ -249,6 +258,13 @@ private:
     long long backquotes_ = 0;
     qint64 backquoteEnd_ = 0;
     qint64 nulBytes_ = 0;
+    long long firstZeroedLine_ = 0;
+    std::string unendedLine_;
+    // The line ReadRawLine gave last (UnreadLine): where it began in the
+    // whole file, its length, and whether a line end followed it.
+    qint64 lastLineStart_ = -1;
+    qsizetype lastLineLength_ = 0;
+    bool lastLineEnded_ = false;
     long long skipped_ = 0;
     long long recordSkipped_ = 0;
     // Line ends passed.

@@ -898,8 +898,12 @@ bool T_Block_List::Serialize(TTextFile& F, int Mode)
         return !F.Failed();
     }
 
+    // The file ending before the section does is a cut, not an empty
+    // section.
     std::string_view line;
-    if (!F.ReadRawLine(line) || line != "[Block]")
+    if (!F.ReadRawLine(line))
+        return false;
+    if (HeaderReaderStep(F, line, T_Header_Line::Block, T_Header_Line::Symbols) != T_Header_Step::Entry)
         return true;
     // The names present, letter case ignored, as Add looks them up: a file
     // of many blocks must not make every record search the whole list.
@@ -908,12 +912,17 @@ bool T_Block_List::Serialize(TTextFile& F, int Mode)
         present.insert(b->Name.toUpper());
     for (;;) {
         auto* block = new T_Block;
-        if (!block->Serialize(F, 0)) {
+        const qint64 zeroed = F.NulBytes();
+        const bool read = block->Serialize(F, 0) && F.NulBytes() == zeroed;
+        // A block a zeroed part of the file reached is passed over (and
+        // counted with that part); any other that cannot be read fails the
+        // section.
+        if (!read && F.NulBytes() == zeroed) {
             delete block;
             return false;
         }
         const QString upper = block->Name.toUpper();
-        if (present.contains(upper)) {
+        if (!read || present.contains(upper)) {
             delete block;
         } else {
             List.push_back(block);
@@ -923,13 +932,18 @@ bool T_Block_List::Serialize(TTextFile& F, int Mode)
             MapModified = true;
             Changed();
         }
-        for (;;) {
+        for (bool next = false; !next;) {
             if (!F.ReadRawLine(line))
                 return false;
-            if (line == "[SYMBOLS]")
-                return true;
-            if (line == "[Block]")
+            switch (HeaderReaderStep(F, line, T_Header_Line::Block, T_Header_Line::Symbols)) {
+            case T_Header_Step::Entry:
+                next = true;
                 break;
+            case T_Header_Step::Out:
+                return true;
+            case T_Header_Step::Past:
+                break;
+            }
         }
     }
 }

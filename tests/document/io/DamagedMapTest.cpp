@@ -380,10 +380,10 @@ TEST_F(HeaderDamageSaid, ZeroedCataloguesCounted)
         const char* message; // nullptr: nothing said
     } cases[] = {
         {"header-whole.tvd", nullptr},
-        {"header-layers-zeroed.tvd", "Mapa jest uszkodzona: część nagłówka jest wyzerowana, utracono do 4 warstw."},
+        {"header-layers-zeroed.tvd", "Mapa jest uszkodzona: część nagłówka jest wyzerowana, utracono do 5 warstw."},
         {"header-symbols-zeroed.tvd",
-         "Mapa jest uszkodzona: część nagłówka jest wyzerowana, utracono do 7 definicji symboli."},
-        {"header-lines-zeroed.tvd", "Mapa jest uszkodzona: część nagłówka jest wyzerowana, utracono do 12 typów linii."},
+         "Mapa jest uszkodzona: część nagłówka jest wyzerowana, utracono do 8 definicji symboli."},
+        {"header-lines-zeroed.tvd", "Mapa jest uszkodzona: część nagłówka jest wyzerowana, utracono do 13 typów linii."},
     };
     const T_File_Read whole = ReadFileAsMap(Fixture(QStringLiteral("damaged/header-whole.tvd")));
     ASSERT_EQ(whole.layers, 6);
@@ -428,7 +428,10 @@ TEST_F(HeaderDamageSaid, FieldsOutOfPlaceAndNoFalseAlarm)
         {"damaged/stray-lines-before-end.tvd", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, nullptr},
         {"map_v30.tvd", {}, nullptr},
         {"map_v40.tvd", {}, nullptr},
-        {"map_v45.tvd", {}, nullptr},
+        // Written without its last line end: it may be cut there.
+        {"map_v45.tvd", {},
+         "Mapa jest uszkodzona: plik kończy się w linii 60 bez znaku końca linii, więc może być ucięty; "
+         "odczytano 2 obiekty."},
         {"map_v50.tvd", {}, nullptr},
         {"map_v60.tvd", {}, nullptr},
         {"map_v50_arc.tvd", {}, nullptr},
