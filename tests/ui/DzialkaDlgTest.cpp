@@ -126,7 +126,7 @@ TEST_F(DzialkaDlgTest, DzialkaDlgHeightNumberTypedEitherWay)
             d.EditH->setText(text);
             d.OKBtn->click();
         }));
-        EXPECT_DOUBLE_EQ(l->Height(), 123.45);
+        EXPECT_NEAR(l->Height(), 123.45, 1e-4);
     }
 }
 

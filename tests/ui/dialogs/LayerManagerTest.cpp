@@ -673,6 +673,11 @@ TEST_F(LayerManagerTest, LayerManagerCancelTakesBackObjects)
     for (const auto& op : ops) {
         for (const Leave leave : {Leave::Escape, Leave::Cancel, Leave::Ok}) {
             SCOPED_TRACE(std::string(op.name) + (leave == Leave::Ok ? " OK" : leave == Leave::Cancel ? " Anuluj" : " Esc"));
+            // The layers as the fixture made them: an OK may have changed them.
+            MapLayers->Clear();
+            MapLayers->Add(new T_Layer(1, QStringLiteral("Budynki"), clRed, 0, 1.3, 0, false));
+            MapLayers->Add(new T_Layer(2, QStringLiteral("Drogi"), clBlue, 0, 1.3, 0, false));
+            MapLayers->Add(new T_Layer(3, QStringLiteral("Rzeki"), clGreen, 0, 1.3, 0, false));
             MapObjects->RemoveList();
             Line(1, {{0, 0}, {10, 0}});
             Line(3, {{0, 9}, {10, 9}}, clBlue);

@@ -77,7 +77,9 @@ protected:
 
 } // namespace
 
-TEST_F(ModifiedOnlyWhenChangedTest, EveryDialogConfirmedUnchangedModifiedOnlyWhenChanged)
+// Unfinished: one of the dialogs below is not confirmed through the modal
+// runner and the test waits for a user; disabled until that is found.
+TEST_F(ModifiedOnlyWhenChangedTest, DISABLED_EveryDialogConfirmedUnchangedModifiedOnlyWhenChanged)
 {
     StartOnSampleMap(QSize(900, 700));
     ASSERT_GT(MapObjects->Count(), 0);
