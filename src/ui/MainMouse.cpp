@@ -9,6 +9,7 @@
 #include "ui/tools/MPan.h"
 #include "ui/Main.h"
 #include "ui/Menus.h"
+#include "ui/picking/PickServices.h"
 #include "ui/tools/Pointer.h"
 
 #include <QApplication>

@@ -82,6 +82,28 @@ inline QStringList SampleReadBack(const TempHome& Home, const QString& ExportVer
     return DumpedObjects(map);
 }
 
+// Damaged bytes written as the file Name of Home and read by the tool into a
+// map of its own: the file, the map and the run.
+struct TDamagedRead {
+    QString File;
+    QString Map;
+    TToolRun Run;
+};
+inline TDamagedRead ReadDamaged(const TempHome& Home, const QString& ImportVerb, const QString& Name,
+                                const QByteArray& Bytes)
+{
+    TDamagedRead r;
+    r.File = Home.File(Name);
+    QFile out(r.File);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(Bytes);
+    out.close();
+    r.Map = Home.File(QStringLiteral("damaged.tvd"));
+    QFile::remove(r.Map);
+    r.Run = RunTool({ImportVerb, r.File, r.Map});
+    return r;
+}
+
 // Whether Kept is All less some of its objects, in All's order; what fails
 // names the first object kept that All has not.
 inline ::testing::AssertionResult KeptInOrder(const QStringList& All, const QStringList& Kept)

@@ -219,14 +219,11 @@ TEST(DxfDamageSaidSample, DamagedExportReadPastTheDamage)
                 damaged[kind == CodeByte ? end - 1 : at + bytes.mid(at, end - at).indexOf('.')] =
                     kind == CodeByte ? 'x' : '\x01';
             }
-            const QString in = home.File(QStringLiteral("uszkodzony.dxf"));
-            QFile out(in);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(damaged);
-            out.close();
-            const QString map = home.File(QStringLiteral("damaged.tvd"));
-            QFile::remove(map);
-            const TToolRun run = RunTool({QStringLiteral("import-dxf"), in, map});
+            const TDamagedRead read =
+                ReadDamaged(home, QStringLiteral("import-dxf"), QStringLiteral("uszkodzony.dxf"), damaged);
+            const QString& in = read.File;
+            const QString& map = read.Map;
+            const TToolRun& run = read.Run;
             ASSERT_EQ(run.Code, 0) << run.Errors.toStdString();
             EXPECT_TRUE(run.Errors.contains(QStringLiteral("Plik %1 jest uszkodzony: ").arg(QDir::toNativeSeparators(in))))
                 << run.Errors.toStdString();

@@ -155,14 +155,11 @@ TEST(EwmapaWildNumberPassedOverSample, DamagedExportReadAndSaid)
             }
             const long line = long(bytes.left(at).count('\n')) + 1;
             ASSERT_GT(line, drawingLine);
-            const QString in = home.File(QStringLiteral("uszkodzony.ewm"));
-            QFile out(in);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(damaged);
-            out.close();
-            const QString map = home.File(QStringLiteral("damaged.tvd"));
-            QFile::remove(map);
-            const TToolRun run = RunTool({QStringLiteral("import-ewmapa"), in, map});
+            const TDamagedRead read =
+                ReadDamaged(home, QStringLiteral("import-ewmapa"), QStringLiteral("uszkodzony.ewm"), damaged);
+            const QString& in = read.File;
+            const QString& map = read.Map;
+            const TToolRun& run = read.Run;
             ASSERT_EQ(run.Code, 0) << run.Errors.toStdString();
             const QString file = QDir::toNativeSeparators(in);
             // A zeroed block takes the records after it up to the next group
