@@ -57,7 +57,7 @@ TEST_F(MapCoordsTest, OkRefusesBadCornersWithTheFocusOnTheField)
     const Case cases[] = {
         {{"abc", "1", "2", "3"}, badNumber, d.LDXEd},
         {{"1", "", "2", "3"}, badNumber, d.LDYEd},
-        {{"1", "1", "2.5", "3"}, badNumber, d.RUXEd},
+        {{"1", "1", "2.5.", "3"}, badNumber, d.RUXEd},
         {{"1", "1", "2", "x3"}, badNumber, d.RUYEd},
         {{"5", "1", "2", "3"}, QStringLiteral("Współrzędna X lewego dolnego narożnika większa niż prawego górnego!"),
          d.RUXEd},

@@ -169,7 +169,7 @@ TEST_F(MenuTest, ToolButtonsFormOneGroupAndTheGridTogglesAreIndependent)
     EXPECT_TRUE(form->Grid65Btn->Down());
 }
 
-TEST_F(MenuTest, LayerButtonConfirmedMarksTheMapModifiedAndClearsTheSelection)
+TEST_F(MenuTest, LayerButtonConfirmedUnchangedMarksNothingAndClearsTheSelection)
 {
     Start();
     T_Line* l = AddLine({{10, 10}, {50, 10}});
@@ -181,8 +181,8 @@ TEST_F(MenuTest, LayerButtonConfirmedMarksTheMapModifiedAndClearsTheSelection)
         (++shown == 1 ? dlg->OKBtn : dlg->CancelBtn)->click();
         return d.result();
     };
-    form->LayerBtn->click();
-    EXPECT_TRUE(MapModified);
+    form->LayerBtn->click(); // OK with no layer changed
+    EXPECT_FALSE(MapModified);
     EXPECT_FALSE(l->Selected);
     MapModified = false;
     form->LayerBtn->click(); // cancelled

@@ -419,8 +419,8 @@ TEST_F(RecodeDialogsTest, RecodeParamsSearchButtons)
     EXPECT_TRUE(dlg.SymbolTable->text().isEmpty());
     ASSERT_EQ(prompt.FileDialogs().size(), 1u);
     const UserPrompt::FileDialogRequest& r = prompt.FileDialogs().front();
-    EXPECT_EQ(r.filters, (QStringList{QStringLiteral("Table kodów (*.tkd) (*.tkd)"),
-                                      QStringLiteral("Wszystkie pliki (*.*) (*)")}));
+    EXPECT_EQ(r.filters, (QStringList{QStringLiteral("Table kodów (*.tkd)"),
+                                      QStringLiteral("Wszystkie pliki (*)")}));
     EXPECT_EQ(r.filterIndex, 1);
     EXPECT_EQ(QDir::cleanPath(r.dir), QDir::cleanPath(SymbolsFilePath(QString())));
     // Cancel leaves the edit.

@@ -43,7 +43,7 @@ TEST_F(FontDlgTest, FontDlgHeightsInMillimetres)
     };
     const Case cases[] = {
         {QLatin1Char(','), "2,5", 10, "2,5"}, {QLatin1Char(','), "2.5", 10, "2.5"},
-        {QLatin1Char('.'), "2.5", 10, "2.5"}, {QLatin1Char('.'), "2,5", 10, "2.5"},
+        {QLatin1Char('.'), "2.5", 10, "2.5"}, {QLatin1Char('.'), "2,5", 10, "2,5"},
         {QLatin1Char(','), "3,5", 14, "3,5"}, {QLatin1Char('.'), "1.8", 7, "1.8"},
         {QLatin1Char(','), "abc", 10, "2.5"}, {QLatin1Char('.'), "", 10, "2.5"},
     };

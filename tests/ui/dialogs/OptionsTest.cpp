@@ -232,16 +232,16 @@ TEST_F(OptionsTest, OptionsValidationRefusesAndStoresNothing)
         {[](TEnvDlg& d) { return d.FreeNumberDXEd; }, "1,5", integer, 3},
         {[](TEnvDlg& d) { return d.FreeCodeDYEd; }, "x", integer, 3},
         {[](TEnvDlg& d) { return d.FreeHDXEd; }, "", integer, 3},
-        {[](TEnvDlg& d) { return d.FreeRadiusEd; }, "1.5", real, 3},
+        {[](TEnvDlg& d) { return d.FreeRadiusEd; }, "1.5.", real, 3},
         {[](TEnvDlg& d) { return d.SymbolNumberDXEd; }, "abc", real, 4},
-        {[](TEnvDlg& d) { return d.SymbolHeightDYEd; }, "2.0", real, 4},
+        {[](TEnvDlg& d) { return d.SymbolHeightDYEd; }, "2,0,", real, 4},
         {[](TEnvDlg& d) { return d.GridStepEd; }, "1;5", real, 1},
         {[](TEnvDlg& d) { return d.GridStepEd; }, "0", positive, 1},
         {[](TEnvDlg& d) { return d.GridStepEd; }, "-2,5", positive, 1},
         {[](TEnvDlg& d) { return d.GridDimEd; }, "", real, 1},
         {[](TEnvDlg& d) { return d.SnapGridStepEd; }, "0,00", positive, 1},
         {[](TEnvDlg& d) { return d.SnapGridStepEd; }, "-1", positive, 1},
-        {[](TEnvDlg& d) { return d.PrinterCalibYEd; }, "1.0", real, 0},
+        {[](TEnvDlg& d) { return d.PrinterCalibYEd; }, "1.0x", real, 0},
     };
     for (const Row& r : rows) {
         Cfg.FreeNumber = Cfg.FreeCode = Cfg.FreeH = Cfg.FreeCircle = true;

@@ -157,7 +157,7 @@ TEST_F(SymbolToolTest, SymbolToolBadNumberKeepsTheDialogOpen)
     ModalDialogRunner() = [this](QDialog& dlg) {
         auto& s = static_cast<TSymbolDlg&>(dlg);
         ++shown;
-        s.XEd->setText(QStringLiteral("12.5"));
+        s.XEd->setText(QStringLiteral("12x5"));
         s.OKBtn->click();
         EXPECT_TRUE(s.isVisible());
         EXPECT_EQ(s.result(), 0);
