@@ -376,7 +376,9 @@ void TMainForm::AttribItemClick()
     if (ShowModal(dlg) != QDialog::Accepted)
         return;
     int scale = 0;
-    if (!dlg.Scale(scale))
+    // OK on the same scale changes nothing: the map keeps its own symbol
+    // definitions and its texts, and nothing is asked.
+    if (!dlg.Scale(scale) || scale == oldScale)
         return;
     if (SymbolTypes)
         SymbolTypes->Reload(SymbolTb.TableName);

@@ -77,9 +77,7 @@ protected:
 
 } // namespace
 
-// Unfinished: one of the dialogs below is not confirmed through the modal
-// runner and the test waits for a user; disabled until that is found.
-TEST_F(ModifiedOnlyWhenChangedTest, DISABLED_EveryDialogConfirmedUnchangedModifiedOnlyWhenChanged)
+TEST_F(ModifiedOnlyWhenChangedTest, EveryDialogConfirmedUnchangedModifiedOnlyWhenChanged)
 {
     StartOnSampleMap(QSize(900, 700));
     ASSERT_GT(MapObjects->Count(), 0);
@@ -148,5 +146,8 @@ TEST_F(ModifiedOnlyWhenChangedTest, DISABLED_EveryDialogConfirmedUnchangedModifi
     for (T_Node* n : *MapObjects)
         n->Selected = false;
     ModalDialogRunner() = nullptr;
-    EXPECT_TRUE(saved(QStringLiteral("after.tvd")) == before) << "the saved map differs";
+    const QList<QByteArray> a = before.split('\n'), b = saved(QStringLiteral("after.tvd")).split('\n');
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        EXPECT_EQ(a[i], b[i]) << "line " << i + 1;
+    EXPECT_EQ(a.size(), b.size());
 }
