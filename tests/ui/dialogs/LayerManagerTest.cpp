@@ -27,6 +27,24 @@
 
 namespace {
 
+// How the user leaves the layer manager.
+enum class Leave { Escape, Cancel, Ok };
+
+void LeaveBy(TLayerDlg& m, Leave leave)
+{
+    switch (leave) {
+    case Leave::Escape:
+        QTest::keyClick(&m, Qt::Key_Escape);
+        break;
+    case Leave::Cancel:
+        m.CancelBtn->click();
+        break;
+    case Leave::Ok:
+        m.OKBtn->click();
+        break;
+    }
+}
+
 constexpr TColor clRed = RGBColor(255, 0, 0);
 constexpr TColor clBlue = RGBColor(0, 0, 255);
 constexpr TColor clGreen = RGBColor(0, 128, 0);
@@ -530,7 +548,6 @@ TEST_F(LayerManagerTest, LayerManagerStatisticsNameThePlainLayer)
 // "Anuluj", leaves the map as it was and the status bar blank.
 TEST_F(LayerManagerTest, LayerEditModifiedOnlyWhenChanged)
 {
-    enum class Leave { Escape, Cancel, Ok };
     const struct {
         const char* name;
         bool editOk;  // the edit dialog's OK, else its Cancel
@@ -565,17 +582,7 @@ TEST_F(LayerManagerTest, LayerEditModifiedOnlyWhenChanged)
             }
             m->SetCurrent(2);
             m->EditBtn->click();
-            switch (c.leave) {
-            case Leave::Escape:
-                QTest::keyClick(m, Qt::Key_Escape);
-                break;
-            case Leave::Cancel:
-                m->CancelBtn->click();
-                break;
-            case Leave::Ok:
-                m->OKBtn->click();
-                break;
-            }
+            LeaveBy(*m, c.leave);
             return m->result();
         };
         form->Menus->Click(QStringLiteral("LayerItem"));
@@ -617,7 +624,6 @@ QStringList ObjectsSeen()
 // as one undo step, which one Ctrl+Z takes back whole.
 TEST_F(LayerManagerTest, LayerManagerCancelTakesBackObjects)
 {
-    enum class Leave { Escape, Cancel, Ok };
     const auto editToGreen = [](TEditLayerDlg& e) {
         e.ColorCbx->setCurrentIndex(3); // "Zielony"
         e.ColorCbxChange();
@@ -702,17 +708,7 @@ TEST_F(LayerManagerTest, LayerManagerCancelTakesBackObjects)
                 }
                 op.act(*m);
                 EXPECT_NE(ObjectsSeen(), before) << "the operation changed no object";
-                switch (leave) {
-                case Leave::Escape:
-                    QTest::keyClick(m, Qt::Key_Escape);
-                    break;
-                case Leave::Cancel:
-                    m->CancelBtn->click();
-                    break;
-                case Leave::Ok:
-                    m->OKBtn->click();
-                    break;
-                }
+                LeaveBy(*m, leave);
                 return m->result();
             };
             form->Menus->Click(QStringLiteral("LayerItem"));
