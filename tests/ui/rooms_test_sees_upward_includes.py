@@ -2,16 +2,14 @@
 """The room test (rooms_depend_downwards.py) sees an upward include in
 every form it may be written: each case below adds one include to a copy of
 src/ and the test must name that line; the copy as it is must pass."""
-import importlib.util
 import pathlib
 import shutil
 import sys
 import tempfile
 
 HERE = pathlib.Path(__file__).resolve().parent
-spec = importlib.util.spec_from_file_location("rooms", HERE / "rooms_depend_downwards.py")
-rooms = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(rooms)
+sys.path.insert(0, str(HERE))
+import rooms_depend_downwards as rooms  # noqa: E402
 
 # (file that gets the line, the line): each goes up.
 CASES = [
