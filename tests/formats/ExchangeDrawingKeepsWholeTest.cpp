@@ -57,7 +57,9 @@ QStringList NamedObjects(const QString& Map)
 // records from an "A" line to the next (a text record after a touched one
 // goes with it up to the next symbol or line record, which names a layer
 // again), EWMAPA lines are records and a touched one takes the records
-// after it up to the next header ("**", "***", "****"). A record is
+// after it up to the next header ("**", "***", "****"); a touched
+// "mtTypExportu=2" or "****" stays, as the import finds them again (from the
+// groups with change flags, from the drawing's first lines). A record is
 // touched when a zeroed byte lies in it before its last LF (a CR alone
 // still ends a line) or is the line end before it (its first line then
 // merges into the damaged one).
@@ -81,6 +83,8 @@ if fmt == 'ewmapa':
             skipping = False
         if touched(a, b):
             skipping = True
+            if l in (b'mtTypExportu=2', b'****'):
+                out.append(l)
         if not skipping:
             out.append(l)
 else:
@@ -113,6 +117,8 @@ struct TDrawing {
     const char* format; // the tool's verbs' suffix
     const char* ext;
     std::vector<qsizetype> offsets;
+    QStringList exportOptions = {};
+    QStringList importOptions = {};
 };
 
 class ExchangeDrawingKeepsWhole : public ::testing::Test {
@@ -127,15 +133,20 @@ protected:
         const QString format = QLatin1String(D.format);
         const QString whole = home.File(QStringLiteral("caly.") + QLatin1String(D.ext));
         const TToolRun exported =
-            RunTool({QStringLiteral("export-") + format, BinaryPath(QStringLiteral("bin/MAPY/sample.tvd")), whole});
+            RunTool(QStringList{QStringLiteral("export-") + format, BinaryPath(QStringLiteral("bin/MAPY/sample.tvd")),
+                                whole}
+                    + D.exportOptions);
         ASSERT_EQ(exported.Code, 0) << exported.Errors.toStdString();
         const QString wholeMap = home.File(QStringLiteral("caly.tvd"));
-        const TToolRun read = RunTool({QStringLiteral("import-") + format, whole, wholeMap});
+        const TToolRun read = RunTool(QStringList{QStringLiteral("import-") + format, whole, wholeMap} + D.importOptions);
         ASSERT_EQ(read.Code, 0) << read.Errors.toStdString();
         ASSERT_FALSE(read.Errors.contains(QLatin1String(D.ext))) << read.Errors.toStdString();
         const QStringList all = NamedObjects(wholeMap);
         const QByteArray bytes = ReadBytes(whole);
         ASSERT_GT(bytes.size(), 8192);
+        // EWMAPA layer definitions come before the drawing: a block in them
+        // loses no object.
+        const qsizetype drawing = bytes.indexOf("\r\n****\r\n");
         std::vector<qsizetype> offsets = D.offsets;
         for (int k = 1; k < 10; ++k)
             offsets.push_back(bytes.size() * k / 10 - 256);
@@ -151,10 +162,13 @@ protected:
             f.close();
             const QString map = home.File(QStringLiteral("uszkodzony.tvd"));
             QFile::remove(map);
-            const TToolRun run = RunTool({QStringLiteral("import-") + format, in, map});
+            const TToolRun run = RunTool(QStringList{QStringLiteral("import-") + format, in, map} + D.importOptions);
             ASSERT_EQ(run.Code, 0) << run.Errors.toStdString();
             const QStringList kept = NamedObjects(map);
-            EXPECT_LT(kept.size(), all.size());
+            if (off + 512 <= drawing)
+                EXPECT_EQ(kept.size(), all.size());
+            else
+                EXPECT_LT(kept.size(), all.size());
             // The loss is said, naming the file and where.
             EXPECT_TRUE(run.Errors.contains(QDir::toNativeSeparators(in))) << run.Errors.toStdString();
             EXPECT_TRUE(run.Errors.contains(QRegularExpression(QStringLiteral("lini[aie]+ \\d+"))))
@@ -170,7 +184,7 @@ protected:
             ASSERT_EQ(code, 0);
             const QString copyMap = home.File(QStringLiteral("bez.tvd"));
             QFile::remove(copyMap);
-            const TToolRun clean = RunTool({QStringLiteral("import-") + format, copy, copyMap});
+            const TToolRun clean = RunTool(QStringList{QStringLiteral("import-") + format, copy, copyMap} + D.importOptions);
             ASSERT_EQ(clean.Code, 0) << clean.Errors.toStdString();
             EXPECT_EQ(kept, NamedObjects(copyMap));
         }
@@ -204,9 +218,27 @@ TEST_F(ExchangeDrawingKeepsWhole, TangoZeroedBlocksOfTheSampleExport)
 // read under the group before, nor is the whole import refused.
 TEST_F(ExchangeDrawingKeepsWhole, EwmapaZeroedBlocksOfTheSampleExport)
 {
-    Check({"ewmapa", "ewm", {16490, 10000}});
+    Check({"ewmapa", "ewm", {16490, 10000, 0}});
     for (const QString& s : said)
         EXPECT_FALSE(s.contains(QStringLiteral("Błędna liczba"))) << s.toStdString();
+}
+
+// With layer definitions: zeroes over the drawing's first line keep the
+// changed records red, zeroes in the definitions leave the records whole
+// and no definition's settings go to another layer, zeroes over the "****"
+// closing them keep the drawing after the group they took.
+TEST_F(ExchangeDrawingKeepsWhole, EwmapaZeroedDefinitionsOfTheSampleExport)
+{
+    Check({"ewmapa", "ewm", {0, 500, 24700, 25000, 25100},
+           {QStringLiteral("--layers")},
+           {QStringLiteral("--answers"), QStringLiteral("yes")}});
+    ASSERT_GE(said.size(), 5);
+    EXPECT_TRUE(said[0].contains(QStringLiteral("znacznik „mtTypExportu=2” mógł być w linii 1"))) << said[0].toStdString();
+    EXPECT_TRUE(said[1].contains(QStringLiteral("(reszta definicji warstwy), utracono co najmniej 1 definicję warstwy.")))
+        << said[1].toStdString();
+    for (const QString& s : said.mid(3, 2))
+        EXPECT_TRUE(s.contains(QStringLiteral("utracono co najmniej 1 definicję warstwy i co najmniej ")))
+            << s.toStdString();
 }
 
 namespace {

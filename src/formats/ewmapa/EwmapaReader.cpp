@@ -27,6 +27,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -84,9 +85,31 @@ private:
     unsigned highest_ = 0;
 };
 
-// Reads the layer definitions up to "****" (true) or the end of the file;
-// Lines counts the lines read. The line the file was cut in is not read.
-bool ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers, long& Lines);
+// How the layer definitions ended: at "****", at the end of the file, or
+// at a damaged line (control bytes, a zeroed block), which may have taken
+// "****" and the drawing's first lines with it.
+enum class TDefinitionsEnd { Drawing, End, Damaged };
+
+// Reads the layer definitions up to where they end; Lines counts the lines
+// read, Damaged is the damaged line. The line the file was cut in is not
+// read.
+TDefinitionsEnd ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers, long& Lines, std::string& Damaged);
+
+// A line of the layer definitions ("Kolor=000000"): every key of them
+// begins with a letter, every record of the drawing with a number and every
+// group header with its layer name, without "=".
+bool DefinitionLine(std::string_view L)
+{
+    const std::size_t eq = L.find('=');
+    return !L.empty() && ((L[0] >= 'A' && L[0] <= 'Z') || (L[0] >= 'a' && L[0] <= 'z')) && eq != std::string_view::npos
+           && L.substr(0, eq).find('"') == std::string_view::npos;
+}
+
+bool DamagedLine(std::string_view L)
+{
+    // The DOS end-of-file byte alone ends the file.
+    return HasControlBytes(L) && L.find_first_not_of('\x1A') != std::string_view::npos;
+}
 
 class TEwmapaImport {
 public:
@@ -112,23 +135,28 @@ private:
                 continue;
             if (ContainsType2(line_))
                 type2_ = true;
-            if (line_ == EwmapaLayerStart || line_ == EwmapaGroupStart || line_ == EwmapaDrawingStart)
-                EndZeroed();
+            if (zeroedLine_ > 0 && line_ == EwmapaGroupStart) {
+                // "**" opens a group, or sits inside a layer definition
+                // whose "***" the block took: the line after it tells.
+                if (NextLine()) {
+                    if (DefinitionLine(line_)) {
+                        defsAfterZeroed_ += 2;
+                        lastAfterZeroed_ = lineNo_;
+                        continue;
+                    }
+                    PushBack();
+                    line_.assign(EwmapaGroupStart);
+                }
+            }
+            if (line_ == EwmapaLayerStart || line_ == EwmapaGroupStart || line_ == EwmapaDrawingStart) {
+                EndZeroed(line_ != EwmapaGroupStart);
+                structureSeen_ = true;
+            }
             if (line_ == EwmapaLayerStart) {
-                if (Prompt().AskYesNo(QStringLiteral("Czy odczytywać także definicje warstw?"))) {
-                    if (ReadLayerDefinitions(F_, layerTable_, lineNo_))
-                        line_.assign(EwmapaDrawingStart);
-                } else {
-                    while (NextLine())
-                        if (line_ == EwmapaDrawingStart)
-                            break;
-                }
-                if (line_ != EwmapaDrawingStart) {
-                    // The drawing follows its layers: a file that ends
-                    // first has lost it.
-                    ImportEndedEarly(QStringLiteral("kończy się przed sekcją rysunku „****”"));
+                if (!Definitions())
                     return;
-                }
+                if (zeroedLine_ > 0)
+                    continue;
             }
             if (line_ == EwmapaGroupStart || line_ == EwmapaDrawingStart) {
                 try {
@@ -149,14 +177,15 @@ private:
                 // header may be another group's (another layer, another
                 // kind), so they are passed over with it.
                 EndZeroed();
-                zeroedLine_ = lineNo_;
+                StartZeroed(true, false);
                 continue;
             }
             if (zeroedLine_ > 0) {
-                if (!line_.empty()) {
+                if (DefinitionLine(line_))
+                    ++defsAfterZeroed_;
+                else
                     ++afterZeroed_;
-                    lastAfterZeroed_ = lineNo_;
-                }
+                lastAfterZeroed_ = lineNo_;
                 continue;
             }
             try {
@@ -167,27 +196,95 @@ private:
         }
     }
 
-    // A zeroed line and the records after it up to the next header (or
-    // the end) are said as one place: how many records the block took
-    // cannot be told, so the count is "at least".
-    void EndZeroed()
+    // The layer definitions after "***", read or passed over as the user
+    // answered (asked once a file); false when the file ends in them. A
+    // damaged line in them leaves the import passing lines over up to the
+    // next definition or group, as after a zeroed block.
+    bool Definitions()
+    {
+        if (!readDefinitions_)
+            readDefinitions_ = Prompt().AskYesNo(QStringLiteral("Czy odczytywać także definicje warstw?"));
+        TDefinitionsEnd end = TDefinitionsEnd::End;
+        if (*readDefinitions_) {
+            std::string damaged;
+            end = ReadLayerDefinitions(F_, layerTable_, lineNo_, damaged);
+            if (end == TDefinitionsEnd::Damaged)
+                line_ = std::move(damaged);
+        } else {
+            while (NextLine()) {
+                if (line_ == EwmapaDrawingStart) {
+                    end = TDefinitionsEnd::Drawing;
+                    break;
+                }
+                if (DamagedLine(line_)) {
+                    end = TDefinitionsEnd::Damaged;
+                    break;
+                }
+            }
+        }
+        switch (end) {
+        case TDefinitionsEnd::Drawing:
+            line_.assign(EwmapaDrawingStart);
+            return true;
+        case TDefinitionsEnd::Damaged:
+            StartZeroed(ZeroedBlockIn(line_), true);
+            return true;
+        case TDefinitionsEnd::End:
+            break;
+        }
+        // The drawing follows its layers: a file that ends first has lost
+        // it.
+        ImportEndedEarly(QStringLiteral("kończy się przed sekcją rysunku „****”"));
+        return false;
+    }
+
+    // The current line is damaged: it and the lines after it up to the
+    // next header or definition are passed over. Damage before anything of
+    // the file's shape may have taken its first line, "mtTypExportu=2".
+    void StartZeroed(bool Zeroed, bool InDefinitions)
+    {
+        zeroedLine_ = lineNo_;
+        zeroedReally_ = Zeroed;
+        zeroedInDefinitions_ = InDefinitions;
+        if (!structureSeen_ && !type2_ && headLost_ == 0)
+            headLost_ = lineNo_;
+    }
+
+    // A damaged line and the lines after it up to the next header (or the
+    // end) are said as one place: how many records the block took cannot
+    // be told, so the count is "at least". Layer definitions it reached
+    // are not read (their settings could go to another layer). Damage that
+    // ends at "***" or "****" (AtDefinitions) took no record: records lie
+    // after every definition.
+    void EndZeroed(bool AtDefinitions = false)
     {
         if (zeroedLine_ == 0)
             return;
-        if (afterZeroed_ == 0)
-            ImportDamaged(
-                QStringLiteral("linia %1 jest wyzerowana, utracono co najmniej 1 obiekt").arg(zeroedLine_));
-        else
-            ImportDamaged(QStringLiteral("linia %1 jest wyzerowana, pominięto też %2 za nią (do nagłówka następnej "
-                                         "grupy: mogą należeć do innej), utracono co najmniej %3")
-                              .arg(zeroedLine_)
-                              .arg(lastAfterZeroed_ == zeroedLine_ + 1
-                                       ? QStringLiteral("linię %1").arg(lastAfterZeroed_)
-                                       : QStringLiteral("linie %1–%2").arg(zeroedLine_ + 1).arg(lastAfterZeroed_))
-                              .arg(PolishCount(afterZeroed_ + 1, QStringLiteral("obiekt"), QStringLiteral("obiekty"),
-                                               QStringLiteral("obiektów"))));
+        QString place = QStringLiteral("linia %1 jest %2")
+                            .arg(zeroedLine_)
+                            .arg(zeroedReally_ ? QStringLiteral("wyzerowana") : QStringLiteral("uszkodzona"));
+        if (lastAfterZeroed_ > 0)
+            place += QStringLiteral(", pominięto też %1 za nią (%2)")
+                         .arg(lastAfterZeroed_ == zeroedLine_ + 1
+                                  ? QStringLiteral("linię %1").arg(lastAfterZeroed_)
+                                  : QStringLiteral("linie %1–%2").arg(zeroedLine_ + 1).arg(lastAfterZeroed_))
+                         .arg(afterZeroed_ > 0 ? QStringLiteral("do nagłówka następnej grupy: mogą należeć do innej")
+                                               : QStringLiteral("reszta definicji warstwy"));
+        const long objects = afterZeroed_ + (AtDefinitions ? 0 : 1);
+        QStringList lost;
+        // Definitions the user chose not to read are no loss.
+        if ((zeroedInDefinitions_ || defsAfterZeroed_ > 0) && readDefinitions_.value_or(true))
+            lost << QStringLiteral("co najmniej 1 definicję warstwy");
+        if (objects > 0)
+            lost << QStringLiteral("co najmniej ")
+                        + PolishCount(objects, QStringLiteral("obiekt"), QStringLiteral("obiekty"),
+                                      QStringLiteral("obiektów"));
+        if (!lost.isEmpty())
+            place += QStringLiteral(", utracono ") + lost.join(QStringLiteral(" i "));
+        ImportDamaged(place);
         zeroedLine_ = 0;
         afterZeroed_ = 0;
+        defsAfterZeroed_ = 0;
         lastAfterZeroed_ = 0;
     }
 
@@ -195,6 +292,12 @@ private:
     // was cut in: a record cut short is no record.
     bool NextLine()
     {
+        if (pushed_) {
+            pushed_ = false;
+            line_.swap(pushedLine_);
+            ++lineNo_;
+            return true;
+        }
         std::string_view raw;
         if (!F_.ReadRawLine(raw))
             return false;
@@ -205,6 +308,14 @@ private:
         }
         line_.assign(raw);
         return true;
+    }
+
+    // The current line is read again by the next NextLine.
+    void PushBack()
+    {
+        pushedLine_.swap(line_);
+        pushed_ = true;
+        --lineNo_;
     }
 
     static bool ContainsType2(const std::string& L)
@@ -253,6 +364,15 @@ private:
             groupCode_ = code >= INT_MIN && code <= INT_MAX ? int(code) : 0;
             known_ = EwmapaGroupOf(groupCode_, group_);
             damagedGroup_ = false;
+            if (known_ && group_.Flag && headLost_ > 0 && !type2_) {
+                // Only an export of type 2 writes groups whose records
+                // begin with a change flag, and it writes its mark first.
+                type2_ = true;
+                ImportDamaged(QStringLiteral("znacznik „mtTypExportu=2” mógł być w linii %1: grupy ze znacznikiem "
+                                             "zmiany (od linii %2) wczytano tak jak po nim, zmienione obiekty na czerwono")
+                                  .arg(headLost_)
+                                  .arg(lineNo_));
+            }
             layers_.clear();
             if (!NextLine())
                 return false;
@@ -301,7 +421,7 @@ private:
         // A control byte anywhere in a record is damage: in a field that
         // reads as another (a flag, a quote), it would change the record
         // without a word. The DOS end-of-file byte alone ends the file.
-        if (HasControlBytes(line_) && line_.find_first_not_of('\x1A') != std::string::npos)
+        if (DamagedLine(line_))
             throw TWildNumber{};
         if (line_.empty() || !known_)
             return;
@@ -497,11 +617,23 @@ private:
     bool type2_ = false;
     std::map<int, std::pair<unsigned, TColor>> layers_; // sub-layer to layer under the current header
     TEwmapaLayers layerTable_;
-    // The last zeroed line, while the records after it are passed over
-    // (0: none); how many there were, and the last of them.
+    // The last damaged line, while the lines after it are passed over (0:
+    // none); whether it holds a zeroed block and lies in the layer
+    // definitions; how many records and definition lines came after it,
+    // and the last of them.
     long zeroedLine_ = 0;
+    bool zeroedReally_ = false;
+    bool zeroedInDefinitions_ = false;
     long afterZeroed_ = 0;
+    long defsAfterZeroed_ = 0;
     long lastAfterZeroed_ = 0;
+    // Whether a marker or header was read yet; the damaged line that came
+    // first (0: none), which may have held "mtTypExportu=2".
+    bool structureSeen_ = false;
+    long headLost_ = 0;
+    std::optional<bool> readDefinitions_; // the user's answer, asked once
+    bool pushed_ = false;
+    std::string pushedLine_;
 
 public:
     long LineNumber() const { return lineNo_; }
@@ -532,12 +664,13 @@ bool ReadEwmapaLayerDefinitions(TTextFile& F)
 {
     TEwmapaLayers layers;
     long lines = 0;
-    return ReadLayerDefinitions(F, layers, lines);
+    std::string damaged;
+    return ReadLayerDefinitions(F, layers, lines, damaged) == TDefinitionsEnd::Drawing;
 }
 
 namespace {
 
-bool ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers, long& Lines)
+TDefinitionsEnd ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers, long& Lines, std::string& Damaged)
 {
     unsigned current = 0;
     QString name;
@@ -546,10 +679,14 @@ bool ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers, long& Lines)
         ++Lines;
         if (LineCutAtEnd(F, raw)) {
             ImportEndedEarly(BrokenOffAt(Lines));
-            return false;
+            return TDefinitionsEnd::End;
         }
         if (raw == EwmapaDrawingStart)
-            return true;
+            return TDefinitionsEnd::Drawing;
+        if (DamagedLine(raw)) {
+            Damaged.assign(raw);
+            return TDefinitionsEnd::Damaged;
+        }
         const QString l = DecodeField(raw);
         T_Layer* layer = LayerByNumber(current);
         if (l.contains(QLatin1String("Nazwa warstwy="))) {
@@ -580,7 +717,7 @@ bool ReadLayerDefinitions(TTextFile& F, TEwmapaLayers& Layers, long& Lines)
                 layer->LineCode = ok ? EwmapaLineCode(code) : 0;
         }
     }
-    return false;
+    return TDefinitionsEnd::End;
 }
 
 } // namespace
