@@ -199,7 +199,11 @@ protected:
 // or kept short of a vertex as if whole.
 TEST_F(ExchangeDrawingKeepsWhole, GeoMapZeroedBlocksOfTheSampleExport)
 {
-    Check({"geomap", "gmp", {1893, 3786, 6566, 9465}});
+    // And blocks that begin with a record's first byte: the record before
+    // ended whole (a line with all its points, a text with its layer
+    // attribute, written last) and is kept. 46, 161: after a line record,
+    // 626: after a text record, in the sample's export.
+    Check({"geomap", "gmp", {1893, 3786, 6566, 9465, 46, 161, 626}});
     for (const QString& s : said)
         EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("jest uszkodzony: pominięto linie \\d+–\\d+ "
                                                                  "\\(co najmniej 1 obiekt\\)"))))

@@ -177,10 +177,13 @@ private:
                 Damage();
                 continue;
             }
-            if (!lost_)
+            if (!lost_) {
+                afterLayerAttribute_ = Line().starts_with(":A6[");
                 return true;
+            }
             if (ObjectLine(Line())) {
                 EndDamage();
+                afterLayerAttribute_ = false;
                 return true;
             }
             damageLast_ = lines_.Number();
@@ -206,7 +209,7 @@ private:
         if (!lost_) {
             lost_ = true;
             damageZeroed_ = zeroed;
-            const bool inRecord = recordLine_ > 0 && !ObjectLine(Line());
+            const bool inRecord = recordLine_ > 0 && !ObjectLine(Line()) && !(Line()[0] == '\0' && RecordComplete());
             damageFirst_ = inRecord ? recordLine_ : n;
             // A damaged object line begins a record of its own: the record
             // before is whole, and ends at the next whole object line.
@@ -223,6 +226,25 @@ private:
         }
         damageLast_ = n;
     }
+    // The record being read has all its lines: a line record all the
+    // points its object line announced, a point or text record its point
+    // and the layer attribute ":A6[…]" written last. Damage that begins
+    // with the line after it (a zeroed block from a line's first byte)
+    // then took the lines of records after it, not of this one.
+    bool RecordComplete() const
+    {
+        switch (kind_) {
+        case GeoMapObjectKind::Line:
+            return announced_ > 0 && pointLines_ == announced_;
+        case GeoMapObjectKind::Point:
+        case GeoMapObjectKind::Text:
+            return pointLines_ > 0 && afterLayerAttribute_;
+        case GeoMapObjectKind::Other:
+            break;
+        }
+        return false;
+    }
+
     // The stretch of damaged lines ended. A zeroed block (a run of NULs)
     // may have taken whole records with it, which cannot be counted: it is
     // said with its lines, the record it broke into counted "at least";
@@ -621,6 +643,7 @@ private:
     // The record is not whole (a wild point, damage): its first such line;
     // whether a zeroed block's message counts it already.
     bool recordWild_ = false;
+    bool afterLayerAttribute_ = false; // the line read last is ":A6[…]"
     long wildLine_ = 0;
     bool wildSaid_ = false;
     // A stretch of damaged lines being passed over: its first line (the
