@@ -212,17 +212,19 @@ TEST_F(ExchangeDrawingKeepsWhole, GeoMapZeroedBlocksOfTheSampleExport)
 
 // Zeroed blocks that took the first record naming a layer (the layers
 // after it come back with lower numbers, the records on theirs), the record
-// that set the layer of the texts after it, and "[OBIEKTY]" itself.
+// that set the layer of the texts after it, and "[OBIEKTY]" itself; 1649
+// begins inside a text and takes the record naming the next text's layer.
 TEST_F(ExchangeDrawingKeepsWhole, TangoZeroedBlocksOfTheSampleExport)
 {
-    Check({"tango", "tng", {7438, 8002, 11157, 100}});
+    Check({"tango", "tng", {7438, 8002, 11157, 100, 1649}});
 }
 
-// Zeroed blocks that took a group's header: the records after it are not
-// read under the group before, nor is the whole import refused.
+// Zeroed blocks that took a group's header (16563: from its first byte):
+// the records after it are not read under the group before, nor is the
+// whole import refused.
 TEST_F(ExchangeDrawingKeepsWhole, EwmapaZeroedBlocksOfTheSampleExport)
 {
-    Check({"ewmapa", "ewm", {16490, 10000, 0}});
+    Check({"ewmapa", "ewm", {16490, 16563, 10000, 0}});
     for (const QString& s : said)
         EXPECT_FALSE(s.contains(QStringLiteral("Błędna liczba"))) << s.toStdString();
 }

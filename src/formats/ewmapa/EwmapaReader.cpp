@@ -347,12 +347,19 @@ private:
                 return false;
             if (line_ == EwmapaGroupStart && !NextLine())
                 return false;
+            if (ZeroedBlockIn(line_)) {
+                // The block took the header and what came after it: read
+                // on as after any zeroed line.
+                known_ = false;
+                return true;
+            }
+            // A damaged name or code: no group to put the records in.
+            if (DamagedLine(line_))
+                throw TWildNumber{};
             TEwmapaFields h(line_);
             const std::string_view first = h.Next();
             const std::string_view second = h.Next();
             long long code = 0;
-            if (HasControlBytes(second))
-                throw TWildNumber{};
             if (EwmapaToInt(second, code)) {
                 layerName_ = RecodeLayerName(DecodeField(first));
                 shifted_ = false;

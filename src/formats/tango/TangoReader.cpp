@@ -446,6 +446,10 @@ private:
             || HasControlCharacters(value)) {
             PassOverLine(lines_.Number());
             current_ = nullptr;
+            // A zeroed block from inside the text on may have taken the
+            // records after it, the one naming the next texts' layer too.
+            if (Damaged(l))
+                LayerLost();
             return;
         }
         font_.Italic = true;
