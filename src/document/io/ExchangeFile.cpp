@@ -283,6 +283,11 @@ bool HasControlBytes(std::string_view Bytes)
     return std::any_of(Bytes.begin(), Bytes.end(), IsControlByte);
 }
 
+bool DamagedLine(std::string_view Line)
+{
+    return HasControlBytes(Line) && Line.find_first_not_of('\x1A') != std::string_view::npos;
+}
+
 bool ZeroedBlockIn(std::string_view Line)
 {
     // One NUL is a byte gone wrong; a run of them a block of the disk. The

@@ -163,6 +163,10 @@ inline bool IsControlByte(char C)
     return (u < 0x20 && u != '\t') || u == 0x7F;
 }
 bool HasControlBytes(std::string_view Bytes);
+// A line of a text exchange file holding control bytes: what damage (a
+// zeroed block's NULs) leaves. The DOS end-of-file byte alone on the last
+// line is no damage.
+bool DamagedLine(std::string_view Line);
 // A number field that no number was written as: it holds control bytes, or
 // it is written as a number that is not finite (NonFiniteNumber). Where a
 // reader would take it for 0, its record is passed over and counted.

@@ -105,12 +105,6 @@ bool DefinitionLine(std::string_view L)
            && L.substr(0, eq).find('"') == std::string_view::npos;
 }
 
-bool DamagedLine(std::string_view L)
-{
-    // The DOS end-of-file byte alone ends the file.
-    return HasControlBytes(L) && L.find_first_not_of('\x1A') != std::string_view::npos;
-}
-
 class TEwmapaImport {
 public:
     explicit TEwmapaImport(TTextFile& F)

@@ -173,7 +173,7 @@ private:
             }
             if (!fresh)
                 return true;
-            if (Damaged(Line())) {
+            if (DamagedLine(Line())) {
                 Damage();
                 continue;
             }
@@ -191,12 +191,6 @@ private:
     }
 
     static bool ObjectLine(std::string_view L) { return L.size() >= 5 && L[0] == '*'; }
-    // A line holding control bytes: what damage (a zeroed block's NULs)
-    // leaves. The DOS end-of-file byte alone on the last line is no damage.
-    static bool Damaged(std::string_view L)
-    {
-        return HasControlBytes(L) && L.find_first_not_of('\x1A') != std::string_view::npos;
-    }
 
     // The current line is damaged. It begins a stretch of lost lines, or
     // goes on the one begun. A damaged object line is a record lost of its

@@ -62,13 +62,6 @@ double SymbolAngleOfGrads(double Grads)
 
 struct TTangoTooLong {};
 
-// A line holding control bytes: what damage (a zeroed block's NULs) leaves.
-// The DOS end-of-file byte alone on the last line is no damage.
-bool Damaged(std::string_view Line)
-{
-    return HasControlBytes(Line) && Line.find_first_not_of('\x1A') != std::string_view::npos;
-}
-
 class TTangoImport {
 public:
     explicit TTangoImport(TTextFile& F) : lines_(F) { font_ = Cfg.SymbolNumberFont; }
@@ -162,7 +155,7 @@ private:
     // are), and the zeroed runs of the damaged lines.
     void Measure(std::string_view L)
     {
-        const bool damaged = Damaged(L);
+        const bool damaged = DamagedLine(L);
         if (L.size() >= 5 && L[0] == 'A' && !damaged) {
             EndObjectSpan();
             spanOpen_ = true;
@@ -186,7 +179,7 @@ private:
     // object the attribute and text records after it belong to.
     void Handle()
     {
-        if (Damaged(Line())) {
+        if (DamagedLine(Line())) {
             PassOverLine(lines_.Number());
             LayerLost();
             return;
@@ -288,7 +281,7 @@ private:
                     PushBack();
                     return;
                 }
-                if (Damaged(Line())) {
+                if (DamagedLine(Line())) {
                     PassOverLine(lines_.Number());
                     LayerLost();
                 }
@@ -343,7 +336,7 @@ private:
                 PushBack();
                 return false;
             }
-            if (Damaged(Line())) {
+            if (DamagedLine(Line())) {
                 MarkWild();
                 LayerLost();
                 continue;
@@ -442,13 +435,13 @@ private:
         int horiz = 0, vert = 0;
         TangoJustOfDigit(digit, horiz, vert);
         const QString value = DecodeField(text);
-        if (layerLost_ || Damaged(l) || WildPoint(x, y) || WildNumber(xs) || WildNumber(ys)
+        if (layerLost_ || DamagedLine(l) || WildPoint(x, y) || WildNumber(xs) || WildNumber(ys)
             || HasControlCharacters(value)) {
             PassOverLine(lines_.Number());
             current_ = nullptr;
             // A zeroed block from inside the text on may have taken the
             // records after it, the one naming the next texts' layer too.
-            if (Damaged(l))
+            if (DamagedLine(l))
                 LayerLost();
             return;
         }
